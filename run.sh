@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds (Release) and starts the console in a ready
+# working folder (demo/ by default; pass another folder as the first argument).
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+WORK=${1:-demo}
+
+bash scripts/install-deps.sh
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pitchwright-ccache}
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPW_BUILD_TESTS=OFF -DPW_BUILD_BENCH=OFF >/dev/null
+cmake --build build-release --parallel "$(nproc)"
+
+bash scripts/make-workdir.sh "$WORK" "$ROOT/build-release/bin"
+cd "$WORK"
+exec bash "$ROOT/scripts/start-console.sh" "$ROOT/build-release/bin"

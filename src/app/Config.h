@@ -1,0 +1,188 @@
+#pragma once
+
+#include "app/MatchSetup.h"
+#include "app/Types.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TeamConfig;
+class SoccerZooConfig;
+class ScriptCatalogue;
+
+struct VisionCommunication {
+    QString udpHost = "127.0.0.1";
+    int udpPort = 54321;
+    QString rawVisionHost = "224.5.23.2";
+    int rawVisionPort = 10002;
+    // Address of the network interface used to join and send multicast;
+    // empty lets the system choose.
+    QString multicastInterface;
+};
+
+struct RefereeCommunication {
+    QString udpHost = "127.0.0.1";
+    int udpPort = 10003;
+    QString udpHost2 = "127.0.0.1";
+    int udpPort2 = 0;
+};
+
+struct InfoCommunication {
+    QString udpHost = "127.0.0.1";
+    int udpPort = 20000;
+    int dataUdpPort = 20005;
+};
+
+struct ReportCommunication {
+    int udpPort = 20008;
+    int basePort = 20016;
+    int outputInterval = 10;
+};
+
+struct WirelessCommunication {
+    int version = 2011;
+    // Maps a transmitter port number to a device; "%1" is the number.
+    QString serialDevice = "/dev/ttyUSB%1";
+};
+
+struct Velocities {
+    float moveVel = 255;      // 1..255
+    float flatShotVel = 127;  // 1..127
+    float jumpShotVel = 127;  // 1..127
+    float suckBallVel = 10;   // 1..10
+    float rotateVel = 250;    // 10..250
+    int sendInterval = 40;    // ms
+};
+
+struct MonitorSettings {
+    int startDetectCnt = 50;
+    bool onlyForReferee = false;
+    int cameraNumbers = 2;
+};
+
+struct ProgramSettings {
+    QString programPath = "bin/";
+    QString simuExe = "Gloamrun.exe";
+    QString backExe = "Tacticor-SSL.bat";
+};
+
+// Where the simulator link finds the simulator (SSL simulation protocol).
+struct SimulatorSettings {
+    QString host = "127.0.0.1";
+    QString visionHost = "224.5.23.2";
+    int visionPort = 10020;
+    int controlPort = 10300;
+};
+
+// The one configuration store. Reads pitchwright_conf.json (current folder)
+// once at construction; defaults for every missing key.
+class Config : public QObject
+{
+    Q_OBJECT
+public:
+    static Config* instance();
+    // Tests only: drops the singleton so the next instance() reads again.
+    static void resetInstanceForTests();
+
+    // Reports the start-up failure boxes. The console installs a message box;
+    // headless users get a line on stderr.
+    using MessageHandler = std::function<void(const QString& title, const QString& text)>;
+    static void setMessageHandler(MessageHandler handler);
+    static void reportCritical(const QString& title, const QString& text);
+
+    // The script catalogue is owned by the script store; the store installs a
+    // factory that builds it (reading the team strategy files) during construction.
+    using CatalogueFactory = std::function<std::shared_ptr<ScriptCatalogue>(Config&)>;
+    static void setCatalogueFactory(CatalogueFactory factory);
+    ScriptCatalogue* scriptCatalogue() const { return m_catalogue.get(); }
+
+    explicit Config(QObject* parent = nullptr);
+    ~Config() override;
+
+    static const char* fileName() { return "pitchwright_conf.json"; }
+
+    const VisionCommunication& visionCommunication() const { return m_vision; }
+    const RefereeCommunication& refereeCommunication() const { return m_referee; }
+    const InfoCommunication& infoCommunication() const { return m_info; }
+    const ReportCommunication& reportCommunication() const { return m_report; }
+    const WirelessCommunication& wirelessCommunication() const { return m_wireless; }
+    int wirelessVersion() const { return m_wireless.version; }
+    CompetitionTimes& competitionTimes() { return m_competition; }
+    const CompetitionTimes& competitionTimes() const { return m_competition; }
+    const QStringList& roleNames() const { return m_roleNames; }
+    const QStringList& roleCodes() const { return m_roleCodes; }
+    const Velocities& velocities() const { return m_velocities; }
+    const Voltages& voltages() const { return m_voltages; }
+    bool detectScript() const { return m_detectScript; }
+    const MonitorSettings& monitor() const { return m_monitor; }
+    int cameraNumbers() const { return m_monitor.cameraNumbers; }
+    const ProgramSettings& program() const { return m_program; }
+    const SimulatorSettings& simulator() const { return m_simulator; }
+
+    MatchSetup& matchSetup() { return m_matchSetup; }
+    TestScriptSlot& testScriptSlot() { return m_testScript; }
+    QString startupDirectory() const { return m_startupDirectory; }
+    TeamConfig* teamConfig(int index) const;
+    SoccerZooConfig* soccerZooConfig() const { return m_zoo; }
+
+    EnvirType environment() const { return m_environment; }
+    void setEnvironment(EnvirType env) { m_environment = env; }
+    bool engineRunning() const { return m_engineRunning; }
+    void setEngineRunning(bool on) { m_engineRunning = on; }
+
+    void setCameraNumbers(int count) { m_monitor.cameraNumbers = count; }
+    bool setFieldType(unsigned index);
+
+    void saveSettings();
+    void setRefereeChannel(const QString& host, int port, const QString& host2, int port2);
+    // Writes the kept document atomically; false when the file could not be written.
+    bool writeConfigFile();
+    void updateEngineCameraNumber();
+
+    const QJsonObject& document() const { return m_document; }
+    bool loaded() const { return m_loaded; }
+
+private:
+    bool loadConfig();
+    void readSettings(const QJsonObject& root);
+
+    QJsonObject m_document;
+    bool m_loaded = false;
+    QString m_startupDirectory;
+
+    VisionCommunication m_vision;
+    RefereeCommunication m_referee;
+    InfoCommunication m_info;
+    ReportCommunication m_report;
+    WirelessCommunication m_wireless;
+    CompetitionTimes m_competition;
+    QStringList m_roleNames;
+    QStringList m_roleCodes;
+    Velocities m_velocities;
+    Voltages m_voltages;
+    bool m_detectScript = true;
+    MonitorSettings m_monitor;
+    ProgramSettings m_program;
+    SimulatorSettings m_simulator;
+
+    EnvirType m_environment = SIMU;
+    bool m_engineRunning = false;
+    MatchSetup m_matchSetup;
+    TestScriptSlot m_testScript;
+    TeamConfig* m_teams[2] = {nullptr, nullptr};
+    SoccerZooConfig* m_zoo = nullptr;
+    std::shared_ptr<ScriptCatalogue> m_catalogue;
+};
+
+// Shared JSON conversions: numbers may come as decimal strings, texts as numbers.
+namespace ConfigValue {
+int toInt(const QJsonValue& v, int def);
+qint64 toInt64(const QJsonValue& v, qint64 def);
+float toFloat(const QJsonValue& v, float def);
+bool toBool(const QJsonValue& v, bool def);
+QString toText(const QJsonValue& v, const QString& def);
+}

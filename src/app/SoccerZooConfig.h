@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/FieldType.h"
+
+#include <QObject>
+#include <QVector>
+
+// The field types and the two-entry team side table.
+class SoccerZooConfig : public QObject
+{
+    Q_OBJECT
+public:
+    // Loads the field types from the configuration file in the current folder.
+    explicit SoccerZooConfig(int initialFieldType = 0, QObject* parent = nullptr);
+
+    const FieldType& fieldType(int index) const;
+    FieldType& fieldTypeRef(int index);
+    int fieldTypeCount() const { return m_fields.size(); }
+    int setTeamSide(int team, int side);
+    int teamSide(int team) const;
+
+    static int currentFieldType() { return s_currentFieldType; }
+    static void setCurrentFieldType(int index) { s_currentFieldType = index; }
+
+    static const char* fallbackLabel();
+
+private:
+    bool loadZooTypes();
+
+    QVector<FieldType> m_fields;
+    int m_sides[2] = {-1, -1};
+    static int s_currentFieldType;
+};
