@@ -9,6 +9,8 @@
 // Per-colour object owned by the store: name, participation, score, base port
 // and player table. The transmitter wrappers and the robot command operations
 // are added by the radio link.
+class SerialPort;
+
 class TeamConfig : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,12 @@ public:
     std::map<int, MemberConfig>& players() { return m_players; }
     const std::map<int, MemberConfig>& players() const { return m_players; }
 
+    // --- transmitter and robot commands (radio link) ---
+    // --- end of transmitter block ---
+
 private:
+    // --- transmitter state (radio link) ---
+    // --- end of transmitter state ---
     QString m_name;
     bool m_selected = false;
     int m_score = 0;

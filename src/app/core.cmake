@@ -1,0 +1,8 @@
+# pwbase: logger, encodings, atomic writes (QtCore only).
+add_library(pwbase STATIC Logger.cpp TextEncoding.cpp AtomicFile.cpp)
+target_include_directories(pwbase PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
+target_link_libraries(pwbase PUBLIC Qt5::Core Threads::Threads)
+
+# pwappcore: the configuration store and its records (widget-free).
+add_library(pwappcore STATIC Config.cpp SoccerZooConfig.cpp TeamConfig.cpp)
+target_link_libraries(pwappcore PUBLIC pwbase Qt5::Core Qt5::Xml)

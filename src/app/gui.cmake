@@ -1,0 +1,2 @@
+target_sources(pitchwright PRIVATE main.cpp)
+target_link_libraries(pitchwright PRIVATE pwappcore Qt5::Widgets)
