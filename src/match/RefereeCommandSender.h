@@ -1,0 +1,104 @@
+#pragma once
+
+#include "referee.pb.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QPointF>
+#include <QString>
+#include <memory>
+
+class QUdpSocket;
+
+// What the referee page shows for one team when it sends a decision.
+struct RefereeTeamValues {
+    QString name;            // the team configuration's name ("yellow" / "blue")
+    quint32 score = 0;       // the team configuration's score
+    quint32 redCards = 0;    // red-card label
+    quint32 yellowCards = 0; // yellow-card label
+};
+
+// Where referee datagrams go.
+struct RefereeChannel {
+    QString refereeHost = "127.0.0.1"; // referee_communication.udp_host (simulator)
+    int refereePort = 10003;           // referee_communication.udp_port
+    QString multicastInterface;        // vision_communication.multicast_interface
+};
+
+struct RefereeDestination {
+    QHostAddress host;
+    quint16 port = 0;
+    bool isMulticast() const { return host.isMulticast(); }
+};
+
+// Builds and sends one SSL_Referee datagram per referee decision. Widget-free:
+// the page passes what its labels and boxes show and handles the clock
+// afterwards from lastMessage().
+//
+// Selectors: 0 NORMAL_START, 1 STOP, 2 FORCE_START, 3 HALT,
+// 10..14 / 20..24 kickoff, direct, indirect, penalty, timeout (yellow / blue),
+// 17 / 27 ball placement (with designated_position and can_place_ball),
+// 30, 31 GOAL_YELLOW, 32, 33 GOAL_BLUE, 49 HALT with stage POST_GAME.
+// Selectors of 50 and above send nothing; so do the unused ones below 50.
+class RefereeCommandSender
+{
+public:
+    static constexpr int kEndOfMatch = 49;
+    static constexpr int kFirstSilentSelector = 50;
+    static constexpr const char* kMultiGroup = "224.5.23.1";
+
+    explicit RefereeCommandSender(const RefereeChannel& channel = RefereeChannel());
+    ~RefereeCommandSender();
+
+    void setChannel(const RefereeChannel& channel);
+    // envir as in MatchSetup (1 simulator, 2 real field); M-S mode of the page.
+    void setEnvironment(int envir) { m_envir = envir; }
+    void setMsMode(bool on) { m_msMode = on; }
+    int environment() const { return m_envir; }
+    bool msMode() const { return m_msMode; }
+
+    // Real field: 224.5.23.1 in M-S mode, else 127.0.0.1; simulator: the
+    // configured referee host. Always the configured referee port.
+    RefereeDestination destination() const;
+
+    // The command a selector stands for, or -1 when it sends nothing.
+    static int commandForSelector(int selector);
+
+    // Builds the message for selector into *out (placement in centimetres as
+    // the page's boxes show it) and advances both process-wide counters.
+    // False, with nothing counted, for selectors that send nothing.
+    bool buildCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
+                      const QPointF& placementCm, SSL_Referee* out);
+
+    // Builds and sends one message; true when the datagram went out whole.
+    bool sendCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
+                     const QPointF& placementCm = QPointF());
+    // Serialises msg and writes it as one datagram to destination().
+    bool sendCMD(const SSL_Referee& msg);
+
+    // Ball-placement flags: set only by the message carrying that team's
+    // BALL_PLACEMENT command, cleared by every sendCommand.
+    bool yellowCanPlaceBall() const { return m_yellowPlacing; }
+    bool blueCanPlaceBall() const { return m_bluePlacing; }
+
+    // The last message built and its serialised size (for the caller's clock
+    // handling and for reporting).
+    const SSL_Referee& lastMessage() const { return m_last; }
+    int lastSize() const { return m_lastSize; }
+
+    // "f" + "strategy_on"/"strategy_off" + one zero byte (13 / 14 bytes).
+    static QByteArray strategySwitchDatagram(bool on);
+
+    // Tests only: the counters are process-wide and start at 0.
+    static void resetCountersForTests();
+
+private:
+    RefereeChannel m_channel;
+    int m_envir = 0;
+    bool m_msMode = false;
+    bool m_yellowPlacing = false;
+    bool m_bluePlacing = false;
+    SSL_Referee m_last;
+    int m_lastSize = 0;
+    std::unique_ptr<QUdpSocket> m_socket;
+};

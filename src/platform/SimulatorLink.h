@@ -1,0 +1,132 @@
+#pragma once
+
+#include "CommInterface/VisionMessage.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class VisionMerge;
+class DatagramSocket;
+struct VisionStats;
+
+// Where the simulator is (section "simulator" of the configuration) and the
+// card used for multicast.
+struct SimulatorLinkSettings {
+    QString host = "127.0.0.1";         // control commands go here
+    QString visionHost = "224.5.23.2";  // the simulator's SSL-Vision group
+    int visionPort = 10020;
+    int controlPort = 10300;
+    QString multicastInterface;         // empty: the system's choice
+};
+
+// The 324-byte state record of one poll, little-endian:
+//   0 int32 cycle
+//   4 + 20*i, i = 0..11: int32 found, float x (cm), float y (cm),
+//                        float heading (rad), 4 bytes unused
+//   244 int32 ball found, 248 float ball x (cm), 252 float ball y (cm)
+//   272 4 bytes opaque, 276 float ball image x, 280 float ball image y
+// Entry i < 6 is blue robot number i + 1, entry i >= 6 yellow robot i - 5.
+struct SimulatorStateRecord {
+    static constexpr int kSize = 324;
+    static constexpr int kRobots = 12;
+    static constexpr int kRobotOffset = 4;
+    static constexpr int kRobotStride = 20;
+    static constexpr int kBallFoundOffset = 244;
+    static constexpr int kBallXOffset = 248;
+    static constexpr int kBallYOffset = 252;
+    static constexpr int kOpaqueOffset = 272;
+    static constexpr int kBallImageXOffset = 276;
+    static constexpr int kBallImageYOffset = 280;
+
+    struct Robot {
+        qint32 found = 0;
+        float x = 0;       // cm
+        float y = 0;       // cm
+        float heading = 0; // rad
+    };
+    qint32 cycle = 0;
+    Robot robots[kRobots];
+    qint32 ballFound = 0;
+    float ballX = 0;
+    float ballY = 0;
+    quint8 opaque[4] = {0, 0, 0, 0};
+    float ballImageX = 0;
+    float ballImageY = 0;
+
+    void writeTo(unsigned char* out) const; // kSize bytes
+    static SimulatorStateRecord readFrom(const unsigned char* in);
+};
+
+// The console's link to a simulator speaking the open SSL simulation
+// protocol: vision arrives as SSL-Vision detection frames on a multicast
+// group and is merged exactly like real vision; moves go out as
+// SimulatorCommand datagrams to the control port.
+//
+// The record and command frame is the one the console's conversions were
+// written against; see SimulatorLink.cpp for the mapping to the simulator's
+// SSL frame and why it is chosen that way.
+class SimulatorLink
+{
+public:
+    explicit SimulatorLink(const SimulatorLinkSettings& settings = SimulatorLinkSettings());
+    ~SimulatorLink();
+    SimulatorLink(const SimulatorLink&) = delete;
+    SimulatorLink& operator=(const SimulatorLink&) = delete;
+
+    // Binds the vision port (shared), joins the vision group and opens the
+    // control socket. False with *error set on failure.
+    bool open(QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    const SimulatorLinkSettings& settings() const { return m_settings; }
+
+    // Blocks up to timeoutMs until a vision datagram is pending; true if one is.
+    bool waitForVision(int timeoutMs);
+
+    // One state poll: reads at most one pending vision datagram and merges
+    // it. Returns true when a datagram was read and a merged state exists;
+    // record (kSize bytes) then holds the newest merged state. False when
+    // nothing was pending or nothing has been merged yet.
+    bool pollState(unsigned char* record);
+    // The newest merged frame in the simulator's SSL frame (mm, degrees).
+    VisionMessage lastMerged() const { return m_merged; }
+    bool hasState() const { return m_haveState; }
+
+    // Control, in the record/command frame (cm, radians) with the console's
+    // arguments. side: 0 yellow, 1 blue; number: robot number (vision id + 1).
+    // Each returns whether the datagram went out whole.
+    bool movePlayer(int side, int number, double xCm, double yCm, double angleRad);
+    bool moveBall(double xCm, double yCm, double vx = 0, double vy = 0);
+    bool addOne(int side, int number, int mode = 2);
+    bool removeOne(int side, int number);
+
+    // Waits up to timeoutMs for the simulator's reply to the last command.
+    // Returns 1 for a reply without errors, 0 for a reply with errors
+    // (text in *errors), -1 when nothing answered.
+    int waitForReply(int timeoutMs, QString* errors = nullptr);
+
+    // Conversions between the merged SSL frame and the record/command frame.
+    static void recordFromMerged(const VisionMessage& merged, SimulatorStateRecord* record);
+    // Command frame (cm, rad) -> SSL frame (m, rad).
+    static void commandToSsl(double xCm, double yCm, double angleRad, float* xM, float* yM, float* orientation);
+
+    // Figures of the vision side (datagrams, frames, cameras, robots).
+    const VisionStats& stats() const;
+    int cameraCount() const;
+
+private:
+    bool sendControl(const std::string& bytes);
+
+    SimulatorLinkSettings m_settings;
+    std::unique_ptr<DatagramSocket> m_vision;
+    std::unique_ptr<DatagramSocket> m_control;
+    std::unique_ptr<VisionMerge> m_merge;
+    std::unique_ptr<VisionStats> m_stats;
+    std::unique_ptr<char[]> m_buffer;
+    VisionMessage m_merged;
+    bool m_haveState = false;
+    QHostAddress m_controlHost;
+};
