@@ -1,0 +1,272 @@
+#include "field/BaseSoccerZoo.h"
+
+#include "app/Config.h"
+#include "app/Logger.h"
+#include "app/SoccerZooConfig.h"
+#include "field/FieldPictures.h"
+#include "field/QGraphicsGuiDebugItem.h"
+#include "field/QGraphicsRobotItem.h"
+
+#include <QDebug>
+#include <QGraphicsPixmapItem>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+// Stacking order: marks under robots, the ball over them, the engine's
+// drawing over all moving things, texts on top.
+constexpr qreal kZPlacePoint = 1;
+constexpr qreal kZRobot = 2;
+constexpr qreal kZBall = 3;
+constexpr qreal kZDebug = 4;
+
+FieldType selectedFieldType()
+{
+    SoccerZooConfig* zoo = Config::instance()->soccerZooConfig();
+    if (!zoo || zoo->fieldTypeCount() == 0) return FieldType{};
+    return zoo->fieldType(SoccerZooConfig::currentFieldType());
+}
+
+bool usableLength(float v)
+{
+    return std::isfinite(v) && v > 0.0f;
+}
+
+// Field markings in millimetres for a playing area of length x width.
+struct Markings {
+    qreal goalWidth, goalDepth, penaltyDepth, penaltyWidth, circleRadius;
+};
+
+Markings markingsFor(qreal length, qreal width)
+{
+    if (length >= 12000 && width >= 9000) return {1800, 180, 1800, 3600, 500}; // division A
+    // Division B proportions (9000 x 6000), shrunk for smaller training fields.
+    const qreal k = qMin(length / 9000.0, width / 6000.0);
+    return {1000 * k, 180 * k, 1000 * k, 2000 * k, 500 * k};
+}
+
+} // namespace
+
+BaseSoccerZoo::BaseSoccerZoo(QObject* parent) : QGraphicsScene(parent)
+{
+    init(selectedFieldType());
+}
+
+BaseSoccerZoo::BaseSoccerZoo(const FieldType& fieldType, QObject* parent) : QGraphicsScene(parent)
+{
+    init(fieldType);
+}
+
+BaseSoccerZoo::~BaseSoccerZoo() = default;
+
+const FieldType& BaseSoccerZoo::sceneGeometry()
+{
+    static const FieldType geometry{};
+    return geometry;
+}
+
+void BaseSoccerZoo::init(const FieldType& selected)
+{
+    const FieldType& g = sceneGeometry();
+    setSceneRect(-g.length / 2, -g.width / 2, g.length, g.width);
+    // Items move every frame; an index would be rebuilt constantly.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &BaseSoccerZoo::on1sTimerout);
+    applyFieldType(selected);
+}
+
+void BaseSoccerZoo::applyFieldType(const FieldType& selected)
+{
+    if (selected.validLength == m_fieldType.validLength && selected.validWidth == m_fieldType.validWidth) return;
+    if (!usableLength(selected.validLength) || !usableLength(selected.validWidth)) {
+        PW_LOG(LOG_ERROR, "ERROR BaseSoccerZoo::applyFieldType():",
+               "field type \"%s\" has no usable size (%f x %f), keeping %f x %f\n",
+               qPrintable(selected.label), double(selected.validLength), double(selected.validWidth),
+               double(m_fieldType.validLength), double(m_fieldType.validWidth));
+        return;
+    }
+    m_fieldType = selected;
+    clearZoo();
+    const FieldType& g = sceneGeometry();
+    m_scaleX = g.validLength / selected.validLength;
+    m_scaleY = g.validWidth / selected.validWidth;
+    qDebug() << "Scale real field size with scale: " << m_scaleX << ", " << m_scaleY;
+}
+
+QPointF BaseSoccerZoo::fieldToScene(float x, float y, bool scaled) const
+{
+    if (!scaled) return QPointF(x, y);
+    return QPointF(x * m_scaleX, y * m_scaleY);
+}
+
+QPointF BaseSoccerZoo::sceneToField(float x, float y, bool scaled) const
+{
+    if (!scaled) return QPointF(x, y);
+    return QPointF(x / m_scaleX, y / m_scaleY);
+}
+
+QGraphicsRobotItem** BaseSoccerZoo::robotSlot(int team, int number)
+{
+    if (team != 0 && team != 1) {
+        qDebug() << "Unsupported team_id";
+        return nullptr;
+    }
+    if (number < 1 || number > kRobotsPerTeam) return nullptr;
+    return &m_robots[team][number - 1];
+}
+
+QGraphicsRobotItem* BaseSoccerZoo::robotItem(int team, int number) const
+{
+    if ((team != 0 && team != 1) || number < 1 || number > kRobotsPerTeam) return nullptr;
+    return m_robots[team][number - 1];
+}
+
+void BaseSoccerZoo::placeRobot(int team, int number, float x, float y, float rotation, bool scaled)
+{
+    QGraphicsRobotItem** slot = robotSlot(team, number);
+    if (!slot) return;
+    const QPointF pos = fieldToScene(x, y, scaled);
+    // A non-finite position would poison the scene's bounding computations.
+    if (!std::isfinite(pos.x()) || !std::isfinite(pos.y())) return;
+    if (!*slot) {
+        *slot = new QGraphicsRobotItem(team, number);
+        (*slot)->setZValue(kZRobot);
+        addItem(*slot);
+    }
+    (*slot)->setPos(pos);
+    (*slot)->setRotation(std::isfinite(rotation) ? -90.0 - rotation : -90.0);
+    update();
+}
+
+void BaseSoccerZoo::removeRobot(int team, int number)
+{
+    QGraphicsRobotItem** slot = robotSlot(team, number);
+    if (!slot || !*slot) return;
+    removeItem(*slot);
+    delete *slot;
+    *slot = nullptr;
+}
+
+void BaseSoccerZoo::placeBall(float x, float y)
+{
+    const QPointF pos = fieldToScene(x, y);
+    if (!std::isfinite(pos.x()) || !std::isfinite(pos.y())) return;
+    if (!m_ball) {
+        const QPixmap pm = FieldPictures::ball();
+        const QSizeF size = FieldPictures::logicalSize(pm);
+        m_ball = new QGraphicsPixmapItem(pm);
+        m_ball->setTransformationMode(Qt::SmoothTransformation);
+        m_ball->setOffset(-size.width() / 2, -size.height() / 2);
+        m_ball->setZValue(kZBall);
+        addItem(m_ball);
+    }
+    m_ball->setPos(pos);
+}
+
+void BaseSoccerZoo::removeBall()
+{
+    if (!m_ball) return;
+    removeItem(m_ball);
+    delete m_ball;
+    m_ball = nullptr;
+}
+
+QGraphicsPixmapItem* BaseSoccerZoo::ensurePlacePoint()
+{
+    if (!m_placePoint) {
+        const QPixmap pm = FieldPictures::placePoint();
+        const QSizeF size = FieldPictures::logicalSize(pm);
+        m_placePoint = new QGraphicsPixmapItem(pm);
+        m_placePoint->setTransformationMode(Qt::SmoothTransformation);
+        m_placePoint->setOffset(-size.width() / 2, -size.height() / 2);
+        m_placePoint->setZValue(kZPlacePoint);
+        addItem(m_placePoint);
+    }
+    return m_placePoint;
+}
+
+void BaseSoccerZoo::clearZoo()
+{
+    m_timer->stop();
+    removeBall();
+    for (int team = 0; team < 2; ++team)
+        for (int n = 1; n <= kRobotsPerTeam; ++n) removeRobot(team, n);
+    if (m_guiDebug) {
+        removeItem(m_guiDebug);
+        delete m_guiDebug;
+        m_guiDebug = nullptr;
+    }
+    update();
+}
+
+bool BaseSoccerZoo::applyGuiDebug(const QByteArray& datagram, bool convert)
+{
+    GuiDebugDrawing drawing;
+    if (!parseGuiDebugDatagram(datagram, convert, m_scaleX, m_scaleY, &drawing)) {
+        PW_LOG(LOG_WARN, "WARN BaseSoccerZoo::applyGuiDebug():", "dropped a debug datagram of %d bytes\n",
+               int(datagram.size()));
+        return false;
+    }
+    if (!m_guiDebug) {
+        m_guiDebug = new QGraphicsGuiDebugItem(sceneRect());
+        m_guiDebug->setZValue(kZDebug);
+        addItem(m_guiDebug);
+    }
+    m_guiDebug->setPos(0, 0);
+    m_guiDebug->setRecords(drawing.drawing, drawing.hidden);
+    update();
+    m_timer->start(1000);
+    return true;
+}
+
+void BaseSoccerZoo::on1sTimerout()
+{
+    if (m_guiDebug) {
+        m_guiDebug->clearRecords();
+        m_guiDebug->update();
+    }
+    m_timer->stop();
+}
+
+void BaseSoccerZoo::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    const FieldType& g = sceneGeometry();
+    const QRectF area(-g.length / 2, -g.width / 2, g.length, g.width);
+    const QRectF field(-g.validLength / 2, -g.validWidth / 2, g.validLength, g.validWidth);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(rect, QColor(24, 28, 32));
+    painter->fillRect(area, QColor(22, 92, 46));
+
+    const Markings m = markingsFor(m_fieldType.validLength, m_fieldType.validWidth);
+    const qreal goalW = m.goalWidth * m_scaleY, goalD = m.goalDepth * m_scaleX;
+    const qreal penD = m.penaltyDepth * m_scaleX, penW = m.penaltyWidth * m_scaleY;
+    const qreal rx = m.circleRadius * m_scaleX, ry = m.circleRadius * m_scaleY;
+    const qreal halfL = field.width() / 2;
+
+    painter->setPen(QPen(QColor(235, 240, 235, 220), 0.9));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(field);
+    painter->drawLine(QPointF(0, field.top()), QPointF(0, field.bottom()));
+    painter->drawLine(QPointF(-halfL, 0), QPointF(halfL, 0));
+    painter->drawEllipse(QPointF(0, 0), rx, ry);
+    painter->setBrush(QColor(235, 240, 235, 220));
+    painter->drawEllipse(QPointF(0, 0), 1.0, 1.0);
+    painter->setBrush(Qt::NoBrush);
+    for (int side : {-1, 1}) {
+        const qreal goalLine = side * halfL;
+        painter->drawRect(QRectF(QPointF(goalLine - (side > 0 ? penD : 0), -penW / 2), QSizeF(penD, penW)));
+        // Goal: the frame behind the goal line, open towards the field.
+        painter->setPen(QPen(QColor(220, 220, 220), 1.4));
+        const qreal back = goalLine + side * goalD;
+        painter->drawLine(QPointF(goalLine, -goalW / 2), QPointF(back, -goalW / 2));
+        painter->drawLine(QPointF(back, -goalW / 2), QPointF(back, goalW / 2));
+        painter->drawLine(QPointF(back, goalW / 2), QPointF(goalLine, goalW / 2));
+        painter->setPen(QPen(QColor(235, 240, 235, 220), 0.9));
+    }
+    painter->restore();
+}

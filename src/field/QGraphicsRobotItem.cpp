@@ -1,0 +1,42 @@
+#include "field/QGraphicsRobotItem.h"
+
+#include "field/FieldPictures.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace {
+
+void applyPicture(QGraphicsPixmapItem* item, const QPixmap& pm, QRectF* labelRect)
+{
+    const QSizeF size = FieldPictures::logicalSize(pm);
+    *labelRect = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+    if (item->pixmap().cacheKey() != pm.cacheKey()) {
+        item->setPixmap(pm);
+        item->setOffset(labelRect->topLeft());
+    }
+}
+
+} // namespace
+
+QGraphicsRobotItem::QGraphicsRobotItem(int team, int number, QGraphicsItem* parent)
+    : QGraphicsPixmapItem(parent), m_team(team), m_number(number)
+{
+    setTransformationMode(Qt::SmoothTransformation);
+    applyPicture(this, FieldPictures::robot(m_team), &m_labelRect);
+}
+
+void QGraphicsRobotItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    // The picture is looked up on every paint (it is loaded once and shared),
+    // so a team change of the item would show at once.
+    applyPicture(this, FieldPictures::robot(m_team), &m_labelRect);
+    QGraphicsPixmapItem::paint(painter, option, widget);
+
+    QFont font = painter->font();
+    font.setBold(true);
+    font.setPixelSize(qMax(4, qRound(m_labelRect.height() * 0.55)));
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    painter->drawText(m_labelRect, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(m_number));
+}
