@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Finding and ending the companion programs by image name.
+//
+// Names are compared ignoring case and ignoring a trailing ".exe", so the
+// Windows image names the console uses ("Tacticor-SSL.exe", "Gloamrun.exe")
+// find the Linux executables "Tacticor-SSL" and "Gloamrun". A process matches
+// when the file name of its executable, its command name or the file name of
+// its first argument matches. Zombies (ended, not yet reaped) never match.
+
+// True when any running process has that image name.
+bool isProgramRunning(const QString& imageName);
+
+// Ends every process with that image name (not the calling process itself):
+// SIGTERM, then SIGKILL for any that is still there after a short grace time.
+void closeProgram(const QString& imageName);
+
+// Process ids of the running processes with that image name (without the
+// calling process).
+QList<qint64> findProgramProcesses(const QString& imageName);
+
+// The comparison form of an image name: lower case, without a trailing ".exe".
+QString normalizedImageName(const QString& imageName);

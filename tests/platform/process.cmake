@@ -1,0 +1,2 @@
+pw_add_test(test_process_control SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProcessControlTest.cpp LIBS pw_platform)
+pw_add_test(test_crash_report SOURCES ${CMAKE_CURRENT_LIST_DIR}/CrashReportTest.cpp LIBS pw_platform)
