@@ -23,6 +23,8 @@ QGraphicsRobotItem::QGraphicsRobotItem(int team, int number, QGraphicsItem* pare
     : QGraphicsPixmapItem(parent), m_team(team), m_number(number)
 {
     setTransformationMode(Qt::SmoothTransformation);
+    // Picked by its whole picture, not just the opaque pixels.
+    setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     applyPicture(this, FieldPictures::robot(m_team), &m_labelRect);
 }
 
