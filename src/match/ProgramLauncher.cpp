@@ -1,0 +1,306 @@
+#include "match/ProgramLauncher.h"
+
+#include "app/AtomicFile.h"
+#include "app/Config.h"
+#include "app/Logger.h"
+#include "app/SoccerZooConfig.h"
+#include "app/TeamConfig.h"
+#include "match/ProgramNames.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
+
+LaunchSettings LaunchSettings::fromConfig(EnvirType envir, ModeType mode)
+{
+    Config* c = Config::instance();
+    LaunchSettings s;
+    s.baseDir = c->startupDirectory();
+    s.programPath = c->program().programPath;
+    s.simuExe = c->program().simuExe;
+    s.envir = envir;
+    s.mode = mode;
+    s.comPort = c->matchSetup().comPort;
+    s.comFreq = c->matchSetup().comFreq;
+    for (int i = 0; i < 2; ++i) {
+        s.selected[i] = c->teamConfig(i) && c->teamConfig(i)->selected();
+        s.side[i] = c->soccerZooConfig() ? c->soccerZooConfig()->teamSide(i) : -1;
+    }
+    return s;
+}
+
+ProgramLauncher::ProgramLauncher(LaunchSettings settings, Probe isRunning, Notify notify, Wait wait)
+    : m_s(std::move(settings)), m_isRunning(std::move(isRunning)), m_notify(std::move(notify)), m_wait(std::move(wait))
+{
+    if (!m_wait) m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+}
+
+namespace {
+
+const char* kLaunchDebugTag = "DEBUG CompetitionSettingsPage::startBackgroundExes():";
+const char* kLaunchErrorTag = "ERROR CompetitionSettingsPage::startBackgroundExes():";
+
+void logGoingToLaunch(const QString& program, const QString& workDir)
+{
+    PW_LOG(LOG_DEBUG, kLaunchDebugTag, "Going to launch (%s) on work dirctory: (%s)\n", qPrintable(program),
+           qPrintable(workDir));
+    qDebug() << "Going to launch " << program << " on work dirctory: " << workDir;
+}
+
+void logLaunchFailed(const QString& program, const QString& workDir)
+{
+    PW_LOG(LOG_ERROR, kLaunchErrorTag, "Going to launch (%s) on work dirctory (%s) failed!\n", qPrintable(program),
+           qPrintable(workDir));
+}
+
+// P + name when that file exists, else the bare name (resolved later against
+// the working folder).
+QString programOrBareName(const QString& programDir, const QString& name)
+{
+    const QString full = QDir(programDir).filePath(name);
+    return QFileInfo::exists(full) ? full : name;
+}
+
+QString resolveAgainst(const QString& dir, const QString& path)
+{
+    return QFileInfo(path).isAbsolute() ? path : QDir(dir).absoluteFilePath(path);
+}
+
+// Shell scripts are started by the shell; anything else directly.
+void commandFor(const QString& absProgram, const QStringList& args, QString* program, QStringList* arguments)
+{
+    if (absProgram.endsWith(QLatin1String(".sh"))) {
+        *program = ProgramNames::shell();
+        *arguments = QStringList{absProgram} + args;
+    } else {
+        *program = absProgram;
+        *arguments = args;
+    }
+}
+
+void setElementText(QDomElement el, const QString& value)
+{
+    QDomNode first = el.firstChild();
+    if (first.isNull()) {
+        // An empty element still has to carry the value.
+        el.appendChild(el.ownerDocument().createTextNode(value));
+    } else {
+        first.setNodeValue(value);
+    }
+}
+
+void setChildValues(QDomElement parent, const QList<QPair<QString, QString>>& values)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        for (const auto& kv : values) {
+            if (child.tagName() == kv.first) setElementText(child, kv.second);
+        }
+    }
+}
+
+} // namespace
+
+bool ProgramLauncher::startBackgroundExes()
+{
+    const QString base = m_s.baseDir.isEmpty() ? QDir::currentPath() : m_s.baseDir;
+    const QString workDir = QDir(base).absoluteFilePath("Team") + "/";
+    const QString programDir = QDir(QDir::currentPath()).absoluteFilePath(m_s.programPath);
+
+    if (m_s.envir == SIMU) {
+        const QString simu = programOrBareName(programDir, ProgramNames::nativeProgramName(m_s.simuExe));
+        logGoingToLaunch(simu, workDir);
+        if (!launchExe(simu, workDir, QStringList())) {
+            logLaunchFailed(simu, workDir);
+            return false;
+        }
+        bool started = false;
+        for (int i = 0; i < 5 && !started; ++i) {
+            started = m_isRunning && m_isRunning(ProgramNames::simulatorImage());
+            if (!started) m_wait(500);
+        }
+        if (!started) {
+            if (m_notify)
+                m_notify(Notice::SimulatorNotRunning, QStringLiteral("Tarnwick"),
+                         QStringLiteral("Launch Simulator failed."));
+            return false;
+        }
+    }
+
+    int colours = 0;
+    for (int c = 0; c < 2; ++c)
+        if (m_s.selected[c] && m_s.side[c] != -1) ++colours;
+
+    for (int c = 0; c < 2; ++c) {
+        if (!m_s.selected[c] || m_s.side[c] == -1) continue;
+
+        QString missing;
+        if (!checkTeamFiles(c, &missing, base)) {
+            if (m_notify)
+                m_notify(Notice::TeamFileMissing, QStringLiteral("file lose warn"),
+                         QStringLiteral("Lose the system file") + missing + QStringLiteral(", check it please"));
+            return false;
+        }
+
+        const QString script = programOrBareName(programDir, ProgramNames::startScript(c));
+        const QString settingsPath = workDir + ProgramNames::settingsFile(c);
+        QString message;
+        const SettingsRewrite rw = rewriteEngineSettings(settingsPath, c, m_s, &message);
+        if (rw == SettingsRewrite::Malformed) {
+            qDebug().noquote() << message;
+            return false;
+        }
+        if (rw == SettingsRewrite::WriteFailed)
+            PW_LOG(LOG_ERROR, kLaunchErrorTag, "cannot rewrite (%s): %s\n", qPrintable(settingsPath),
+                   qPrintable(message));
+
+        m_capture[c] = colours > 1 ? ProgramNames::captureFile(c) : ProgramNames::captureFile();
+        logGoingToLaunch(script, workDir);
+        if (!launch(script, workDir, m_capture[c], QStringList())) {
+            logLaunchFailed(script, workDir);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ProgramLauncher::checkTeamFiles(int colour, QString* missing, const QString& baseDir)
+{
+    static const char* const kSupport[] = {
+        "lua_scripts/utils/score.lua",       "lua_scripts/utils/learn.lua",       "lua_scripts/utils/file.lua",
+        "lua_scripts/utils/bufcnt.lua",      "lua_scripts/utils/bit.lua",         "lua_scripts/worldmodel/task.lua",
+        "lua_scripts/worldmodel/pre.lua",    "lua_scripts/worldmodel/pos.lua",    "lua_scripts/worldmodel/player.lua",
+        "lua_scripts/worldmodel/param.lua",  "lua_scripts/worldmodel/kp.lua",     "lua_scripts/worldmodel/kick.lua",
+        "lua_scripts/worldmodel/flag.lua",   "lua_scripts/worldmodel/enemy.lua",  "lua_scripts/worldmodel/dir.lua",
+        "lua_scripts/worldmodel/cp.lua",     "lua_scripts/worldmodel/cond.lua",   "lua_scripts/worldmodel/combo.lua",
+        "lua_scripts/worldmodel/ball.lua"};
+    QStringList files;
+    for (const char* f : kSupport) files << QLatin1String(f);
+    files << ProgramNames::luaStartScript(colour) << "lua_scripts/Tacticor.lua" << "lua_scripts/Skill.lua"
+          << "lua_scripts/SelectPlay.lua" << "lua_scripts/Play.lua";
+
+    const QDir base(baseDir.isEmpty() ? QDir::currentPath() : baseDir);
+    // Only files the reference copy has can be missing from the team tree.
+    for (const QString& f : files) {
+        if (QFileInfo::exists(base.filePath("common/" + f)) && !QFileInfo::exists(base.filePath("Team/" + f))) {
+            if (missing) *missing = "Team/" + f;
+            return false;
+        }
+    }
+    for (const QString& f : {ProgramNames::roleFile(colour), ProgramNames::templateFile(colour)}) {
+        if (!QFileInfo::exists(base.filePath("Team/" + f))) {
+            if (missing) *missing = "Team/" + f;
+            return false;
+        }
+    }
+    return true;
+}
+
+SettingsRewrite ProgramLauncher::rewriteEngineSettings(const QString& path, int colour, const LaunchSettings& s,
+                                                       QString* message)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return SettingsRewrite::NotOpened;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QDomDocument doc;
+    QString err;
+    int line = 0;
+    if (!doc.setContent(bytes, &err, &line)) {
+        if (message) *message = err + "****" + QString::number(line);
+        return SettingsRewrite::Malformed;
+    }
+
+    const int side = s.side[colour == 0 ? 0 : 1];
+    const QList<QPair<QString, QString>> vision = {
+        {"ourTeam", ProgramNames::ourTeamValue(colour)},
+        {"ourSide", side == 1 ? QStringLiteral("r") : QStringLiteral("l")},
+        {"isSimulation", s.envir == SIMU ? QStringLiteral("1") : QStringLiteral("0")},
+        {"isTest", s.mode == TRAIN ? QStringLiteral("1") : QStringLiteral("0")}};
+    const QList<QPair<QString, QString>> comm = {{"COM_NUM", QString::number(s.comPort)},
+                                                 {"COM_Freq", QString::number(s.comFreq)}};
+
+    QDomElement root = doc.documentElement();
+    for (QDomElement el = root.firstChildElement(); !el.isNull(); el = el.nextSiblingElement()) {
+        if (el.tagName() == QLatin1String("VisionConfig")) setChildValues(el, vision);
+        else if (s.envir == REAL && el.tagName() == QLatin1String("CCommControl")) setChildValues(el, comm);
+    }
+
+    QString writeErr;
+    if (!writeFileAtomically(path, doc.toByteArray(4), &writeErr)) {
+        if (message) *message = writeErr;
+        return SettingsRewrite::WriteFailed;
+    }
+    return SettingsRewrite::Rewritten;
+}
+
+bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, const QStringList& args)
+{
+    std::printf("1. Current path:%s\n", qPrintable(QDir::currentPath()));
+    if (!QFileInfo(workDir).isDir()) return false;
+    const QString abs = resolveAgainst(workDir, program);
+    if (!QFileInfo::exists(abs)) return false;
+
+    QString exe;
+    QStringList arguments;
+    commandFor(abs, args, &exe, &arguments);
+    QProcess p;
+    p.setProgram(exe);
+    p.setArguments(arguments);
+    p.setWorkingDirectory(workDir);
+    p.setStandardInputFile(QProcess::nullDevice());
+    return p.startDetached();
+}
+
+bool ProgramLauncher::launchExeThread_q(const QString& workDir, const QString& program, const QString& captureFile,
+                                        const QStringList& args, bool appendCapture)
+{
+    const char* tag = "ERROR launchExeThread_q():";
+    const QFileInfo wd(workDir);
+    if (!wd.exists()) {
+        PW_LOG(LOG_ERROR, tag, "%s(): work directory(%s) doesnot exist!", "launchExeThread_q", qPrintable(workDir));
+        return false;
+    }
+    if (!wd.isDir() || !wd.isExecutable()) {
+        PW_LOG(LOG_ERROR, tag, "%s(): change to work directory(%s) failure!", "launchExeThread_q",
+               qPrintable(workDir));
+        return false;
+    }
+    const QString abs = resolveAgainst(workDir, program);
+    if (!QFileInfo::exists(abs)) return false;
+
+    QString exe;
+    QStringList arguments;
+    commandFor(abs, args, &exe, &arguments);
+    QProcess p;
+    p.setProgram(exe);
+    p.setArguments(arguments);
+    p.setWorkingDirectory(workDir);
+    p.setStandardInputFile(QProcess::nullDevice());
+
+    if (!captureFile.isEmpty()) {
+        const QString capture = resolveAgainst(workDir, captureFile);
+        QFile f(capture);
+        // Both streams append to one file so their lines interleave instead of
+        // overwriting each other; truncation happens once, here.
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | (appendCapture ? QIODevice::Append : QIODevice::Truncate);
+        if (f.open(mode)) {
+            f.close();
+            p.setStandardOutputFile(capture, QIODevice::Append);
+            p.setStandardErrorFile(capture, QIODevice::Append);
+        }
+    }
+    return p.startDetached();
+}
+
+bool ProgramLauncher::launch(const QString& program, const QString& workDir, const QString& captureFile,
+                             const QStringList& args)
+{
+    if (!captureFile.isEmpty()) return launchExeThread_q(workDir, program, captureFile, args);
+    return launchExe(program, workDir, args);
+}

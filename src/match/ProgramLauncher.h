@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What one launch needs from the match set-up; read from the configuration
+// store at the edge (fromConfig) so tests can build it by hand.
+struct LaunchSettings {
+    QString baseDir;                  // startupDirectory
+    QString programPath = "bin/";     // program.program_path
+    QString simuExe = "Gloamrun.exe"; // program.simu_exe
+    EnvirType envir = SIMU;
+    ModeType mode = GAME;
+    int comPort = 0;
+    int comFreq = 0;
+    bool selected[2] = {false, false}; // per colour, 0 yellow, 1 blue
+    int side[2] = {-1, -1};            // 1 left, 2 right, -1 unset
+
+    static LaunchSettings fromConfig(EnvirType envir, ModeType mode);
+};
+
+// Result of rewriting one engine settings file.
+enum class SettingsRewrite {
+    Rewritten,   // the file now holds the updated document
+    NotOpened,   // missing or unreadable: the engine starts with what is there
+    Malformed,   // not well-formed XML: the launch stops
+    WriteFailed  // could not be replaced: the engine starts with the old file
+};
+
+// Starts the simulator and the strategy engine instances of a match, writes
+// each instance's settings file first and captures the engine output in the
+// Team folder. Processes are found and ended by image name only; no handle is
+// kept.
+class ProgramLauncher
+{
+public:
+    enum class Notice { SimulatorNotRunning, TeamFileMissing };
+    using Probe = std::function<bool(const QString& image)>;
+    using Notify = std::function<void(Notice, const QString& title, const QString& text)>;
+    using Wait = std::function<void(int ms)>;
+
+    ProgramLauncher(LaunchSettings settings, Probe isRunning, Notify notify = Notify(), Wait wait = Wait());
+
+    // True when every launch it attempted succeeded.
+    bool startBackgroundExes();
+
+    // Capture file name chosen for a colour in the last startBackgroundExes.
+    QString captureFileFor(int colour) const { return m_capture[colour == 0 ? 0 : 1]; }
+
+    // Pre-launch check of one colour's script files, relative to baseDir
+    // (the current folder when empty). On failure missing gets the path.
+    static bool checkTeamFiles(int colour, QString* missing, const QString& baseDir = QString());
+
+    static SettingsRewrite rewriteEngineSettings(const QString& path, int colour, const LaunchSettings& s,
+                                                 QString* message = nullptr);
+
+    // Starts a program without capture, hidden, in workDir.
+    static bool launchExe(const QString& program, const QString& workDir, const QStringList& args);
+    // Starts a program whose stdout and stderr go to captureFile (resolved
+    // against workDir). appendCapture keeps what the file already holds.
+    static bool launchExeThread_q(const QString& workDir, const QString& program, const QString& captureFile,
+                                  const QStringList& args, bool appendCapture = false);
+    // Capture when a capture file name is given, plain launch otherwise.
+    static bool launch(const QString& program, const QString& workDir, const QString& captureFile,
+                       const QStringList& args);
+
+private:
+    LaunchSettings m_s;
+    Probe m_isRunning;
+    Notify m_notify;
+    Wait m_wait;
+    QString m_capture[2];
+};

@@ -1,0 +1,344 @@
+#include "match/ProgramLauncher.h"
+#include "match/ProgramNames.h"
+
+#include "TestSupport.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kSettingsXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Tacticor>\n"
+    "  <VisionConfig>\n"
+    "    <ourTeam>x</ourTeam>\n"
+    "    <ourSide>x</ourSide>\n"
+    "    <isSimulation>x</isSimulation>\n"
+    "    <isTest>x</isTest>\n"
+    "    <camera_number>4</camera_number>\n"
+    "  </VisionConfig>\n"
+    "  <CCommControl>\n"
+    "    <COM_NUM>0</COM_NUM>\n"
+    "    <COM_Freq>0</COM_Freq>\n"
+    "  </CCommControl>\n"
+    "</Tacticor>\n";
+
+QString childText(const QDomDocument& doc, const QString& group, const QString& name)
+{
+    return doc.documentElement().firstChildElement(group).firstChildElement(name).text();
+}
+
+QDomDocument readXml(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QDomDocument doc;
+    doc.setContent(f.readAll());
+    return doc;
+}
+
+struct RewriteCase {
+    const char* name;
+    int colour;
+    int side;
+    EnvirType envir;
+    ModeType mode;
+    const char* team;
+    const char* ourSide;
+    const char* simulation;
+    const char* test;
+    const char* comNum;  // CCommControl after the rewrite
+    const char* comFreq;
+};
+
+class SettingsRewrite_ : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(SettingsRewrite_, SetsVisionConfigAndOnlyOnRealFieldTheTransmitter)
+{
+    const RewriteCase c = GetParam();
+    ScopedWorkDir dir;
+    dir.write("Team/Tacticor_yellow.xml", kSettingsXml);
+    LaunchSettings s;
+    s.envir = c.envir;
+    s.mode = c.mode;
+    s.comPort = 3;
+    s.comFreq = 12;
+    s.side[c.colour] = c.side;
+    const QString path = dir.filePath("Team/Tacticor_yellow.xml");
+
+    ASSERT_EQ(ProgramLauncher::rewriteEngineSettings(path, c.colour, s), SettingsRewrite::Rewritten);
+
+    const QDomDocument doc = readXml(path);
+    EXPECT_EQ(childText(doc, "VisionConfig", "ourTeam"), c.team);
+    EXPECT_EQ(childText(doc, "VisionConfig", "ourSide"), c.ourSide);
+    EXPECT_EQ(childText(doc, "VisionConfig", "isSimulation"), c.simulation);
+    EXPECT_EQ(childText(doc, "VisionConfig", "isTest"), c.test);
+    EXPECT_EQ(childText(doc, "VisionConfig", "camera_number"), "4"); // untouched
+    EXPECT_EQ(childText(doc, "CCommControl", "COM_NUM"), c.comNum);
+    EXPECT_EQ(childText(doc, "CCommControl", "COM_Freq"), c.comFreq);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRewrite_,
+    ::testing::Values(RewriteCase{"YellowLeftSimuGame", 0, 2, SIMU, GAME, "y", "l", "1", "0", "0", "0"},
+                      RewriteCase{"BlueRightSimuTrain", 1, 1, SIMU, TRAIN, "b", "r", "1", "1", "0", "0"},
+                      RewriteCase{"YellowRightRealGame", 0, 1, REAL, GAME, "y", "r", "0", "0", "3", "12"},
+                      RewriteCase{"BlueLeftRealTrain", 1, 2, REAL, TRAIN, "b", "l", "0", "1", "3", "12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsRewrite, EmptyElementReceivesItsValue)
+{
+    ScopedWorkDir dir;
+    dir.write("s.xml", "<T><VisionConfig><ourTeam/><ourSide></ourSide></VisionConfig></T>");
+    LaunchSettings s;
+    s.side[1] = 1;
+    ASSERT_EQ(ProgramLauncher::rewriteEngineSettings(dir.filePath("s.xml"), 1, s), SettingsRewrite::Rewritten);
+    const QDomDocument doc = readXml(dir.filePath("s.xml"));
+    EXPECT_EQ(childText(doc, "VisionConfig", "ourTeam"), "b");
+    EXPECT_EQ(childText(doc, "VisionConfig", "ourSide"), "r");
+}
+
+TEST(SettingsRewrite, MissingAndMalformedFilesAreReportedAndNotTouched)
+{
+    ScopedWorkDir dir;
+    LaunchSettings s;
+    EXPECT_EQ(ProgramLauncher::rewriteEngineSettings(dir.filePath("none.xml"), 0, s), SettingsRewrite::NotOpened);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.xml")));
+
+    const QByteArray broken = "<T><VisionConfig><ourTeam>x</VisionConfig>";
+    dir.write("bad.xml", broken);
+    QString message;
+    EXPECT_EQ(ProgramLauncher::rewriteEngineSettings(dir.filePath("bad.xml"), 0, s, &message),
+              SettingsRewrite::Malformed);
+    EXPECT_TRUE(message.contains("****"));
+    EXPECT_EQ(dir.read("bad.xml"), broken);
+}
+
+// The support files every colour needs, a few of them.
+void writeTeamTree(const ScopedWorkDir& dir, bool withCommon = true)
+{
+    for (const char* f : {"lua_scripts/utils/score.lua", "lua_scripts/worldmodel/ball.lua", "lua_scripts/Play.lua",
+                          "lua_scripts/StartTacticor_yellow.lua", "lua_scripts/StartTacticor_blue.lua"}) {
+        if (withCommon) dir.write(QString("common/") + f, "--");
+        dir.write(QString("Team/") + f, "--");
+    }
+    for (int c = 0; c < 2; ++c) {
+        dir.write("Team/" + ProgramNames::roleFile(c), "{}");
+        dir.write("Team/" + ProgramNames::templateFile(c), "--");
+    }
+}
+
+TEST(CheckTeamFiles, ReportsTheFirstMissingFile)
+{
+    struct Case {
+        const char* remove;   // file removed from Team/ (or from common/ with "common/")
+        int colour;
+        const char* missing;  // expected path, empty when the check passes
+    } cases[] = {
+        {"", 0, ""},
+        {"Team/lua_scripts/worldmodel/ball.lua", 0, "Team/lua_scripts/worldmodel/ball.lua"},
+        {"Team/lua_scripts/StartTacticor_blue.lua", 0, ""}, // another colour's start script
+        {"Team/lua_scripts/StartTacticor_blue.lua", 1, "Team/lua_scripts/StartTacticor_blue.lua"},
+        {"Team/lua_scripts/config_blue.json", 1, "Team/lua_scripts/config_blue.json"},
+        {"Team/lua_scripts/Config_yellow.lua", 0, "Team/lua_scripts/Config_yellow.lua"},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        writeTeamTree(dir);
+        if (*c.remove) QFile::remove(dir.filePath(c.remove));
+        QString missing;
+        const bool ok = ProgramLauncher::checkTeamFiles(c.colour, &missing);
+        EXPECT_EQ(ok, *c.missing == 0) << c.remove;
+        EXPECT_EQ(missing, QString(c.missing)) << c.remove;
+    }
+}
+
+TEST(CheckTeamFiles, FileAbsentFromReferenceCopyIsNotRequired)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir, /*withCommon=*/false);
+    QFile::remove(dir.filePath("Team/lua_scripts/Play.lua"));
+    QString missing;
+    EXPECT_TRUE(ProgramLauncher::checkTeamFiles(0, &missing));
+}
+
+// A start script that leaves a marker and writes to both output streams.
+QByteArray startScript(const char* colour)
+{
+    return QByteArray("echo \"") + colour + " out\"\necho \"" + colour + " err\" >&2\ntouch started_" + colour + "\n";
+}
+
+struct Launch {
+    std::vector<QString> notices;
+    int waits = 0;
+    int probes = 0;
+    bool simulatorUp = true;
+
+    ProgramLauncher make(const LaunchSettings& s)
+    {
+        return ProgramLauncher(
+            s,
+            [this](const QString& image) {
+                ++probes;
+                EXPECT_EQ(image, ProgramNames::simulatorImage());
+                return simulatorUp;
+            },
+            [this](ProgramLauncher::Notice, const QString& title, const QString& text) {
+                notices.push_back(title + "|" + text);
+            },
+            [this](int ms) { waits += ms; });
+    }
+};
+
+LaunchSettings realMatch(const ScopedWorkDir& dir, bool yellow, bool blue)
+{
+    LaunchSettings s;
+    s.baseDir = dir.path();
+    s.envir = REAL;
+    s.selected[0] = yellow;
+    s.selected[1] = blue;
+    s.side[0] = yellow ? 1 : -1;
+    s.side[1] = blue ? 2 : -1;
+    return s;
+}
+
+// The scripts touch their marker last, so once it is there their output is complete.
+bool waitForMarker(const ScopedWorkDir& dir, const char* colour)
+{
+    return waitUntil([&] { return QFileInfo::exists(dir.filePath(QString("Team/started_") + colour)); }, 10000);
+}
+
+TEST(StartBackgroundExes, SingleColourCapturesBothStreamsIntoVorpexLog)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    dir.write("bin/yellowteam.sh", startScript("yellow"));
+    dir.write("Team/Tacticor_yellow.xml", kSettingsXml);
+    Launch l;
+    ProgramLauncher launcher = l.make(realMatch(dir, true, false));
+
+    EXPECT_TRUE(launcher.startBackgroundExes());
+    EXPECT_EQ(l.probes, 0); // no simulator on the real field
+    EXPECT_EQ(launcher.captureFileFor(0), "vorpex.log");
+    ASSERT_TRUE(waitForMarker(dir, "yellow")); // ran in Team/
+    EXPECT_TRUE(dir.read("Team/vorpex.log").contains("yellow out"));
+    EXPECT_TRUE(dir.read("Team/vorpex.log").contains("yellow err"));
+    EXPECT_EQ(childText(readXml(dir.filePath("Team/Tacticor_yellow.xml")), "VisionConfig", "ourSide"), "r");
+}
+
+TEST(StartBackgroundExes, TwoColoursKeepEachOthersOutput)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    // No bin/ scripts: the bare names resolve against Team/.
+    dir.write("Team/yellowteam.sh", startScript("yellow"));
+    dir.write("Team/blueteam.sh", startScript("blue"));
+    Launch l;
+    ProgramLauncher launcher = l.make(realMatch(dir, true, true));
+
+    EXPECT_TRUE(launcher.startBackgroundExes());
+    ASSERT_TRUE(waitForMarker(dir, "yellow"));
+    ASSERT_TRUE(waitForMarker(dir, "blue"));
+    EXPECT_EQ(dir.read("Team/vorpex_yellow.log"), "yellow out\nyellow err\n");
+    EXPECT_EQ(dir.read("Team/vorpex_blue.log"), "blue out\nblue err\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/vorpex.log")));
+}
+
+TEST(StartBackgroundExes, MissingBlueRoleFileLaunchesYellowThenWarns)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    QFile::remove(dir.filePath("Team/lua_scripts/config_blue.json"));
+    dir.write("Team/yellowteam.sh", startScript("yellow"));
+    dir.write("Team/blueteam.sh", startScript("blue"));
+    Launch l;
+    ProgramLauncher launcher = l.make(realMatch(dir, true, true));
+
+    EXPECT_FALSE(launcher.startBackgroundExes());
+    ASSERT_EQ(l.notices.size(), 1u);
+    EXPECT_EQ(l.notices[0],
+              "file lose warn|Lose the system fileTeam/lua_scripts/config_blue.json, check it please");
+    EXPECT_TRUE(waitForMarker(dir, "yellow"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/started_blue")));
+}
+
+TEST(StartBackgroundExes, ColourWithoutSideIsNotLaunched)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    dir.write("Team/blueteam.sh", startScript("blue"));
+    LaunchSettings s = realMatch(dir, false, true);
+    s.selected[0] = true; // selected, but side still -1
+    Launch l;
+    ProgramLauncher launcher = l.make(s);
+    EXPECT_TRUE(launcher.startBackgroundExes());
+    EXPECT_EQ(launcher.captureFileFor(1), "vorpex.log");
+    EXPECT_TRUE(waitForMarker(dir, "blue"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/started_yellow")));
+}
+
+TEST(StartBackgroundExes, MissingStartScriptFails)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    Launch l;
+    ProgramLauncher launcher = l.make(realMatch(dir, true, false));
+    EXPECT_FALSE(launcher.startBackgroundExes());
+    EXPECT_TRUE(l.notices.empty());
+}
+
+TEST(StartBackgroundExes, MalformedSettingsStopsBeforeTheLaunch)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    dir.write("Team/yellowteam.sh", startScript("yellow"));
+    dir.write("Team/Tacticor_yellow.xml", "<T><VisionConfig>");
+    Launch l;
+    ProgramLauncher launcher = l.make(realMatch(dir, true, false));
+    EXPECT_FALSE(launcher.startBackgroundExes());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/vorpex.log")));
+}
+
+TEST(StartBackgroundExes, SimulatorIsStartedAndWaitedFor)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    dir.write("bin/Gloamrun", "#!/bin/sh\ntouch simulator_started\n");
+    QFile::setPermissions(dir.filePath("bin/Gloamrun"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LaunchSettings s;
+    s.baseDir = dir.path();
+    s.envir = SIMU;
+    s.simuExe = "Gloamrun.exe"; // the configured Windows name still finds it
+
+    Launch up;
+    EXPECT_TRUE(up.make(s).startBackgroundExes());
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(dir.filePath("Team/simulator_started")); }, 10000));
+    EXPECT_EQ(up.probes, 1);
+
+    QFile::remove(dir.filePath("Team/simulator_started"));
+    Launch down;
+    down.simulatorUp = false;
+    EXPECT_FALSE(down.make(s).startBackgroundExes());
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(dir.filePath("Team/simulator_started")); }, 10000));
+    EXPECT_EQ(down.probes, 5);
+    EXPECT_EQ(down.waits, 5 * 500);
+    ASSERT_EQ(down.notices.size(), 1u);
+    EXPECT_EQ(down.notices[0], "Tarnwick|Launch Simulator failed.");
+}
+
+TEST(StartBackgroundExes, MissingSimulatorProgramFailsWithoutWaiting)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    LaunchSettings s;
+    s.baseDir = dir.path();
+    s.envir = SIMU;
+    Launch l;
+    EXPECT_FALSE(l.make(s).startBackgroundExes());
+    EXPECT_EQ(l.probes, 0);
+}
+
+} // namespace
