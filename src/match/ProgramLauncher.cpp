@@ -12,7 +12,9 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <cstdio>
 
@@ -83,6 +85,17 @@ void commandFor(const QString& absProgram, const QStringList& args, QString* pro
     }
 }
 
+// The demo start scripts and wrappers in the working folder find the
+// programs built with the console through PW_BIN_DIR; unless the operator set
+// it, it names the console's own folder.
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("PW_BIN_DIR")) && QCoreApplication::instance())
+        env.insert(QStringLiteral("PW_BIN_DIR"), QCoreApplication::applicationDirPath());
+    return env;
+}
+
 void setElementText(QDomElement el, const QString& value)
 {
     QDomNode first = el.firstChild();
@@ -147,7 +160,7 @@ bool ProgramLauncher::startBackgroundExes()
         }
 
         const QString script = programOrBareName(programDir, ProgramNames::startScript(c));
-        const QString settingsPath = workDir + ProgramNames::settingsFile(c);
+        const QString settingsPath = engineSettingsPath(workDir, c);
         QString message;
         const SettingsRewrite rw = rewriteEngineSettings(settingsPath, c, m_s, &message);
         if (rw == SettingsRewrite::Malformed) {
@@ -166,6 +179,20 @@ bool ProgramLauncher::startBackgroundExes()
         }
     }
     return true;
+}
+
+QString ProgramLauncher::engineSettingsPath(const QString& workDir, int colour)
+{
+    const QString name = ProgramNames::settingsFile(colour);
+    const QDir dir(workDir);
+    if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
+    // The settings files also go by a capitalised colour word
+    // ("Tacticor_Yellow.xml"); on a case-sensitive file system take the one
+    // that exists.
+    for (const QString& e : dir.entryList(QDir::Files)) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    }
+    return dir.filePath(name);
 }
 
 bool ProgramLauncher::checkTeamFiles(int colour, QString* missing, const QString& baseDir)
@@ -254,6 +281,7 @@ bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, 
     p.setArguments(arguments);
     p.setWorkingDirectory(workDir);
     p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessEnvironment(childEnvironment());
     return p.startDetached();
 }
 
@@ -282,6 +310,7 @@ bool ProgramLauncher::launchExeThread_q(const QString& workDir, const QString& p
     p.setArguments(arguments);
     p.setWorkingDirectory(workDir);
     p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessEnvironment(childEnvironment());
 
     if (!captureFile.isEmpty()) {
         const QString capture = resolveAgainst(workDir, captureFile);

@@ -54,6 +54,10 @@ public:
     // (the current folder when empty). On failure missing gets the path.
     static bool checkTeamFiles(int colour, QString* missing, const QString& baseDir = QString());
 
+    // The colour's settings file in workDir ("Tacticor_yellow.xml", or an
+    // existing file of that name in another letter case).
+    static QString engineSettingsPath(const QString& workDir, int colour);
+
     static SettingsRewrite rewriteEngineSettings(const QString& path, int colour, const LaunchSettings& s,
                                                  QString* message = nullptr);
 

@@ -216,7 +216,7 @@ TEST(StartBackgroundExes, SingleColourCapturesBothStreamsIntoVorpexLog)
     ScopedWorkDir dir;
     writeTeamTree(dir);
     dir.write("bin/yellowteam.sh", startScript("yellow"));
-    dir.write("Team/Tacticor_yellow.xml", kSettingsXml);
+    dir.write("Team/Tacticor_Yellow.xml", kSettingsXml); // capitalised name is found too
     Launch l;
     ProgramLauncher launcher = l.make(realMatch(dir, true, false));
 
@@ -226,7 +226,8 @@ TEST(StartBackgroundExes, SingleColourCapturesBothStreamsIntoVorpexLog)
     ASSERT_TRUE(waitForMarker(dir, "yellow")); // ran in Team/
     EXPECT_TRUE(dir.read("Team/vorpex.log").contains("yellow out"));
     EXPECT_TRUE(dir.read("Team/vorpex.log").contains("yellow err"));
-    EXPECT_EQ(childText(readXml(dir.filePath("Team/Tacticor_yellow.xml")), "VisionConfig", "ourSide"), "r");
+    EXPECT_EQ(childText(readXml(dir.filePath("Team/Tacticor_Yellow.xml")), "VisionConfig", "ourSide"), "r");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/Tacticor_yellow.xml")));
 }
 
 TEST(StartBackgroundExes, TwoColoursKeepEachOthersOutput)
