@@ -3,6 +3,7 @@
 #include "app/MatchSetup.h"
 #include "app/Types.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -146,12 +147,27 @@ public:
     const QJsonObject& document() const { return m_document; }
     bool loaded() const { return m_loaded; }
 
+    // Reads and parses the configuration file of the current folder (shared
+    // with the field-type loader); logs under tag and returns false when the
+    // file cannot be read or is not valid JSON.
+    static bool readConfigDocument(const char* tag, QJsonDocument* doc);
+    // The two strategy-engine settings files whose camera count follows
+    // monitor.camera_numbers (blue first), below startupDirectory/Team.
+    QStringList engineSettingsFiles() const;
+    // Where a configuration file that failed to load is kept before the
+    // first write replaces it.
+    static const char* brokenCopyName() { return "pitchwright_conf.json.broken"; }
+
 private:
     bool loadConfig();
     void readSettings(const QJsonObject& root);
+    void keepBrokenFile();
 
     QJsonObject m_document;
     bool m_loaded = false;
+    // The file existed but could not be loaded: it is copied aside before
+    // the first write so the operator's text is not lost.
+    bool m_keepBrokenFile = false;
     QString m_startupDirectory;
 
     VisionCommunication m_vision;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 // Level values; a message of level L is written when Logger::level() >= L.
@@ -64,6 +66,9 @@ public:
 
     // Closes the file and restores the initial values (tests only).
     void resetForTests();
+    // Replaces the local clock used for line prefixes and time-stamped file
+    // names (tests only); an empty function restores the real clock.
+    void setClockForTests(std::function<QDateTime()> clock);
 
 private:
     Logger() = default;
@@ -71,6 +76,8 @@ private:
     void computeCurrentFileName();
     void rollOver();
     QString numberedName(int index) const;
+    QDateTime now() const;
+    void closeFileLocked();
 
     mutable std::mutex m_lock;
     QString m_baseName;
@@ -86,6 +93,7 @@ private:
     int m_indexWidth = 1;
     int m_rotationIndex = 0;
     qint64 m_maxSize = 0;
+    std::function<QDateTime()> m_clock;
 };
 
 #define PW_LOG(lvl, tag, ...)                                              \

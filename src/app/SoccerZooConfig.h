@@ -26,6 +26,7 @@ public:
 
 private:
     bool loadZooTypes();
+    void reportFailure(const QString& title, const QString& text);
 
     QVector<FieldType> m_fields;
     int m_sides[2] = {-1, -1};

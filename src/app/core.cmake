@@ -1,7 +1,7 @@
-# pwbase: logger, encodings, atomic writes (QtCore only).
+# pwbase: logger, encodings, atomic writes (QtCore + QtXml for logger.xml).
 add_library(pwbase STATIC Logger.cpp TextEncoding.cpp AtomicFile.cpp)
 target_include_directories(pwbase PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
-target_link_libraries(pwbase PUBLIC Qt5::Core Threads::Threads)
+target_link_libraries(pwbase PUBLIC Qt5::Core Qt5::Xml Threads::Threads)
 
 # pwappcore: the configuration store and its records (widget-free).
 add_library(pwappcore STATIC Config.cpp SoccerZooConfig.cpp TeamConfig.cpp)

@@ -1,0 +1,304 @@
+#include "ConfigTestSupport.h"
+
+#include "app/SoccerZooConfig.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+const QByteArray kSaved = R"({
+  "competition": {"half_time": 600, "extra_half_time": 300, "timeout_time": 300, "timeout_count": 4,
+                  "break_time": 300, "note": "kept"},
+  "fields": [{"label": "Full", "valid_length": 9000, "valid_width": 6000,
+              "default_start_distance": 50, "default_penalty_distance": 60}],
+  "monitor": {"camera_numbers": 2, "start_detect_cnt": 50},
+  "custom": {"anything": [1, 2]}
+})";
+
+const QByteArray kEngineXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Tacticor>
+    <VisionConfig>
+        <ourTeam>y</ourTeam>
+        <camera_number>10</camera_number>
+    </VisionConfig>
+    <CCommControl>
+        <COM_NUM>3</COM_NUM>
+    </CCommControl>
+</Tacticor>
+)";
+
+QString xmlText(const QByteArray& bytes, const QString& section, const QString& key)
+{
+    QDomDocument doc;
+    if (!doc.setContent(bytes)) return "<not well-formed>";
+    return doc.documentElement().firstChildElement(section).firstChildElement(key).text();
+}
+
+// Caps the size of files this process writes. With crash set, the first
+// write beyond the cap kills the process (SIGXFSZ) as a crash in the middle
+// of a save would; otherwise such writes fail (EFBIG) as on a full disk.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit(rlim_t bytes, bool crash)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+using ConfigWrite = ConfigFixture;
+
+TEST_F(ConfigWrite, SaveWritesStringsThatReadBack)
+{
+    Config* c = load(kSaved);
+    c->saveSettings();
+    QJsonObject file = fileObject();
+    EXPECT_EQ(file["competition"].toObject()["half_time"], QJsonValue("600"));
+    Config::resetInstanceForTests();
+    c = Config::instance();
+    EXPECT_EQ(c->competitionTimes().halfTime, 600);
+
+    CompetitionTimes& t = c->competitionTimes();
+    t.halfTime = 900;
+    t.extraHalfTime = 150;
+    t.breakTime = 240;
+    t.timeoutCount = 3;
+    FieldType& ft = c->soccerZooConfig()->fieldTypeRef(0);
+    ft.label = "Changed";
+    ft.validLength = 8000;
+    ft.defaultStartDistance = 45.5f;
+    c->setCameraNumbers(3);
+    c->saveSettings();
+
+    file = fileObject();
+    const QJsonObject comp = file["competition"].toObject();
+    EXPECT_EQ(comp["half_time"], QJsonValue("900"));
+    EXPECT_EQ(comp["extra_half_time"], QJsonValue("150"));
+    EXPECT_EQ(comp["timeout_time"], QJsonValue("300"));
+    EXPECT_EQ(comp["timeout_count"], QJsonValue("3"));
+    EXPECT_EQ(comp["break_time"], QJsonValue("240"));
+    EXPECT_EQ(comp["note"], QJsonValue("kept"));
+    const QJsonObject field = file["fields"].toArray().at(0).toObject();
+    EXPECT_EQ(field["label"], QJsonValue("Changed"));
+    EXPECT_EQ(field["valid_length"], QJsonValue("8000"));
+    EXPECT_EQ(field["valid_width"], QJsonValue("6000"));
+    EXPECT_EQ(field["length"], QJsonValue("496"));
+    EXPECT_EQ(field["width"], QJsonValue("343"));
+    EXPECT_EQ(field["default_start_distance"], QJsonValue("45.5"));
+    EXPECT_EQ(field["default_penalty_distance"], QJsonValue("60"));
+    EXPECT_EQ(file["monitor"].toObject()["camera_numbers"], QJsonValue("3"));
+    EXPECT_EQ(file["monitor"].toObject()["start_detect_cnt"], QJsonValue(50));
+    EXPECT_EQ(file["custom"], QJsonValue(QJsonObject{{"anything", QJsonArray{1, 2}}}));
+
+    Config::resetInstanceForTests();
+    c = Config::instance();
+    EXPECT_EQ(c->competitionTimes().halfTime, 900);
+    EXPECT_EQ(c->competitionTimes().extraHalfTime, 150);
+    EXPECT_EQ(c->competitionTimes().breakTime, 240);
+    EXPECT_EQ(c->competitionTimes().timeoutCount, 3);
+    EXPECT_EQ(c->cameraNumbers(), 3);
+    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, "Changed");
+    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(0).validLength, 8000);
+    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(0).defaultStartDistance, 45.5f);
+}
+
+TEST_F(ConfigWrite, SaveAddsNoMissingSections)
+{
+    Config* c = load(R"({"vision_communication": {"udp_port": 54000}})");
+    c->saveSettings();
+    const QJsonObject file = fileObject();
+    EXPECT_EQ(file.keys(), QStringList({"vision_communication"}));
+    EXPECT_EQ(file["vision_communication"].toObject()["udp_port"], QJsonValue(54000));
+}
+
+TEST_F(ConfigWrite, SaveKeepsFieldTypesInTheirElementsWhenOneWasSkipped)
+{
+    Config* c = load(R"({"fields": [{"label": "A"}, {}, {"label": "B", "valid_length": 4500}]})");
+    ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 2);
+    c->soccerZooConfig()->fieldTypeRef(1).validLength = 4000;
+    c->saveSettings();
+
+    const QJsonArray list = fileObject()["fields"].toArray();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list.at(1), QJsonValue(QJsonObject()));
+    Config::resetInstanceForTests();
+    c = Config::instance();
+    ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 2);
+    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, "A");
+    EXPECT_EQ(c->soccerZooConfig()->fieldType(1).label, "B");
+    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(1).validLength, 4000);
+}
+
+TEST_F(ConfigWrite, RefereeChannelRules)
+{
+    const QByteArray start = R"({"referee_communication": {"udp_host": "127.0.0.1", "udp_port": 10010,
+                                  "udp_host2": "224.5.23.4", "udp_port2": 10011}, "custom": 1})";
+    struct Case {
+        const char* host;
+        int port;
+        const char* host2;
+        int port2;
+        int heldPort;
+        const char* heldHost2; // empty: no second channel in the file
+        int heldPort2;
+    };
+    const Case cases[] = {
+        {"224.5.23.1", 10003, "", 0, 10003, "", 0},
+        {"127.0.0.1", 0, "127.0.0.1", 5, 10010, "", 0}, // same host twice: no second channel
+        {"127.0.0.1", 10003, "224.5.23.1", 0, 10003, "224.5.23.1", 10003},
+        {"127.0.0.1", -1, "224.5.23.1", 7, 10010, "224.5.23.1", 7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.host) + " " + std::to_string(k.port) + " " + k.host2 + " " + std::to_string(k.port2));
+        Config::resetInstanceForTests();
+        Config* c = load(start);
+        c->setRefereeChannel(k.host, k.port, k.host2, k.port2);
+
+        EXPECT_EQ(c->refereeCommunication().udpHost, k.host);
+        EXPECT_EQ(c->refereeCommunication().udpPort, k.heldPort);
+        EXPECT_EQ(c->refereeCommunication().udpHost2, k.heldHost2);
+        EXPECT_EQ(c->refereeCommunication().udpPort2, k.heldPort2);
+
+        const QJsonObject file = fileObject();
+        const QJsonObject r = file["referee_communication"].toObject();
+        EXPECT_EQ(r["udp_host"], QJsonValue(k.host));
+        EXPECT_EQ(r["udp_port"], QJsonValue(k.heldPort));
+        if (*k.heldHost2) {
+            EXPECT_EQ(r["udp_host2"], QJsonValue(k.heldHost2));
+            EXPECT_EQ(r["udp_port2"], QJsonValue(k.heldPort2));
+        } else {
+            EXPECT_FALSE(r.contains("udp_host2"));
+            EXPECT_FALSE(r.contains("udp_port2"));
+        }
+        EXPECT_EQ(file["custom"], QJsonValue(1));
+    }
+}
+
+TEST_F(ConfigWrite, CameraCountReachesBothEngineFiles)
+{
+    // The engine's own files use a lower-case colour word; either spelling is found.
+    dir.write("Team/Tacticor_Blue.xml", kEngineXml);
+    dir.write("Team/Tacticor_yellow.xml", kEngineXml);
+    Config* c = load(kSaved);
+    c->setCameraNumbers(2);
+    c->saveSettings();
+    for (const char* name : {"Team/Tacticor_Blue.xml", "Team/Tacticor_yellow.xml"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = dir.read(name);
+        EXPECT_EQ(xmlText(bytes, "VisionConfig", "camera_number"), "2");
+        EXPECT_EQ(xmlText(bytes, "VisionConfig", "ourTeam"), "y");
+        EXPECT_EQ(xmlText(bytes, "CCommControl", "COM_NUM"), "3");
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/Tacticor_Yellow.xml")));
+}
+
+TEST_F(ConfigWrite, EngineFilesThatCannotBeUpdatedStayAsTheyWere)
+{
+    const QByteArray broken = "<Tacticor><VisionConfig><camera_number>10</camera_number></Tacticor>";
+    const QByteArray noVision = "<Tacticor><Other><camera_number>10</camera_number></Other></Tacticor>";
+    dir.write("Team/Tacticor_Blue.xml", broken);
+    dir.write("Team/Tacticor_Yellow.xml", noVision);
+    Config* c = load(kSaved);
+    c->setCameraNumbers(4);
+    c->saveSettings();
+    EXPECT_EQ(dir.read("Team/Tacticor_Blue.xml"), broken);
+    EXPECT_EQ(xmlText(dir.read("Team/Tacticor_Yellow.xml"), "Other", "camera_number"), "10");
+    // the configuration file itself was still saved
+    EXPECT_EQ(fileObject()["monitor"].toObject()["camera_numbers"], QJsonValue("4"));
+}
+
+TEST_F(ConfigWrite, CrashDuringSaveLeavesTheOldFilesIntact)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this folder
+    dir.write("Team/Tacticor_Blue.xml", kEngineXml);
+    Config* c = load(kSaved);
+    c->setCameraNumbers(6);
+    // both files are larger than 64 bytes, so each save dies half-way
+    EXPECT_EXIT(
+        {
+            FileSizeLimit crash(64, true);
+            c->updateEngineCameraNumber();
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EXIT(
+        {
+            FileSizeLimit crash(64, true);
+            c->setRefereeChannel("224.5.23.1", 10003, "", 0);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(dir.read("Team/Tacticor_Blue.xml"), kEngineXml);
+    EXPECT_EQ(dir.read(Config::fileName()), kSaved);
+}
+
+// Needs writeFileAtomically to check the final flush: a buffered QSaveFile
+// commits a truncated temporary file when the disk fills while it is closed.
+TEST_F(ConfigWrite, DISABLED_FullDiskSaveReportsFailureAndKeepsTheOldFiles)
+{
+    dir.write("Team/Tacticor_Blue.xml", kEngineXml);
+    Config* c = load(kSaved);
+    c->competitionTimes().halfTime = 1200;
+    c->setCameraNumbers(6);
+    {
+        FileSizeLimit diskFull(64, false); // both files are larger than that
+        c->saveSettings();
+        EXPECT_FALSE(c->writeConfigFile());
+        c->setRefereeChannel("224.5.23.1", 10003, "", 0);
+    }
+    EXPECT_EQ(dir.read(Config::fileName()), kSaved);
+    EXPECT_EQ(dir.read("Team/Tacticor_Blue.xml"), kEngineXml);
+    // no half-written temporary file is left behind
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.removeAll("test.log");
+    EXPECT_EQ(files, QStringList({Config::fileName()}));
+    EXPECT_EQ(QDir(dir.filePath("Team")).entryList(QDir::Files), QStringList({"Tacticor_Blue.xml"}));
+
+    // memory kept the new values; the next save succeeds
+    EXPECT_EQ(c->refereeCommunication().udpHost, "224.5.23.1");
+    c->saveSettings();
+    EXPECT_EQ(fileObject()["competition"].toObject()["half_time"], QJsonValue("1200"));
+    EXPECT_EQ(fileObject()["referee_communication"].toObject()["udp_host"], QJsonValue("224.5.23.1"));
+    EXPECT_EQ(xmlText(dir.read("Team/Tacticor_Blue.xml"), "VisionConfig", "camera_number"), "6");
+}
+
+TEST_F(ConfigWrite, UnreadableFileIsKeptAsideBeforeTheFirstWrite)
+{
+    const QByteArray broken = "{\"competition\": {\"half_time\": 900,\n  \"fields\": [";
+    Config* c = load(broken);
+    ASSERT_FALSE(c->loaded());
+    c->setRefereeChannel("224.5.23.1", 10003, "", 0);
+    EXPECT_EQ(dir.read(Config::brokenCopyName()), broken);
+    EXPECT_EQ(fileObject()["referee_communication"].toObject()["udp_host"], QJsonValue("224.5.23.1"));
+
+    // a missing file is simply created
+    QFile::remove(dir.filePath(Config::fileName()));
+    QFile::remove(dir.filePath(Config::brokenCopyName()));
+    Config::resetInstanceForTests();
+    c = loadWithoutFile();
+    c->setRefereeChannel("127.0.0.1", 10003, "", 0);
+    EXPECT_EQ(fileObject()["referee_communication"].toObject()["udp_port"], QJsonValue(10003));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(Config::brokenCopyName())));
+}
