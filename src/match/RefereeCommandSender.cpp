@@ -1,0 +1,165 @@
+#include "match/RefereeCommandSender.h"
+
+#include "app/Logger.h"
+#include "platform/MulticastInterface.h"
+
+#include <QDebug>
+#include <QUdpSocket>
+#include <atomic>
+#include <string>
+
+namespace {
+
+// Process-wide: every sender of the process numbers its messages in one sequence.
+std::atomic<quint64> g_packetCounter{0};
+std::atomic<quint32> g_commandCounter{0};
+
+void fillTeam(SSL_Referee::TeamInfo* info, const RefereeTeamValues& values, bool canPlaceBall)
+{
+    info->set_name(values.name.toStdString());
+    info->set_score(values.score);
+    info->set_red_cards(values.redCards);
+    info->set_yellow_cards(values.yellowCards);
+    info->set_timeouts(0);
+    info->set_timeout_time(0);
+    info->set_goalkeeper(0);
+    info->set_can_place_ball(canPlaceBall);
+}
+
+} // namespace
+
+RefereeCommandSender::RefereeCommandSender(const RefereeChannel& channel) : m_channel(channel) {}
+
+RefereeCommandSender::~RefereeCommandSender() = default;
+
+void RefereeCommandSender::setChannel(const RefereeChannel& channel)
+{
+    m_channel = channel;
+    m_socket.reset(); // the multicast card may have changed
+}
+
+RefereeDestination RefereeCommandSender::destination() const
+{
+    RefereeDestination d;
+    if (m_envir == 2)
+        d.host = QHostAddress(m_msMode ? QString::fromLatin1(kMultiGroup) : QStringLiteral("127.0.0.1"));
+    else
+        d.host = QHostAddress(m_channel.refereeHost);
+    d.port = (m_channel.refereePort > 0 && m_channel.refereePort <= 65535) ? quint16(m_channel.refereePort) : 0;
+    return d;
+}
+
+int RefereeCommandSender::commandForSelector(int selector)
+{
+    switch (selector) {
+    case 0: return SSL_Referee::NORMAL_START;
+    case 1: return SSL_Referee::STOP;
+    case 2: return SSL_Referee::FORCE_START;
+    case 3: return SSL_Referee::HALT;
+    case 10: return SSL_Referee::PREPARE_KICKOFF_YELLOW;
+    case 11: return SSL_Referee::DIRECT_FREE_YELLOW;
+    case 12: return SSL_Referee::INDIRECT_FREE_YELLOW;
+    case 13: return SSL_Referee::PREPARE_PENALTY_YELLOW;
+    case 14: return SSL_Referee::TIMEOUT_YELLOW;
+    case 17: return SSL_Referee::BALL_PLACEMENT_YELLOW;
+    case 20: return SSL_Referee::PREPARE_KICKOFF_BLUE;
+    case 21: return SSL_Referee::DIRECT_FREE_BLUE;
+    case 22: return SSL_Referee::INDIRECT_FREE_BLUE;
+    case 23: return SSL_Referee::PREPARE_PENALTY_BLUE;
+    case 24: return SSL_Referee::TIMEOUT_BLUE;
+    case 27: return SSL_Referee::BALL_PLACEMENT_BLUE;
+    case 30:
+    case 31: return SSL_Referee::GOAL_YELLOW;
+    case 32:
+    case 33: return SSL_Referee::GOAL_BLUE;
+    case kEndOfMatch: return SSL_Referee::HALT;
+    default: return -1;
+    }
+}
+
+bool RefereeCommandSender::buildCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
+                                        const QPointF& placementCm, SSL_Referee* out)
+{
+    m_yellowPlacing = false;
+    m_bluePlacing = false;
+    if (selector >= kFirstSilentSelector) return false;
+
+    const int command = commandForSelector(selector);
+    if (command < 0) {
+        // A message without its required command cannot be decoded by any
+        // receiver, so an unused selector sends nothing.
+        if (selector >= 4 && selector <= 9)
+            qDebug() << "cmd < 10, Default";
+        else if (selector < 30)
+            qDebug() << "CMD < 30, Default";
+        else
+            qDebug() << "CMD < 50, Default";
+        return false;
+    }
+
+    out->Clear();
+    const quint64 packet = ++g_packetCounter;
+    const quint32 counter = ++g_commandCounter;
+    out->set_command(SSL_Referee::Command(command));
+    out->set_stage(selector == kEndOfMatch ? SSL_Referee::POST_GAME : SSL_Referee::NORMAL_FIRST_HALF_PRE);
+    if (command == SSL_Referee::BALL_PLACEMENT_YELLOW || command == SSL_Referee::BALL_PLACEMENT_BLUE) {
+        out->mutable_designated_position()->set_x(float(placementCm.x()));
+        out->mutable_designated_position()->set_y(float(placementCm.y()));
+        (command == SSL_Referee::BALL_PLACEMENT_YELLOW ? m_yellowPlacing : m_bluePlacing) = true;
+    }
+    fillTeam(out->mutable_yellow(), yellow, m_yellowPlacing);
+    fillTeam(out->mutable_blue(), blue, m_bluePlacing);
+    out->set_packet_timestamp(packet);
+    out->set_command_timestamp(packet);
+    out->set_command_counter(counter);
+    return true;
+}
+
+bool RefereeCommandSender::sendCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
+                                       const QPointF& placementCm)
+{
+    SSL_Referee msg;
+    if (!buildCommand(selector, yellow, blue, placementCm, &msg)) return false;
+    m_last = msg;
+    const bool ok = sendCMD(msg);
+    qDebug() << (ok ? "Send cmd successfully" : "Send cmd failed!");
+    return ok;
+}
+
+bool RefereeCommandSender::sendCMD(const SSL_Referee& msg)
+{
+    std::string bytes;
+    msg.SerializeToString(&bytes);
+    m_lastSize = int(bytes.size());
+
+    const RefereeDestination to = destination();
+    qint64 written = -1;
+    if (!to.host.isNull() && to.port != 0) {
+        if (!m_socket) {
+            m_socket.reset(new QUdpSocket);
+            // Bound first so the multicast card can be chosen before the first datagram.
+            m_socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0);
+            MulticastInterface::fromSetting(m_channel.multicastInterface).applyForSending(*m_socket);
+        }
+        written = m_socket->writeDatagram(bytes.data(), qint64(bytes.size()), to.host, to.port);
+    }
+    if (written < 0) {
+        PW_LOG(LOG_WARN, "WARN RefereeCommandSender::sendCMD():",
+               "*****************Send Command failed*******************\n");
+    }
+    return written == qint64(bytes.size());
+}
+
+QByteArray RefereeCommandSender::strategySwitchDatagram(bool on)
+{
+    QByteArray bytes("f");
+    bytes += on ? "strategy_on" : "strategy_off";
+    bytes += '\0';
+    return bytes;
+}
+
+void RefereeCommandSender::resetCountersForTests()
+{
+    g_packetCounter.store(0);
+    g_commandCounter.store(0);
+}

@@ -1,0 +1,342 @@
+#include "vision/Client.h"
+
+#include "app/Logger.h"
+#include "messages_robocup_ssl_detection.pb.h"
+#include "platform/MulticastInterface.h"
+#include "vision/DatagramSocket.h"
+#include "vision/RawPacketLog.h"
+#include "vision/RecieverThread.h"
+#include "vision/VisionMerge.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int kBufferSize = 65536;
+constexpr const char* kConnectTag = "Client::doVisionConnenct():";
+
+qint32 truncateToInt(float v)
+{
+    if (!std::isfinite(v)) return 0;
+    if (v >= float(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
+    if (v <= float(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
+    return qint32(v);
+}
+
+bool validPort(int port)
+{
+    return port > 0 && port <= 65535;
+}
+
+bool sameLinkSettings(const SimulatorLinkSettings& a, const SimulatorLinkSettings& b)
+{
+    return a.host == b.host && a.visionHost == b.visionHost && a.visionPort == b.visionPort &&
+           a.controlPort == b.controlPort && a.multicastInterface == b.multicastInterface;
+}
+
+void countRobots(const VisionMessage& msg, VisionStats& stats)
+{
+    int blue = 0, yellow = 0;
+    for (int k = 0; k < VisionMessage::kTeamSlots; ++k) {
+        if (msg.found[VisionMessage::kBlueFirst + k] && msg.index[VisionMessage::kBlueFirst + k]) ++blue;
+        if (msg.found[VisionMessage::kYellowFirst + k] && msg.index[VisionMessage::kYellowFirst + k]) ++yellow;
+    }
+    stats.blue.store(blue, std::memory_order_relaxed);
+    stats.yellow.store(yellow, std::memory_order_relaxed);
+}
+
+} // namespace
+
+ClientSettings ClientSettings::fromConfig(const Config& config)
+{
+    ClientSettings s;
+    s.vision = config.visionCommunication();
+    s.onlyForReferee = config.monitor().onlyForReferee;
+    const SimulatorSettings& sim = config.simulator();
+    s.simulator.host = sim.host;
+    s.simulator.visionHost = sim.visionHost;
+    s.simulator.visionPort = sim.visionPort;
+    s.simulator.controlPort = sim.controlPort;
+    s.simulator.multicastInterface = s.vision.multicastInterface;
+    return s;
+}
+
+Client* Client::instance()
+{
+    static std::mutex lock;
+    static Client* client = nullptr; // never destroyed: the receiver thread may outlive main's locals
+    std::lock_guard<std::mutex> guard(lock);
+    if (!client) {
+        client = new Client(ClientSettings::fromConfig(*Config::instance()));
+        client->m_followConfig = true;
+    }
+    return client;
+}
+
+Client::Client(const ClientSettings& settings)
+    : m_settings(settings),
+      m_merge(new VisionMerge),
+      m_buffer(new char[kBufferSize]),
+      m_record(new unsigned char[SimulatorStateRecord::kSize])
+{
+    m_thread.reset(new RecieverThread(this));
+    m_merge->setFrameHook([this](const SSL_DetectionFrame& frame) {
+        if (Logger::instance()->level() >= LOG_ALL) writeRawPacketLog(frame);
+    });
+}
+
+Client::~Client()
+{
+    doVisionDisconnect();
+}
+
+void Client::setSettings(const ClientSettings& settings)
+{
+    std::lock_guard<std::mutex> guard(m_settingsLock);
+    m_settings = settings;
+}
+
+ClientSettings Client::settings() const
+{
+    std::lock_guard<std::mutex> guard(m_settingsLock);
+    return m_settings;
+}
+
+bool Client::connectUdp(QString* mode)
+{
+    const ClientSettings s = settings();
+    if (!m_receive) m_receive.reset(new DatagramSocket);
+    QString why;
+    if (s.onlyForReferee) {
+        const int port = s.vision.rawVisionPort;
+        if (!validPort(port) || !m_receive->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(port), true, &why)) {
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bind port %d failed\n", port);
+            return false;
+        }
+        m_receive->setReceiveBufferSize(4 * 1024 * 1024);
+        const MulticastInterface iface = MulticastInterface::fromSetting(s.vision.multicastInterface);
+        if (!m_receive->joinMulticast(QHostAddress(s.vision.rawVisionHost), iface, &why)) {
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Join multicast group %s on %s failed: %s\n",
+                   s.vision.rawVisionHost.toLocal8Bit().constData(), iface.describe().toLocal8Bit().constData(),
+                   why.toLocal8Bit().constData());
+            m_receive->close();
+            return false;
+        }
+        m_localMode = false;
+        *mode = QStringLiteral("referee only");
+        return true;
+    }
+    QHostAddress host;
+    const bool ok = host.setAddress(s.vision.udpHost) && validPort(s.vision.udpPort) &&
+                    m_receive->bind(host, quint16(s.vision.udpPort), false, &why);
+    PW_LOG(LOG_WARN, "WARN Client::doVisionConnenct():", "Enter doVisionConnect, bind res is %d\n", ok ? 1 : 0);
+    if (!ok) return false;
+    m_receive->setReceiveBufferSize(1024 * 1024);
+    m_localMode = true;
+    *mode = QStringLiteral("local referee");
+    return true;
+}
+
+bool Client::doVisionConnenct(bool simulator)
+{
+    // A new connect never overlaps the previous receiver thread.
+    if (m_running.load() || m_thread->isRunning()) doVisionDisconnect();
+    if (m_followConfig) setSettings(ClientSettings::fromConfig(*Config::instance()));
+    const ClientSettings s = settings();
+
+    QHostAddress monitor;
+    if (!monitor.setAddress(s.monitorHost) || !validPort(s.monitorPort)) {
+        PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bad monitor address %s:%d\n",
+               s.monitorHost.toLocal8Bit().constData(), s.monitorPort);
+        return false;
+    }
+    m_monitorHost = monitor;
+    m_monitorPort = quint16(s.monitorPort);
+    m_printOldFrames = s.printOldFrames;
+
+    if (simulator) {
+        if (!m_link || !sameLinkSettings(m_link->settings(), s.simulator)) m_link.reset(new SimulatorLink(s.simulator));
+        QString why;
+        if (!m_link->open(&why)) {
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Connect to simulator failed: %s\n",
+                   why.toLocal8Bit().constData());
+            return false;
+        }
+        m_simulator.store(true);
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Simulator\n");
+    } else {
+        m_simulator.store(false);
+        QString mode;
+        if (!connectUdp(&mode)) {
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Can't connected to vision\n");
+            return false;
+        }
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Vision for %s\n",
+               mode.toLatin1().constData());
+    }
+    PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Start Receiver Thread...\n");
+    m_running.store(true);
+    m_thread->start();
+    return true;
+}
+
+void Client::doVisionDisconnect()
+{
+    m_thread->stop();
+    if (m_simulator.load()) {
+        // Closed too, so a later connect does not start with stale frames.
+        if (m_link) m_link->close();
+    } else if (m_receive) {
+        m_receive->close();
+    }
+    if (m_running.load()) {
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "stop render...\n");
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "Disconnect to Simulator/Vision\n");
+    }
+    m_running.store(false);
+    m_simulator.store(false);
+}
+
+bool Client::waitForVision(int timeoutMs)
+{
+    if (m_simulator.load()) return m_link && m_link->waitForVision(timeoutMs);
+    return m_receive && m_receive->waitForReadable(timeoutMs);
+}
+
+bool Client::getVisionInfo(VisionMessage& msg)
+{
+    return m_simulator.load() ? getSimulatorInfo(msg) : getUdpInfo(msg);
+}
+
+bool Client::getSimulatorInfo(VisionMessage& msg)
+{
+    if (!m_link || !m_link->pollState(m_record.get())) return false;
+    const SimulatorStateRecord s = SimulatorStateRecord::readFrom(m_record.get());
+    VisionMessage m;
+    m.cycle = s.cycle;
+    m.ballFound = s.ballFound != 0 ? 1 : 0;
+    m.ballX = s.ballX * 10;
+    m.ballY = s.ballY * -10;
+    std::memcpy(m.reserved, s.opaque, 4);
+    m.ballPixelX = truncateToInt(s.ballImageX);
+    m.ballPixelY = truncateToInt(s.ballImageY);
+    for (int i = 0; i < SimulatorStateRecord::kRobots; ++i) {
+        m.found[i] = s.robots[i].found != 0 ? 1 : 0;
+        m.index[i] = quint8(i < VisionMessage::kTeamSlots ? i + 1 : i - 5);
+        m.x[i] = s.robots[i].x * 10;
+        m.y[i] = s.robots[i].y * -10;
+        m.rotation[i] = float(-s.robots[i].heading / 3.1415926 * 180);
+    }
+    msg = m;
+    return true;
+}
+
+bool Client::getUdpInfo(VisionMessage& msg)
+{
+    if (!m_receive || !m_receive->isOpen()) return false;
+    const qint64 n = m_receive->receive(m_buffer.get(), kBufferSize);
+    if (n < 0) return false;
+    m_stats.datagrams.fetch_add(1, std::memory_order_relaxed);
+
+    if (m_localMode) {
+        // A short record would mix with the previous message: drop it.
+        if (n < VisionMessage::kSize) {
+            m_stats.rejected.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+        VisionMessage::readFrom(m_buffer.get(), VisionMessage::kSize, &msg);
+        m_stats.frames.fetch_add(1, std::memory_order_relaxed);
+        countRobots(msg, m_stats);
+        return true;
+    }
+
+    PW_LOG(LOG_ALL, "ALL Client::getVisionInfo():", "readDatagram from raw vision, bytes: %d\n", int(n));
+    if (n > kBufferSize) {
+        m_stats.unparsable.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    VisionMessage merged;
+    if (m_merge->addDatagram(m_buffer.get(), int(n), &merged, &m_stats) == VisionMerge::Outcome::Completed) msg = merged;
+    return true;
+}
+
+bool Client::forwardMessage(const VisionMessage& msg)
+{
+    if (!m_forward) {
+        m_forward.reset(new DatagramSocket);
+        if (!m_forward->openForSending()) return false;
+    }
+    char bytes[VisionMessage::kSize];
+    msg.writeTo(bytes);
+    const bool ok = m_forward->sendTo(bytes, VisionMessage::kSize, m_monitorHost, m_monitorPort) == VisionMessage::kSize;
+    if (ok) m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
+    if (m_observer) m_observer(msg);
+    return ok;
+}
+
+void Client::reportOldFrame()
+{
+    m_stats.oldFrames.fetch_add(1, std::memory_order_relaxed);
+    if (m_printOldFrames) std::fputs("old frame\n", stdout);
+}
+
+void Client::setFrameObserver(std::function<void(const VisionMessage&)> observer)
+{
+    m_observer = std::move(observer);
+}
+
+void Client::simMovePlayer(int side, int number, float x, float y, double angle)
+{
+    if (!m_simulator.load() || !m_running.load() || !m_link) return;
+    const float radians = float(-angle * 3.1415926 / 180);
+    m_link->movePlayer(side, number, double(x) / 10, double(y) / -10, double(radians));
+}
+
+void Client::simMoveBall(float x, float y)
+{
+    if (!m_simulator.load() || !m_running.load() || !m_link) return;
+    m_link->moveBall(double(x) / 10, double(y) / -10, 0, 0);
+}
+
+void Client::simAddOne(int side, int number)
+{
+    if (!m_simulator.load() || !m_running.load() || !m_link) return;
+    m_link->addOne(side, number, 2);
+}
+
+void Client::simRemoveOne(int side, int number)
+{
+    if (!m_simulator.load() || !m_running.load() || !m_link) return;
+    m_link->removeOne(side, number);
+}
+
+void Client::writeRawPacketLog(const SSL_DetectionFrame& frame)
+{
+    Logger* log = Logger::instance();
+    if (log->level() < LOG_ALL) return;
+    const std::string text = formatRawPacketLog(frame);
+    log->logMessage("ALL Client::writeRawPacketLog():", "%s", text.c_str());
+}
+
+VisionFigures Client::figures() const
+{
+    VisionFigures f = m_stats.figures();
+    if (m_simulator.load() && m_link) {
+        const VisionFigures l = m_link->stats().figures();
+        f.datagrams = l.datagrams;
+        f.frames = l.frames;
+        f.unparsable = l.unparsable;
+        f.noDetection = l.noDetection;
+        f.rejected = l.rejected;
+        f.droppedRobots = l.droppedRobots;
+        f.cameras = l.cameras;
+        f.blue = l.blue;
+        f.yellow = l.yellow;
+    } else {
+        f.cameras = m_merge->cameraCount();
+    }
+    return f;
+}
