@@ -1,2 +1,20 @@
-target_sources(pitchwright PRIVATE main.cpp)
-target_link_libraries(pitchwright PRIVATE pwappcore Qt5::Widgets)
+# pw_dialogs: the message dialog and the banner; pages use these without
+# depending on the main window.
+add_library(pw_dialogs STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ShadowDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BannerWidget.cpp)
+target_include_directories(pw_dialogs PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
+target_link_libraries(pw_dialogs PUBLIC Qt5::Widgets)
+
+# pw_mainwindow: start-up, the main window and the one place that creates
+# the pages and the settings-menu dialogs (PageFactory.cpp).
+add_library(pw_mainwindow STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ConsoleStartup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Pitchwright3.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderPages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageInterfaces.h)
+target_link_libraries(pw_mainwindow PUBLIC pw_dialogs pw_platform pw_resources pwappcore Qt5::Widgets)
+
+target_sources(pitchwright PRIVATE ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(pitchwright PRIVATE pw_mainwindow)

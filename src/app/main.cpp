@@ -1,15 +1,22 @@
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "app/ConsoleStartup.h"
+#include "platform/CrashReport.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
+    installCrashHandler();
     QApplication app(argc, argv);
-    Logger::configureLogger("logger.xml");
-    Config::instance();
-    QLabel label("Pitchwright");
-    label.show();
-    return app.exec();
+
+    // Start-up failures of the configuration store are shown as boxes.
+    Config::setMessageHandler([](const QString& title, const QString& text) {
+        QMessageBox::critical(nullptr, title, text);
+    });
+
+    ConsoleStartup startup;
+    if (!startup.start(app)) return -1;
+    const int code = app.exec();
+    return startup.finish(code);
 }

@@ -1,0 +1,353 @@
+#include "app/Pitchwright3.h"
+
+#include "Resources/PwResources.h"
+#include "app/BannerWidget.h"
+#include "app/Config.h"
+#include "app/PageFactory.h"
+#include "app/ShadowDialog.h"
+#include "app/Types.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kWidth = 1280;
+const int kHeight = 666;
+const char* kWebSite = "https://www.tarnwick-robotics.example/";
+
+const char* kNavStyle =
+    "QPushButton{\n    color:#FFF;\n    border:none;\n"
+    "    image:url(\":/Pitchwright3/Resources/btn_normal.png\");\n}\n\n"
+    "QPushButton:checked{\n    color:#5eb0e9;\n"
+    "    image:url(\":/Pitchwright3/Resources/btn_hover.png\");\n}";
+
+QString res(const char* name)
+{
+    return QString(":/Pitchwright3/Resources/") + name;
+}
+
+} // namespace
+
+Pitchwright3::Pitchwright3(std::unique_ptr<PageFactory> factory, QWidget* parent)
+    : QMainWindow(parent), m_factory(std::move(factory))
+{
+    initPitchwrightResources();
+    if (!m_factory) m_factory.reset(new PageFactory);
+
+    buildInterface();
+    setWindowTitle(tr("Pitchwright"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowIcon(QIcon(res("logo.ico")));
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(kWidth, 800);
+    const QPoint at = placementFor(available);
+    setGeometry(at.x(), at.y(), kWidth, 800);
+
+    buildMenu();
+    connect(m_configBtn, &QPushButton::clicked, this, &Pitchwright3::onConfigPress);
+    connect(m_minBtn, &QPushButton::clicked, this, &Pitchwright3::onMinizePress);
+    connect(m_exitBtn, &QPushButton::clicked, this, &Pitchwright3::onExitPress);
+
+    createPages();
+}
+
+Pitchwright3::~Pitchwright3() = default;
+
+QPoint Pitchwright3::placementFor(const QSize& available)
+{
+    const int w = available.width();
+    const int h = available.height();
+    const int x = w < 1230 ? 20 : (w - kWidth) / 2;
+    const int y = h < 750 ? 20 : (h - 800) / 2;
+    return QPoint(x, y);
+}
+
+void Pitchwright3::buildInterface()
+{
+    setObjectName("mainWindow");
+    setWindowTitle(QCoreApplication::translate("mainWindow", "Pitchwright3"));
+    setFixedSize(kWidth, kHeight);
+    setStyleSheet("#mainWindow{\n    \n\tbackground-image: url(:/Pitchwright3/Resources/banner.png);\n}");
+
+    auto* central = new QWidget(this);
+    central->setObjectName("centralWidget");
+    setCentralWidget(central);
+
+    m_banner = new BannerWidget(central);
+    m_banner->setGeometry(0, 0, kWidth, 66);
+
+    m_logoLB = new QLabel(m_banner);
+    m_logoLB->setObjectName("logoLB");
+    m_logoLB->setGeometry(20, 5, 48, 48);
+    m_logoLB->setPixmap(QPixmap(res("logo48.png")));
+
+    m_titleLB = new QLabel(m_banner);
+    m_titleLB->setObjectName("titleLB");
+    m_titleLB->setGeometry(80, 23, 91, 20);
+    m_titleLB->setText(QCoreApplication::translate("mainWindow", "Tarnwick"));
+    m_titleLB->setFont(QFont(QString::fromUtf8("微软雅黑"), 16));
+    m_titleLB->setStyleSheet("color:#1778c3;\nopacity:255;");
+
+    auto makeBannerButton = [this](const char* name, const char* picture, int x) {
+        auto* b = new QPushButton(m_banner);
+        b->setObjectName(name);
+        b->setGeometry(x, 17, 32, 32);
+        b->setIcon(QIcon(res(picture)));
+        b->setIconSize(QSize(18, 18));
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    m_configBtn = makeBannerButton("configBtn", "btn_settings.png", 1110);
+    m_minBtn = makeBannerButton("minBtn", "btn_minimize.png", 1152);
+    m_exitBtn = makeBannerButton("exitBtn", "btn_close.png", 1194);
+
+    m_navPanel = new QWidget(central);
+    m_navPanel->setObjectName("navPanel");
+    m_navPanel->setGeometry(0, 66, 185, 600);
+    auto* navLayout = new QVBoxLayout(m_navPanel);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    navLayout->setSpacing(0);
+
+    const struct { const char* name; const char* text; const char* icon; const char* iconOn; } nav[] = {
+        {"competitionBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE \n     READINESS"), "competition.png",
+         "competition_hover.png"},
+        {"scriptBtn", QT_TRANSLATE_NOOP("mainWindow", "      SCRIPTS\n MANAGEMENT"), "lua.png", "lua_hover.png"},
+        {"refereeBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE\n       REFEREE"), "referee.png",
+         "referee_hover.png"},
+        {"singleControlBtn", QT_TRANSLATE_NOOP("mainWindow", "        SINGLE\n      CONTROL  "),
+         "single_control.png", "single_control_hover.png"},
+    };
+    for (const auto& n : nav) {
+        auto* b = new QPushButton(m_navPanel);
+        b->setObjectName(n.name);
+        b->setFixedSize(185, 80);
+        b->setCheckable(true);
+        b->setFlat(true);
+        b->setFont(QFont(QString::fromUtf8("微软雅黑"), 12));
+        b->setStyleSheet(kNavStyle);
+        b->setText(QCoreApplication::translate("mainWindow", n.text));
+        // The highlighted picture shows while the button is checked or hovered.
+        QIcon icon;
+        icon.addPixmap(QPixmap(res(n.icon)), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(QPixmap(res(n.iconOn)), QIcon::Normal, QIcon::On);
+        icon.addPixmap(QPixmap(res(n.iconOn)), QIcon::Active, QIcon::Off);
+        icon.addPixmap(QPixmap(res(n.iconOn)), QIcon::Active, QIcon::On);
+        b->setIcon(icon);
+        b->setIconSize(QSize(35, 35));
+        navLayout->addWidget(b);
+        m_navButtons.append(b);
+    }
+    navLayout->addStretch(1);
+
+    m_stack = new QStackedWidget(central);
+    m_stack->setObjectName("pageStack");
+    m_stack->setGeometry(185, 66, 1095, 600);
+}
+
+void Pitchwright3::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName("settingsMenu");
+    m_menu->addAction(QIcon(res("88.png")), tr("UPGRADE"), this, &Pitchwright3::showUpgradeDlg);
+    m_menu->addAction(QIcon(res("89.png")), tr("SHORT CUTS"), this, &Pitchwright3::showShortCutsDlg);
+    m_menu->addAction(QIcon(res("90.png")), tr("FIELD Settings"), this, &Pitchwright3::showFieldSettingsDlg);
+    m_menu->addAction(tr("USB CONNECT"), this, &Pitchwright3::showUSBConnectDlg);
+    m_menu->addSeparator();
+    m_menu->addAction(QIcon(res("91.png")), tr("WEBSITE"), this, &Pitchwright3::goToWebSite);
+    m_menu->addAction(QIcon(res("92.png")), tr("HELP"), this, &Pitchwright3::showHelpDlg);
+    m_menu->addAction(tr("ABOUT"), this, &Pitchwright3::showAboutDlg);
+}
+
+void Pitchwright3::createPages()
+{
+    m_setup = m_factory->createSetupPage();
+    m_single = m_factory->createSingleControlPage();
+    m_script = m_factory->createScriptPage();
+    m_referee = m_factory->createRefereePage();
+    m_referee->setModeType("game");
+
+    // Looked up by name: the interfaces cannot declare signals.
+    connect(m_setup->widget(), SIGNAL(startCompetition(int)), this, SLOT(enterField(int)));
+    connect(m_referee->widget(), SIGNAL(backToScriptPage()), this, SLOT(goScriptPage()));
+
+    m_stack->addWidget(m_setup->widget());
+    m_stack->addWidget(m_single);
+    m_stack->addWidget(m_script->widget());
+    m_stack->addWidget(m_referee->widget());
+
+    QWidget* pages[] = {m_setup->widget(), m_script->widget(), m_referee->widget(), m_single};
+    for (int i = 0; i < m_navButtons.size(); ++i) m_pageOf.insert(m_navButtons.at(i), pages[i]);
+
+    for (QPushButton* b : m_navButtons) connect(b, &QPushButton::clicked, this, &Pitchwright3::onNavBtnPressed);
+
+    showPage(m_setup->widget());
+    m_navButtons.at(0)->setChecked(true);
+    m_currentIndex = 0;
+}
+
+void Pitchwright3::setConfirmFunction(ConfirmFunction confirmFn)
+{
+    m_confirm = std::move(confirmFn);
+}
+
+bool Pitchwright3::confirm(const QString& text, QWidget* parent)
+{
+    if (m_confirm) return m_confirm(text, parent);
+    ShadowDialog dlg(text, parent, 1);
+    return dlg.exec() == 1;
+}
+
+QWidget* Pitchwright3::currentPage() const
+{
+    return m_stack->currentWidget();
+}
+
+void Pitchwright3::showPage(QWidget* page)
+{
+    m_stack->setCurrentWidget(page);
+}
+
+void Pitchwright3::checkOnly(int index)
+{
+    for (int i = 0; i < m_navButtons.size(); ++i) m_navButtons.at(i)->setChecked(i == index);
+}
+
+void Pitchwright3::onNavBtnPressed()
+{
+    auto* pressed = qobject_cast<QPushButton*>(sender());
+    if (pressed && m_navButtons.contains(pressed)) switchPage(pressed);
+}
+
+void Pitchwright3::switchPage(QPushButton* pressed)
+{
+    QWidget* referee = m_referee->widget();
+    if (pressed != m_navButtons.at(2) && currentPage() == referee) {
+        if (Config::instance()->engineRunning()) {
+            if (!confirm(tr("Monitor is running, stop it?"), nullptr)) {
+                pressed->setChecked(false);
+                return;
+            }
+            m_referee->stopCompetition();
+        }
+        m_referee->resetMatchDisplays();
+    }
+
+    for (int i = 0; i < m_navButtons.size(); ++i) {
+        QPushButton* b = m_navButtons.at(i);
+        if (b != pressed) {
+            b->setChecked(false);
+        } else {
+            // A press toggles a checkable button; the current button stays checked.
+            b->setChecked(true);
+            m_currentIndex = i;
+        }
+    }
+
+    QWidget* page = m_pageOf.value(pressed);
+    showPage(page);
+    if (page == m_script->widget()) m_script->refreshLists();
+    if (page == m_setup->widget() && m_setup->stepStackIndex() == 3) m_setup->enterScriptStep();
+}
+
+void Pitchwright3::enterField(int type)
+{
+    m_referee->setModeType(type == GAME ? "game" : "train");
+    checkOnly(2);
+    m_currentIndex = 2;
+    showPage(m_referee->widget());
+    m_referee->enterMatch();
+    // The simulator needs a moment before its robots can be taken away.
+    if (Config::instance()->matchSetup().envir == 1) QThread::msleep(2000);
+    m_referee->removeUnusedRobots();
+}
+
+void Pitchwright3::goScriptPage()
+{
+    checkOnly(0);
+    m_currentIndex = 0;
+    showPage(m_setup->widget());
+    m_setup->showScriptStep();
+}
+
+void Pitchwright3::runDialog(QDialog* dialog)
+{
+    if (!dialog) {
+        ShadowDialog info(tr("This function is not available yet."), this, 0);
+        info.exec();
+        return;
+    }
+    dialog->exec();
+    delete dialog;
+}
+
+void Pitchwright3::showUpgradeDlg()
+{
+    QDialog* dlg = m_factory->createUpdateDialog(this);
+    if (dlg) connect(dlg, SIGNAL(CloseForInstall()), this, SLOT(closeMe()));
+    runDialog(dlg);
+}
+
+void Pitchwright3::showShortCutsDlg()
+{
+    runDialog(m_factory->createShortCutsDialog(this));
+}
+
+void Pitchwright3::showFieldSettingsDlg()
+{
+    runDialog(m_factory->createFieldSettingsDialog(this));
+}
+
+void Pitchwright3::showUSBConnectDlg()
+{
+    runDialog(m_factory->createUSBConnectDialog(this));
+}
+
+void Pitchwright3::goToWebSite()
+{
+    QDesktopServices::openUrl(QUrl(kWebSite));
+}
+
+void Pitchwright3::showHelpDlg()
+{
+}
+
+void Pitchwright3::showAboutDlg()
+{
+    runDialog(m_factory->createAboutDialog(this));
+}
+
+void Pitchwright3::onConfigPress()
+{
+    m_menu->exec(QCursor::pos());
+}
+
+void Pitchwright3::onMinizePress()
+{
+    showMinimized();
+}
+
+void Pitchwright3::onExitPress()
+{
+    if (confirm(tr("Do you want to exit program?"), this)) QCoreApplication::exit(0);
+}
+
+void Pitchwright3::closeMe()
+{
+    QCoreApplication::quit();
+}

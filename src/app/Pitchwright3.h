@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/PageInterfaces.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPoint>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+class BannerWidget;
+class PageFactory;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+
+// The frameless main window: banner, four navigation buttons and the stack
+// of the four pages, plus the settings menu.
+class Pitchwright3 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Asks a yes/no question; true on acceptance. Tests replace it so no
+    // modal loop is needed.
+    using ConfirmFunction = std::function<bool(const QString& text, QWidget* parent)>;
+
+    explicit Pitchwright3(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
+    ~Pitchwright3() override;
+
+    // Top-left corner for a primary screen's available area.
+    static QPoint placementFor(const QSize& available);
+
+    void setConfirmFunction(ConfirmFunction confirm);
+
+    const QList<QPushButton*>& navigationButtons() const { return m_navButtons; }
+    int currentIndex() const { return m_currentIndex; }
+    QWidget* currentPage() const;
+    QWidget* pageOf(QPushButton* button) const { return m_pageOf.value(button); }
+    QMenu* settingsMenu() const { return m_menu; }
+    BannerWidget* banner() const { return m_banner; }
+    QPushButton* settingsButton() const { return m_configBtn; }
+    QPushButton* minimizeButton() const { return m_minBtn; }
+    QPushButton* exitButton() const { return m_exitBtn; }
+
+    SetupPageInterface* setupPage() const { return m_setup; }
+    QWidget* singleControlPage() const { return m_single; }
+    ScriptPageInterface* scriptPage() const { return m_script; }
+    RefereePageInterface* refereePage() const { return m_referee; }
+
+public slots:
+    void onNavBtnPressed();
+    void enterField(int type);
+    void goScriptPage();
+    void showUpgradeDlg();
+    void showShortCutsDlg();
+    void showFieldSettingsDlg();
+    void showUSBConnectDlg();
+    void goToWebSite();
+    void showHelpDlg();
+    void showAboutDlg();
+    void onConfigPress();
+    void onMinizePress();
+    void onExitPress();
+    void closeMe();
+
+private:
+    void buildInterface();
+    void buildMenu();
+    void createPages();
+    void switchPage(QPushButton* pressed);
+    void runDialog(QDialog* dialog);
+    void showPage(QWidget* page);
+    void checkOnly(int index);
+    bool confirm(const QString& text, QWidget* parent);
+
+    std::unique_ptr<PageFactory> m_factory;
+    ConfirmFunction m_confirm;
+
+    BannerWidget* m_banner = nullptr;
+    QLabel* m_logoLB = nullptr;
+    QLabel* m_titleLB = nullptr;
+    QPushButton* m_configBtn = nullptr;
+    QPushButton* m_minBtn = nullptr;
+    QPushButton* m_exitBtn = nullptr;
+    QWidget* m_navPanel = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QMenu* m_menu = nullptr;
+
+    QList<QPushButton*> m_navButtons;
+    QMap<QPushButton*, QWidget*> m_pageOf;
+    SetupPageInterface* m_setup = nullptr;
+    QWidget* m_single = nullptr;
+    ScriptPageInterface* m_script = nullptr;
+    RefereePageInterface* m_referee = nullptr;
+    int m_currentIndex = 0;
+};

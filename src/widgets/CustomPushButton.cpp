@@ -1,0 +1,91 @@
+#include "widgets/CustomPushButton.h"
+
+#include "Resources/PwResources.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+CustomPushButton::CustomPushButton(const QString& picture, const QString& text, QWidget* parent)
+    : QPushButton(parent), m_picture(picture), m_text(text)
+{
+    initPitchwrightResources();
+    setFixedSize(QPixmap(picture).size());
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void CustomPushButton::setButtonText(const QString& text)
+{
+    m_text = text;
+    setText(text);
+    update();
+}
+
+QString CustomPushButton::pictureFor(State state) const
+{
+    switch (state) {
+    case Pressed: return m_picture + "_pressed";
+    case Hovered: return m_picture + "_hover";
+    case Disabled: return m_picture + "_disabled";
+    case Normal: break;
+    }
+    return m_picture;
+}
+
+void CustomPushButton::setState(State s)
+{
+    if (m_state == s) return;
+    m_state = s;
+    update();
+}
+
+void CustomPushButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QPixmap pm(pictureFor(m_state));
+    if (pm.isNull()) pm = QPixmap(m_picture);
+    p.drawPixmap(rect(), pm);
+    if (!m_text.isEmpty()) {
+        p.setPen(m_state == Disabled ? QColor(120, 130, 140) : QColor(235, 242, 248));
+        p.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+}
+
+void CustomPushButton::enterEvent(QEvent* event)
+{
+    if (m_state != Disabled) setState(Hovered);
+    QPushButton::enterEvent(event);
+}
+
+void CustomPushButton::leaveEvent(QEvent* event)
+{
+    if (m_state != Disabled) setState(Normal);
+    QPushButton::leaveEvent(event);
+}
+
+void CustomPushButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_state != Disabled) {
+        setState(Pressed);
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CustomPushButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_state == Pressed) {
+        setState(Normal);
+        emit clicked(false);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CustomPushButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) setState(isEnabled() ? Normal : Disabled);
+    QPushButton::changeEvent(event);
+}
