@@ -1,0 +1,3 @@
+-- Main script of CornerKick: the engine picks one of the package's bash scripts.
+gOppoScript = gOppoScript or {}
+gOppoScript["CornerKick"] = true

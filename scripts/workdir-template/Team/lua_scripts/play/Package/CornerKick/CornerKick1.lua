@@ -1,0 +1,21 @@
+--desc: CornerKick: first variant
+-- CornerKick / CornerKick1
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CShoot("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "CornerKick1",
+attribute = "attack",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

@@ -1,0 +1,21 @@
+--desc: FrontDef: first variant
+-- FrontDef / FrontDef1
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CNormalDef("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "FrontDef1",
+attribute = "defense",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

@@ -1,0 +1,22 @@
+--desc: FrontKick: second variant
+--desc: with a second description line
+-- FrontKick / FrontKick2
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CShoot("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "FrontKick2",
+attribute = "attack",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

@@ -1,0 +1,21 @@
+--desc: Stop and face the ball
+-- GameStop / Ref_Stop2
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CNormalDef("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "Ref_Stop2",
+attribute = "defense",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

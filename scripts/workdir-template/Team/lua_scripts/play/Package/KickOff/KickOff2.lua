@@ -1,0 +1,22 @@
+--desc: KickOff: second variant
+--desc: with a second description line
+-- KickOff / KickOff2
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CShoot("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "KickOff2",
+attribute = "attack",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

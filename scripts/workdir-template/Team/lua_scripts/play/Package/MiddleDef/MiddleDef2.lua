@@ -1,0 +1,22 @@
+--desc: MiddleDef: second variant
+--desc: with a second description line
+-- MiddleDef / MiddleDef2
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CNormalDef("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "MiddleDef2",
+attribute = "defense",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

@@ -1,0 +1,20 @@
+-- MiddleDef / MiddleDef3
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CNormalDef("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "MiddleDef3",
+attribute = "defense",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

@@ -1,0 +1,3 @@
+-- Main script of MiddleKick: the engine picks one of the package's bash scripts.
+gOppoScript = gOppoScript or {}
+gOppoScript["MiddleKick"] = true

@@ -1,0 +1,22 @@
+--desc: Fast break on the left wing
+--desc: Kicker shoots at first touch
+-- NormalPlay / NormalPlayAttack1
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CShoot("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "NormalPlayAttack1",
+attribute = "attack",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

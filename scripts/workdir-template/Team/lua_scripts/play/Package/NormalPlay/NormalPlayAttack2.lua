@@ -1,0 +1,21 @@
+--desc: Patient build-up through the middle
+-- NormalPlay / NormalPlayAttack2
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CShoot("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "NormalPlayAttack2",
+attribute = "attack",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

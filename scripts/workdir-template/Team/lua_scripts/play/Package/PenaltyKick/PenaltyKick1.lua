@@ -1,0 +1,21 @@
+--desc: PenaltyKick: first variant
+-- PenaltyKick / PenaltyKick1
+gPlayTable.CreatePlay{
+firstState = "start",
+
+["start"] = {
+	switch = function()
+		if CGetRefMsg() == "Ref_Halt" then
+			return "finish"
+		end
+		return "start"
+	end,
+	Kicker = function() CShoot("Kicker") end,
+	Goalie = function() CGoalie("Goalie") end,
+},
+
+name = "PenaltyKick1",
+attribute = "attack",
+applicable = { exp = "a", a = true },
+timeout = 99999
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+class MultiStraComboBox;
+class PlayChoiceTable;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class ScriptCatalogue;
+
+// The package editor: choose a package, edit its name, description and the
+// bash scripts of every play, save or delete it.
+class ScriptPackageSubWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidget* parent = nullptr);
+
+    // Re-lists the packages (keeping or choosing `select`) and scrolls to the top.
+    void refreshPackages(const QString& select = QString());
+
+    QComboBox* packageBox() const { return m_packageBox; }
+    QLineEdit* nameEdit() const { return m_nameEdit; }
+    QTextEdit* descriptionEdit() const { return m_descEdit; }
+    PlayChoiceTable* table() const { return m_table; }
+    MultiStraComboBox* multiBox() const { return m_multi; }
+    QLabel* statusLabel() const { return m_status; }
+    QPushButton* saveButton() const { return m_saveBtn; }
+    QPushButton* deleteButton() const { return m_delBtn; }
+
+signals:
+    void anotherPage(int);
+
+public slots:
+    void onScriptBtnPress();
+    void onSaveBtnClicked();
+    void onDelBtnClicked();
+    void onInitIndexChanged(int index);
+    void onBashNameIndexChanged(int index);
+    void onMEditTextChanged(QString text);
+    void onTableRowChanged(int row);
+    void onTextChanged(QString text);
+    void onScrollBarValueChanged(int value);
+
+private:
+    QString fileNameOf(const QString& shown) const;
+    void syncMultiBox(int row);
+
+    ScriptCatalogue* m_catalogue;
+    QComboBox* m_packageBox = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QTextEdit* m_descEdit = nullptr;
+    PlayChoiceTable* m_table = nullptr;
+    MultiStraComboBox* m_multi = nullptr;
+    QPushButton* m_scriptBtn = nullptr;
+    QPushButton* m_saveBtn = nullptr;
+    QPushButton* m_delBtn = nullptr;
+    QLabel* m_status = nullptr;
+};

@@ -1,0 +1,239 @@
+#include "scripts/TrainScriptWidget.h"
+
+#include "app/Config.h"
+#include "app/Logger.h"
+#include "scripts/ScriptCatalogue.h"
+#include "scripts/ScriptCheck.h"
+#include "scripts/ScriptManageTable.h"
+#include "scripts/ScriptPageCommon.h"
+#include "scripts/ScriptUi.h"
+#include "scripts/TeamScriptFiles.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+enum Column { CheckColumn, TitleColumn, CodeColumn, BashColumn, TimeColumn, DescriptionColumn };
+}
+
+TrainScriptWidget::TrainScriptWidget(int colour, QWidget* parent, ScriptCatalogue* catalogue)
+    : QWidget(parent), m_colour(colour), m_catalogue(catalogue ? catalogue : ScriptCatalogue::current())
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QLabel(colour == 1 ? tr("BLUE TEAM") : tr("YELLOW TEAM"), this);
+    header->setStyleSheet(colour == 1 ? "color:#84C0EB;" : "color:#FFC76C;");
+    header->setObjectName("teamHeaderLB");
+    layout->addWidget(header);
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(tr("By strategy Type:"), this));
+    m_typeBox = new QComboBox(this);
+    m_typeBox->addItem(tr("ALL"), QString());
+    for (const QString& play : playNameList())
+        m_typeBox->addItem(QCoreApplication::translate("Config", play.toUtf8().constData()), play);
+    search->addWidget(m_typeBox);
+    m_searchEdit = new QLineEdit(this);
+    search->addWidget(m_searchEdit, 1);
+    m_searchBtn = new QPushButton(tr("Search"), this);
+    search->addWidget(m_searchBtn);
+    layout->addLayout(search);
+
+    auto* import = new QGridLayout;
+    m_pathEdit = new QLineEdit(this);
+    m_browseBtn = new QPushButton(tr("Browse"), this);
+    m_playBox = new QComboBox(this);
+    const PackageCatalogue& pc = ScriptPages::defaultPackage(m_catalogue);
+    for (int i = 0; i < pc.names.size(); ++i) m_playBox->addItem(pc.titles.value(i), pc.names[i]);
+    m_descEdit = new QTextEdit(this);
+    m_descEdit->setAcceptRichText(false);
+    m_descEdit->setMaximumHeight(50);
+    m_importBtn = new QPushButton(tr("Import"), this);
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    import->addWidget(m_pathEdit, 0, 0, 1, 2);
+    import->addWidget(m_browseBtn, 0, 2);
+    import->addWidget(m_playBox, 1, 0);
+    import->addWidget(m_descEdit, 1, 1);
+    import->addWidget(m_importBtn, 1, 2);
+    import->addWidget(m_status, 2, 0, 1, 3);
+    import->setColumnStretch(1, 1);
+    layout->addLayout(import);
+
+    m_table = new ScriptManageTable({QString(), tr("Strategy Type"), tr("Stategy Code"), tr("Bash Name"),
+                                     tr("Modified Time"), tr("Bash Description")},
+                                    this);
+    layout->addWidget(m_table, 1);
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+
+    connect(m_searchBtn, &QPushButton::clicked, this, &TrainScriptWidget::onSearchPress);
+    connect(m_typeBox, &QComboBox::currentTextChanged, this, &TrainScriptWidget::onSearchTypeChanged);
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &TrainScriptWidget::onSearchTextChanged);
+    connect(m_browseBtn, &QPushButton::clicked, this, &TrainScriptWidget::onBrowersPress);
+    connect(m_importBtn, &QPushButton::clicked, this, &TrainScriptWidget::onImportPress);
+
+    refresh();
+}
+
+void TrainScriptWidget::refresh(const QString& selectPlay, const QString& selectBash)
+{
+    const QString type = m_typeBox->currentData().toString();
+    const QString text = m_searchEdit->text();
+    m_rows.clear();
+    const QDir testRoot("Team/lua_scripts/play/Test");
+    const QStringList plays = testRoot.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& play : plays) {
+        if (!type.isEmpty() && play != type) continue;
+        const QFileInfoList files = QDir(testRoot.filePath(play))
+                                        .entryInfoList(QStringList() << "*.lua", QDir::Files,
+                                                       QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& fi : files) {
+            const QString bash = fi.completeBaseName();
+            if (!text.isEmpty() && !bash.contains(text, Qt::CaseInsensitive)) continue;
+            auto row = std::make_shared<BashTabStrategyItem>();
+            row->package = play;
+            row->title = QCoreApplication::translate("Config", play.toUtf8().constData());
+            row->code = play;
+            row->bash = bash;
+            row->time = fi.lastModified().toString("hh:mm:ss yyyy.MM.dd");
+            row->description = ScriptPages::flatDescription(readScriptHeader(fi.filePath()).description);
+            m_rows << row;
+        }
+    }
+
+    for (QAbstractButton* b : m_group->buttons()) m_group->removeButton(b);
+    m_table->clearContents();
+    m_table->setRowCount(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const BashTabStrategyItem& row = *m_rows[r];
+        auto* box = new QCheckBox(m_table);
+        m_group->addButton(box, r);
+        m_table->setCellWidget(r, CheckColumn, box);
+        m_table->setItem(r, TitleColumn, new QTableWidgetItem(row.title));
+        m_table->setItem(r, CodeColumn, new QTableWidgetItem(row.code));
+        m_table->setItem(r, BashColumn, new QTableWidgetItem(row.bash));
+        m_table->setItem(r, TimeColumn, new QTableWidgetItem(row.time));
+        auto* desc = new QTableWidgetItem(row.description);
+        if (row.description.size() > 10) desc->setToolTip(row.description);
+        m_table->setItem(r, DescriptionColumn, desc);
+        if (!selectBash.isEmpty() && row.code == selectPlay && row.bash == selectBash) {
+            box->setChecked(true);
+            m_table->selectRow(r);
+        }
+    }
+    m_table->resizeColumnsToContents();
+}
+
+int TrainScriptWidget::checkedRow() const
+{
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        auto* box = qobject_cast<QCheckBox*>(m_table->cellWidget(r, CheckColumn));
+        if (box && box->isChecked()) return r;
+    }
+    return -1;
+}
+
+void TrainScriptWidget::setRowChecked(int row)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(m_table->cellWidget(row, CheckColumn))) box->setChecked(true);
+}
+
+void TrainScriptWidget::onSearchPress() { refresh(); }
+void TrainScriptWidget::onSearchTypeChanged(QString) { refresh(); }
+void TrainScriptWidget::onSearchTextChanged(QString) { refresh(); }
+
+void TrainScriptWidget::onBrowersPress()
+{
+    m_status->clear();
+    const QString path = ScriptUi::openFile(this, tr("Select Lua File"), ".", tr("Text Files(*.lua)"));
+    m_pathEdit->setText(path);
+    if (!path.isEmpty()) m_descEdit->setPlainText(readScriptHeader(path).description);
+}
+
+void TrainScriptWidget::onImportPress()
+{
+    m_status->clear();
+    const QString source = m_pathEdit->text().trimmed();
+    if (source.isEmpty()) {
+        m_status->setText(tr("No script has been chosen."));
+        return;
+    }
+    PW_LOG(LOG_INFO, "INFO TrainScriptWidget::onImportPress():", "Going to detect bash %s\n", qPrintable(source));
+    const QString home = ScriptPages::startupDirectory();
+    QString output;
+    const bool passed = checkScript(source, output, home + "/Team");
+    m_status->setText((passed ? tr("detect success.") : tr("detect failed.")) + "\n\n" + output);
+    if (!passed) return;
+
+    const QFileInfo src(source);
+    const ScriptHeader header = readScriptHeader(source);
+    if (header.declaredNames.isEmpty() || header.declaredNames.last() != src.completeBaseName()) {
+        m_status->setText(tr("Load Failed: The name in strategy is not same as the filename!"));
+        return;
+    }
+    const QString play = m_playBox->currentData().toString();
+    const QString target = scriptDir("", play) + src.fileName();
+    const bool same = QFileInfo(target).absoluteFilePath() == src.absoluteFilePath();
+    bool ok = true;
+    if (!same && QFileInfo::exists(target)) {
+        ok = ScriptUi::question(this, tr("The source file doesn't exist or file with same name already exits in the "
+                                         "destination directory, do you want to overwrite it?"));
+    }
+    QString error;
+    if (ok) {
+        const QString text = m_descEdit->toPlainText();
+        ok = writeImportedScript(source, target, text.isEmpty() ? QStringList() : text.split('\n'), &error);
+    }
+    if (!ok) {
+        m_status->setText(tr("Load Failed: copy failed!"));
+        PW_LOG(LOG_WARN, "WARN TrainScriptWidget::onImportPress():", "Load(%s) Failed: copy failed!\n",
+               qPrintable(source));
+        return;
+    }
+    m_status->setText(tr("Load successfully: can test it!"));
+    refresh(play, src.completeBaseName());
+}
+
+bool TrainScriptWidget::applyTraining()
+{
+    const int r = checkedRow();
+    if (r < 0) {
+        ScriptUi::message(this, tr("No script has been chosen."));
+        return false;
+    }
+    const BashTabStrategyItem& row = *m_rows[r];
+    Config* config = Config::instance();
+    TestScriptSlot& slot = config->testScriptSlot();
+    slot.play = row.code;
+    slot.bashName = row.bash;
+    slot.modifyTime = row.time;
+    slot.description = row.description;
+    slot.formalPath = scriptDir("Default", row.code) + row.bash + ".lua";
+    (m_colour == 1 ? config->matchSetup().blueName : config->matchSetup().yellowName) = row.bash;
+
+    const QString test = "Team/lua_scripts/play/Test/" + row.code + "/" + row.bash + ".lua";
+    const QString formalDir = scriptDir("Default", row.code);
+    if (!copyFileToDir(test, formalDir) && !copyFileToDirReplacing(test, formalDir)) {
+        ScriptUi::message(this, tr("Script copy failed."));
+        return false;
+    }
+    // The team file is written only when it exists; a failed write is a failed apply.
+    const QString json = "Team" + QString(m_colour == 1 ? "/lua_scripts/config_blue.json" : "/lua_scripts/config_yellow.json");
+    if (QFileInfo(json).isFile() &&
+        !writeTeamJson(json, trainingTeamJson(row.code, row.bash, ScriptPages::roleFixNum(m_colour))))
+        return false;
+    return true;
+}

@@ -1,0 +1,142 @@
+#include "scripts/ScriptCheck.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace {
+
+// A team folder whose start script sets a global and whose checker wraps it.
+void writeTeam(const ScopedWorkDir& dir, const QByteArray& start = "gStarted = 1\nshared = 'start'\n",
+               const QByteArray& linter = "assert(gStarted == 1)\ngLinted = true\n")
+{
+    dir.write("Team/lua_scripts/StartTacticor_yellow.lua", start);
+    dir.write("Team/lua_scripts/linter.lua", linter);
+}
+
+} // namespace
+
+TEST(ScriptCheck, PassesAScriptThatRunsToTheEnd)
+{
+    ScopedWorkDir dir;
+    writeTeam(dir);
+    dir.write("ok.lua", "assert(gLinted)\n"
+                        "assert(CGetRefMsg() == 'Ref_Halt')\n"
+                        "assert(CIsSim(true) == true)\n"
+                        "assert(CGetBallX(1, 250) == 250)\n"
+                        "assert(select('#', CHalt('x')) == 0)\n"
+                        "shared = 'mine'\n");
+    QString output;
+    EXPECT_TRUE(checkScript("ok.lua", output));
+    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
+    EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST(ScriptCheck, ReportsTheFailingFileAndRestoresTheFolder)
+{
+    struct Case {
+        const char* what;
+        QByteArray start;
+        QByteArray script;
+        QString failingFile;
+        QString message;
+    };
+    const Case cases[] = {
+        {"syntax error at load", "gStarted = 1", "x = = 1\n", "bad.lua", "unexpected symbol"},
+        {"error while running", "gStarted = 1", "error('boom')\n", "bad.lua", "boom"},
+        {"broken start script", "this is not lua", "x = 1\n", "./lua_scripts/StartTacticor_yellow.lua",
+         "StartTacticor_yellow.lua"},
+        {"missing script", "gStarted = 1", QByteArray(), "absent.lua", "cannot open"},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        writeTeam(dir, c.start);
+        if (!c.script.isNull()) dir.write("bad.lua", c.script);
+        QString output;
+        EXPECT_FALSE(checkScript(c.script.isNull() ? "absent.lua" : "bad.lua", output)) << c.what;
+        EXPECT_TRUE(output.startsWith("Lua Error - Script Run\nScript Name:")) << c.what;
+        const QString named = output.section('\n', 1, 1);
+        EXPECT_TRUE(named.endsWith(c.failingFile)) << c.what << ": " << named.toStdString();
+        EXPECT_TRUE(output.contains("Error Message:")) << c.what;
+        EXPECT_TRUE(output.contains(c.message)) << c.what << ": " << output.toStdString();
+        EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath()) << c.what;
+    }
+}
+
+TEST(ScriptCheck, StopsARunawayScript)
+{
+    ScopedWorkDir dir;
+    writeTeam(dir);
+    dir.write("loop.lua", "while true do end\n");
+    dir.write("exit.lua", "os.exit(3)\n");
+    QString output;
+    EXPECT_FALSE(checkScript("loop.lua", output, "Team", 1000000));
+    EXPECT_TRUE(output.contains("instruction limit")) << output.toStdString();
+    output.clear();
+    EXPECT_FALSE(checkScript("exit.lua", output));
+    EXPECT_TRUE(output.contains("os.exit")) << output.toStdString();
+    EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST(ScriptCheck, MissingTeamFolderFailsWithoutMoving)
+{
+    ScopedWorkDir dir;
+    dir.write("ok.lua", "x = 1\n");
+    QString output;
+    EXPECT_FALSE(checkScript("ok.lua", output));
+    EXPECT_TRUE(output.contains("Team")) << output.toStdString();
+    EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST(ScriptCheck, RunnerRegistersEveryStubAndReportsToItsSink)
+{
+    int count = 0;
+    const char* const* names = scriptStubNames(&count);
+    ASSERT_EQ(count, 49);
+    EXPECT_STREQ(names[0], "CKicker_Skill");
+    EXPECT_STREQ(names[20], "CGetRefMsg");
+    EXPECT_STREQ(names[48], "CRole2TargetDist");
+
+    QStringList sink;
+    LuaScriptRunner runner([&](const QString& text) { sink << text; });
+    for (int i = 0; i < count; ++i) {
+        lua_getfield(runner.state(), LUA_GLOBALSINDEX, names[i]);
+        EXPECT_TRUE(lua_iscfunction(runner.state(), -1)) << names[i];
+        lua_pop(runner.state(), 1);
+    }
+    ScopedWorkDir dir;
+    dir.write("bad.lua", "x = = 1\n");
+    EXPECT_FALSE(runner.runFile("bad.lua"));
+    ASSERT_EQ(sink.size(), 1);
+    EXPECT_TRUE(sink[0].startsWith("Lua Error - Script Load\nScript Name:bad.lua\nError Message:"));
+}
+
+TEST(PwctlCheckScript, ExitCodeFollowsTheCheck)
+{
+    ScopedWorkDir dir;
+    writeTeam(dir);
+    dir.write("good.lua", "x = CGetRefMsg()\n");
+    dir.write("broken.lua", "x = = 1\n");
+    QProcess good;
+    good.start(builtProgram("pwctl"), {"check-script", "good.lua", "--team", "Team"});
+    ASSERT_TRUE(good.waitForFinished(30000));
+    EXPECT_EQ(good.exitCode(), 0) << good.readAllStandardOutput().constData();
+
+    QProcess broken;
+    broken.start(builtProgram("pwctl"), {"check-script", "good.lua", "broken.lua", "--team", "Team"});
+    ASSERT_TRUE(broken.waitForFinished(30000));
+    EXPECT_EQ(broken.exitCode(), 1);
+    const QString out = broken.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("Lua Error - Script Run\nScript Name:")) << out.toStdString();
+    EXPECT_TRUE(out.contains("broken.lua:1: unexpected symbol")) << out.toStdString();
+
+    QProcess usage;
+    usage.start(builtProgram("pwctl"), {"check-script"});
+    ASSERT_TRUE(usage.waitForFinished(30000));
+    EXPECT_EQ(usage.exitCode(), 2);
+}

@@ -1,0 +1,58 @@
+// pwctl check-script: the console's script check for a team's own automation.
+#include "PwctlCommand.h"
+
+#include "scripts/ScriptCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+static int runCheckScript(const QStringList& args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString teamDir = "Team";
+    QStringList paths;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--team") {
+            if (i + 1 >= args.size()) {
+                err << "check-script: --team needs a folder\n";
+                return PWCTL_USAGE;
+            }
+            teamDir = args[++i];
+        } else if (args[i].startsWith("--")) {
+            err << "check-script: unknown option " << args[i] << "\n";
+            return PWCTL_USAGE;
+        } else {
+            paths << args[i];
+        }
+    }
+    if (paths.isEmpty()) {
+        err << "check-script: no script given\n";
+        return PWCTL_USAGE;
+    }
+    if (!QFileInfo(teamDir).isDir()) {
+        err << "check-script: team folder " << teamDir << " not found\n";
+        return PWCTL_USAGE;
+    }
+    int failed = 0;
+    for (const QString& path : paths) {
+        QString output;
+        const bool ok = checkScript(path, output, teamDir);
+        if (ok) {
+            out << "ok " << path << "\n";
+        } else {
+            ++failed;
+            out << "FAILED " << path << "\n" << output;
+        }
+        out.flush();
+    }
+    return failed ? PWCTL_FAILED : PWCTL_OK;
+}
+
+PWCTL_COMMAND(check_script, "check-script",
+              "check-script PATH... [--team DIR]\n"
+              "    runs each script after the engine start script and the checker of DIR\n"
+              "    (default ./Team) with stand-in engine functions; prints each failure;\n"
+              "    exit 0 only when every script passed",
+              runCheckScript);
