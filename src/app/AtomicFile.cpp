@@ -14,6 +14,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         file.cancelWriting();
         return false;
     }
+    // commit() does not report a failed final flush (full disk) and would
+    // rename a truncated file over the good one: flush first.
+    if (!file.flush()) {
+        if (errorString) *errorString = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (errorString) *errorString = file.errorString();
         return false;

@@ -254,9 +254,9 @@ TEST_F(ConfigWrite, CrashDuringSaveLeavesTheOldFilesIntact)
     EXPECT_EQ(dir.read(Config::fileName()), kSaved);
 }
 
-// Needs writeFileAtomically to check the final flush: a buffered QSaveFile
-// commits a truncated temporary file when the disk fills while it is closed.
-TEST_F(ConfigWrite, DISABLED_FullDiskSaveReportsFailureAndKeepsTheOldFiles)
+// A buffered QSaveFile would commit a truncated temporary file when the disk
+// fills while it is closed; the writer must notice the failed flush.
+TEST_F(ConfigWrite, FullDiskSaveReportsFailureAndKeepsTheOldFiles)
 {
     dir.write("Team/Tacticor_Blue.xml", kEngineXml);
     Config* c = load(kSaved);
