@@ -25,22 +25,18 @@ QPixmap drawRobot(int team)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(size / 2, size / 2);
-    const qreal r = size / 2 - 0.5;
+    const qreal r = size / 2 - 0.7;
 
-    // Body: a disc with its front cut flat (the kicker side), front up.
+    // Body: a disc with its front (the kicker side) cut flat, front down.
     QPainterPath body;
     const qreal cut = qDegreesToRadians(45.0);
-    const qreal frontY = c.y() - r * qCos(cut);
-    body.moveTo(c.x() - r * qSin(cut), frontY);
-    body.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 + 45, 270);
+    const qreal frontY = c.y() + r * qCos(cut);
+    body.moveTo(c.x() + r * qSin(cut), frontY);
+    body.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -45, 270);
     body.closeSubpath();
     p.setPen(QPen(FieldPictures::teamColor(team), 1.4));
     p.setBrush(QColor(40, 40, 44));
     p.drawPath(body);
-
-    // Front bar so the heading reads at a glance.
-    p.setPen(QPen(FieldPictures::teamColor(team).lighter(120), 1.6, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(QPointF(c.x() - r * qSin(cut) + 0.6, frontY + 0.3), QPointF(c.x() + r * qSin(cut) - 0.6, frontY + 0.3));
     return pm;
 }
 

@@ -8,8 +8,9 @@
 // equivalent one is drawn here so the monitor stays usable. Loaded once.
 namespace FieldPictures {
 
-// Robot of team 0 (yellow) or 1 (blue); its front points up (towards -y of
-// the picture), which the item's -90 degree base rotation relies on.
+// Robot of team 0 (yellow) or 1 (blue); its front points down (towards +y
+// of the picture), so the item's rotation of -90 - heading turns heading 0
+// towards +x of the field.
 QPixmap robot(int team);
 QPixmap ball();
 QPixmap placePoint();

@@ -226,3 +226,21 @@ QByteArray GuiDebugDatagramBuilder::datagram() const
     out.append(m_records);
     return out;
 }
+
+QByteArray demoGuiDebugDatagram()
+{
+    GuiDebugDatagramBuilder b;
+    // Centimetres on a field of up to 9 x 6 m.
+    b.line(3, -150, 80, 200, -60);                // pass
+    b.arc(1, 200, -60, 6, 0, 360);                // ball ringed
+    b.triangle(0, 200, -60, 450, -50, 450, 50);   // shot cone to the goal
+    b.line(4, -300, -200, -220, -150);            // planned path
+    b.line(4, -220, -150, -180, -60);
+    b.line(4, -180, -60, -150, 80);
+    b.arc(6, -300, -200, 4, 0, 360);
+    b.facingMark(0, -150, 80, 30);
+    b.text(0, -150, 100, "pass 2->5");
+    b.text(5, 300, -250, "defend");
+    b.hidden(0, 0, 0);
+    return b.datagram();
+}

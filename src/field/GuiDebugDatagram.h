@@ -90,3 +90,7 @@ private:
     bool m_countSet = false;
     qint32 m_count = 0;
 };
+
+// A small sample drawing (a pass, the ball ringed, a shot cone, a planned
+// path, a label and a facing mark) for trying the overlay by hand.
+QByteArray demoGuiDebugDatagram();

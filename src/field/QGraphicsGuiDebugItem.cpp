@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPolygonF>
+#include <cmath>
 
 QGraphicsGuiDebugItem::QGraphicsGuiDebugItem(const QRectF& bounds, QGraphicsItem* parent)
     : QGraphicsItem(parent), m_bounds(bounds)
@@ -66,39 +67,56 @@ void QGraphicsGuiDebugItem::paint(QPainter* painter, const QStyleOptionGraphicsI
     const QVector<GuiDebugRecord> records = drawingList();
     if (records.isEmpty()) return;
 
+    // Round caps cost the stroker several times what square ones do, and
+    // on a pen under three device pixels wide the two cover the same
+    // pixels; keep them round only when the view is zoomed far enough in
+    // for the difference to show.
+    const QTransform& t = painter->worldTransform();
+    const qreal deviceScale = std::sqrt(std::fabs(t.determinant()));
+    const Qt::PenCapStyle cap = 0.9 * deviceScale >= 3.0 ? Qt::RoundCap : Qt::SquareCap;
+    QPen pens[GuiDebug::kColorCount];
+    for (int i = 0; i < GuiDebug::kColorCount; ++i)
+        pens[i] = QPen(colorAt(i), 0.9, Qt::SolidLine, cap, Qt::RoundJoin);
     const QColor fill(0, 180, 0, 70);
+    const QBrush fillBrush(fill, Qt::SolidPattern);
     const qreal d = facingMarkDiameter();
+
     QFont font = painter->font();
     font.setPixelSize(7);
     painter->setFont(font);
+    painter->setBrush(Qt::NoBrush);
 
     for (const GuiDebugRecord& r : records) {
-        painter->setPen(QPen(colorAt(r.color), 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->setBrush(Qt::NoBrush);
+        const QPen& pen = pens[(r.color >= 0 && r.color < GuiDebug::kColorCount) ? r.color : 0];
         switch (r.type) {
         case GuiDebug::Line:
+            painter->setPen(pen);
             painter->drawLine(QPointF(r.x1, r.y1), QPointF(r.x2, r.y2));
             break;
         case GuiDebug::Arc:
+            painter->setPen(pen);
             painter->drawArc(QRectF(r.x1 - r.radius, r.y1 - r.radius, 2 * r.radius, 2 * r.radius),
                              r.startAngle * 16, r.spanAngle * 16);
             break;
         case GuiDebug::Text:
+            painter->setPen(pen);
             painter->rotate(90);
             painter->drawText(QPointF(r.y1, -r.x1), r.text);
             painter->rotate(-90);
             break;
         case GuiDebug::Triangle: {
             painter->setPen(fill);
-            painter->setBrush(QBrush(fill, Qt::SolidPattern));
+            painter->setBrush(fillBrush);
             const QPointF pts[3] = {{r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}};
             painter->drawPolygon(pts, 3);
+            painter->setBrush(Qt::NoBrush);
             break;
         }
         case GuiDebug::FacingMark:
             painter->setPen(fill);
-            painter->setBrush(QBrush(fill, Qt::SolidPattern));
+            painter->setBrush(fillBrush);
             painter->drawChord(QRectF(r.x1 - d / 2, r.y1 - d / 2, d, d), qRound(r.angle * 16), 270 * 16);
+            painter->setBrush(Qt::NoBrush);
             break;
         default:
             break;

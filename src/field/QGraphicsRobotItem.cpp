@@ -40,5 +40,11 @@ void QGraphicsRobotItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     font.setPixelSize(qMax(4, qRound(m_labelRect.height() * 0.55)));
     painter->setFont(font);
     painter->setPen(Qt::white);
+    // The number stays upright in the monitor's turned view (texts there
+    // are turned by +90) however the robot is heading; turning about the
+    // origin keeps it centred in the label rectangle.
+    painter->save();
+    painter->rotate(90 - rotation());
     painter->drawText(m_labelRect, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(m_number));
+    painter->restore();
 }
