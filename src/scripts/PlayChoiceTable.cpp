@@ -14,8 +14,8 @@ PlayChoiceTable::PlayChoiceTable(const QStringList& headers, QWidget* parent) : 
 {
     horizontalHeader()->setSectionResizeMode(TitleColumn, QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(CodeColumn, QHeaderView::Fixed);
-    setColumnWidth(TitleColumn, 120);
-    setColumnWidth(CodeColumn, 120);
+    setColumnWidth(TitleColumn, 140);
+    setColumnWidth(CodeColumn, 140);
     horizontalHeader()->setSectionResizeMode(BashColumn, QHeaderView::Interactive);
     setColumnWidth(BashColumn, 200);
     verticalHeader()->setDefaultSectionSize(60);

@@ -3,7 +3,7 @@
 ScriptListWidget::ScriptListWidget(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setStyleSheet("QListWidget { border: none; background: transparent; }");
+    setFrameShape(QFrame::NoFrame);
     connect(this, &QListWidget::itemClicked, this, &ScriptListWidget::onItemClicked);
     connect(this, &QListWidget::itemChanged, this, &ScriptListWidget::onItemChanged);
 }

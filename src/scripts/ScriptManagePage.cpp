@@ -4,6 +4,7 @@
 #include "scripts/ScriptPackageSubWidget.h"
 #include "scripts/SimpleScriptSubWidget.h"
 
+#include <QFrame>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -13,13 +14,21 @@ ScriptManagePage::ScriptManagePage(QWidget* parent, ScriptCatalogue* catalogue)
     setObjectName("ScriptManagePage");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
+    // One translucent panel over the main window's background, as the other pages.
+    auto* panel = new QFrame(this);
+    panel->setObjectName("scriptPagePanel");
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet("#scriptPagePanel { background-color: rgba(27, 37, 47, 200); border: 1px solid #2a3a4a;"
+                         " border-radius: 10px; }");
+    auto* panelLayout = new QVBoxLayout(panel);
+    m_stack = new QStackedWidget(panel);
     m_list = new SimpleScriptSubWidget(m_catalogue, m_stack);
     m_editor = new ScriptPackageSubWidget(m_catalogue, m_stack);
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_editor);
     m_stack->setCurrentIndex(0);
-    layout->addWidget(m_stack);
+    panelLayout->addWidget(m_stack);
+    layout->addWidget(panel);
     connect(m_list, &SimpleScriptSubWidget::anotherPage, this, &ScriptManagePage::switchSubPage);
     connect(m_editor, &ScriptPackageSubWidget::anotherPage, this, &ScriptManagePage::switchSubPage);
 }

@@ -15,4 +15,11 @@ ScriptManageTable::ScriptManageTable(const QStringList& headers, QWidget* parent
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWordWrap(false);
+    // Check boxes that read on light and dark backgrounds alike (also for the
+    // lists and boxes placed in the cells).
+    setStyleSheet("QTableWidget::indicator, QListWidget::indicator, QCheckBox::indicator {"
+                  " width: 13px; height: 13px; border: 1px solid #5eb0e9; border-radius: 2px;"
+                  " background-color: transparent; }"
+                  "QTableWidget::indicator:checked, QListWidget::indicator:checked, QCheckBox::indicator:checked {"
+                  " background-color: #1778c3; border-color: #ffffff; }");
 }

@@ -27,7 +27,7 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     auto* layout = new QVBoxLayout(this);
 
     auto* title = new QLabel(tr("Package Editor"), this);
-    title->setStyleSheet("font: bold 16px;");
+    title->setStyleSheet("color: #5eb0e9; font: bold 18px;");
     layout->addWidget(title);
 
     auto* form = new QGridLayout;
@@ -91,7 +91,7 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     connect(m_saveBtn, &QPushButton::clicked, this, &ScriptPackageSubWidget::onSaveBtnClicked);
     connect(m_delBtn, &QPushButton::clicked, this, &ScriptPackageSubWidget::onDelBtnClicked);
 
-    refreshPackages();
+    refreshPackages("Default");
 }
 
 QString ScriptPackageSubWidget::fileNameOf(const QString& shown) const

@@ -37,7 +37,7 @@ QString flatDescription(const QString& text)
 {
     QString flat = text;
     flat.remove('\r');
-    flat.remove('\n');
+    flat.replace('\n', ' '); // keep the words of two lines apart
     return flat;
 }
 

@@ -18,7 +18,7 @@ const PackageCatalogue& defaultPackage(ScriptCatalogue* catalogue);
 QString startupDirectory();
 // Role code -> robot number from the colour's player table.
 QJsonObject roleFixNum(int colour);
-// A description as one table cell shows it: line ends removed.
+// A description as one table cell shows it: on one line.
 QString flatDescription(const QString& text);
 
 } // namespace ScriptPages

@@ -38,7 +38,7 @@ SimpleScriptSubWidget::SimpleScriptSubWidget(ScriptCatalogue* catalogue, QWidget
     auto* top = new QHBoxLayout;
     auto* title = new QLabel(tr("Formal Scripts"), this);
     title->setObjectName("scriptPageTitleLB");
-    title->setStyleSheet("font: bold 16px;");
+    title->setStyleSheet("color: #5eb0e9; font: bold 18px;");
     top->addWidget(title);
     top->addStretch(1);
     top->addWidget(new QLabel(tr("Strategy Type:"), this));

@@ -53,12 +53,14 @@ TrainScriptWidget::TrainScriptWidget(int colour, QWidget* parent, ScriptCatalogu
 
     auto* import = new QGridLayout;
     m_pathEdit = new QLineEdit(this);
+    m_pathEdit->setPlaceholderText(tr("Lua file to import"));
     m_browseBtn = new QPushButton(tr("Browse"), this);
     m_playBox = new QComboBox(this);
     const PackageCatalogue& pc = ScriptPages::defaultPackage(m_catalogue);
     for (int i = 0; i < pc.names.size(); ++i) m_playBox->addItem(pc.titles.value(i), pc.names[i]);
     m_descEdit = new QTextEdit(this);
     m_descEdit->setAcceptRichText(false);
+    m_descEdit->setPlaceholderText(tr("Description of the imported script"));
     m_descEdit->setMaximumHeight(50);
     m_importBtn = new QPushButton(tr("Import"), this);
     m_status = new QLabel(this);
