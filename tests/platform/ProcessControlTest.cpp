@@ -1,5 +1,7 @@
 #include "platform/ProcessControl.h"
 
+#include "app/Logger.h"
+
 #include "TestSupport.h"
 
 #include <QFile>
@@ -33,6 +35,30 @@ private:
     QString m_path;
     QProcess m_process;
     bool m_started = false;
+};
+
+// The log goes to a file in the test's folder.
+class ScopedLog
+{
+public:
+    explicit ScopedLog(const ScopedWorkDir& dir) : m_path(dir.filePath("close.log"))
+    {
+        Logger* log = Logger::instance();
+        log->resetForTests();
+        log->setLevel(LOG_WARN);
+        log->setTimePrefix(false);
+        log->setCloseImmediately(true);
+        log->setFileName(m_path);
+    }
+    ~ScopedLog() { Logger::instance()->resetForTests(); }
+    QString text() const
+    {
+        QFile f(m_path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private:
+    QString m_path;
 };
 
 } // namespace
@@ -103,4 +129,33 @@ TEST(ProcessControl, ProgramThatIgnoresTerminateIsStillEnded)
 
     EXPECT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+}
+
+TEST(ProcessControl, CloseProgramLogsEachTerminationAndTheEnd)
+{
+    ScopedWorkDir dir;
+    ScopedLog log(dir);
+    DummyProgram a(dir, "Tacticor-SSL");
+    DummyProgram b(dir, "Tacticor-SSL");
+    ASSERT_TRUE(a.started() && b.started());
+
+    closeProgram("Tacticor-SSL.exe");
+
+    const QString text = log.text();
+    EXPECT_EQ(text.count("WARN closeProgram():"), 3) << text.toStdString();
+    EXPECT_EQ(text.count("TerminateProcess:ret = 1\n"), 2) << text.toStdString();
+    // The closing line comes last.
+    EXPECT_TRUE(text.endsWith("CloseProgram\n")) << text.toStdString();
+}
+
+TEST(ProcessControl, CloseProgramWithoutMatchOnlyLogsTheEnd)
+{
+    ScopedWorkDir dir;
+    ScopedLog log(dir);
+
+    closeProgram("NoSuchProgram-4711.exe");
+
+    const QString text = log.text();
+    EXPECT_FALSE(text.contains("TerminateProcess")) << text.toStdString();
+    EXPECT_EQ(text.count("CloseProgram\n"), 1) << text.toStdString();
 }

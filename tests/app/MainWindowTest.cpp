@@ -1,0 +1,414 @@
+#include "app/BannerWidget.h"
+#include "app/Config.h"
+#include "app/PageFactory.h"
+#include "app/Pitchwright3.h"
+#include "app/Types.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every call the window makes on its pages, in order.
+QStringList g_calls;
+
+class FakeSetupPage : public QWidget, public SetupPageInterface
+{
+    Q_OBJECT
+public:
+    QWidget* widget() override { return this; }
+    int stepStackIndex() const override { return stepIndex; }
+    void enterScriptStep() override { g_calls << "setup.enterScriptStep"; }
+    void showScriptStep() override { g_calls << "setup.showScriptStep"; }
+    int stepIndex = 0;
+signals:
+    void startCompetition(int type);
+};
+
+class FakeScriptPage : public QWidget, public ScriptPageInterface
+{
+    Q_OBJECT
+public:
+    QWidget* widget() override { return this; }
+    void refreshLists() override { g_calls << "script.refreshLists"; }
+};
+
+class FakeRefereePage : public QWidget, public RefereePageInterface
+{
+    Q_OBJECT
+public:
+    QWidget* widget() override { return this; }
+    void setModeType(const QString& mode) override { g_calls << "referee.setModeType " + mode; }
+    void enterMatch() override { g_calls << "referee.enterMatch"; }
+    void removeUnusedRobots() override { g_calls << "referee.removeUnusedRobots"; }
+    void stopCompetition() override { g_calls << "referee.stopCompetition"; }
+    void resetMatchDisplays() override { g_calls << "referee.resetMatchDisplays"; }
+signals:
+    void backToScriptPage();
+};
+
+class FakeUpdateDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+signals:
+    void CloseForInstall();
+};
+
+QPointer<QDialog> g_lastDialog;
+
+class FakeFactory : public PageFactory
+{
+public:
+    SetupPageInterface* createSetupPage() override { g_calls << "create setup"; return setup = new FakeSetupPage; }
+    QWidget* createSingleControlPage() override { g_calls << "create single"; return single = new QWidget; }
+    ScriptPageInterface* createScriptPage() override { g_calls << "create script"; return script = new FakeScriptPage; }
+    RefereePageInterface* createRefereePage() override { g_calls << "create referee"; return referee = new FakeRefereePage; }
+    QDialog* createUpdateDialog(QWidget* parent) override { return g_lastDialog = new FakeUpdateDialog(parent); }
+    QDialog* createAboutDialog(QWidget* parent) override
+    {
+        g_lastDialog = new QDialog(parent);
+        g_lastDialog->setObjectName("about");
+        return g_lastDialog;
+    }
+
+    FakeSetupPage* setup = nullptr;
+    QWidget* single = nullptr;
+    FakeScriptPage* script = nullptr;
+    FakeRefereePage* referee = nullptr;
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_calls.clear();
+        Config::instance()->setEngineRunning(false);
+        Config::instance()->matchSetup().envir = 0;
+        auto* f = new FakeFactory;
+        factory = f;
+        window.reset(new Pitchwright3(std::unique_ptr<PageFactory>(f)));
+        window->setConfirmFunction([this](const QString& text, QWidget* parent) {
+            questions << text;
+            questionParents << parent;
+            return answer;
+        });
+        g_calls.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Config::instance()->setEngineRunning(false);
+    }
+
+    QPushButton* nav(int i) const { return window->navigationButtons().at(i); }
+    QList<bool> checkedStates() const
+    {
+        QList<bool> s;
+        for (QPushButton* b : window->navigationButtons()) s << b->isChecked();
+        return s;
+    }
+    void goToReferee() { nav(2)->click(); g_calls.clear(); }
+
+    FakeFactory* factory = nullptr;
+    std::unique_ptr<Pitchwright3> window;
+    bool answer = false;
+    QStringList questions;
+    QList<QWidget*> questionParents;
+};
+
+QList<bool> onlyChecked(int i)
+{
+    QList<bool> s{false, false, false, false};
+    s[i] = true;
+    return s;
+}
+
+} // namespace
+
+TEST(MainWindowPlacement, FollowsTheAvailableArea)
+{
+    struct Case { QSize area; QPoint at; };
+    const Case cases[] = {
+        {{1920, 1040}, {320, 120}},
+        {{1024, 700}, {20, 20}},
+        {{1229, 749}, {20, 20}},
+        {{1230, 750}, {-25, -25}},   // centred even when a little too small
+        {{1231, 751}, {-24, -24}},   // integer division rounds towards zero
+        {{1280, 800}, {0, 0}},
+        {{2560, 1400}, {640, 300}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pitchwright3::placementFor(c.area), c.at) << c.area.width() << "x" << c.area.height();
+}
+
+TEST_F(MainWindowTest, ConstructionBuildsFrameNavigationAndPages)
+{
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(window->pos(), Pitchwright3::placementFor(area));
+    EXPECT_EQ(window->size(), QSize(1280, 666));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->windowTitle(), QString("Pitchwright"));
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    const QStringList texts{"   COMPETITIVE \n     READINESS", "      SCRIPTS\n MANAGEMENT",
+                            "   COMPETITIVE\n       REFEREE", "        SINGLE\n      CONTROL  "};
+    ASSERT_EQ(window->navigationButtons().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(nav(i)->text(), texts[i]);
+        EXPECT_TRUE(nav(i)->isCheckable());
+        EXPECT_FALSE(nav(i)->icon().isNull());
+    }
+    EXPECT_EQ(window->pageOf(nav(0)), factory->setup);
+    EXPECT_EQ(window->pageOf(nav(1)), factory->script);
+    EXPECT_EQ(window->pageOf(nav(2)), factory->referee);
+    EXPECT_EQ(window->pageOf(nav(3)), factory->single);
+    EXPECT_EQ(checkedStates(), onlyChecked(0));
+    EXPECT_EQ(window->currentPage(), factory->setup);
+    EXPECT_EQ(window->currentIndex(), 0);
+    // The pages belong to the window.
+    EXPECT_TRUE(factory->referee->parent() != nullptr);
+
+    QStringList entries;
+    for (QAction* a : window->settingsMenu()->actions()) entries << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(entries, QStringList({"UPGRADE", "SHORT CUTS", "FIELD Settings", "USB CONNECT", "-", "WEBSITE", "HELP",
+                                    "ABOUT"}));
+    for (QAction* a : window->settingsMenu()->actions()) EXPECT_TRUE(a->shortcut().isEmpty());
+}
+
+TEST(MainWindowCreation, PagesAreCreatedInOrderAndRefereeStartsInGameMode)
+{
+    g_calls.clear();
+    Pitchwright3 w{std::unique_ptr<PageFactory>(new FakeFactory)};
+    EXPECT_EQ(g_calls, QStringList({"create setup", "create single", "create script", "create referee",
+                                    "referee.setModeType game"}));
+}
+
+TEST_F(MainWindowTest, SwitchingToScriptPageRefreshesItsLists)
+{
+    nav(1)->click();
+    EXPECT_EQ(window->currentPage(), factory->script);
+    EXPECT_EQ(checkedStates(), onlyChecked(1));
+    EXPECT_EQ(window->currentIndex(), 1);
+    EXPECT_EQ(g_calls, QStringList({"script.refreshLists"}));
+}
+
+TEST_F(MainWindowTest, SecondPressOnCurrentButtonKeepsItChecked)
+{
+    for (int i : {0, 3}) {
+        nav(i)->click();
+        QWidget* page = window->currentPage();
+        nav(i)->click();
+        EXPECT_TRUE(nav(i)->isChecked()) << i;
+        EXPECT_EQ(window->currentPage(), page) << i;
+        EXPECT_EQ(checkedStates(), onlyChecked(i)) << i;
+    }
+}
+
+TEST_F(MainWindowTest, SetupPageOnFourthStepReentersScriptStep)
+{
+    struct Case { int step; bool reenter; };
+    for (const Case& c : {Case{3, true}, Case{2, false}, Case{4, false}}) {
+        nav(1)->click();
+        factory->setup->stepIndex = c.step;
+        g_calls.clear();
+        nav(0)->click();
+        EXPECT_EQ(g_calls.contains("setup.enterScriptStep"), c.reenter) << c.step;
+    }
+}
+
+TEST_F(MainWindowTest, LeavingRunningMatchAsksAndNoKeepsRefereePage)
+{
+    goToReferee();
+    Config::instance()->setEngineRunning(true);
+    answer = false;
+
+    nav(0)->click();
+
+    EXPECT_EQ(questions, QStringList({"Monitor is running, stop it?"}));
+    EXPECT_EQ(questionParents, QList<QWidget*>({nullptr}));
+    EXPECT_EQ(window->currentPage(), factory->referee);
+    EXPECT_EQ(checkedStates(), onlyChecked(2));
+    EXPECT_EQ(window->currentIndex(), 2);
+    EXPECT_TRUE(g_calls.isEmpty()) << g_calls.join(", ").toStdString();
+}
+
+TEST_F(MainWindowTest, LeavingRunningMatchAndYesStopsThenResetsThenSwitches)
+{
+    goToReferee();
+    Config::instance()->setEngineRunning(true);
+    answer = true;
+
+    nav(1)->click();
+
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(g_calls, QStringList({"referee.stopCompetition", "referee.resetMatchDisplays", "script.refreshLists"}));
+    EXPECT_EQ(window->currentPage(), factory->script);
+    EXPECT_EQ(checkedStates(), onlyChecked(1));
+}
+
+TEST_F(MainWindowTest, LeavingRefereePageWithoutMatchResetsWithoutAsking)
+{
+    goToReferee();
+    nav(3)->click();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(g_calls, QStringList({"referee.resetMatchDisplays"}));
+    EXPECT_EQ(window->currentPage(), factory->single);
+}
+
+TEST_F(MainWindowTest, RefereeButtonOnRefereePageNeverAsks)
+{
+    goToReferee();
+    Config::instance()->setEngineRunning(true);
+    nav(2)->click();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(g_calls.isEmpty());
+    EXPECT_EQ(checkedStates(), onlyChecked(2));
+    EXPECT_EQ(window->currentPage(), factory->referee);
+}
+
+TEST_F(MainWindowTest, StartCompetitionEntersTheField)
+{
+    struct Case { int type; const char* mode; };
+    for (const Case& c : {Case{GAME, "game"}, Case{TRAIN, "train"}}) {
+        nav(1)->click();
+        g_calls.clear();
+        emit factory->setup->startCompetition(c.type);
+        EXPECT_EQ(g_calls, QStringList({QString("referee.setModeType ") + c.mode, "referee.enterMatch",
+                                        "referee.removeUnusedRobots"}));
+        EXPECT_EQ(window->currentPage(), factory->referee);
+        EXPECT_EQ(checkedStates(), onlyChecked(2));
+        EXPECT_EQ(window->currentIndex(), 2);
+    }
+}
+
+TEST_F(MainWindowTest, BackToScriptPageShowsSetupScriptStepAndButtonStaysUsable)
+{
+    emit factory->setup->startCompetition(GAME);
+    g_calls.clear();
+    emit factory->referee->backToScriptPage();
+    EXPECT_EQ(g_calls, QStringList({"setup.showScriptStep"}));
+    EXPECT_EQ(window->currentPage(), factory->setup);
+    EXPECT_EQ(checkedStates(), onlyChecked(0));
+    EXPECT_EQ(window->currentIndex(), 0);
+
+    // Pressing the now current button must not leave it unchecked.
+    nav(0)->click();
+    EXPECT_EQ(checkedStates(), onlyChecked(0));
+}
+
+TEST_F(MainWindowTest, ExitAsksWithTheWindowAsParent)
+{
+    struct Case { bool yes; int code; };
+    for (const Case& c : {Case{true, 0}, Case{false, 7}}) {
+        questions.clear();
+        questionParents.clear();
+        answer = c.yes;
+        // Press exit inside the event loop. A refusal leaves the loop running
+        // until the next pass ends it with 7; the timer dies with `pass`, so
+        // it never reaches a later loop.
+        QObject pass;
+        QTimer::singleShot(0, &pass, [this, &pass] {
+            window->exitButton()->click();
+            QTimer::singleShot(0, &pass, [] { QCoreApplication::exit(7); });
+        });
+        EXPECT_EQ(qApp->exec(), c.code);
+        EXPECT_EQ(questions, QStringList({"Do you want to exit program?"}));
+        EXPECT_EQ(questionParents, QList<QWidget*>({window.get()}));
+    }
+}
+
+TEST_F(MainWindowTest, BannerDragsWindowWithLeftButtonOnly)
+{
+    window->move(100, 100);
+    BannerWidget* banner = window->banner();
+    // Moves carry the held button, as during a real drag.
+    auto send = [banner](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent ev(type, pos, banner->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(banner, &ev);
+    };
+
+    send(QEvent::MouseButtonPress, {300, 30}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, {360, 50}, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {360, 50}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(window->pos(), QPoint(100, 100));
+    EXPECT_FALSE(banner->dragging());
+
+    send(QEvent::MouseButtonPress, {300, 30}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {350, 40}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(window->pos(), QPoint(150, 110));
+    // A right click during the drag neither ends nor restarts it.
+    send(QEvent::MouseButtonRelease, {350, 40}, Qt::RightButton, Qt::LeftButton);
+    EXPECT_TRUE(banner->dragging());
+    send(QEvent::MouseButtonRelease, {350, 40}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(banner->dragging());
+    send(QEvent::MouseMove, {400, 60}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(window->pos(), QPoint(150, 110));
+}
+
+namespace {
+QAction* menuEntry(Pitchwright3& w, const QString& text)
+{
+    for (QAction* a : w.settingsMenu()->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Triggers a menu entry and reports which modal dialog it ran (closing it).
+QString dialogRunBy(QAction* action)
+{
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen = modal->objectName().isEmpty() ? modal->metaObject()->className() : modal->objectName();
+            modal->close();
+        }
+    });
+    action->trigger();
+    QCoreApplication::processEvents();
+    return seen;
+}
+} // namespace
+
+TEST_F(MainWindowTest, MenuEntriesOpenTheirDialogsAndHelpDoesNothing)
+{
+    EXPECT_EQ(dialogRunBy(menuEntry(*window, "ABOUT")), QString("about"));
+    EXPECT_TRUE(g_lastDialog.isNull()) << "the dialog is destroyed after it ran";
+    // Not built yet: the entry says so in a message dialog.
+    EXPECT_EQ(dialogRunBy(menuEntry(*window, "SHORT CUTS")), QString("ShadowDialog"));
+    EXPECT_EQ(dialogRunBy(menuEntry(*window, "HELP")), QString());
+}
+
+TEST_F(MainWindowTest, UpdateDialogCanCloseTheConsoleForTheInstaller)
+{
+    // The dialog asks to close; that ends every event loop including the main one.
+    bool stillOpen = false;
+    QTimer::singleShot(0, window.get(), [this, &stillOpen] {
+        QTimer::singleShot(0, [&stillOpen] {
+            if (auto* dlg = qobject_cast<FakeUpdateDialog*>(QApplication::activeModalWidget())) emit dlg->CloseForInstall();
+            // Still here only when nobody listened to the request.
+            QTimer::singleShot(0, [&stillOpen] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    stillOpen = true;
+                    modal->close();
+                }
+            });
+        });
+        window->showUpgradeDlg();
+        if (stillOpen) QCoreApplication::exit(3);
+    });
+    EXPECT_EQ(qApp->exec(), 0);
+}
+
+#include "MainWindowTest.moc"
