@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -61,6 +62,13 @@ private:
     QString m_path;
 };
 
+// Other tests on this machine start and end the real companion names, so the
+// dummies here carry names of their own.
+QString uniqueName(const char* stem)
+{
+    return QString("%1%2").arg(stem).arg(QCoreApplication::applicationPid());
+}
+
 } // namespace
 
 TEST(ProcessControl, NormalizedNameIgnoresCaseAndExeSuffix)
@@ -80,37 +88,40 @@ TEST(ProcessControl, NormalizedNameIgnoresCaseAndExeSuffix)
 TEST(ProcessControl, FindsProgramByWindowsImageName)
 {
     ScopedWorkDir dir;
-    DummyProgram prog(dir, "Gloamrun");
+    const QString name = uniqueName("Gloam");
+    DummyProgram prog(dir, name);
     ASSERT_TRUE(prog.started());
 
-    struct Case { const char* name; bool running; };
+    struct Case { QString name; bool running; };
     const Case cases[] = {
-        {"Gloamrun.exe", true},
-        {"GLOAMRUN.EXE", true},
-        {"gloamrun", true},
-        {"Gloamrun.ex", false},
-        {"Gloamru.exe", false},
-        {"Gloamrun2.exe", false},
+        {name + ".exe", true},
+        {name.toUpper() + ".EXE", true},
+        {name.toLower(), true},
+        {name + ".ex", false},
+        {name.left(name.size() - 1) + ".exe", false},
+        {name + "2.exe", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isProgramRunning(c.name), c.running) << c.name;
-    EXPECT_EQ(findProgramProcesses("Gloamrun.exe"), QList<qint64>{prog.process().processId()});
+    for (const Case& c : cases) EXPECT_EQ(isProgramRunning(c.name), c.running) << c.name.toStdString();
+    EXPECT_EQ(findProgramProcesses(name + ".exe"), QList<qint64>{prog.process().processId()});
 }
 
 TEST(ProcessControl, CloseProgramEndsEveryInstanceOfThatNameOnly)
 {
     ScopedWorkDir dir;
-    DummyProgram a(dir, "Tacticor-SSL");
-    DummyProgram b(dir, "Tacticor-SSL");
-    DummyProgram other(dir, "Gloamrun");
+    const QString engine = uniqueName("Tact");
+    DummyProgram a(dir, engine);
+    DummyProgram b(dir, engine);
+    const QString sim = uniqueName("Gloam");
+    DummyProgram other(dir, sim);
     ASSERT_TRUE(a.started() && b.started() && other.started());
 
-    closeProgram("Tacticor-SSL.exe");
+    closeProgram(engine + ".exe");
 
     EXPECT_TRUE(a.process().waitForFinished(5000));
     EXPECT_TRUE(b.process().waitForFinished(5000));
-    EXPECT_FALSE(isProgramRunning("Tacticor-SSL.exe"));
-    EXPECT_TRUE(isProgramRunning("Gloamrun.exe"));
+    EXPECT_FALSE(isProgramRunning(engine + ".exe"));
+    EXPECT_TRUE(isProgramRunning(sim + ".exe"));
     EXPECT_EQ(other.process().state(), QProcess::Running);
 }
 
@@ -118,14 +129,15 @@ TEST(ProcessControl, ProgramThatIgnoresTerminateIsStillEnded)
 {
     ScopedWorkDir dir;
     // A shell that ignores SIGTERM, running under the companion's name.
-    const QString path = dir.filePath("Gloamrun");
+    const QString name = uniqueName("Gloam");
+    const QString path = dir.filePath(name);
     QFile::copy("/bin/sh", path);
     QProcess p;
     p.start(path, {"-c", "trap '' TERM; while :; do sleep 1; done"});
     ASSERT_TRUE(p.waitForStarted(5000));
-    ASSERT_TRUE(waitUntil([] { return isProgramRunning("Gloamrun.exe"); }));
+    ASSERT_TRUE(waitUntil([&name] { return isProgramRunning(name + ".exe"); }));
 
-    closeProgram("Gloamrun.exe");
+    closeProgram(name + ".exe");
 
     EXPECT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
@@ -135,11 +147,12 @@ TEST(ProcessControl, CloseProgramLogsEachTerminationAndTheEnd)
 {
     ScopedWorkDir dir;
     ScopedLog log(dir);
-    DummyProgram a(dir, "Tacticor-SSL");
-    DummyProgram b(dir, "Tacticor-SSL");
+    const QString engine = uniqueName("Tact");
+    DummyProgram a(dir, engine);
+    DummyProgram b(dir, engine);
     ASSERT_TRUE(a.started() && b.started());
 
-    closeProgram("Tacticor-SSL.exe");
+    closeProgram(engine + ".exe");
 
     const QString text = log.text();
     EXPECT_EQ(text.count("WARN closeProgram():"), 3) << text.toStdString();
