@@ -30,10 +30,52 @@ public:
     const std::map<int, MemberConfig>& players() const { return m_players; }
 
     // --- transmitter and robot commands (radio link) ---
+    // Settings of the colour's transmitter. Unset values (empty, 0, -1) are
+    // taken from the configuration store when the port is first needed.
+    struct TransmitterOptions {
+        QString devicePattern;    // port number -> device, "%1" = number
+        int version = 0;          // radio protocol: 2016 or the older layout
+        int sendIntervalMs = 0;   // command period; a write waits half of it
+        int settleMs = -1;        // pause after tuning the transmitter
+        bool dumpTraffic = true;  // "./serial.txt"
+    };
+    // Status report of one robot found by a search; a carries the battery reading.
+    struct RobotInfo {
+        int id = 0;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+    };
+    void setTransmitterOptions(const TransmitterOptions& options);
+
+    // Opens and tunes the colour's transmitter (the port object is created on
+    // first use); the result is also kept as the colour's connected flag.
+    bool openTransmitter(int portNumber, int frequency, int baudRate);
+    void closeTransmitter();
+    bool transmitterIsOpen() const;
+    bool transmitterConnected() const { return m_transmitterConnected; }
+    int transmitterFrequency() const { return m_transmitterFrequency; }
+    // The port, or nullptr before the first open. Owned by this object.
+    SerialPort* serialPort() const { return m_serialPort; }
+
+    // Robot search listener: start, then collect the reports (ordered by id).
+    bool startSearch();
+    bool getRobotInfo(std::map<int, RobotInfo>& table);
+
+    // One 25-byte command packet; true when the port took at least one byte.
+    bool sendRobotCommand(int id, int vx, int vy, int r, bool chip, int kickPower, bool suck);
+    // The status query a search sends to robot id.
+    bool sendStatusQuery(int id);
     // --- end of transmitter block ---
 
 private:
     // --- transmitter state (radio link) ---
+    void fillTransmitterOptions();
+    SerialPort* m_serialPort = nullptr; // QObject child of this object
+    TransmitterOptions m_transmitterOptions;
+    bool m_transmitterConnected = false;
+    int m_transmitterFrequency = 0;
+    QByteArray m_transmitterReply;
     // --- end of transmitter state ---
     QString m_name;
     bool m_selected = false;

@@ -1,0 +1,31 @@
+#include "radio/TransmitterThread.h"
+
+#include "app/TeamConfig.h"
+
+namespace {
+constexpr int kPeriodMs = 1000;
+constexpr int kStopPollMs = 20;
+} // namespace
+
+TransmitterThread::TransmitterThread(TeamConfig* team, QObject* parent) : QThread(parent), m_team(team) {}
+
+void TransmitterThread::begin()
+{
+    m_stop = false;
+    m_lossReported = false;
+    start();
+}
+
+void TransmitterThread::run()
+{
+    while (!m_stop) {
+        if (m_team->transmitterIsOpen()) {
+            m_lossReported = false;
+        } else if (!m_lossReported) {
+            m_lossReported = true;
+            emit transmitterDisconnect();
+        }
+        // Sleep in slices so a stop request does not wait out the period.
+        for (int waited = 0; waited < kPeriodMs && !m_stop; waited += kStopPollMs) msleep(kStopPollMs);
+    }
+}

@@ -1,0 +1,448 @@
+#include "radio/USBControlDlg.h"
+
+#include "app/Config.h"
+
+#include "Resources/PwResources.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kResources = ":/Pitchwright3/Resources/";
+constexpr int kScanFirst = 0;
+constexpr int kScanLast = 19;
+constexpr int kReplyWaitMs = 200;
+constexpr int kWriteWaitMs = 1000;
+constexpr int kMaxReply = 256;
+constexpr int kMaxPayload = 255;
+constexpr int kMaxNameLength = 12;
+constexpr int kPasswordLength = 6;
+
+const char GET_CONTROL_STATUS = 0x04;
+const char GET_CAP_VOLATAGE = 0x07;
+const char SET_BLUETOOTH_NAME = 0x01;
+const char SET_BLUETOOTH_CODE = 0x02;
+
+QString resource(const char* name)
+{
+    return QString::fromLatin1(kResources) + QLatin1String(name);
+}
+
+void showColoured(QLineEdit* field, const QString& text, const QString& colour)
+{
+    field->setText(text);
+    field->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+QString deviceFor(const QString& pattern, int number)
+{
+    return pattern.contains(QLatin1String("%1")) ? pattern.arg(number) : pattern;
+}
+} // namespace
+
+USBControlDlg::USBControlDlg(QWidget* parent)
+    : USBControlDlg(Config::instance()->wirelessCommunication().serialDevice, Config::instance()->voltages(), parent)
+{
+}
+
+USBControlDlg::USBControlDlg(const QString& devicePattern, const Voltages& voltages, QWidget* parent)
+    : QDialog(parent), m_devicePattern(devicePattern), m_voltages(voltages), m_comTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("USBControlDlg"));
+    initPitchwrightResources();
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    buildUi();
+
+    const QStringList ports = scanPorts();
+    fillPorts(ports);
+    m_portCount = ports.size();
+    const bool any = !ports.isEmpty();
+    m_checkBtn->setEnabled(any);
+
+    connect(m_comTimer, &QTimer::timeout, this, &USBControlDlg::onComTimeout);
+    m_comTimer->start(1000);
+}
+
+void USBControlDlg::buildUi()
+{
+    // Frameless and translucent: the visible body is this frame.
+    auto* body = new QFrame(this);
+    body->setObjectName(QStringLiteral("usbControlBody"));
+    body->setAutoFillBackground(true);
+    body->setFrameShape(QFrame::StyledPanel);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(body);
+    auto* layout = new QVBoxLayout(body);
+
+    m_exitBtn = new QPushButton(tr("CLOSE"), body);
+    m_exitBtn->setObjectName(QStringLiteral("exitBtn"));
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(m_exitBtn);
+    layout->addLayout(top);
+
+    auto* usb = new QGroupBox(tr("USB CONNECT"), body);
+    auto* usbLayout = new QHBoxLayout(usb);
+    m_portCC = new QComboBox(usb);
+    m_portCC->setObjectName(QStringLiteral("portCC"));
+    m_portCC->setMinimumWidth(160);
+    m_rateCC = new QComboBox(usb);
+    m_rateCC->setObjectName(QStringLiteral("rateCC"));
+    m_rateCC->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("115200")});
+    m_checkBtn = new QPushButton(tr("CHECK"), usb);
+    m_checkBtn->setObjectName(QStringLiteral("checkBtn"));
+    usbLayout->addWidget(new QLabel(tr("USB Serial Port:"), usb));
+    usbLayout->addWidget(m_portCC, 1);
+    usbLayout->addWidget(new QLabel(tr("Brad Rate:"), usb));
+    usbLayout->addWidget(m_rateCC);
+    usbLayout->addWidget(m_checkBtn);
+    layout->addWidget(usb);
+
+    auto* firmware = new QGroupBox(tr("Firmware and module information"), body);
+    auto* fwLayout = new QFormLayout(firmware);
+    m_versionLE = new QLineEdit(firmware);
+    m_versionLE->setObjectName(QStringLiteral("versionLE"));
+    m_versionLE->setReadOnly(true);
+    m_statusTE = new QTextEdit(firmware);
+    m_statusTE->setObjectName(QStringLiteral("statusTE"));
+    m_statusTE->setReadOnly(true);
+    m_statusTE->setFixedHeight(90);
+    m_firmwareStatusLB = new QLabel(firmware);
+    m_firmwareStatusLB->setObjectName(QStringLiteral("firmwareStatusLB"));
+    fwLayout->addRow(tr("Firmware version:"), m_versionLE);
+    fwLayout->addRow(tr("Module status:"), m_statusTE);
+    fwLayout->addRow(m_firmwareStatusLB);
+    layout->addWidget(firmware);
+
+    auto* battery = new QGroupBox(tr("Battery information"), body);
+    auto* batLayout = new QGridLayout(battery);
+    m_batVoltageLE = new QLineEdit(battery);
+    m_batVoltageLE->setObjectName(QStringLiteral("batVoltageLE"));
+    m_batVoltageLE->setReadOnly(true);
+    m_batVolPicLB = new QLabel(battery);
+    m_batVolPicLB->setObjectName(QStringLiteral("batVolPicLB"));
+    m_batVolPicLB->setFixedSize(48, 24);
+    m_capVoltageLE = new QLineEdit(battery);
+    m_capVoltageLE->setObjectName(QStringLiteral("capVoltageLE"));
+    m_capVoltageLE->setReadOnly(true);
+    m_batteryStatusLB = new QLabel(battery);
+    m_batteryStatusLB->setObjectName(QStringLiteral("batteryStatusLB"));
+    batLayout->addWidget(new QLabel(tr("Battery voltage:"), battery), 0, 0);
+    batLayout->addWidget(m_batVoltageLE, 0, 1);
+    batLayout->addWidget(m_batVolPicLB, 0, 2);
+    batLayout->addWidget(new QLabel(tr("Capacitance voltage:"), battery), 1, 0);
+    batLayout->addWidget(m_capVoltageLE, 1, 1);
+    batLayout->addWidget(m_batteryStatusLB, 2, 0, 1, 3);
+    layout->addWidget(battery);
+
+    auto* bluetooth = new QGroupBox(tr("Bluetooth"), body);
+    auto* btLayout = new QGridLayout(bluetooth);
+    m_bluetoothNameLE = new QLineEdit(bluetooth);
+    m_bluetoothNameLE->setObjectName(QStringLiteral("bluetoothNameLE"));
+    m_bluetoothNameLE->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z][A-Za-z0-9_-]{3,}")), m_bluetoothNameLE));
+    m_bluetoothPwdLE = new QLineEdit(bluetooth);
+    m_bluetoothPwdLE->setObjectName(QStringLiteral("bluetoothPwdLE"));
+    m_okBtn = new QPushButton(tr("OK"), bluetooth);
+    m_okBtn->setObjectName(QStringLiteral("okBtn"));
+    m_okBtn->setEnabled(false);
+    m_bluetoothResLB = new QLabel(bluetooth);
+    m_bluetoothResLB->setObjectName(QStringLiteral("bluetoothResLB"));
+    btLayout->addWidget(new QLabel(tr("Bluetooth name:"), bluetooth), 0, 0);
+    btLayout->addWidget(m_bluetoothNameLE, 0, 1);
+    btLayout->addWidget(new QLabel(tr("Bluetooth password:"), bluetooth), 1, 0);
+    btLayout->addWidget(m_bluetoothPwdLE, 1, 1);
+    btLayout->addWidget(m_okBtn, 0, 2, 2, 1);
+    btLayout->addWidget(m_bluetoothResLB, 2, 0, 1, 3);
+    layout->addWidget(bluetooth);
+
+    connect(m_checkBtn, &QPushButton::clicked, this, &USBControlDlg::onCheckPress);
+    connect(m_okBtn, &QPushButton::clicked, this, &USBControlDlg::onOkBtn);
+    connect(m_exitBtn, &QPushButton::clicked, this, &USBControlDlg::onCloseBtn);
+}
+
+// ---------------------------------------------------------------- ports
+
+QStringList USBControlDlg::scanPorts() const
+{
+    QStringList found;
+    for (int i = kScanFirst; i <= kScanLast; ++i) {
+        const QString name = deviceFor(m_devicePattern, i);
+        if (found.contains(name)) continue;
+        QSerialPort probe;
+        probe.setPortName(name);
+        if (probe.open(QIODevice::ReadWrite)) {
+            probe.close();
+            found << name;
+        }
+    }
+    return found;
+}
+
+void USBControlDlg::fillPorts(const QStringList& ports)
+{
+    m_portCC->clear();
+    m_portCC->addItems(ports);
+}
+
+void USBControlDlg::onComTimeout()
+{
+    const QStringList ports = scanPorts();
+    if (ports.size() == m_portCount) return;
+    const QString current = m_portCC->currentText();
+    fillPorts(ports);
+    const int again = m_portCC->findText(current);
+    if (again >= 0) m_portCC->setCurrentIndex(again);
+    const bool any = !ports.isEmpty();
+    m_checkBtn->setEnabled(any);
+    m_okBtn->setEnabled(any);
+    if (!any) {
+        m_versionLE->clear();
+        m_bluetoothNameLE->clear();
+        m_bluetoothPwdLE->clear();
+        m_statusTE->clear();
+        m_statusHtml.clear();
+        m_batVoltageLE->clear();
+        m_capVoltageLE->clear();
+        setBatteryPicture(resource("93.png"));
+    }
+    m_portCount = ports.size();
+}
+
+void USBControlDlg::onCloseBtn()
+{
+    m_comTimer->stop();
+    done(1);
+}
+
+bool USBControlDlg::openExchange(QSerialPort& port) const
+{
+    const QString name = m_portCC->currentText();
+    if (name.isEmpty()) return false;
+    port.setPortName(name);
+    const QString rate = m_rateCC->currentText();
+    const int baud = (rate == QLatin1String("4800") || rate == QLatin1String("9600") || rate == QLatin1String("19200"))
+                         ? rate.toInt()
+                         : 115200;
+    port.setBaudRate(baud);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadWrite)) {
+        qDebug() << "USBControlDlg: cannot open" << name << port.errorString();
+        return false;
+    }
+    port.setReadBufferSize(1024);
+    port.clear(QSerialPort::AllDirections);
+    return true;
+}
+
+QByteArray USBControlDlg::exchange(QSerialPort& port, const QByteArray& command, int replyLength) const
+{
+    // Whatever is still waiting (a board that said too much last time) is
+    // not the answer to this command.
+    port.clear(QSerialPort::Input);
+    port.clearError();
+    port.write(command);
+    port.waitForBytesWritten(kWriteWaitMs);
+    QThread::msleep(kReplyWaitMs);
+    port.waitForReadyRead(0); // take what has arrived, without waiting for more
+    const QByteArray reply = port.read(qMin(replyLength, kMaxReply));
+    QThread::msleep(kReplyWaitMs);
+    return reply;
+}
+
+// ---------------------------------------------------------------- CHECK
+
+QString USBControlDlg::versionText(quint8 major, quint8 minor)
+{
+    return QString::asprintf("HEX: %02x.%02x(DEC: %d.%d)", major, minor, major, minor);
+}
+
+QString USBControlDlg::statusHtmlFor(quint8 bits)
+{
+    const char* const abnormal[] = {
+        QT_TR_NOOP("The status of gyroscope(mpu6050) is abnormal."),
+        QT_TR_NOOP("The status of bluetooth module(hm13) is abnormal."),
+        QT_TR_NOOP("The status of wireless module(nrf24lc01) is abnormal."),
+        QT_TR_NOOP("The status of storage module is abnormal."),
+    };
+    const char* const ok[] = {
+        QT_TR_NOOP("The status of gyroscope(mpu6050) is OK."),
+        QT_TR_NOOP("The status of bluetooth module(hm13) is OK."),
+        QT_TR_NOOP("The status of wireless module(nrf24lc01) is OK."),
+        QT_TR_NOOP("The status of storage module is OK."),
+    };
+    QString html = QStringLiteral("<html><body>");
+    for (int bit = 0; bit < 4; ++bit) {
+        if (bits & (1 << bit))
+            html += QStringLiteral("<font color = red>") + tr(abnormal[bit]) + QStringLiteral("</font><br>");
+        else
+            html += tr(ok[bit]) + QStringLiteral("<br>");
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+QString USBControlDlg::batteryPictureFor(int hundredths, const Voltages& v)
+{
+    const double span = static_cast<double>(v.maxBattery) - v.minBattery;
+    const double volts = hundredths / 100.0;
+    // A span of zero or less is a bad setting: full above the limit, else empty.
+    const int level = span > 0 ? static_cast<int>((volts - v.minBattery) * 100.0 / span)
+                               : (volts >= v.maxBattery ? 100 : 0);
+    if (level <= 5) return resource("93.png");
+    if (level < 25) return resource("94.png");
+    if (level < 50) return resource("95.png");
+    if (level < 75) return resource("96.png");
+    return resource("97.png");
+}
+
+void USBControlDlg::setBatteryPicture(const QString& path)
+{
+    m_batteryPicture = path;
+    const QPixmap pixmap(path);
+    if (pixmap.isNull())
+        m_batVolPicLB->clear();
+    else
+        m_batVolPicLB->setPixmap(pixmap.scaled(m_batVolPicLB->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void USBControlDlg::clearReadings()
+{
+    m_versionLE->clear();
+    m_statusTE->clear();
+    m_statusHtml.clear();
+    m_batVoltageLE->clear();
+    m_capVoltageLE->clear();
+}
+
+USBControlDlg::Reading USBControlDlg::capacitorReading(int capacitor, int battery, const Voltages& v)
+{
+    const QString value = QString::asprintf("%.2f", capacitor / 100.0) + QLatin1String("v");
+    if (capacitor < battery) return {tr("unopen: ") + value, QStringLiteral("blue")};
+    if (capacitor < 100.0 * v.warnCapacity || capacitor > 100.0 * v.maxCapacity)
+        return {tr("abnormal: ") + value, QStringLiteral("red")};
+    return {tr("normal: ") + value, QStringLiteral("black")};
+}
+
+USBControlDlg::Reading USBControlDlg::batteryReading(int battery, const Voltages& v)
+{
+    const QString value = QString::asprintf("%.2f", battery / 100.0) + QLatin1String("v");
+    if (battery < 100.0 * v.minBattery) return {tr("abnormal: ") + value, QStringLiteral("red")};
+    if (battery < 100.0 * v.warnBattery) return {tr("warn: ") + value, QStringLiteral("blue")};
+    return {tr("normal: ") + value, QStringLiteral("black")};
+}
+
+void USBControlDlg::showVoltages(int capacitor, int battery)
+{
+    const Reading cap = capacitorReading(capacitor, battery, m_voltages);
+    showColoured(m_capVoltageLE, cap.text, cap.colour);
+    const Reading bat = batteryReading(battery, m_voltages);
+    showColoured(m_batVoltageLE, bat.text, bat.colour);
+    setBatteryPicture(batteryPictureFor(battery, m_voltages));
+}
+
+void USBControlDlg::onCheckPress()
+{
+    clearReadings();
+    QSerialPort port;
+    if (!openExchange(port)) return;
+
+    qDebug() << "send GET_CONTROL_STATUS, length: " << 1;
+    const QByteArray status = exchange(port, QByteArray(1, GET_CONTROL_STATUS), 3);
+    if (status.size() < 3) {
+        m_firmwareStatusLB->setText(tr("No data received from com."));
+    } else {
+        m_firmwareStatusLB->clear();
+        m_okBtn->setEnabled(true);
+        const auto* s = reinterpret_cast<const quint8*>(status.constData());
+        m_versionLE->setText(versionText(s[0], s[1]));
+        m_statusHtml = statusHtmlFor(s[2]);
+        m_statusTE->setHtml(m_statusHtml);
+    }
+
+    qDebug() << "send GET_CAP_VOLATAGE, length: " << 1;
+    const QByteArray volts = exchange(port, QByteArray(1, GET_CAP_VOLATAGE), 4);
+    if (volts.size() < 4) {
+        m_batteryStatusLB->setText(tr("No data received from com."));
+    } else {
+        m_batteryStatusLB->clear();
+        const auto* v = reinterpret_cast<const quint8*>(volts.constData());
+        showVoltages(v[0] | (v[1] << 8), v[2] | (v[3] << 8));
+    }
+    port.close();
+}
+
+// ---------------------------------------------------------------- Bluetooth
+
+void USBControlDlg::onOkBtn()
+{
+    m_bluetoothResLB->clear();
+    const QString name = m_bluetoothNameLE->text().trimmed();
+    if (name.isEmpty()) {
+        m_bluetoothResLB->setText(tr("name should not empty"));
+        return;
+    }
+    if (name.size() > kMaxNameLength) {
+        m_bluetoothResLB->setText(tr("The length of name should less than 12"));
+        return;
+    }
+    const QString password = m_bluetoothPwdLE->text().trimmed();
+    if (password.isEmpty()) {
+        m_bluetoothResLB->setText(tr("Password should not empty"));
+        return;
+    }
+    if (password.size() < kPasswordLength) {
+        m_bluetoothResLB->setText(QStringLiteral("SET_BLUETOOTH_NAME:") + name + QLatin1Char('\n') +
+                                  tr("the length of pwd must be 6."));
+        return;
+    }
+    if (password.size() > kMaxNameLength) {
+        m_bluetoothResLB->setText(tr("The length of password should less than 12"));
+        return;
+    }
+
+    QSerialPort port;
+    if (!openExchange(port)) return;
+
+    const QByteArray nameCommand = QByteArray(1, SET_BLUETOOTH_NAME) + name.toUtf8().left(kMaxPayload);
+    qDebug() << "send SET_BLUETOOTH_NAME, length: " << nameCommand.size();
+    const QByteArray nameReply = exchange(port, nameCommand, 1);
+    QString nameLine = QStringLiteral("SET_BLUETOOTH_NAME:") + name;
+    if (nameReply.isEmpty()) {
+        m_bluetoothResLB->setText(nameLine + tr("not receive result"));
+        port.close();
+        return;
+    }
+    nameLine += (nameReply.at(0) == 1 ? tr("success") : tr("failed")) + QLatin1Char('\n');
+
+    const QByteArray codeCommand = QByteArray(1, SET_BLUETOOTH_CODE) + password.toUtf8().left(kMaxPayload);
+    qDebug() << "send SET_BLUETOOTH_CODE, length: " << codeCommand.size();
+    const QByteArray codeReply = exchange(port, codeCommand, 1);
+    QString codeLine = QStringLiteral("SET_BLUETOOTH_CODE:");
+    if (codeReply.isEmpty())
+        codeLine += tr("not receive result");
+    else
+        codeLine += codeReply.at(0) == 1 ? tr("success") : tr("failed");
+    port.close();
+    m_bluetoothResLB->setText(nameLine + codeLine);
+}

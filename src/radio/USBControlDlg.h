@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/MatchSetup.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSerialPort;
+class QTextEdit;
+class QTimer;
+
+// Talks to a transmitter (or robot control board) on a USB serial cable:
+// firmware version and module status, battery and capacitor voltages, and the
+// board's Bluetooth name and password. Opens the port for one exchange only.
+class USBControlDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Device pattern and voltage limits from the configuration store.
+    explicit USBControlDlg(QWidget* parent = nullptr);
+    // devicePattern maps a port number to a device, "%1" = number.
+    USBControlDlg(const QString& devicePattern, const Voltages& voltages, QWidget* parent = nullptr);
+
+    // Devices of the ports 0..19 that can be opened right now.
+    QStringList scanPorts() const;
+    // Resource path of the battery picture on show (empty before any reading).
+    QString batteryPicture() const { return m_batteryPicture; }
+    // The module status document as written into the status area.
+    QString statusHtml() const { return m_statusHtml; }
+
+    // A voltage field's text and colour name.
+    struct Reading {
+        QString text;
+        QString colour;
+    };
+    // Both values in hundredths of a volt.
+    static Reading capacitorReading(int capacitor, int battery, const Voltages& voltages);
+    static Reading batteryReading(int battery, const Voltages& voltages);
+    static QString versionText(quint8 major, quint8 minor);
+    static QString statusHtmlFor(quint8 bits);
+    static QString batteryPictureFor(int hundredths, const Voltages& voltages);
+
+public slots:
+    void onComTimeout();
+    void onCheckPress();
+    void onOkBtn();
+    void onCloseBtn();
+
+private:
+    void buildUi();
+    void fillPorts(const QStringList& ports);
+    void clearReadings();
+    void setBatteryPicture(const QString& path);
+    bool openExchange(QSerialPort& port) const;
+    // Writes the command and returns what came back within the reply wait.
+    QByteArray exchange(QSerialPort& port, const QByteArray& command, int replyLength) const;
+    void showVoltages(int capacitor, int battery);
+
+    QString m_devicePattern;
+    Voltages m_voltages;
+    QTimer* m_comTimer;
+    int m_portCount = 0;
+    QString m_batteryPicture;
+    QString m_statusHtml;
+
+    QComboBox* m_portCC = nullptr;
+    QComboBox* m_rateCC = nullptr;
+    QPushButton* m_checkBtn = nullptr;
+    QLineEdit* m_versionLE = nullptr;
+    QTextEdit* m_statusTE = nullptr;
+    QLineEdit* m_batVoltageLE = nullptr;
+    QLabel* m_batVolPicLB = nullptr;
+    QLineEdit* m_capVoltageLE = nullptr;
+    QLineEdit* m_bluetoothNameLE = nullptr;
+    QLineEdit* m_bluetoothPwdLE = nullptr;
+    QPushButton* m_okBtn = nullptr;
+    QLabel* m_bluetoothResLB = nullptr;
+    QLabel* m_firmwareStatusLB = nullptr;
+    QLabel* m_batteryStatusLB = nullptr;
+    QPushButton* m_exitBtn = nullptr;
+};

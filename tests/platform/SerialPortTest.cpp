@@ -1,0 +1,192 @@
+#include "platform/SerialPort.h"
+
+#include "RadioSimProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// A robot report frame: FF 01 id a b ... with the report flag in byte 23.
+QByteArray report(int id, int a)
+{
+    QByteArray f(25, '\0');
+    f[0] = '\xFF';
+    f[1] = 0x01;
+    f[2] = static_cast<char>(id);
+    f[3] = static_cast<char>(a);
+    f[23] = 0x01;
+    return f;
+}
+
+QList<QByteArray> assemble(const QByteArray& stream, int expected = 25)
+{
+    FrameAssembler assembler(expected);
+    QList<QByteArray> frames;
+    QByteArray frame;
+    for (char c : stream)
+        if (assembler.push(static_cast<quint8>(c), &frame)) frames << frame;
+    return frames;
+}
+
+SerialPortOptions quickOptions(const QString& pattern)
+{
+    SerialPortOptions o;
+    o.devicePattern = pattern;
+    o.settleMs = 0;
+    o.readTimeoutMs = 2000;
+    o.dumpPath.clear();
+    return o;
+}
+
+} // namespace
+
+TEST(Crc8Maxim, MatchesTheStandardCheckValue)
+{
+    EXPECT_EQ(crc8Maxim("123456789", 9), 0xA1);
+}
+
+TEST(TuningPackets, FirstPacketEndsInItsChecksum)
+{
+    const QByteArray p = SerialPort::firstSetupPacket();
+    ASSERT_EQ(p.size(), 25);
+    EXPECT_EQ(p.left(6), hex("FF B0 01 02 03 00"));
+    EXPECT_EQ(p.mid(6, 18), QByteArray(18, '\0'));
+    EXPECT_EQ(static_cast<quint8>(p[24]), 0x31);
+    EXPECT_EQ(static_cast<quint8>(p[24]), crc8Maxim(p.constData(), 24));
+}
+
+TEST(TuningPackets, FrequencyPacketCarriesFrequencyPlus16)
+{
+    for (int f : {1, 8, 15}) {
+        const QByteArray p = SerialPort::frequencyPacket(f);
+        ASSERT_EQ(p.size(), 25);
+        EXPECT_EQ(p.left(5), hex("FF B0 04 05 06"));
+        EXPECT_EQ(static_cast<quint8>(p[5]), f + 16);
+        EXPECT_EQ(static_cast<quint8>(p[24]), crc8Maxim(p.constData(), 24)) << f;
+    }
+    EXPECT_EQ(static_cast<quint8>(SerialPort::frequencyPacket(1)[5]), 0x11);
+}
+
+TEST(FrameAssembler, CutsStreamsIntoFrames)
+{
+    const QByteArray a = report(3, 100), b = report(5, 120);
+    struct Case {
+        const char* what;
+        QByteArray stream;
+        QList<QByteArray> frames;
+    };
+    const Case cases[] = {
+        {"leading garbage, two frames", hex("01 02 7E") + a + b, {a, b}},
+        {"garbage between frames", a + hex("10 20") + b, {a, b}},
+        {"frame cut short by the next start byte", hex("FF 01 02") + a, {hex("FF 01 02"), a}},
+        {"no start byte at all", QByteArray(60, '\x11'), {}},
+        {"unfinished frame is held back", a + b.left(10), {a}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(assemble(c.stream), c.frames) << c.what;
+}
+
+TEST(FrameAssembler, ShorterExpectedLengthEndsFramesEarlier)
+{
+    EXPECT_EQ(assemble(hex("FF 01 02 03 04 05"), 3), (QList<QByteArray>{hex("FF 01 02")}));
+}
+
+TEST(SerialPort, OpeningAMissingDeviceFails)
+{
+    QTemporaryDir dir;
+    SerialPort port(quickOptions(dir.path() + "/nothing%1"));
+    EXPECT_FALSE(port.open(4, 1, 115200));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.write(hex("FF 00")), 0);
+}
+
+TEST(SerialPort, OpensAndTunesTheTransmitterOnce)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 2);
+    ASSERT_TRUE(sim.start());
+    SerialPort port(quickOptions(sim.devicePattern()));
+    ASSERT_TRUE(port.open(2, 1, 115200));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.tuningReply().left(5), hex("FF B0 01 02 03"));
+    ASSERT_TRUE(waitUntil([&] { return sim.received("freq").size() == 1; }));
+    EXPECT_EQ(sim.received("setup"), (QList<QByteArray>{SerialPort::firstSetupPacket()}));
+    EXPECT_EQ(sim.received("freq"), (QList<QByteArray>{SerialPort::frequencyPacket(1)}));
+
+    // Same port again: no second tuning.
+    EXPECT_TRUE(port.open(2, 1, 115200));
+    EXPECT_EQ(port.write(report(1, 1)), 25);
+    ASSERT_TRUE(waitUntil([&] { return sim.received("command").size() == 1; }));
+    EXPECT_EQ(sim.received("setup").size(), 1);
+
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.write(report(1, 1)), 0);
+}
+
+TEST(SerialPort, ReadGivesUpWhenNoFrameArrives)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 3);
+    ASSERT_TRUE(sim.start());
+    SerialPortOptions o = quickOptions(sim.devicePattern());
+    o.readTimeoutMs = 100;
+    SerialPort port(o);
+    ASSERT_TRUE(port.open(3, 2, 115200));
+    char buf[25];
+    EXPECT_EQ(port.read(buf, 0), 0);
+    EXPECT_EQ(port.read(buf, 25), -1);
+}
+
+TEST(SerialPort, SearchWithoutReportsGivesAnEmptyTable)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 4);
+    ASSERT_TRUE(sim.start());
+    SerialPort port(quickOptions(sim.devicePattern()));
+    ASSERT_TRUE(port.open(4, 1, 115200));
+    ASSERT_TRUE(port.startSearch());
+    EXPECT_FALSE(port.startSearch()); // listener already running
+    std::vector<RobotReport> reports{RobotReport{9, 9, 9, 9}};
+    EXPECT_TRUE(port.getRobotInfo(reports));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(port.searchRunning());
+}
+
+TEST(SerialPort, DeviceLossClearsTheOpenFlag)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 5);
+    ASSERT_TRUE(sim.start());
+    SerialPort port(quickOptions(sim.devicePattern()));
+    ASSERT_TRUE(port.open(5, 1, 115200));
+    sim.stop();
+    EXPECT_TRUE(waitUntil([&] { return !port.isOpen(); }));
+    // The device is gone for good: opening again fails instead of reusing the dead handle.
+    EXPECT_FALSE(port.open(5, 1, 115200));
+    EXPECT_LE(port.write(report(1, 1)), 0);
+}
+
+TEST(SerialPort, DumpsTrafficToItsFile)
+{
+    ScopedWorkDir work;
+    RadioSimProcess sim(work.path(), 6);
+    ASSERT_TRUE(sim.start());
+    SerialPortOptions o = quickOptions(sim.devicePattern());
+    o.dumpPath = "./serial.txt";
+    {
+        SerialPort port(o);
+        ASSERT_TRUE(port.open(6, 1, 115200));
+    }
+    const QByteArray dump = work.read("serial.txt");
+    EXPECT_TRUE(dump.contains("send(25):  FF B0 01 02 03 00")) << dump.constData();
+    EXPECT_TRUE(dump.contains("recv(25):  FF B0 01 02 03")) << dump.constData();
+    EXPECT_TRUE(dump.contains("Start thread(4): ")) << dump.constData();
+}

@@ -1,0 +1,113 @@
+#include "RadioSimProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct PwctlRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+PwctlRun pwctl(const QStringList& args, const QString& workDir, int timeoutMs = 30000)
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(builtProgram("pwctl"), args);
+    PwctlRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(PwctlRadio, PacketPrintsTheCommandBytes)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QStringList args;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"--version", "2016", "--id", "3", "--vx", "100", "--vy", "-50", "--r", "20", "--suck", "--freq", "5"},
+         "FF 00 04 11 06 48 C8 14 00 00 00 00 00 00 00 00 00 00 00 00 00 50 00 00 00\n"},
+        {{"--version", "2011", "--id", "10", "--vx", "-255", "--vy", "0", "--r", "-400", "--chip", "--power", "60"},
+         "FF 02 00 40 FE 00 90 00 00 00 00 00 00 00 00 4C 00 00 3C 00 00 00 00 00 00\n"},
+    };
+    for (const Case& c : cases) {
+        const PwctlRun r = pwctl(QStringList{"radio", "packet"} + c.args, dir.path());
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.expected);
+    }
+}
+
+TEST(PwctlRadio, BadArgumentsAreRefused)
+{
+    QTemporaryDir dir;
+    const QStringList cases[] = {
+        {"radio", "packet", "--version", "2016", "--id", "3", "--vx", "1", "--vy", "0"}, // --r missing
+        {"radio", "packet", "--version", "1999", "--id", "3", "--vx", "1", "--vy", "0", "--r", "0"},
+        {"radio", "packet", "--version", "2016", "--id", "17", "--vx", "1", "--vy", "0", "--r", "0"},
+        {"radio", "packet", "--version", "2016", "--id", "x", "--vx", "1", "--vy", "0", "--r", "0"},
+        {"radio", "search", "--port", "1"},
+        {"radio", "fly"},
+    };
+    for (const QStringList& args : cases) EXPECT_EQ(pwctl(args, dir.path()).code, 2) << args.join(' ').toStdString();
+}
+
+TEST(PwctlRadio, SearchListsTheSimulatedRobots)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 1, {"--robots", "5:160:0,2:150:3"});
+    ASSERT_TRUE(sim.start());
+    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
+                         sim.devicePattern(), "--version", "2016"},
+                        dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "robot 2 a=150 b=3 battery=14.8275V\nrobot 5 a=160 b=0 battery=15.816V\n");
+}
+
+TEST(PwctlRadio, SearchReportsAMissingTransmitterAndSilence)
+{
+    QTemporaryDir dir;
+    const PwctlRun missing =
+        pwctl({"radio", "search", "--port", "1", "--freq", "3", "--device", dir.path() + "/none%1"}, dir.path());
+    EXPECT_EQ(missing.code, 5);
+
+    RadioSimProcess sim(dir.path(), 1);
+    ASSERT_TRUE(sim.start());
+    const PwctlRun silent = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
+                              sim.devicePattern(), "--version", "2016"},
+                             dir.path());
+    EXPECT_EQ(silent.code, 1);
+    EXPECT_TRUE(silent.out.isEmpty());
+}
+
+TEST(PwctlRadio, DriveSendsCommandsThenStops)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 1);
+    ASSERT_TRUE(sim.start());
+    const PwctlRun r = pwctl({"radio", "drive", "--port", "1", "--freq", "2", "--id", "4", "--vx", "50", "--vy", "0",
+                         "--r", "0", "--seconds", "1", "--device", sim.devicePattern(), "--version", "2016"},
+                        dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<QByteArray> commands = sim.received("command");
+    ASSERT_GE(commands.size(), 3);
+    EXPECT_EQ(static_cast<quint8>(commands.first()[5]), 0x20); // vx 50: low nibble 2 in byte 5
+    EXPECT_EQ(static_cast<quint8>(commands.first()[4]), 0x03);
+    EXPECT_EQ(commands.last().mid(4, 4), QByteArray(4, '\0')); // the closing stop command
+    EXPECT_TRUE(r.out.startsWith("sent "));
+}

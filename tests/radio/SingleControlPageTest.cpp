@@ -1,0 +1,273 @@
+#include "app/TeamConfig.h"
+#include "radio/CarStatusWidget.h"
+#include "radio/SingleControlPage.h"
+#include "radio/TransmitterThread.h"
+
+#include "RadioSimProcess.h"
+#include "RadioTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+namespace {
+
+void key(QWidget& w, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+}
+
+template <typename T>
+T* child(QWidget& page, const char* name)
+{
+    T* w = page.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// A page on the yellow team's transmitter, wired to a simulator on port 1.
+struct PageFixture {
+    explicit PageFixture(const QStringList& simArgs = {}) : sim(dir.path(), 1, simArgs), team("yellow", 0)
+    {
+        started = sim.start();
+        team.setTransmitterOptions(simOptions(sim.devicePattern(), 2016));
+        page.reset(new SingleControlPage(&team, Velocities()));
+        page->setSearchDurationMs(1200);
+    }
+    bool connectTransmitter()
+    {
+        child<QPushButton>(*page, "connectTransmitterBtn")->click();
+        return team.transmitterConnected();
+    }
+    bool search()
+    {
+        child<QPushButton>(*page, "searchRobotBtn")->click();
+        return waitUntil([&] { return !page->searching(); }, 10000);
+    }
+
+    QTemporaryDir dir;
+    RadioSimProcess sim;
+    TeamConfig team;
+    std::unique_ptr<SingleControlPage> page;
+    bool started = false;
+};
+
+} // namespace
+
+TEST(SingleControlPage, DirectionTurnsSpeedIntoVxVy)
+{
+    TeamConfig team("yellow", 0);
+    SingleControlPage page(&team, Velocities());
+    child<QSlider>(page, "speedSlider")->setValue(100);
+    struct Case {
+        int key;
+        int vx, vy;
+    };
+    const Case cases[] = {
+        {Qt::Key_Down, -100, 0}, {Qt::Key_Left, 0, -100}, {Qt::Key_Right, 0, 100}, {Qt::Key_Up, 100, 0}};
+    for (const Case& c : cases) {
+        key(page, c.key);
+        EXPECT_EQ(page.vx(), c.vx) << c.key;
+        EXPECT_EQ(page.vy(), c.vy) << c.key;
+        EXPECT_EQ(child<QLabel>(page, "xAxisValueLB")->text(), QString::number(c.vx));
+        EXPECT_EQ(child<QLabel>(page, "yAxisValueLB")->text(), QString::number(c.vy));
+    }
+    // Speed changes keep the direction.
+    key(page, Qt::Key_Left);
+    child<QSlider>(page, "speedSlider")->setValue(40);
+    EXPECT_EQ(page.vx(), 0);
+    EXPECT_EQ(page.vy(), -40);
+}
+
+TEST(SingleControlPage, RotationStopsAtItsLimits)
+{
+    TeamConfig team("yellow", 0);
+    SingleControlPage page(&team, Velocities());
+    for (int i = 0; i < 40; ++i) key(page, Qt::Key_D);
+    EXPECT_EQ(page.rotation(), 400);
+    key(page, Qt::Key_D);
+    EXPECT_EQ(page.rotation(), 400);
+    EXPECT_EQ(child<QLabel>(page, "rotationalValueLB")->text(), "400");
+    for (int i = 0; i < 85; ++i) key(page, Qt::Key_A);
+    EXPECT_EQ(page.rotation(), -400);
+}
+
+TEST(SingleControlPage, ShiftStopsEverything)
+{
+    TeamConfig team("yellow", 0);
+    SingleControlPage page(&team, Velocities());
+    child<QSlider>(page, "speedSlider")->setValue(120);
+    key(page, Qt::Key_D);
+    key(page, Qt::Key_Control);
+    EXPECT_TRUE(page.dribbler());
+    EXPECT_EQ(child<QLabel>(page, "suckValueLB")->text(), "YES");
+    key(page, Qt::Key_Shift);
+    EXPECT_EQ(page.speed(), 0);
+    EXPECT_EQ(page.vx(), 0);
+    EXPECT_EQ(page.vy(), 0);
+    EXPECT_EQ(page.rotation(), 0);
+    EXPECT_FALSE(page.dribbler());
+    EXPECT_EQ(child<QLabel>(page, "suckValueLB")->text(), "NO");
+    EXPECT_EQ(child<QSlider>(page, "speedSlider")->value(), 0);
+}
+
+TEST(SingleControlPage, SlidersTakeTheirMaximaFromTheSettings)
+{
+    TeamConfig team("yellow", 0);
+    Velocities v;
+    v.moveVel = 300; // above the allowed range
+    v.flatShotVel = 90;
+    v.jumpShotVel = 0; // below it
+    SingleControlPage page(&team, v);
+    EXPECT_EQ(child<QSlider>(page, "speedSlider")->maximum(), 255);
+    EXPECT_EQ(child<QSlider>(page, "shootPowerSlider")->maximum(), 90);
+    EXPECT_EQ(child<QSlider>(page, "chipPowerSlider")->maximum(), 1);
+}
+
+TEST(SingleControlPage, KickRequestIsSentExactlyOnce)
+{
+    struct Case {
+        int key;
+        bool chip;
+        int power;
+    };
+    const Case cases[] = {{Qt::Key_W, false, 90}, {Qt::Key_S, true, 80}};
+    for (const Case& c : cases) {
+        PageFixture f;
+        ASSERT_TRUE(f.started);
+        child<QSlider>(*f.page, "shootPowerSlider")->setValue(90);
+        child<QSlider>(*f.page, "chipPowerSlider")->setValue(80);
+        ASSERT_TRUE(f.connectTransmitter());
+        f.page->onSelectRobot(3);
+        ASSERT_TRUE(waitUntil([&] { return f.sim.received("command").size() >= 2; }));
+        key(*f.page, c.key);
+        const int before = f.sim.received("command").size();
+        ASSERT_TRUE(waitUntil([&] { return f.sim.received("command").size() >= before + 8; }));
+
+        int kicks = 0;
+        for (const QByteArray& p : f.sim.received("command")) {
+            EXPECT_EQ(static_cast<quint8>(p[2]), 0x04); // robot 3
+            if (p[8] == 0) continue;
+            ++kicks;
+            EXPECT_EQ(static_cast<int>(p[8]), c.power);
+            EXPECT_EQ((p[3] & 0x40) != 0, c.chip);
+        }
+        EXPECT_EQ(kicks, 1) << c.key;
+    }
+}
+
+TEST(SingleControlPage, NothingIsSentWithoutATargetRobot)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.started);
+    ASSERT_TRUE(f.connectTransmitter());
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(f.sim.received("command").isEmpty());
+}
+
+TEST(SingleControlPage, SearchListsRobotsInIdOrder)
+{
+    PageFixture f({"--robots", "7:170:0,2:160:0,3:150:0", "--noise"});
+    ASSERT_TRUE(f.started);
+    ASSERT_TRUE(f.connectTransmitter());
+    ASSERT_TRUE(f.search());
+
+    std::vector<int> ids;
+    for (CarStatusWidget* e : f.page->robotEntries()) ids.push_back(e->id());
+    EXPECT_EQ(ids, (std::vector<int>{2, 3, 7}));
+    EXPECT_TRUE(child<QLabel>(*f.page, "findNoRobotLB")->isHidden());
+    EXPECT_EQ(child<QPushButton>(*f.page, "searchRobotBtn")->text(), "SEARCH ROBOT");
+    EXPECT_TRUE(child<QPushButton>(*f.page, "connectRobotBtn")->isEnabled());
+
+    // Choosing an entry makes it the target; connecting the robot freezes the list.
+    f.page->robotEntries().at(1)->radioButton()->click();
+    EXPECT_EQ(f.page->targetRobot(), 3);
+    child<QPushButton>(*f.page, "connectRobotBtn")->click();
+    EXPECT_TRUE(f.page->robotConnected());
+    EXPECT_FALSE(f.page->robotEntries().at(0)->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !f.sim.received("command").isEmpty(); }));
+
+    // A new search switches robot control off and rebuilds the list.
+    ASSERT_TRUE(f.search());
+    EXPECT_FALSE(f.page->robotConnected());
+    EXPECT_EQ(f.page->robotEntries().size(), 3);
+    EXPECT_TRUE(f.page->robotEntries().at(0)->isEnabled());
+}
+
+TEST(SingleControlPage, SearchWithoutAnswersShowsFindNoRobot)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.started);
+    ASSERT_TRUE(f.connectTransmitter());
+    ASSERT_TRUE(f.search());
+    EXPECT_TRUE(f.page->robotEntries().isEmpty());
+    EXPECT_FALSE(child<QLabel>(*f.page, "findNoRobotLB")->isHidden());
+}
+
+TEST(SingleControlPage, SearchWithoutTransmitterFindsNothing)
+{
+    TeamConfig team("yellow", 0);
+    SingleControlPage page(&team, Velocities());
+    page.setSearchDurationMs(100);
+    page.searchRobot();
+    ASSERT_TRUE(waitUntil([&] { return !page.searching(); }));
+    EXPECT_FALSE(child<QLabel>(page, "findNoRobotLB")->isHidden());
+}
+
+TEST(SingleControlPage, FailedTransmitterConnectionIsReported)
+{
+    QTemporaryDir dir;
+    TeamConfig team("yellow", 0);
+    team.setTransmitterOptions(simOptions(dir.path() + "/none%1"));
+    SingleControlPage page(&team, Velocities());
+    auto* button = child<QPushButton>(page, "connectTransmitterBtn");
+    button->click();
+    EXPECT_EQ(child<QLabel>(page, "transmitterStateLB")->text(), "Connect Failed!");
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST(SingleControlPage, LosingTheTransmitterDisconnectsThePage)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.started);
+    ASSERT_TRUE(f.connectTransmitter());
+    auto* button = child<QPushButton>(*f.page, "connectTransmitterBtn");
+    EXPECT_EQ(button->text(), "DISCONNECT");
+    EXPECT_EQ(child<QLabel>(*f.page, "transmitterStateLB")->text(), "Connected!");
+    f.sim.stop();
+    ASSERT_TRUE(waitUntil([&] { return !button->isChecked(); }, 5000));
+    EXPECT_EQ(button->text(), "CONNECT");
+    EXPECT_TRUE(child<QLabel>(*f.page, "transmitterStateLB")->text().isEmpty());
+    EXPECT_FALSE(f.team.transmitterConnected());
+}
+
+TEST(TransmitterThread, ReportsALossOnce)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 1);
+    ASSERT_TRUE(sim.start());
+    TeamConfig team("yellow", 0);
+    team.setTransmitterOptions(simOptions(sim.devicePattern()));
+    ASSERT_TRUE(team.openTransmitter(1, 1, 115200));
+    TransmitterThread monitor(&team);
+    int reports = 0;
+    QObject receiver; // counts on this thread
+    QObject::connect(&monitor, &TransmitterThread::transmitterDisconnect, &receiver, [&] { ++reports; });
+    monitor.begin();
+    sim.stop();
+    ASSERT_TRUE(waitUntil([&] { return reports == 1; }));
+    // Several more monitor periods pass without a second report.
+    waitUntil([] { return false; }, 2500);
+    EXPECT_EQ(reports, 1);
+    monitor.requestStop();
+    monitor.wait();
+}

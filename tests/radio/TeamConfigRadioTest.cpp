@@ -1,0 +1,142 @@
+#include "app/Logger.h"
+#include "app/TeamConfig.h"
+#include "radio/RobotPacket.h"
+
+#include "RadioSimProcess.h"
+#include "RadioTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+std::vector<int> ids(const std::map<int, TeamConfig::RobotInfo>& table)
+{
+    std::vector<int> out;
+    for (const auto& e : table) out.push_back(e.first);
+    return out;
+}
+
+// Queries every polled id a few times, as the page's search poll does.
+void pollRobots(TeamConfig& team)
+{
+    for (int round = 0; round < 2; ++round)
+        for (int id = 0; id <= 10; ++id) {
+            team.sendStatusQuery(id);
+            QThread::msleep(5);
+        }
+}
+
+} // namespace
+
+TEST(TeamConfigRadio, ClosedTransmitterSendsNothing)
+{
+    TeamConfig team("yellow", 0);
+    team.setTransmitterOptions(simOptions("/nonexistent/tty%1"));
+    EXPECT_FALSE(team.sendRobotCommand(1, 10, 0, 0, false, 0, false));
+    EXPECT_FALSE(team.sendStatusQuery(1));
+    EXPECT_FALSE(team.startSearch());
+    EXPECT_FALSE(team.openTransmitter(1, 1, 115200));
+    EXPECT_FALSE(team.transmitterConnected());
+    EXPECT_FALSE(team.sendRobotCommand(1, 10, 0, 0, false, 0, false));
+}
+
+TEST(TeamConfigRadio, SearchListsTheAnsweringRobotsInIdOrder)
+{
+    struct Case {
+        int version;
+        QStringList simArgs;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // 2016 queries address one robot each; robots outside the polled ids stay silent.
+        {2016, {"--robots", "7:160:0,2:150:1,3:170:0,12:140:0", "--noise"}, {2, 3, 7}},
+        // The 2011 query addresses nobody in particular: every robot answers.
+        {2011, {"--robots", "9:150:0,4:120:0"}, {4, 9}},
+        {2016, {}, {}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        RadioSimProcess sim(dir.path(), 1, c.simArgs);
+        ASSERT_TRUE(sim.start());
+        TeamConfig team("yellow", 0);
+        team.setTransmitterOptions(simOptions(sim.devicePattern(), c.version));
+        ASSERT_TRUE(team.openTransmitter(1, 3, 115200));
+        ASSERT_TRUE(team.startSearch());
+        pollRobots(team);
+        ASSERT_TRUE(waitUntil([&] { return sim.received("query").size() == 22; }));
+        QThread::msleep(200); // let the last replies travel back
+        std::map<int, TeamConfig::RobotInfo> table;
+        ASSERT_TRUE(team.getRobotInfo(table));
+        EXPECT_EQ(ids(table), c.expected) << c.version;
+        if (c.version == 2016 && !c.expected.empty()) {
+            EXPECT_EQ(table[2].a, 150);
+            EXPECT_EQ(table[2].b, 1);
+            EXPECT_EQ(table[7].a, 160);
+            EXPECT_EQ(sim.received("query").first(), RobotPacket::statusQuery(2016, 0, 3));
+        }
+    }
+}
+
+TEST(TeamConfigRadio, CommandReachesTheTransmitterAndIsLogged)
+{
+    QTemporaryDir dir;
+    Logger* log = Logger::instance();
+    log->resetForTests();
+    log->setFileName(dir.filePath("radio.log"));
+    log->setLevel(LOG_DEBUG);
+    log->setCloseImmediately(true);
+
+    RadioSimProcess sim(dir.path(), 2);
+    ASSERT_TRUE(sim.start());
+    TeamConfig team("yellow", 0);
+    team.setTransmitterOptions(simOptions(sim.devicePattern(), 2016));
+    ASSERT_TRUE(team.openTransmitter(2, 5, 115200));
+    EXPECT_TRUE(team.transmitterConnected());
+    EXPECT_TRUE(team.sendRobotCommand(3, 100, -50, 20, false, 0, true));
+    ASSERT_TRUE(waitUntil([&] { return sim.received("command").size() == 1; }));
+
+    RobotCommand expected;
+    expected.id = 3;
+    expected.vx = 100;
+    expected.vy = -50;
+    expected.r = 20;
+    expected.suck = true;
+    EXPECT_EQ(sim.received("command").first(), RobotPacket::command(2016, expected, 5));
+
+    log->resetForTests();
+    QFile file(dir.filePath("radio.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Send data to robot: id(3), vx(100), vy(-50), r(20), chip(no), suck(yes), kickpow(0). "
+                              "result(25)."))
+        << text.constData();
+    EXPECT_TRUE(text.contains("Packet(25): ff 00 04 11 06 48 c8 14 00")) << text.constData();
+}
+
+TEST(TeamConfigRadio, OpeningAnotherPortClosesTheFirst)
+{
+    QTemporaryDir dir;
+    RadioSimProcess first(dir.path(), 1), second(dir.path(), 2);
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    TeamConfig team("yellow", 0);
+    team.setTransmitterOptions(simOptions(first.devicePattern()));
+    ASSERT_TRUE(team.openTransmitter(1, 1, 115200));
+    ASSERT_TRUE(team.openTransmitter(1, 1, 115200)); // same port: kept, not tuned again
+    ASSERT_TRUE(team.openTransmitter(2, 4, 115200));
+    EXPECT_EQ(team.transmitterFrequency(), 4);
+    team.sendRobotCommand(5, 10, 0, 0, false, 0, false);
+    ASSERT_TRUE(waitUntil([&] { return second.received("command").size() == 1; }));
+    EXPECT_TRUE(first.received("command").isEmpty());
+    EXPECT_EQ(first.received("setup").size(), 1);
+
+    team.closeTransmitter();
+    EXPECT_FALSE(team.transmitterConnected());
+    EXPECT_FALSE(team.transmitterIsOpen());
+    EXPECT_FALSE(team.sendRobotCommand(5, 10, 0, 0, false, 0, false));
+}

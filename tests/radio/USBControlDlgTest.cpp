@@ -1,0 +1,233 @@
+#include "radio/USBControlDlg.h"
+
+#include "RadioSimProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+const QString kPictures = ":/Pitchwright3/Resources/";
+
+template <typename T>
+T* child(QWidget& w, const char* name)
+{
+    T* c = w.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+// Lines of the module status area with whether each is shown in red.
+QList<QPair<QString, bool>> statusLines(QTextEdit* edit)
+{
+    QList<QPair<QString, bool>> lines;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            for (const QString& part : f.text().split(QChar::LineSeparator, Qt::SkipEmptyParts))
+                lines << qMakePair(part, f.charFormat().foreground().color() == QColor(Qt::red));
+        }
+    }
+    return lines;
+}
+
+struct BoardFixture {
+    explicit BoardFixture(const QStringList& simArgs = {}) : sim(dir.path(), 3, simArgs)
+    {
+        started = sim.start();
+        dialog.reset(new USBControlDlg(sim.devicePattern(), Voltages()));
+    }
+    QTemporaryDir dir;
+    RadioSimProcess sim;
+    std::unique_ptr<USBControlDlg> dialog;
+    bool started = false;
+};
+
+} // namespace
+
+TEST(USBControlDlg, CheckShowsVersionModulesAndVoltages)
+{
+    BoardFixture f({"--reply", "04=010205", "--reply", "07=1027E806"});
+    ASSERT_TRUE(f.started);
+    USBControlDlg& d = *f.dialog;
+    ASSERT_EQ(child<QComboBox>(d, "portCC")->count(), 1);
+    EXPECT_EQ(child<QComboBox>(d, "portCC")->currentText(), f.sim.devicePattern().arg(3));
+    EXPECT_FALSE(child<QPushButton>(d, "okBtn")->isEnabled());
+
+    d.onCheckPress();
+    EXPECT_EQ(child<QLineEdit>(d, "versionLE")->text(), "HEX: 01.02(DEC: 1.2)");
+    const QList<QPair<QString, bool>> expected = {
+        {"The status of gyroscope(mpu6050) is abnormal.", true},
+        {"The status of bluetooth module(hm13) is OK.", false},
+        {"The status of wireless module(nrf24lc01) is abnormal.", true},
+        {"The status of storage module is OK.", false},
+    };
+    EXPECT_EQ(statusLines(child<QTextEdit>(d, "statusTE")), expected);
+    EXPECT_TRUE(d.statusHtml().startsWith("<html><body><font color = red>The status of gyroscope"));
+    EXPECT_EQ(child<QLineEdit>(d, "capVoltageLE")->text(), "normal: 100.00v");
+    EXPECT_EQ(child<QLineEdit>(d, "batVoltageLE")->text(), "normal: 17.68v");
+    EXPECT_EQ(d.batteryPicture(), kPictures + "97.png");
+    EXPECT_TRUE(child<QPushButton>(d, "okBtn")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(d, "firmwareStatusLB")->text().isEmpty());
+    EXPECT_EQ(f.sim.received("board"), (QList<QByteArray>{"\x04", "\x07"}));
+}
+
+TEST(USBControlDlg, BoardAnsweringTooLittleOrTooMuch)
+{
+    struct Case {
+        const char* what;
+        QStringList replies;
+        QString version;
+        QString firmwareStatus;
+        QString battery;
+        QString batteryStatus;
+    };
+    const QString none = "No data received from com.";
+    const Case cases[] = {
+        {"too little", {"--reply", "04=0102", "--reply", "07=1027E8"}, "", none, "", none},
+        {"nothing", {"--reply", "04=", "--reply", "07="}, "", none, "", none},
+        // The surplus of the first reply must not be taken for the second one.
+        {"too much", {"--reply", "04=0102059999", "--reply", "07=1027E806AA"}, "HEX: 01.02(DEC: 1.2)", "",
+         "normal: 17.68v", ""},
+    };
+    for (const Case& c : cases) {
+        BoardFixture f(c.replies);
+        ASSERT_TRUE(f.started);
+        f.dialog->onCheckPress();
+        EXPECT_EQ(child<QLineEdit>(*f.dialog, "versionLE")->text(), c.version) << c.what;
+        EXPECT_EQ(child<QLabel>(*f.dialog, "firmwareStatusLB")->text(), c.firmwareStatus) << c.what;
+        EXPECT_EQ(child<QLineEdit>(*f.dialog, "batVoltageLE")->text(), c.battery) << c.what;
+        EXPECT_EQ(child<QLabel>(*f.dialog, "batteryStatusLB")->text(), c.batteryStatus) << c.what;
+    }
+}
+
+TEST(USBControlDlg, VoltageColourRules)
+{
+    const Voltages v; // 13.2..16.8 V battery, warn 13.92 V; capacitor 20..1000 V
+    struct Case {
+        int capacitor, battery;
+        QString capText, capColour, batText, batColour;
+    };
+    const Case cases[] = {
+        {10000, 1768, "normal: 100.00v", "black", "normal: 17.68v", "black"},
+        {1500, 1768, "unopen: 15.00v", "blue", "normal: 17.68v", "black"},
+        {1900, 1300, "abnormal: 19.00v", "red", "abnormal: 13.00v", "red"},
+        {100001, 1350, "abnormal: 1000.01v", "red", "warn: 13.50v", "blue"},
+        {2000, 1400, "normal: 20.00v", "black", "normal: 14.00v", "black"},
+    };
+    for (const Case& c : cases) {
+        const auto cap = USBControlDlg::capacitorReading(c.capacitor, c.battery, v);
+        const auto bat = USBControlDlg::batteryReading(c.battery, v);
+        EXPECT_EQ(cap.text, c.capText);
+        EXPECT_EQ(cap.colour, c.capColour) << c.capText.toStdString();
+        EXPECT_EQ(bat.text, c.batText);
+        EXPECT_EQ(bat.colour, c.batColour) << c.batText.toStdString();
+    }
+}
+
+TEST(USBControlDlg, BatteryPictureFollowsTheChargeLevel)
+{
+    const Voltages v;
+    struct Case {
+        int battery;
+        const char* picture;
+    };
+    // level = (V - 13.2) * 100 / 3.6, truncated
+    const Case cases[] = {{1200, "93.png"}, {1330, "93.png"}, {1345, "94.png"}, {1420, "95.png"},
+                          {1510, "96.png"}, {1600, "97.png"}, {1768, "97.png"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(USBControlDlg::batteryPictureFor(c.battery, v), kPictures + c.picture) << c.battery;
+    Voltages broken;
+    broken.minBattery = broken.maxBattery = 14.0f;
+    EXPECT_EQ(USBControlDlg::batteryPictureFor(1300, broken), kPictures + "93.png");
+}
+
+TEST(USBControlDlg, BluetoothNameValidator)
+{
+    USBControlDlg d(QStringLiteral("/nonexistent/tty%1"), Voltages());
+    const QValidator* validator = child<QLineEdit>(d, "bluetoothNameLE")->validator();
+    ASSERT_NE(validator, nullptr);
+    struct Case {
+        QString text;
+        QValidator::State state;
+    };
+    const Case cases[] = {{"Robot_1", QValidator::Acceptable}, {"a-b1", QValidator::Acceptable},
+                          {"abc", QValidator::Intermediate},   {"1abc", QValidator::Invalid},
+                          {"ab c", QValidator::Invalid},       {"Robot!", QValidator::Invalid}};
+    for (const Case& c : cases) {
+        QString text = c.text;
+        int pos = 0;
+        EXPECT_EQ(validator->validate(text, pos), c.state) << c.text.toStdString();
+    }
+}
+
+TEST(USBControlDlg, BluetoothSettingsAreCheckedBeforeSending)
+{
+    BoardFixture f({"--reply", "01=01", "--reply", "02=00"});
+    ASSERT_TRUE(f.started);
+    USBControlDlg& d = *f.dialog;
+    auto* name = child<QLineEdit>(d, "bluetoothNameLE");
+    auto* pwd = child<QLineEdit>(d, "bluetoothPwdLE");
+    auto* result = child<QLabel>(d, "bluetoothResLB");
+    struct Case {
+        QString name, password, expected;
+    };
+    const Case refused[] = {
+        {"  ", "123456", "name should not empty"},
+        {"Robot_123456", "", "Password should not empty"}, // 12 characters is fine
+        {"Robot_1234567", "123456", "The length of name should less than 12"},
+        {"Robot", "12345", "SET_BLUETOOTH_NAME:Robot\nthe length of pwd must be 6."},
+        {"Robot", "1234567890123", "The length of password should less than 12"},
+    };
+    for (const Case& c : refused) {
+        name->setText(c.name);
+        pwd->setText(c.password);
+        d.onOkBtn();
+        EXPECT_EQ(result->text(), c.expected);
+    }
+    EXPECT_TRUE(f.sim.received("board").isEmpty());
+
+    name->setText(" Robot_1 ");
+    pwd->setText("654321");
+    d.onOkBtn();
+    EXPECT_EQ(result->text(), "SET_BLUETOOTH_NAME:Robot_1success\nSET_BLUETOOTH_CODE:failed");
+    EXPECT_EQ(f.sim.received("board"), (QList<QByteArray>{"\x01Robot_1", "\x02"
+                                                                         "654321"}));
+}
+
+TEST(USBControlDlg, BluetoothWithoutAnswer)
+{
+    BoardFixture f({"--reply", "01="});
+    ASSERT_TRUE(f.started);
+    child<QLineEdit>(*f.dialog, "bluetoothNameLE")->setText("Robot");
+    child<QLineEdit>(*f.dialog, "bluetoothPwdLE")->setText("123456");
+    f.dialog->onOkBtn();
+    EXPECT_EQ(child<QLabel>(*f.dialog, "bluetoothResLB")->text(), "SET_BLUETOOTH_NAME:Robotnot receive result");
+    EXPECT_EQ(f.sim.received("board").size(), 1); // the password is not sent
+}
+
+TEST(USBControlDlg, UnpluggingTheOnlyPortDisablesTheDialog)
+{
+    BoardFixture f;
+    ASSERT_TRUE(f.started);
+    USBControlDlg& d = *f.dialog;
+    d.onCheckPress();
+    ASSERT_FALSE(child<QLineEdit>(d, "versionLE")->text().isEmpty());
+    f.sim.stop();
+    d.onComTimeout();
+    EXPECT_EQ(child<QComboBox>(d, "portCC")->count(), 0);
+    EXPECT_FALSE(child<QPushButton>(d, "checkBtn")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(d, "okBtn")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(d, "versionLE")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(d, "batVoltageLE")->text().isEmpty());
+    EXPECT_TRUE(child<QTextEdit>(d, "statusTE")->toPlainText().isEmpty());
+    EXPECT_EQ(d.batteryPicture(), kPictures + "93.png");
+}
