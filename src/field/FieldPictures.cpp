@@ -1,5 +1,9 @@
 #include "field/FieldPictures.h"
 
+#ifdef PW_FIELD_HAVE_RESOURCES
+#include "Resources/PwResources.h"
+#endif
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -74,6 +78,9 @@ QPixmap drawPlacePoint()
 
 QPixmap loadOr(const char* path, QPixmap (*fallback)())
 {
+#ifdef PW_FIELD_HAVE_RESOURCES
+    initPitchwrightResources();
+#endif
     QPixmap pm(QString::fromLatin1(path));
     return pm.isNull() ? fallback() : pm;
 }

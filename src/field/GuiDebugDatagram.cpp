@@ -239,7 +239,7 @@ QByteArray demoGuiDebugDatagram()
     b.line(4, -180, -60, -150, 80);
     b.arc(6, -300, -200, 4, 0, 360);
     b.facingMark(0, -150, 80, 30);
-    b.text(0, -150, 100, "pass 2->5");
+    b.text(0, -60, 150, "pass 2->5");
     b.text(5, 300, -250, "defend");
     b.hidden(0, 0, 0);
     return b.datagram();
