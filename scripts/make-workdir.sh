@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Creates (or completes) a working folder for the console: copies every file of
-# scripts/workdir-template that is not there yet, so operator data is never replaced.
+# Creates (or completes) a working folder for the console:
+#   make-workdir.sh WORK_DIR [BIN_DIR]
+# Copies every file of scripts/workdir-template that is not there yet, so
+# operator data (configuration, scripts, recordings) is never replaced. With
+# BIN_DIR, the compiled translation is refreshed in the working folder, where
+# the console looks for it.
 set -euo pipefail
+if [ $# -lt 1 ] || [ -z "$1" ]; then
+  echo "usage: $0 WORK_DIR [BIN_DIR]" >&2
+  exit 2
+fi
 WORK=$1
 BIN=${2:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -12,3 +20,6 @@ mkdir -p "$WORK"
     cp -p "$HERE/workdir-template/$f" "$WORK/$f"
   fi
 done
+if [ -n "$BIN" ] && [ -f "$BIN/pitchwright3_zh.qm" ]; then
+  cp -p "$BIN/pitchwright3_zh.qm" "$WORK/pitchwright3_zh.qm"
+fi
