@@ -48,20 +48,21 @@ CarStatusWidget::CarStatusWidget(int id, int batteryReading, QWidget* parent)
     m_batteryPicture = batteryPictureFor(m_voltage);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
     m_radio = new QRadioButton(this);
     m_radio->setObjectName(QStringLiteral("carRadioBtn"));
     m_radio->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_radio);
-    layout->addWidget(pictureLabel(QString::fromLatin1(kResources) + QLatin1String("NoTeamSmall.png"), QSize(40, 40), this));
+    layout->addWidget(pictureLabel(QString::fromLatin1(kResources) + QLatin1String("NoTeamSmall.png"), QSize(30, 30), this));
     auto* idLabel = new QLabel(QStringLiteral("No.") + QString::number(id), this);
     idLabel->setObjectName(QStringLiteral("carIdLB"));
-    idLabel->setMinimumWidth(44);
+    idLabel->setMinimumWidth(40);
     layout->addWidget(idLabel);
     auto* voltLabel = new QLabel(voltageText(), this);
     voltLabel->setObjectName(QStringLiteral("carVoltageLB"));
     layout->addWidget(voltLabel, 1);
-    auto* battery = pictureLabel(m_batteryPicture, QSize(40, 24), this);
+    auto* battery = pictureLabel(m_batteryPicture, QSize(36, 20), this);
     battery->setObjectName(QStringLiteral("carBatteryLB"));
     layout->addWidget(battery);
 

@@ -201,6 +201,9 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     m_robotListLayout->addWidget(m_noRobotLB);
     m_robotListLayout->addStretch(1);
     scroll->setWidget(listHolder);
+    // The list shows the page's own background, not the default window colour.
+    listHolder->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     robotsLayout->addWidget(scroll, 1);
     m_robotGroup = new QButtonGroup(this);
     m_robotGroup->setExclusive(true);

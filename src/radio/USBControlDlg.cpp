@@ -46,8 +46,14 @@ QString resource(const char* name)
 void showColoured(QLineEdit* field, const QString& text, const QString& colour)
 {
     field->setText(text);
-    field->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    field->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(colour));
 }
+
+// Reading colours. A normal reading keeps the theme's text colour (black
+// would vanish on the dark fields); the blue is one that reads on them.
+const QString kAbnormal = QStringLiteral("red");
+const QString kWarn = QStringLiteral("dodgerblue");
+const QString kNormal;
 
 QString deviceFor(const QString& pattern, int number)
 {
@@ -82,9 +88,10 @@ USBControlDlg::USBControlDlg(const QString& devicePattern, const Voltages& volta
 
 void USBControlDlg::buildUi()
 {
-    // Frameless and translucent: the visible body is this frame.
+    // Frameless and translucent: the visible body is this frame, drawn like
+    // the message dialog's panel.
     auto* body = new QFrame(this);
-    body->setObjectName(QStringLiteral("usbControlBody"));
+    body->setObjectName(QStringLiteral("shadowPanel"));
     body->setAutoFillBackground(true);
     body->setFrameShape(QFrame::StyledPanel);
     auto* outer = new QVBoxLayout(this);
@@ -103,7 +110,7 @@ void USBControlDlg::buildUi()
     auto* usbLayout = new QHBoxLayout(usb);
     m_portCC = new QComboBox(usb);
     m_portCC->setObjectName(QStringLiteral("portCC"));
-    m_portCC->setMinimumWidth(160);
+    m_portCC->setMinimumWidth(180);
     m_rateCC = new QComboBox(usb);
     m_rateCC->setObjectName(QStringLiteral("rateCC"));
     m_rateCC->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("115200")});
@@ -124,7 +131,7 @@ void USBControlDlg::buildUi()
     m_statusTE = new QTextEdit(firmware);
     m_statusTE->setObjectName(QStringLiteral("statusTE"));
     m_statusTE->setReadOnly(true);
-    m_statusTE->setFixedHeight(90);
+    m_statusTE->setFixedHeight(120);
     m_firmwareStatusLB = new QLabel(firmware);
     m_firmwareStatusLB->setObjectName(QStringLiteral("firmwareStatusLB"));
     fwLayout->addRow(tr("Firmware version:"), m_versionLE);
@@ -338,18 +345,18 @@ void USBControlDlg::clearReadings()
 USBControlDlg::Reading USBControlDlg::capacitorReading(int capacitor, int battery, const Voltages& v)
 {
     const QString value = QString::asprintf("%.2f", capacitor / 100.0) + QLatin1String("v");
-    if (capacitor < battery) return {tr("unopen: ") + value, QStringLiteral("blue")};
+    if (capacitor < battery) return {tr("unopen: ") + value, kWarn};
     if (capacitor < 100.0 * v.warnCapacity || capacitor > 100.0 * v.maxCapacity)
-        return {tr("abnormal: ") + value, QStringLiteral("red")};
-    return {tr("normal: ") + value, QStringLiteral("black")};
+        return {tr("abnormal: ") + value, kAbnormal};
+    return {tr("normal: ") + value, kNormal};
 }
 
 USBControlDlg::Reading USBControlDlg::batteryReading(int battery, const Voltages& v)
 {
     const QString value = QString::asprintf("%.2f", battery / 100.0) + QLatin1String("v");
-    if (battery < 100.0 * v.minBattery) return {tr("abnormal: ") + value, QStringLiteral("red")};
-    if (battery < 100.0 * v.warnBattery) return {tr("warn: ") + value, QStringLiteral("blue")};
-    return {tr("normal: ") + value, QStringLiteral("black")};
+    if (battery < 100.0 * v.minBattery) return {tr("abnormal: ") + value, kAbnormal};
+    if (battery < 100.0 * v.warnBattery) return {tr("warn: ") + value, kWarn};
+    return {tr("normal: ") + value, kNormal};
 }
 
 void USBControlDlg::showVoltages(int capacitor, int battery)

@@ -32,7 +32,8 @@ public:
     // The module status document as written into the status area.
     QString statusHtml() const { return m_statusHtml; }
 
-    // A voltage field's text and colour name.
+    // A voltage field's text and colour: red abnormal, blue unopen/warn,
+    // empty for the normal text colour.
     struct Reading {
         QString text;
         QString colour;

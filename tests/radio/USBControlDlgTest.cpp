@@ -112,16 +112,17 @@ TEST(USBControlDlg, BoardAnsweringTooLittleOrTooMuch)
 TEST(USBControlDlg, VoltageColourRules)
 {
     const Voltages v; // 13.2..16.8 V battery, warn 13.92 V; capacitor 20..1000 V
+    const QString blue = "dodgerblue", normal;
     struct Case {
         int capacitor, battery;
         QString capText, capColour, batText, batColour;
     };
     const Case cases[] = {
-        {10000, 1768, "normal: 100.00v", "black", "normal: 17.68v", "black"},
-        {1500, 1768, "unopen: 15.00v", "blue", "normal: 17.68v", "black"},
+        {10000, 1768, "normal: 100.00v", normal, "normal: 17.68v", normal},
+        {1500, 1768, "unopen: 15.00v", blue, "normal: 17.68v", normal},
         {1900, 1300, "abnormal: 19.00v", "red", "abnormal: 13.00v", "red"},
-        {100001, 1350, "abnormal: 1000.01v", "red", "warn: 13.50v", "blue"},
-        {2000, 1400, "normal: 20.00v", "black", "normal: 14.00v", "black"},
+        {100001, 1350, "abnormal: 1000.01v", "red", "warn: 13.50v", blue},
+        {2000, 1400, "normal: 20.00v", normal, "normal: 14.00v", normal},
     };
     for (const Case& c : cases) {
         const auto cap = USBControlDlg::capacitorReading(c.capacitor, c.battery, v);
