@@ -3,6 +3,7 @@
 #include "app/Logger.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QMutex>
 #include <QSerialPort>
@@ -66,6 +67,9 @@ void FrameAssembler::dropFront(int n)
 }
 
 // ---------------------------------------------------------------- internals
+
+// Developer traces of the port; silence with QT_LOGGING_RULES="pw.serial.debug=false".
+Q_LOGGING_CATEGORY(lcSerial, "pw.serial")
 
 namespace {
 
@@ -148,8 +152,8 @@ public:
         m_port->setReadBufferSize(0);
         m_port->clear(QSerialPort::AllDirections);
         // Modem lines: a pseudo-terminal refuses these, a real adapter honours them.
-        if (!m_port->setRequestToSend(false)) qDebug() << "SerialPort: RTS control refused on" << name;
-        if (!m_port->setDataTerminalReady(true)) qDebug() << "SerialPort: DTR control refused on" << name;
+        if (!m_port->setRequestToSend(false)) qCDebug(lcSerial) << "SerialPort: RTS control refused on" << name;
+        if (!m_port->setDataTerminalReady(true)) qCDebug(lcSerial) << "SerialPort: DTR control refused on" << name;
         m_port->clearError();
         connect(m_port, &QSerialPort::readyRead, this, [this] { m_d->feed(m_port->readAll()); });
         connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
@@ -237,7 +241,7 @@ void SerialPort::Private::feed(const QByteArray& bytes)
         if (frames.size() >= kMaxQueuedFrames) frames.pop_front();
         frames.push_back(frame);
         any = true;
-        qDebug() << "**********read complete************";
+        qCDebug(lcSerial) << "**********read complete************";
     }
     if (any) frameCv.notify_all();
 }
@@ -311,7 +315,7 @@ SerialPort::SerialPort(const SerialPortOptions& options, QObject* parent)
     if (!options.dumpPath.isEmpty()) {
         d->dump.setFileName(options.dumpPath);
         if (!d->dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qDebug() << "SerialPort: cannot write" << options.dumpPath;
+            qCDebug(lcSerial) << "SerialPort: cannot write" << options.dumpPath;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
@@ -201,6 +202,8 @@ int runRadio(const QStringList& args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // The port's per-frame traces are for developers, not for this output.
+    QLoggingCategory::setFilterRules(QStringLiteral("pw.serial.debug=false"));
     const QString sub = args.value(0);
     const QStringList rest = args.mid(1);
     if (sub == "packet") return runPacket(rest, out, err);
