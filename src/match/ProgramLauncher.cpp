@@ -123,14 +123,17 @@ bool ProgramLauncher::startBackgroundExes()
     const QString base = m_s.baseDir.isEmpty() ? QDir::currentPath() : m_s.baseDir;
     const QString workDir = QDir(base).absoluteFilePath("Team") + "/";
     const QString programDir = QDir(QDir::currentPath()).absoluteFilePath(m_s.programPath);
+    m_pids.clear();
 
     if (m_s.envir == SIMU) {
         const QString simu = programOrBareName(programDir, ProgramNames::nativeProgramName(m_s.simuExe));
         logGoingToLaunch(simu, workDir);
-        if (!launchExe(simu, workDir, QStringList())) {
+        qint64 pid = 0;
+        if (!launchExe(simu, workDir, QStringList(), &pid)) {
             logLaunchFailed(simu, workDir);
             return false;
         }
+        m_pids << pid;
         bool started = false;
         for (int i = 0; i < 5 && !started; ++i) {
             started = m_isRunning && m_isRunning(ProgramNames::simulatorImage());
@@ -173,10 +176,12 @@ bool ProgramLauncher::startBackgroundExes()
 
         m_capture[c] = colours > 1 ? ProgramNames::captureFile(c) : ProgramNames::captureFile();
         logGoingToLaunch(script, workDir);
-        if (!launch(script, workDir, m_capture[c], QStringList())) {
+        qint64 pid = 0;
+        if (!launch(script, workDir, m_capture[c], QStringList(), &pid)) {
             logLaunchFailed(script, workDir);
             return false;
         }
+        m_pids << pid;
     }
     return true;
 }
@@ -266,7 +271,8 @@ SettingsRewrite ProgramLauncher::rewriteEngineSettings(const QString& path, int 
     return SettingsRewrite::Rewritten;
 }
 
-bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, const QStringList& args)
+bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, const QStringList& args,
+                                qint64* pid)
 {
     std::printf("1. Current path:%s\n", qPrintable(QDir::currentPath()));
     if (!QFileInfo(workDir).isDir()) return false;
@@ -282,11 +288,11 @@ bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, 
     p.setWorkingDirectory(workDir);
     p.setStandardInputFile(QProcess::nullDevice());
     p.setProcessEnvironment(childEnvironment());
-    return p.startDetached();
+    return p.startDetached(pid);
 }
 
 bool ProgramLauncher::launchExeThread_q(const QString& workDir, const QString& program, const QString& captureFile,
-                                        const QStringList& args, bool appendCapture)
+                                        const QStringList& args, bool appendCapture, qint64* pid)
 {
     const char* tag = "ERROR launchExeThread_q():";
     const QFileInfo wd(workDir);
@@ -324,12 +330,12 @@ bool ProgramLauncher::launchExeThread_q(const QString& workDir, const QString& p
             p.setStandardErrorFile(capture, QIODevice::Append);
         }
     }
-    return p.startDetached();
+    return p.startDetached(pid);
 }
 
 bool ProgramLauncher::launch(const QString& program, const QString& workDir, const QString& captureFile,
-                             const QStringList& args)
+                             const QStringList& args, qint64* pid)
 {
-    if (!captureFile.isEmpty()) return launchExeThread_q(workDir, program, captureFile, args);
-    return launchExe(program, workDir, args);
+    if (!captureFile.isEmpty()) return launchExeThread_q(workDir, program, captureFile, args, false, pid);
+    return launchExe(program, workDir, args, pid);
 }

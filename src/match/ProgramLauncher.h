@@ -2,6 +2,7 @@
 
 #include "app/Types.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,6 +50,9 @@ public:
 
     // Capture file name chosen for a colour in the last startBackgroundExes.
     QString captureFileFor(int colour) const { return m_capture[colour == 0 ? 0 : 1]; }
+    // Process ids of the programs the last startBackgroundExes started (the
+    // start scripts and wrappers exec, so these stay the programs' ids).
+    QList<qint64> launchedPids() const { return m_pids; }
 
     // Pre-launch check of one colour's script files, relative to baseDir
     // (the current folder when empty). On failure missing gets the path.
@@ -62,14 +66,15 @@ public:
                                                  QString* message = nullptr);
 
     // Starts a program without capture, hidden, in workDir.
-    static bool launchExe(const QString& program, const QString& workDir, const QStringList& args);
+    static bool launchExe(const QString& program, const QString& workDir, const QStringList& args,
+                          qint64* pid = nullptr);
     // Starts a program whose stdout and stderr go to captureFile (resolved
     // against workDir). appendCapture keeps what the file already holds.
     static bool launchExeThread_q(const QString& workDir, const QString& program, const QString& captureFile,
-                                  const QStringList& args, bool appendCapture = false);
+                                  const QStringList& args, bool appendCapture = false, qint64* pid = nullptr);
     // Capture when a capture file name is given, plain launch otherwise.
     static bool launch(const QString& program, const QString& workDir, const QString& captureFile,
-                       const QStringList& args);
+                       const QStringList& args, qint64* pid = nullptr);
 
 private:
     LaunchSettings m_s;
@@ -77,4 +82,5 @@ private:
     Notify m_notify;
     Wait m_wait;
     QString m_capture[2];
+    QList<qint64> m_pids;
 };

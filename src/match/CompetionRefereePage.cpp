@@ -1,0 +1,1359 @@
+#include "match/CompetionRefereePage.h"
+
+#include "CommInterface/VisionMessage.h"
+#include "app/Config.h"
+#include "app/Logger.h"
+#include "app/ShadowDialog.h"
+#include "app/SoccerZooConfig.h"
+#include "app/TeamConfig.h"
+#include "field/MonitorView.h"
+#include "field/VisionMonitor.h"
+#include "match/ProgramNames.h"
+#include "match/RefereeTransfer.h"
+#include "match/StatusReceiveThread.h"
+#include "match/StatusReports.h"
+#include "match/VisionMsgSenderThread.h"
+#include "platform/ProcessControl.h"
+#include "vision/Client.h"
+#include "widgets/TFileDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr quint16 kMonitorPort = 30000;
+constexpr int kMaxDebugDatagram = 44008;
+constexpr int kLogRows = 31;
+
+const QColor kBlueRow(132, 192, 235);
+const QColor kYellowRow(255, 199, 108);
+
+QPushButton* makeButton(const char* name, const QString& text, QWidget* parent = nullptr)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* makeLabel(const char* name, const QString& text, QWidget* parent = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QDoubleSpinBox* makeCmBox(const char* name, double limit)
+{
+    auto* b = new QDoubleSpinBox;
+    b->setObjectName(QLatin1String(name));
+    b->setRange(-limit, limit);
+    b->setDecimals(1);
+    b->setSuffix(QStringLiteral(" cm"));
+    return b;
+}
+
+void defaultWait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+} // namespace
+
+CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hooks, Client* client)
+    : QWidget(parent), m_hooks(std::move(hooks)), m_client(client ? client : Client::instance())
+{
+    setObjectName(QStringLiteral("CompetionRefereePage"));
+    if (!m_hooks.confirm)
+        m_hooks.confirm = [this](const QString& q) { return ShadowDialog(q, this, 1).exec() == 1; };
+    if (!m_hooks.critical)
+        m_hooks.critical = [this](const QString& t, const QString& x) { QMessageBox::critical(this, t, x); };
+    if (!m_hooks.warning)
+        m_hooks.warning = [this](const QString& t, const QString& x) { QMessageBox::warning(this, t, x); };
+    if (!m_hooks.message) m_hooks.message = [this](const QString& x) { ShadowDialog(x, this, 0).exec(); };
+    if (!m_hooks.chooseRecording)
+        m_hooks.chooseRecording = [this] {
+            return TFileDialog::getOpenFileName(this, tr("Browser Data File"), QStringLiteral("common/data"),
+                                                tr("Data Files(*.vdata)"));
+        };
+    if (!m_hooks.closeProgram) m_hooks.closeProgram = [](const QString& image) { closeProgram(image); };
+    if (!m_hooks.wait) m_hooks.wait = defaultWait;
+
+    buildUi();
+
+    m_monitor = new VisionMonitor(this);
+    MonitorView::setup(visionMonitorView, m_monitor);
+
+    initMonitorUDP();
+    initGuiDebugUDP();
+    connectButtons();
+
+    m_matchTimer = new QTimer(this);
+    m_matchTimer->setObjectName(QStringLiteral("matchTimer"));
+    m_matchTimer->setInterval(1000);
+    connect(m_matchTimer, &QTimer::timeout, this, &CompetionRefereePage::onMatchTimeOut);
+    m_yPauseTimer = new QTimer(this);
+    m_yPauseTimer->setInterval(1000);
+    connect(m_yPauseTimer, &QTimer::timeout, this, &CompetionRefereePage::onyPauseTimeOut);
+    m_bPauseTimer = new QTimer(this);
+    m_bPauseTimer->setInterval(1000);
+    connect(m_bPauseTimer, &QTimer::timeout, this, &CompetionRefereePage::onbPauseTimeOut);
+    m_startBallTimer = new QTimer(this);
+    m_startBallTimer->setObjectName(QStringLiteral("startBallTimer"));
+    connect(m_startBallTimer, &QTimer::timeout, this, &CompetionRefereePage::onStartBallTimeOut);
+    m_readyToKickTimer = new QTimer(this);
+    m_readyToKickTimer->setObjectName(QStringLiteral("readyToKickTimer"));
+    m_readyToKickTimer->setSingleShot(true);
+    m_readyToKickTimer->setInterval(3000);
+    connect(m_readyToKickTimer, &QTimer::timeout, this, &CompetionRefereePage::readyToKick);
+    m_monitorTimer = new QTimer(this);
+    m_monitorTimer->setSingleShot(true);
+    connect(m_monitorTimer, &QTimer::timeout, this, &CompetionRefereePage::onMonitor1sTimerout);
+
+    m_infoThread = new RobotInfoReceiveThread(this);
+    m_logThread = new LogReceiveThread(this);
+    connect(m_infoThread, &StatusReceiveThread::bindError, this, &CompetionRefereePage::onBindError);
+    connect(m_logThread, &StatusReceiveThread::bindError, this, &CompetionRefereePage::onBindError);
+    connect(m_infoThread, &RobotInfoReceiveThread::getJson, this, &CompetionRefereePage::updateInfoTable);
+    connect(m_logThread, &LogReceiveThread::receiveData, this, &CompetionRefereePage::updateLogText);
+
+    connect(m_monitor, &VisionMonitor::changePlacePos, this, &CompetionRefereePage::onPlacePosChanged);
+    connect(trainXPosDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &CompetionRefereePage::onTrainXBoxChanged);
+    connect(trainYPosDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &CompetionRefereePage::onTrainYBoxChanged);
+
+    setModeType(GAME);
+}
+
+CompetionRefereePage::~CompetionRefereePage()
+{
+    stopPlayback();
+    for (StatusReceiveThread* t : {static_cast<StatusReceiveThread*>(m_infoThread),
+                                   static_cast<StatusReceiveThread*>(m_logThread)}) {
+        t->stop();
+        t->wait();
+    }
+    if (m_recorder.fileOpen()) {
+        m_recorder.setRecording(false);
+        m_recorder.handle(QByteArray());
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+void CompetionRefereePage::buildUi()
+{
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(8);
+
+    visionMonitorView = new MonitorView(this);
+    visionMonitorView->setObjectName(QStringLiteral("visionMonitorView"));
+    visionMonitorView->setMinimumSize(380, 560);
+    root->addWidget(visionMonitorView, 5);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    root->addLayout(right, 7);
+
+    // Stage and clock.
+    stateGB = new QGroupBox(tr("STAGE"), this);
+    stateGB->setObjectName(QStringLiteral("stateGB"));
+    auto* stateLay = new QGridLayout(stateGB);
+    statusLB = makeLabel("statusLB", tr("Before Start"));
+    matchRemainTimeLB = makeLabel("matchRemainTimeLB", QStringLiteral("00:00"));
+    QFont clockFont = matchRemainTimeLB->font();
+    clockFont.setPointSize(20);
+    clockFont.setBold(true);
+    matchRemainTimeLB->setFont(clockFont);
+    msecLB = makeLabel("msecLB", QStringLiteral("00"));
+    msecLB->hide();
+    stateLay->addWidget(statusLB, 0, 0, 1, 2);
+    stateLay->addWidget(matchRemainTimeLB, 0, 2, 1, 3);
+    stateLay->addWidget(msecLB, 0, 5);
+    firstHalfBtn = makeButton("firstHalfBtn", tr("1st half"));
+    halfBreakBtn = makeButton("halfBreakBtn", tr("half break"));
+    secondHalfBtn = makeButton("secondHalfBtn", tr("2nd half"));
+    overtime1Btn = makeButton("overtime1Btn", tr("over\n  time1"));
+    overtime2Btn = makeButton("overtime2Btn", tr("over\n  time2"));
+    penaltyShootBtn = makeButton("penaltyShootBtn", tr("penalty\nshoot"));
+    overBtn = makeButton("overBtn", tr("over"));
+    m_stageButtons = {firstHalfBtn, secondHalfBtn, halfBreakBtn, overBtn, overtime1Btn, overtime2Btn, penaltyShootBtn};
+    int col = 0;
+    for (QPushButton* b : {firstHalfBtn, halfBreakBtn, secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) {
+        b->setMinimumHeight(38);
+        stateLay->addWidget(b, 1, col++);
+    }
+    right->addWidget(stateGB);
+
+    // Match control and M-S mode.
+    auto* controlRow = new QHBoxLayout;
+    matchControlGB = new QGroupBox(tr("CONTROL"), this);
+    matchControlGB->setObjectName(QStringLiteral("matchControlGB"));
+    auto* ctlLay = new QHBoxLayout(matchControlGB);
+    stopControlBtn = makeButton("stopControlBtn", tr("Stop"));
+    startControlBtn = makeButton("startControlBtn", tr("Start"));
+    forceStartControlBtn = makeButton("forceStartControlBtn", tr("Force\nStart"));
+    haltControlBtn = makeButton("haltControlBtn", tr("Halt"));
+    m_controlButtons = {stopControlBtn, startControlBtn, forceStartControlBtn, haltControlBtn};
+    for (QPushButton* b : m_controlButtons) {
+        b->setMinimumHeight(40);
+        ctlLay->addWidget(b);
+    }
+    controlRow->addWidget(matchControlGB, 3);
+    auto* msBox = new QGroupBox(this);
+    auto* msLay = new QVBoxLayout(msBox);
+    bothControl_cb = new QCheckBox(tr("M-S MODE"), msBox);
+    bothControl_cb->setObjectName(QStringLiteral("bothControl_cb"));
+    masterRB = new QRadioButton(tr("MASTER"), msBox);
+    masterRB->setObjectName(QStringLiteral("masterRB"));
+    slaveRB = new QRadioButton(tr("SLAVE"), msBox);
+    slaveRB->setObjectName(QStringLiteral("slaveRB"));
+    m_msGroup = new QButtonGroup(this);
+    m_msGroup->setExclusive(true);
+    m_msGroup->addButton(masterRB, 1);
+    m_msGroup->addButton(slaveRB, 2);
+    masterRB->setChecked(true);
+    masterRB->setEnabled(false);
+    slaveRB->setEnabled(false);
+    msLay->addWidget(bothControl_cb);
+    auto* rbRow = new QHBoxLayout;
+    rbRow->addWidget(masterRB);
+    rbRow->addWidget(slaveRB);
+    msLay->addLayout(rbRow);
+    controlRow->addWidget(msBox, 1);
+    right->addLayout(controlRow);
+
+    // Game page / training page.
+    m_stack = new QStackedWidget(this);
+    auto* gamePage = new QWidget;
+    auto* gameLay = new QHBoxLayout(gamePage);
+    gameLay->setContentsMargins(0, 0, 0, 0);
+    auto buildTeamGroup = [&](bool yellow) {
+        auto* gb = new QGroupBox(yellow ? tr("YELLOW") : tr("BLUE"));
+        gb->setObjectName(yellow ? QStringLiteral("yellowControlGB") : QStringLiteral("blueControlGB"));
+        gb->setStyleSheet(yellow ? QStringLiteral("QGroupBox{color:#FFC76C;}") : QStringLiteral("QGroupBox{color:#84C0EB;}"));
+        auto* g = new QGridLayout(gb);
+        const char* p = yellow ? "yellow" : "blue";
+        auto name = [p](const char* rest) { return QByteArray(p) + rest; };
+        QPushButton* kick = makeButton(name("KickOffBtn").constData(), tr("KickOff"));
+        QPushButton* pen = makeButton(name("PenaltyBtn").constData(), tr("Penalty"));
+        QPushButton* dir = makeButton(name("DirectBtn").constData(), tr("Direct"));
+        QPushButton* ind = makeButton(name("IndirectBtn").constData(), tr("Indirect"));
+        QPushButton* red = makeButton(name("RedcardBtn").constData(), tr("Red"));
+        QPushButton* yel = makeButton(name("YellowcardBtn").constData(), tr("Yellow"));
+        red->setStyleSheet(QStringLiteral("color:#F05050;"));
+        yel->setStyleSheet(QStringLiteral("color:#EED702;"));
+        QLabel* redN = makeLabel(yellow ? "yRedcardNumLB" : "bRedcardNumLB", QStringLiteral("0"));
+        QLabel* yelN = makeLabel(yellow ? "yYellowcardNumLB" : "bYellowcardNumLB", QStringLiteral("0"));
+        QPushButton* place = makeButton(name("PlaceBtn").constData(), tr("Place"));
+        QDoubleSpinBox* bx = makeCmBox(name("BallXDoubleSpinBox").constData(), 1000);
+        QDoubleSpinBox* by = makeCmBox(name("BallYDoubleSpinBox").constData(), 1000);
+        g->addWidget(kick, 0, 0);
+        g->addWidget(pen, 0, 1);
+        g->addWidget(dir, 1, 0);
+        g->addWidget(ind, 1, 1);
+        auto* cards = new QHBoxLayout;
+        cards->addWidget(red);
+        cards->addWidget(redN);
+        cards->addWidget(yel);
+        cards->addWidget(yelN);
+        g->addLayout(cards, 2, 0, 1, 2);
+        g->addWidget(place, 3, 0, 2, 1);
+        g->addWidget(bx, 3, 1);
+        g->addWidget(by, 4, 1);
+        if (yellow) {
+            yellowControlGB = gb;
+            yellowKickOffBtn = kick, yellowPenaltyBtn = pen, yellowDirectBtn = dir, yellowIndirectBtn = ind;
+            yellowRedcardBtn = red, yellowYellowcardBtn = yel, yellowPlaceBtn = place;
+            yRedcardNumLB = redN, yYellowcardNumLB = yelN;
+            yellowBallXDoubleSpinBox = bx, yellowBallYDoubleSpinBox = by;
+        } else {
+            blueControlGB = gb;
+            blueKickOffBtn = kick, bluePenaltyBtn = pen, blueDirectBtn = dir, blueIndirectBtn = ind;
+            blueRedcardBtn = red, blueYellowcardBtn = yel, bluePlaceBtn = place;
+            bRedcardNumLB = redN, bYellowcardNumLB = yelN;
+            blueBallXDoubleSpinBox = bx, blueBallYDoubleSpinBox = by;
+        }
+        return gb;
+    };
+    gameLay->addWidget(buildTeamGroup(true), 3);
+    scoreGB = new QGroupBox(tr("SCORE"));
+    scoreGB->setObjectName(QStringLiteral("scoreGB"));
+    auto* sg = new QGridLayout(scoreGB);
+    yellowScoreLB = makeLabel("yellowScoreLB", QStringLiteral("0"));
+    blueScoreLB = makeLabel("blueScoreLB", QStringLiteral("0"));
+    QFont scoreFont = yellowScoreLB->font();
+    scoreFont.setPointSize(22);
+    scoreFont.setBold(true);
+    yellowScoreLB->setFont(scoreFont);
+    blueScoreLB->setFont(scoreFont);
+    yellowScoreLB->setStyleSheet(QStringLiteral("color:#FFC76C;"));
+    blueScoreLB->setStyleSheet(QStringLiteral("color:#84C0EB;"));
+    yellowScoreLB->setAlignment(Qt::AlignCenter);
+    blueScoreLB->setAlignment(Qt::AlignCenter);
+    yellowScoreAddBtn = makeButton("yellowScoreAddBtn", QStringLiteral("+"));
+    yellowScoreMinusBtn = makeButton("yellowScoreMinusBtn", QStringLiteral("-"));
+    blueScoreAddBtn = makeButton("blueScoreAddBtn", QStringLiteral("+"));
+    blueScoreMinusBtn = makeButton("blueScoreMinusBtn", QStringLiteral("-"));
+    sg->addWidget(yellowScoreLB, 0, 0, 1, 2);
+    sg->addWidget(makeLabel("scoreColonLB", QStringLiteral(":")), 0, 2);
+    sg->addWidget(blueScoreLB, 0, 3, 1, 2);
+    sg->addWidget(yellowScoreAddBtn, 1, 0);
+    sg->addWidget(yellowScoreMinusBtn, 1, 1);
+    sg->addWidget(blueScoreAddBtn, 1, 3);
+    sg->addWidget(blueScoreMinusBtn, 1, 4);
+    gameLay->addWidget(scoreGB, 2);
+    gameLay->addWidget(buildTeamGroup(false), 3);
+    m_stack->addWidget(gamePage);
+
+    auto* trainPage = new QWidget;
+    auto* tl = new QGridLayout(trainPage);
+    tl->setContentsMargins(0, 0, 0, 0);
+    teamPicLB = makeLabel("teamPicLB", QString());
+    teamLB = makeLabel("teamLB", QString());
+    strategyTypeLB = makeLabel("strategyTypeLB", QString());
+    scriptNameLB = makeLabel("scriptNameLB", QString());
+    modTimeLB = makeLabel("modTimeLB", QString());
+    descEdit = new QTextEdit;
+    descEdit->setObjectName(QStringLiteral("descEdit"));
+    descEdit->setReadOnly(true);
+    descEdit->setMaximumHeight(60);
+    trainStartBtn = makeButton("trainStartBtn", tr("Execute"));
+    trainStopBtn = makeButton("trainStopBtn", tr("Stop"));
+    trainXPosDoubleSpinBox = makeCmBox("trainXPosDoubleSpinBox", 1000);
+    trainYPosDoubleSpinBox = makeCmBox("trainYPosDoubleSpinBox", 1000);
+    transferToFormalBtn = makeButton("transferToFormalBtn", tr("Transfer to formal script"));
+    transferResultLB = makeLabel("transferResultLB", QString());
+    transferResultPic = makeLabel("transferResultPic", QString());
+    transferResultPic->setPixmap(QPixmap(QStringLiteral(":/Pitchwright3/Resources/success.png")));
+    transferResultPic->hide();
+    auto* teamRow = new QHBoxLayout;
+    teamRow->addWidget(teamPicLB);
+    teamRow->addWidget(teamLB);
+    teamRow->addStretch();
+    tl->addLayout(teamRow, 0, 0, 1, 4);
+    tl->addWidget(strategyTypeLB, 1, 0);
+    tl->addWidget(scriptNameLB, 1, 1);
+    tl->addWidget(modTimeLB, 1, 2, 1, 2);
+    tl->addWidget(descEdit, 2, 0, 1, 4);
+    tl->addWidget(trainStartBtn, 3, 0);
+    tl->addWidget(trainStopBtn, 3, 1);
+    tl->addWidget(trainXPosDoubleSpinBox, 3, 2);
+    tl->addWidget(trainYPosDoubleSpinBox, 3, 3);
+    tl->addWidget(transferToFormalBtn, 4, 0, 1, 2);
+    tl->addWidget(transferResultLB, 4, 2);
+    tl->addWidget(transferResultPic, 4, 3);
+    m_stack->addWidget(trainPage);
+    right->addWidget(m_stack);
+
+    // Robot information and log, obstacle robots beside them.
+    auto* infoRow = new QHBoxLayout;
+    infoGB = new QGroupBox(this);
+    infoGB->setObjectName(QStringLiteral("infoGB"));
+    auto* infoLay = new QVBoxLayout(infoGB);
+    infoLay->setContentsMargins(2, 2, 2, 2);
+    m_infoTabs = new QTabWidget(infoGB);
+    infoTable = new QTableWidget(0, 4);
+    infoTable->setObjectName(QStringLiteral("infoTable"));
+    infoTable->setHorizontalHeaderLabels({tr("ID"), tr("Number"), tr("Battery"), tr("Capacity")});
+    infoTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    infoTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    infoTable->setColumnWidth(0, 60);
+    infoTable->setColumnWidth(1, 70);
+    infoTable->horizontalHeader()->setStretchLastSection(true);
+    infoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    infoTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    infoTable->verticalHeader()->setDefaultSectionSize(20);
+    logTable = new QTableWidget(0, 3);
+    logTable->setObjectName(QStringLiteral("logTable"));
+    logTable->setHorizontalHeaderLabels({tr("CMD"), tr("SCRIPT"), tr("STATUS")});
+    logTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    logTable->horizontalHeader()->setStretchLastSection(true);
+    logTable->setColumnWidth(0, 130);
+    logTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    logTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    logTable->verticalHeader()->setDefaultSectionSize(20);
+    m_infoTabs->addTab(infoTable, tr("ROBOT INFO"));
+    m_infoTabs->addTab(logTable, tr("LOG"));
+    infoLay->addWidget(m_infoTabs);
+    infoRow->addWidget(infoGB, 4);
+    auto* piles = new QVBoxLayout;
+    yellowPileBox = new QGroupBox(tr("YELLOW OBSTACLES"), this);
+    yellowPileBox->setObjectName(QStringLiteral("yellowPileBox"));
+    bluePileBox = new QGroupBox(tr("BLUE OBSTACLES"), this);
+    bluePileBox->setObjectName(QStringLiteral("bluePileBox"));
+    buildPileBox(yellowPileBox, false);
+    buildPileBox(bluePileBox, true);
+    piles->addWidget(yellowPileBox);
+    piles->addWidget(bluePileBox);
+    piles->addStretch();
+    infoRow->addLayout(piles, 1);
+    right->addLayout(infoRow, 1);
+
+    // Recording, playback, data switch and exit.
+    auto* bottom = new QHBoxLayout;
+    dataTB = new QToolButton(this);
+    dataTB->setObjectName(QStringLiteral("dataTB"));
+    dataTB->setText(tr("DATA"));
+    dataTB->setCheckable(true);
+    dataTB->setEnabled(false);
+    recTB = new QToolButton(this);
+    recTB->setObjectName(QStringLiteral("recTB"));
+    recTB->setText(tr("REC"));
+    recTB->setCheckable(true);
+    recTB->hide();
+    playbackBtn = makeButton("playbackBtn", tr("PLAYBACK"));
+    playbackBtn->setCheckable(true);
+    recordStateLB = makeLabel("recordStateLB", QString());
+    recordStateLB->setStyleSheet(QStringLiteral("color:#F05050;"));
+    recordStateLB->setWordWrap(true);
+    exitPB = makeButton("exitPB", tr("EXIT"));
+    exitPB->setMinimumSize(110, 40);
+    bottom->addWidget(dataTB);
+    bottom->addWidget(recTB);
+    bottom->addWidget(playbackBtn);
+    bottom->addWidget(recordStateLB, 1);
+    bottom->addWidget(exitPB);
+    right->addLayout(bottom);
+}
+
+void CompetionRefereePage::buildPileBox(QGroupBox* box, bool blue)
+{
+    auto* lay = new QGridLayout(box);
+    lay->setSpacing(3);
+    const QIcon icon(blue ? QStringLiteral(":/Pitchwright3/Resources/carBlue.png")
+                          : QStringLiteral(":/Pitchwright3/Resources/carYellow.png"));
+    for (int n = 1; n <= 6; ++n) {
+        auto* b = new QPushButton(QString::number(n), box);
+        b->setObjectName(QStringLiteral("%1Pile%2Btn").arg(blue ? "blue" : "yellow").arg(n));
+        b->setCheckable(true);
+        b->setFixedSize(33, 28);
+        QFont f = b->font();
+        f.setPixelSize(16);
+        b->setFont(f);
+        b->setIcon(icon);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, &CompetionRefereePage::onPileBtnPressed);
+        lay->addWidget(b, (n - 1) / 3, (n - 1) % 3);
+    }
+}
+
+void CompetionRefereePage::connectButtons()
+{
+    connect(stopControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onStopPress);
+    connect(startControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onStartPress);
+    connect(forceStartControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onForceStartPress);
+    connect(haltControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onHaltPress);
+    connect(firstHalfBtn, &QPushButton::clicked, this, &CompetionRefereePage::onFirstHalfPress);
+    connect(halfBreakBtn, &QPushButton::clicked, this, &CompetionRefereePage::onHalfBreakPress);
+    connect(secondHalfBtn, &QPushButton::clicked, this, &CompetionRefereePage::onSecondHalfPress);
+    connect(overtime1Btn, &QPushButton::clicked, this, &CompetionRefereePage::onOverTime1);
+    connect(overtime2Btn, &QPushButton::clicked, this, &CompetionRefereePage::onOverTime2);
+    connect(penaltyShootBtn, &QPushButton::clicked, this, &CompetionRefereePage::onPenaltyShoot);
+    connect(overBtn, &QPushButton::clicked, this, &CompetionRefereePage::onOverPress);
+    connect(yellowKickOffBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYKickOffPress);
+    connect(yellowPenaltyBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYPenaltyPress);
+    connect(yellowDirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYDirectPress);
+    connect(yellowIndirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYIndirectPress);
+    connect(yellowRedcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYRedcardPress);
+    connect(yellowYellowcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYYellowcardPress);
+    connect(yellowPlaceBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYPlacePress);
+    connect(blueKickOffBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBKickOffPress);
+    connect(bluePenaltyBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPenaltyPress);
+    connect(blueDirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBDirectPress);
+    connect(blueIndirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBIndirectPress);
+    connect(blueRedcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBRedcardPress);
+    connect(blueYellowcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBYellowcardPress);
+    connect(bluePlaceBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPlacePress);
+    connect(yellowScoreAddBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYScoreAddPress);
+    connect(yellowScoreMinusBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYScoreMinusPress);
+    connect(blueScoreAddBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBScoreAddPress);
+    connect(blueScoreMinusBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBScoreMinusPress);
+    connect(trainStartBtn, &QPushButton::clicked, this, &CompetionRefereePage::onTrainStartPress);
+    connect(trainStopBtn, &QPushButton::clicked, this, &CompetionRefereePage::onTrainStopPress);
+    connect(transferToFormalBtn, &QPushButton::clicked, this, &CompetionRefereePage::onTransferPress);
+    connect(exitPB, &QPushButton::clicked, this, &CompetionRefereePage::onExitPress);
+    connect(dataTB, &QToolButton::clicked, this, &CompetionRefereePage::onDataPress);
+    connect(recTB, &QToolButton::toggled, this, &CompetionRefereePage::onRecPress);
+    connect(playbackBtn, &QPushButton::toggled, this, &CompetionRefereePage::onPlayBackPress);
+    connect(bothControl_cb, &QCheckBox::toggled, this, &CompetionRefereePage::onBothControlcheck);
+    connect(m_msGroup, &QButtonGroup::idToggled, this, &CompetionRefereePage::onModeChanged);
+}
+
+// ---------------------------------------------------------------- sockets
+
+void CompetionRefereePage::initMonitorUDP()
+{
+    const QString host = Config::instance()->visionCommunication().udpHost;
+    m_monitorSocket = new QUdpSocket(this);
+    connect(m_monitorSocket, &QUdpSocket::readyRead, this, &CompetionRefereePage::onUpdateMonitor);
+    connect(m_monitorSocket, &QUdpSocket::connected, this, &CompetionRefereePage::onMonitorConnected);
+    connect(m_monitorSocket, &QUdpSocket::disconnected, this, &CompetionRefereePage::onMonitorDisconnected);
+    connect(m_monitorSocket, &QUdpSocket::errorOccurred, this, &CompetionRefereePage::onMonitorSocketError);
+    connect(m_monitorSocket, &QUdpSocket::stateChanged, this, &CompetionRefereePage::onMonitorSocketStateChanged);
+    if (!m_monitorSocket->bind(QHostAddress(host), kMonitorPort)) {
+        PW_LOG(LOG_FATAL, "FATAL CompetionRefereePage::initMonitorUDP():",
+               "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), int(kMonitorPort));
+        m_hooks.critical(tr("Init Vision UDP Failed"),
+                         tr("Init the vision udp failed, please shut down other udp process and restart it, Or please "
+                            "change the port of vision in the conf file!"));
+    }
+}
+
+void CompetionRefereePage::initGuiDebugUDP()
+{
+    const QString host = Config::instance()->visionCommunication().udpHost;
+    const int port = Config::instance()->infoCommunication().dataUdpPort - 1;
+    m_debugSocket = new QUdpSocket(this);
+    m_debugSocket->setReadBufferSize(64000);
+    m_debugTimer = new QTimer(this);
+    m_debugTimer->setSingleShot(true);
+    connect(m_debugTimer, &QTimer::timeout, this, &CompetionRefereePage::onDebugTimeout);
+    if (!m_debugSocket->bind(QHostAddress(host), quint16(port))) {
+        PW_LOG(LOG_WARN, "WARN CompetionRefereePage::initGuiDebugUDP():",
+               "init gui_debug udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), port);
+        m_hooks.warning(tr("Init Gui Debug UDP Failed"),
+                        tr("Init the Gui Debug udp failed, please shut down other udp process and restart it, Or "
+                           "please change the port of data_udp in the conf file!"));
+        return;
+    }
+    connect(m_debugSocket, &QUdpSocket::readyRead, this, &CompetionRefereePage::onUpdateGuiDebug);
+}
+
+void CompetionRefereePage::onMonitorConnected()
+{
+    PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onMonitorConnected():", "onMonitor Connected\n");
+}
+
+void CompetionRefereePage::onMonitorDisconnected()
+{
+    PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onMonitorDisconnected():", "onMonitor Disconnected\n");
+}
+
+void CompetionRefereePage::onMonitorSocketError(QAbstractSocket::SocketError error)
+{
+    PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::onMonitorSocketError():", "onMonitorSocketError:%d\n", int(error));
+}
+
+void CompetionRefereePage::onMonitorSocketStateChanged(QAbstractSocket::SocketState state)
+{
+    PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onMonitorSocketStateChanged():", "SocketState %d\n", int(state));
+}
+
+void CompetionRefereePage::onUpdateMonitor()
+{
+    m_monitorCalls = (m_monitorCalls + 1) % 301;
+    while (m_monitorSocket->hasPendingDatagrams()) {
+        // A fresh zeroed record per datagram; longer datagrams are cut at
+        // the record size, shorter ones leave the rest zero.
+        char buf[VisionMessage::kSize] = {};
+        const qint64 n = m_monitorSocket->readDatagram(buf, sizeof buf);
+        if (n < 0) break;
+        VisionMessage msg;
+        VisionMessage::readFrom(buf, VisionMessage::kSize, &msg);
+        // The recording keeps the bytes exactly as they arrived.
+        recordMessage(msg, QByteArray(buf, VisionMessage::kSize));
+        if (m_monitorActive || m_playbackConnected) m_monitor->showVisionMessage(msg);
+    }
+}
+
+void CompetionRefereePage::onMonitor1sTimerout()
+{
+    while (m_monitorSocket->hasPendingDatagrams()) m_monitorSocket->receiveDatagram();
+    m_monitorTimer->start(1000);
+}
+
+void CompetionRefereePage::onUpdateGuiDebug()
+{
+    const bool report = m_debugCalls == 0;
+    if (report) qDebug() << "update gui debug info";
+    m_debugCalls = (m_debugCalls + 1) % 301;
+    while (m_debugSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_debugSocket->receiveDatagram(kMaxDebugDatagram);
+        if (report)
+            qDebug() << "Received gui debug from " << d.senderAddress().toString() << " : " << d.senderPort()
+                     << " with size: " << d.data().size();
+        if (m_monitorActive) m_monitor->applyGuiDebug(d.data(), true);
+    }
+    m_debugTimer->start(1000);
+}
+
+void CompetionRefereePage::onDebugTimeout()
+{
+    if (!m_strategyData) return;
+    while (m_debugSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_debugSocket->receiveDatagram(kMaxDebugDatagram);
+        PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onDebugTimeout():",
+               "onGDebug1sTimerout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
+               qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));
+    }
+    m_debugTimer->start(1000);
+}
+
+void CompetionRefereePage::onUpdateInfo() {}
+
+void CompetionRefereePage::onConnectVisionOK()
+{
+    m_monitorActive = true;
+}
+
+bool CompetionRefereePage::handleMessage(const VisionMessage& message)
+{
+    recordMessage(message, message.toBytes());
+    return true;
+}
+
+void CompetionRefereePage::recordMessage(const VisionMessage& message, const QByteArray& bytes)
+{
+    if (Logger::instance()->level() >= LOG_DEBUG)
+        Logger::instance()->logMessage("DEBUG CompetionRefereePage::handleMessage():", "%s",
+                                       message.debugLine().c_str());
+    if (m_recorder.handle(bytes)) {
+        if (m_recordingFailed) {
+            m_recordingFailed = false;
+            recordStateLB->clear();
+        }
+    } else {
+        showRecordingError(m_recorder.errorString());
+    }
+}
+
+void CompetionRefereePage::showRecordingError(const QString& reason)
+{
+    // Logged once per failure streak; the label stays until a record is stored.
+    if (!m_recordingFailed)
+        PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::handleMessage():", "recording failed: %s\n",
+               qPrintable(reason));
+    m_recordingFailed = true;
+    recordStateLB->setText(tr("Recording failed: %1").arg(reason));
+}
+
+// ---------------------------------------------------------------- modes
+
+void CompetionRefereePage::setModeType(const QString& mode)
+{
+    setModeType(mode.compare(QLatin1String("train"), Qt::CaseInsensitive) == 0 ? TRAIN : GAME);
+}
+
+void CompetionRefereePage::setModeType(ModeType mode)
+{
+    m_mode = mode;
+    Config* cfg = Config::instance();
+    QFont exitFont(QStringLiteral("Microsoft YaHei"));
+    if (mode == GAME) {
+        yellowPileBox->hide();
+        bluePileBox->hide();
+        m_stack->setCurrentIndex(0);
+        exitPB->setText(tr("Exit"));
+        exitFont.setPointSize(18);
+        exitPB->setFont(exitFont);
+        setStageButtonsEnabled(false);
+        // The clock can only be run from a stage button; the first half opens it.
+        firstHalfBtn->setEnabled(true);
+        stopControlBtn->setEnabled(true);
+        setTeamButtonsEnabled(false);
+        resetState();
+        return;
+    }
+
+    m_stack->setCurrentIndex(1);
+    const TestScriptSlot& slot = cfg->testScriptSlot();
+    m_trainKind = slot.play;
+    strategyTypeLB->setText(slot.play);
+    scriptNameLB->setText(slot.bashName);
+    modTimeLB->setText(slot.modifyTime);
+    descEdit->setPlainText(slot.description);
+    const int team = cfg->matchSetup().teams;
+    const bool simu = cfg->environment() == SIMU;
+    if (team == 1) {
+        yellowPileBox->hide();
+        bluePileBox->setVisible(simu);
+        teamPicLB->setPixmap(QPixmap(QStringLiteral(":/Pitchwright3/Resources/teamYellowSmall.png")));
+        teamLB->setText(tr("TEAM YELLOW"));
+        teamLB->setStyleSheet(QStringLiteral("color:#FFC76C;"));
+    } else if (team == 2) {
+        bluePileBox->hide();
+        yellowPileBox->setVisible(simu);
+        teamPicLB->setPixmap(QPixmap(QStringLiteral(":/Pitchwright3/Resources/teamBlueSmall.png")));
+        teamLB->setText(tr("TEAM BLUE"));
+        teamLB->setStyleSheet(QStringLiteral("color:#84C0EB;"));
+    } else {
+        PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::setModeType():", "chosen team error in train mode.");
+    }
+    transferToFormalBtn->setEnabled(slot.play != QLatin1String("Others"));
+    m_transferPlay = slot.play;
+    m_transferBash = slot.bashName;
+    m_transferSource = slot.formalPath;
+    m_transferred = false;
+    transferResultLB->clear();
+    transferResultPic->hide();
+    exitPB->setText(tr("Back to Script \n Config"));
+    exitFont.setPointSize(10);
+    exitPB->setFont(exitFont);
+    sendCommand(1);
+    trainStartBtn->setEnabled(true);
+    trainStopBtn->setEnabled(false);
+    resetState();
+}
+
+void CompetionRefereePage::resetState()
+{
+    const CompetitionTimes& times = Config::instance()->competitionTimes();
+    for (QLabel* l : {yellowScoreLB, blueScoreLB, yRedcardNumLB, yYellowcardNumLB, bRedcardNumLB, bYellowcardNumLB})
+        l->setText(QStringLiteral("0"));
+    m_yPauseSec = m_bPauseSec = int(times.timeoutTime);
+    m_yTimeouts = m_bTimeouts = times.timeoutCount;
+    for (QGroupBox* box : {yellowPileBox, bluePileBox})
+        for (QPushButton* b : box->findChildren<QPushButton*>()) b->setChecked(false);
+    m_remain = 0;
+    showRemainTime();
+}
+
+void CompetionRefereePage::resetMatchDisplays()
+{
+    resetState();
+}
+
+void CompetionRefereePage::enterMatch()
+{
+    Config* cfg = Config::instance();
+    if (!cfg->monitor().onlyForReferee && !cfg->engineRunning()) return;
+    m_chosenTeam = cfg->matchSetup().teams;
+    if (m_mode == TRAIN && (m_trainKind == QLatin1String("KickOff") || m_trainKind == QLatin1String("PenaltyKick")))
+        m_startBallTimer->start(5000);
+    const bool simu = cfg->environment() == SIMU;
+    if (m_client->doVisionConnenct(simu)) {
+        m_monitorActive = true;
+        m_monitor->setRealMode(!simu);
+        qDebug() << (simu ? "start simulation...." : "start real....");
+    }
+    dataTB->setEnabled(cfg->engineRunning());
+    recTB->show();
+    playbackBtn->hide();
+    m_infoThread->startReceiving();
+    m_logThread->startReceiving();
+}
+
+void CompetionRefereePage::removeUnusedRobots()
+{
+    Config* cfg = Config::instance();
+    for (int team = 0; team < 2; ++team) {
+        if (m_chosenTeam != 3 && m_chosenTeam != team + 1) continue;
+        const TeamConfig* tc = cfg->teamConfig(team);
+        for (int n = 1; n <= 6; ++n) {
+            if (tc && tc->players().count(n)) continue;
+            m_client->simRemoveOne(team, n);
+        }
+    }
+}
+
+void CompetionRefereePage::stopCompetition()
+{
+    Config* cfg = Config::instance();
+    m_client->doVisionDisconnect();
+    cfg->setEngineRunning(false);
+    m_hooks.closeProgram(ProgramNames::engineImage());
+    m_hooks.closeProgram(ProgramNames::simulatorImage());
+    sendCommand(49);
+    m_startBallTimer->stop();
+    m_readyToKickTimer->stop();
+    setControlButtonsEnabled(false);
+    setTeamButtonsEnabled(false);
+    setStageButtonsEnabled(false);
+    scoreGB->setEnabled(false);
+    m_hooks.wait(200);
+    m_monitor->clearZoo();
+    m_monitorActive = false;
+    recTB->setChecked(false);
+    recTB->hide();
+    playbackBtn->setChecked(false);
+    playbackBtn->show();
+    m_strategyData = false;
+    dataTB->setChecked(false);
+    dataTB->setEnabled(false);
+
+    m_infoThread->stop();
+    m_infoThread->quit();
+    m_logThread->stop();
+    m_logThread->quit();
+    while (!m_logThread->wait(100)) qDebug() << "wait for finish";
+    logTable->setRowCount(0);
+    m_infoThread->wait();
+    m_matchTimer->stop();
+    m_clockRunning = false;
+    matchRemainTimeLB->setText(QStringLiteral("0:0"));
+    msecLB->setText(QStringLiteral("00"));
+    msecLB->hide();
+    m_chosenTeam = 3;
+}
+
+void CompetionRefereePage::onExitPress()
+{
+    if (!m_monitorActive) return;
+    if (!m_hooks.confirm(tr("Stop running competition?"))) return;
+    stopCompetition();
+    repaint();
+    emit backToScriptPage();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CompetionRefereePage::sendCommand(int selector)
+{
+    Config* cfg = Config::instance();
+    RefereeChannel ch;
+    ch.refereeHost = cfg->refereeCommunication().udpHost;
+    ch.refereePort = cfg->refereeCommunication().udpPort;
+    ch.multicastInterface = cfg->visionCommunication().multicastInterface;
+    m_sender.setChannel(ch);
+    m_sender.setEnvironment(cfg->matchSetup().envir);
+    m_sender.setMsMode(m_msMode);
+
+    auto team = [&](int i, QLabel* red, QLabel* yellow) {
+        RefereeTeamValues v;
+        if (const TeamConfig* tc = cfg->teamConfig(i)) {
+            v.name = tc->name();
+            v.score = quint32(qMax(0, tc->score()));
+        } else {
+            v.name = i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue");
+        }
+        v.redCards = red->text().toUInt();
+        v.yellowCards = yellow->text().toUInt();
+        return v;
+    };
+    QPointF place;
+    if (m_mode == TRAIN) place = QPointF(trainXPosDoubleSpinBox->value(), trainYPosDoubleSpinBox->value());
+    else if (selector == 17) place = QPointF(yellowBallXDoubleSpinBox->value(), yellowBallYDoubleSpinBox->value());
+    else if (selector == 27) place = QPointF(blueBallXDoubleSpinBox->value(), blueBallYDoubleSpinBox->value());
+
+    const bool ok = m_sender.sendCommand(selector, team(0, yRedcardNumLB, yYellowcardNumLB),
+                                         team(1, bRedcardNumLB, bYellowcardNumLB), place);
+    if (!ok) return false;
+
+    const SSL_Referee& msg = m_sender.lastMessage();
+    const int cmd = msg.has_command() ? int(msg.command()) : -1;
+    if (cmd == SSL_Referee::HALT || cmd == SSL_Referee::TIMEOUT_YELLOW || cmd == SSL_Referee::TIMEOUT_BLUE ||
+        msg.stage() == SSL_Referee::POST_GAME) {
+        showRemainTime();
+        m_matchTimer->stop();
+    } else if (m_clockRunning && m_remain >= 0) {
+        m_matchTimer->start(1000);
+    }
+    return true;
+}
+
+void CompetionRefereePage::setTeamButtonsEnabled(bool on)
+{
+    for (QGroupBox* gb : {yellowControlGB, blueControlGB}) {
+        gb->setEnabled(true);
+        for (QPushButton* b : gb->findChildren<QPushButton*>()) b->setEnabled(on);
+    }
+}
+
+void CompetionRefereePage::setControlButtonsEnabled(bool on)
+{
+    for (QPushButton* b : m_controlButtons) b->setEnabled(on);
+}
+
+void CompetionRefereePage::setStageButtonsEnabled(bool on)
+{
+    for (QPushButton* b : m_stageButtons) b->setEnabled(on);
+}
+
+void CompetionRefereePage::onStartPress()
+{
+    m_started = true;
+    setTeamButtonsEnabled(false);
+    scoreGB->setEnabled(false);
+    setControlButtonsEnabled(false);
+    haltControlBtn->setEnabled(true);
+    stopControlBtn->setEnabled(true);
+    sendCommand(0);
+}
+
+void CompetionRefereePage::onForceStartPress()
+{
+    m_forceStarted = true;
+    setTeamButtonsEnabled(false);
+    scoreGB->setEnabled(false);
+    setControlButtonsEnabled(false);
+    haltControlBtn->setEnabled(true);
+    stopControlBtn->setEnabled(true);
+    sendCommand(2);
+}
+
+void CompetionRefereePage::onHaltPress()
+{
+    m_yPauseTimer->stop();
+    m_bPauseTimer->stop();
+    m_yPause = m_bPause = false; // a stopped pause timer would otherwise hold the clock forever
+    m_halted = true;
+    setTeamButtonsEnabled(false);
+    scoreGB->setEnabled(false);
+    setControlButtonsEnabled(false);
+    stopControlBtn->setEnabled(true);
+    sendCommand(3);
+}
+
+void CompetionRefereePage::onStopPress()
+{
+    m_yPauseTimer->stop();
+    m_bPauseTimer->stop();
+    m_yPause = m_bPause = false;
+    const bool yellowAllowed = m_msMode || m_chosenTeam != 2;
+    const bool blueAllowed = m_msMode || m_chosenTeam != 1;
+    setControlButtonsEnabled(false);
+    haltControlBtn->setEnabled(true);
+    forceStartControlBtn->setEnabled(true);
+    setTeamButtonsEnabled(false);
+    if (m_started || m_forceStarted) {
+        for (QPushButton* b : yellowControlGB->findChildren<QPushButton*>()) b->setEnabled(yellowAllowed);
+        for (QPushButton* b : blueControlGB->findChildren<QPushButton*>()) b->setEnabled(blueAllowed);
+        scoreGB->setEnabled(true);
+    } else {
+        stopControlBtn->setEnabled(true);
+        for (QPushButton* b : {yellowKickOffBtn, yellowRedcardBtn, yellowYellowcardBtn}) b->setEnabled(yellowAllowed);
+        for (QPushButton* b : {blueKickOffBtn, blueRedcardBtn, blueYellowcardBtn}) b->setEnabled(blueAllowed);
+        scoreGB->setEnabled(false);
+    }
+    sendCommand(1);
+}
+
+void CompetionRefereePage::teamKick(bool yellow, int yellowSelector, int blueSelector, bool forceStartToo)
+{
+    setTeamButtonsEnabled(false);
+    scoreGB->setEnabled(false);
+    setControlButtonsEnabled(false);
+    haltControlBtn->setEnabled(true);
+    stopControlBtn->setEnabled(true);
+    startControlBtn->setEnabled(true);
+    if (forceStartToo) forceStartControlBtn->setEnabled(true);
+    sendCommand(yellow ? yellowSelector : blueSelector);
+}
+
+void CompetionRefereePage::teamFreeKick(bool yellow, int yellowSelector, int blueSelector)
+{
+    setTeamButtonsEnabled(false);
+    scoreGB->setEnabled(false);
+    setControlButtonsEnabled(false);
+    haltControlBtn->setEnabled(true);
+    stopControlBtn->setEnabled(true);
+    sendCommand(yellow ? yellowSelector : blueSelector);
+}
+
+void CompetionRefereePage::onYKickOffPress() { teamKick(true, 10, 20, true); }
+void CompetionRefereePage::onBKickOffPress() { teamKick(false, 10, 20, true); }
+void CompetionRefereePage::onYPenaltyPress() { teamKick(true, 13, 23, false); }
+void CompetionRefereePage::onBPenaltyPress() { teamKick(false, 13, 23, false); }
+void CompetionRefereePage::onYDirectPress() { teamFreeKick(true, 11, 21); }
+void CompetionRefereePage::onBDirectPress() { teamFreeKick(false, 11, 21); }
+void CompetionRefereePage::onYIndirectPress() { teamFreeKick(true, 12, 22); }
+void CompetionRefereePage::onBIndirectPress() { teamFreeKick(false, 12, 22); }
+void CompetionRefereePage::onYPlacePress() { teamFreeKick(true, 17, 27); }
+void CompetionRefereePage::onBPlacePress() { teamFreeKick(false, 17, 27); }
+
+void CompetionRefereePage::addCard(QLabel* label)
+{
+    label->setText(QString::number(label->text().toInt() + 1));
+}
+
+void CompetionRefereePage::onYRedcardPress() { addCard(yRedcardNumLB); }
+void CompetionRefereePage::onYYellowcardPress() { addCard(yYellowcardNumLB); }
+void CompetionRefereePage::onBRedcardPress() { addCard(bRedcardNumLB); }
+void CompetionRefereePage::onBYellowcardPress() { addCard(bYellowcardNumLB); }
+
+void CompetionRefereePage::changeScore(QLabel* label, int delta, int selector)
+{
+    const int score = label->text().toInt();
+    if ((delta > 0 && score >= 100) || (delta < 0 && score <= 0)) return;
+    label->setText(QString::number(score + delta));
+    sendCommand(selector);
+}
+
+void CompetionRefereePage::onYScoreAddPress() { changeScore(yellowScoreLB, 1, 30); }
+void CompetionRefereePage::onYScoreMinusPress() { changeScore(yellowScoreLB, -1, 31); }
+void CompetionRefereePage::onBScoreAddPress() { changeScore(blueScoreLB, 1, 32); }
+void CompetionRefereePage::onBScoreMinusPress() { changeScore(blueScoreLB, -1, 33); }
+
+void CompetionRefereePage::teamPause(bool yellow)
+{
+    int& left = yellow ? m_yTimeouts : m_bTimeouts;
+    if (left <= 0 || m_yPause || m_bPause) return;
+    (yellow ? m_yPause : m_bPause) = true;
+    setTeamButtonsEnabled(false);
+    scoreGB->setEnabled(false);
+    setControlButtonsEnabled(false);
+    setControlButtonsEnabled(true);
+    --left;
+    (yellow ? m_yPauseTimer : m_bPauseTimer)->start(1000);
+    sendCommand(yellow ? 14 : 24);
+}
+
+void CompetionRefereePage::onYPausePress() { teamPause(true); }
+void CompetionRefereePage::onBPausePress() { teamPause(false); }
+
+void CompetionRefereePage::onyPauseTimeOut()
+{
+    if (--m_yPauseSec <= 0) {
+        m_yPause = false;
+        m_yPauseTimer->stop();
+    }
+}
+
+void CompetionRefereePage::onbPauseTimeOut()
+{
+    if (--m_bPauseSec <= 0) {
+        m_bPause = false;
+        m_bPauseTimer->stop();
+    }
+}
+
+// ---------------------------------------------------------------- clock
+
+void CompetionRefereePage::showRemainTime()
+{
+    matchRemainTimeLB->setText(QStringLiteral("%1:%2").arg(m_remain / 60).arg(m_remain % 60));
+}
+
+void CompetionRefereePage::startClock(qint64 seconds)
+{
+    m_remain = int(seconds);
+    showRemainTime();
+    m_matchTimer->start(1000);
+}
+
+void CompetionRefereePage::enterStage(Stage stage)
+{
+    const CompetitionTimes& t = Config::instance()->competitionTimes();
+    setStageButtonsEnabled(false);
+    switch (stage) {
+    case FirstHalf:
+    case SecondHalf:
+        statusLB->setText(stage == FirstHalf ? tr("1st half") : tr("2nd half"));
+        m_clockRunning = true;
+        startClock(t.halfTime);
+        for (QPushButton* b : {halfBreakBtn, overBtn}) b->setEnabled(true);
+        break;
+    case HalfBreak:
+        statusLB->setText(tr("half break"));
+        m_clockRunning = false;
+        startClock(t.breakTime);
+        for (QPushButton* b : {secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) b->setEnabled(true);
+        break;
+    case OverTime1:
+        statusLB->setText(tr("overtime1"));
+        m_clockRunning = true;
+        startClock(t.extraHalfTime);
+        for (QPushButton* b : {halfBreakBtn, overtime2Btn, penaltyShootBtn, overBtn}) b->setEnabled(true);
+        break;
+    case OverTime2:
+        statusLB->setText(tr("overtime2"));
+        m_clockRunning = true;
+        startClock(t.extraHalfTime);
+        for (QPushButton* b : {halfBreakBtn, penaltyShootBtn, overBtn}) b->setEnabled(true);
+        break;
+    case PenaltyShoot:
+        statusLB->setText(tr("penalty"));
+        overBtn->setEnabled(true);
+        break;
+    case Over:
+        statusLB->setText(tr("over"));
+        m_clockRunning = false;
+        showRemainTime();
+        m_matchTimer->stop();
+        for (QPushButton* b : {firstHalfBtn, penaltyShootBtn, overBtn}) b->setEnabled(true);
+        break;
+    }
+}
+
+void CompetionRefereePage::onFirstHalfPress() { enterStage(FirstHalf); }
+void CompetionRefereePage::onHalfBreakPress() { enterStage(HalfBreak); }
+void CompetionRefereePage::onSecondHalfPress() { enterStage(SecondHalf); }
+void CompetionRefereePage::onOverTime1() { enterStage(OverTime1); }
+void CompetionRefereePage::onOverTime2() { enterStage(OverTime2); }
+void CompetionRefereePage::onPenaltyShoot() { enterStage(PenaltyShoot); }
+void CompetionRefereePage::onOverPress() { enterStage(Over); }
+
+void CompetionRefereePage::onMatchTimeOut()
+{
+    if (m_yPause || m_bPause || m_remain <= 0) return;
+    --m_remain;
+    showRemainTime();
+}
+
+// ---------------------------------------------------------------- placement and training
+
+int CompetionRefereePage::sideOf(int team) const
+{
+    const SoccerZooConfig* zoo = Config::instance()->soccerZooConfig();
+    return zoo ? zoo->teamSide(team) : -1;
+}
+
+void CompetionRefereePage::onPlacePosChanged(float x, float y)
+{
+    if (m_mode == TRAIN) {
+        const int team = Config::instance()->matchSetup().teams == 2 ? 1 : 0;
+        const double sign = sideOf(team) == 1 ? -1.0 : 1.0;
+        const QSignalBlocker bx(trainXPosDoubleSpinBox), by(trainYPosDoubleSpinBox);
+        trainXPosDoubleSpinBox->setValue(sign * x);
+        trainYPosDoubleSpinBox->setValue(sign * y);
+        return;
+    }
+    // Each team's boxes show the point in that team's own frame.
+    const bool yellowTurned = sideOf(0) == 1 || sideOf(1) == 2;
+    const double ys = yellowTurned ? -1.0 : 1.0;
+    const QSignalBlocker b1(yellowBallXDoubleSpinBox), b2(yellowBallYDoubleSpinBox), b3(blueBallXDoubleSpinBox),
+        b4(blueBallYDoubleSpinBox);
+    yellowBallXDoubleSpinBox->setValue(ys * x);
+    yellowBallYDoubleSpinBox->setValue(ys * y);
+    blueBallXDoubleSpinBox->setValue(-ys * x);
+    blueBallYDoubleSpinBox->setValue(-ys * y);
+}
+
+void CompetionRefereePage::onTrainXBoxChanged(double)
+{
+    m_monitor->setPlacePoint(float(trainXPosDoubleSpinBox->value() * 10), float(trainYPosDoubleSpinBox->value() * 10),
+                             false);
+}
+
+void CompetionRefereePage::onTrainYBoxChanged(double value)
+{
+    onTrainXBoxChanged(value);
+}
+
+void CompetionRefereePage::onTrainStartPress()
+{
+    const bool yellow = m_chosenTeam == 1 || (m_chosenTeam != 2 && Config::instance()->matchSetup().teams != 2);
+    if (m_trainKind == QLatin1String("KickOff")) {
+        sendCommand(yellow ? 10 : 20);
+        m_readyToKickTimer->start(3000);
+    } else if (m_trainKind == QLatin1String("PenaltyKick")) {
+        sendCommand(yellow ? 13 : 23);
+        m_readyToKickTimer->start(3000);
+    } else if (m_trainKind == QLatin1String("PlaceBall")) {
+        sendCommand(yellow ? 17 : 27);
+    } else {
+        sendCommand(yellow ? 11 : 21);
+    }
+    trainStartBtn->setEnabled(false);
+    trainStopBtn->setEnabled(true);
+}
+
+void CompetionRefereePage::onTrainStopPress()
+{
+    // A start still pending from Execute must not follow the stop.
+    m_readyToKickTimer->stop();
+    sendCommand(1);
+    trainStartBtn->setEnabled(true);
+    trainStopBtn->setEnabled(false);
+}
+
+void CompetionRefereePage::readyToKick()
+{
+    sendCommand(0);
+}
+
+void CompetionRefereePage::onStartBallTimeOut()
+{
+    if (m_chosenTeam == 1) sendCommand(10);
+    else if (m_chosenTeam == 2) sendCommand(20);
+    sendCommand(0);
+    m_startBallTimer->stop();
+}
+
+void CompetionRefereePage::onPileBtnPressed()
+{
+    auto* b = qobject_cast<QPushButton*>(QObject::sender());
+    if (!b) return;
+    const int number = b->text().toInt();
+    const bool wasChecked = !b->isChecked(); // clicked arrives after the toggle
+    const int team = m_chosenTeam == 1 ? 1 : 0;
+    if (m_monitor->realMode()) return;
+    if (wasChecked) m_client->simRemoveOne(team, number);
+    else m_client->simAddOne(team, number);
+}
+
+void CompetionRefereePage::onBothControlcheck(bool checked)
+{
+    m_msMode = checked;
+    masterRB->setEnabled(checked);
+    slaveRB->setEnabled(checked);
+    m_msChoice = checked ? (slaveRB->isChecked() ? 2 : masterRB->isChecked() ? 1 : 0) : 0;
+}
+
+void CompetionRefereePage::onModeChanged(int id, bool checked)
+{
+    if (checked && m_msMode) m_msChoice = id;
+}
+
+void CompetionRefereePage::onBindError()
+{
+    m_hooks.critical(tr("Init Info UDP Failed"),
+                     tr("Init the vision udp failed, please shut down other udp process and restart it, Or please "
+                        "change the port of vision in the conf file!"));
+}
+
+// ---------------------------------------------------------------- status tables
+
+void CompetionRefereePage::updateInfoTable(QByteArray bytes, int length)
+{
+    const auto rows = StatusReports::parseRobotInfo(bytes.left(length));
+    infoTable->setRowCount(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(rows[i].cells[c]);
+            item->setTextAlignment(Qt::AlignCenter);
+            infoTable->setItem(i, c, item);
+        }
+    }
+}
+
+void CompetionRefereePage::updateLogText(QByteArray bytes, int length)
+{
+    while (logTable->rowCount() >= kLogRows) logTable->removeRow(0);
+    StatusReports::LogRow r;
+    if (!StatusReports::parseLogLine(bytes.left(length), &r)) return;
+    const int row = logTable->rowCount();
+    logTable->insertRow(row);
+    auto put = [&](int col, const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignCenter);
+        if (r.hasTeam) item->setForeground(r.blue ? kBlueRow : kYellowRow);
+        logTable->setItem(row, col, item);
+    };
+    if (r.hasCommand) {
+        const QString shown = StatusReports::commandDisplayText(r.commandKey);
+        put(0, shown.isEmpty() ? QString() : tr(qPrintable(shown)));
+    }
+    if (r.hasPlay) put(1, r.play);
+    if (r.hasStatus) put(2, r.status);
+    logTable->scrollToBottom();
+}
+
+// ---------------------------------------------------------------- data, recording, playback
+
+void CompetionRefereePage::onDataPress(bool)
+{
+    Config* cfg = Config::instance();
+    if (!cfg->engineRunning()) {
+        const QSignalBlocker block(dataTB);
+        dataTB->setChecked(m_strategyData);
+        return;
+    }
+    m_strategyData = !m_strategyData;
+    {
+        const QSignalBlocker block(dataTB);
+        dataTB->setChecked(m_strategyData);
+    }
+    const QString host = cfg->infoCommunication().udpHost;
+    const int port = cfg->infoCommunication().dataUdpPort;
+    const qint64 n = m_debugSocket->writeDatagram(RefereeCommandSender::strategySwitchDatagram(m_strategyData),
+                                                  QHostAddress(host), quint16(port));
+    qDebug().noquote() << (m_strategyData ? "send strategy_on to " : "send strategy_off to ") + host + ", port " +
+                              QString::number(port) + ", result: " + QString::number(n);
+}
+
+void CompetionRefereePage::onRecPress(bool checked)
+{
+    const bool wasOn = m_recorder.recording();
+    m_recorder.setRecording(checked);
+    if (wasOn && !checked) handleMessage(VisionMessage());
+}
+
+void CompetionRefereePage::onPlayBackPress(bool checked)
+{
+    if (!checked) {
+        PW_LOG(LOG_DEBUG, "DEBUG CompetionRefereePage::onPlayBackPress():", "playback breaked.");
+        stopPlayback();
+        if (m_playbackConnected) {
+            m_client->doVisionDisconnect();
+            m_playbackConnected = false;
+            m_monitor->clearZoo();
+        }
+        return;
+    }
+    const QString path = m_hooks.chooseRecording();
+    if (path.size() < 2) {
+        const QSignalBlocker block(playbackBtn);
+        playbackBtn->setChecked(false);
+        return;
+    }
+    PW_LOG(LOG_DEBUG, "DEBUG CompetionRefereePage::onPlayBackPress():", "playback started.");
+    // Connect first so the first records are not sent before anyone listens.
+    if (!m_playbackConnected && m_client->doVisionConnenct(false)) {
+        m_playbackConnected = true;
+        m_monitor->setRealMode(true);
+        qDebug() << "start playback....";
+    }
+    stopPlayback();
+    m_playThread = new VisionMsgSenderThread(path, quint16(Config::instance()->visionCommunication().udpPort), 1.0);
+    connect(m_playThread, &QThread::finished, this, &CompetionRefereePage::onPlaybackFinished);
+    m_playThread->start(QThread::InheritPriority);
+}
+
+void CompetionRefereePage::stopPlayback()
+{
+    if (!m_playThread) return;
+    m_playThread->setRunning(false);
+    m_playThread->quit();
+    m_playThread->wait();
+    delete m_playThread;
+    m_playThread = nullptr;
+}
+
+void CompetionRefereePage::onPlaybackFinished() {}
+
+// ---------------------------------------------------------------- transfer
+
+void CompetionRefereePage::onTransferPress()
+{
+    if (m_transferred) {
+        m_hooks.message(tr("The script has transfered"));
+        return;
+    }
+    const TransferResult r = transferToFormalScript(m_transferPlay, m_transferBash, m_transferSource, [this] {
+        return m_hooks.confirm(
+            tr("Common: Script already exist in the destination directroy, do you really want to overwrite it?"));
+    });
+    if (r == TransferResult::Declined) return;
+    if (r != TransferResult::Done) {
+        transferResultLB->setText(tr("Transfer to formal script failed."));
+        transferResultPic->hide();
+        return;
+    }
+    transferResultLB->setText(tr("Transfer to formal script succcess."));
+    transferResultPic->show();
+    m_transferred = true;
+    m_transferSource.clear();
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "app/PageInterfaces.h"
+#include "app/Types.h"
+#include "match/RefereeCommandSender.h"
+#include "match/VisionRecorder.h"
+
+#include <QAbstractSocket>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+struct VisionMessage;
+class Client;
+class LogReceiveThread;
+class QButtonGroup;
+class QCheckBox;
+class QDoubleSpinBox;
+class QGraphicsView;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTableWidget;
+class QTabWidget;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QUdpSocket;
+class RobotInfoReceiveThread;
+class VisionMonitor;
+class VisionMsgSenderThread;
+
+// The operator's questions and the world outside the page; the defaults show
+// the console's dialogs and end programs by image name, tests replace them.
+struct RefereePageHooks {
+    std::function<bool(const QString& question)> confirm;                    // Yes/No
+    std::function<void(const QString& title, const QString& text)> critical; // failure box
+    std::function<void(const QString& title, const QString& text)> warning;  // warning box
+    std::function<void(const QString& text)> message;                        // one OK button
+    std::function<QString()> chooseRecording;                               // file browser
+    std::function<void(const QString& image)> closeProgram;
+    std::function<void(int ms)> wait;                                        // blocking pause
+};
+
+// The page on which a match or a training run takes place: field monitor,
+// referee controls with the match clock, score and cards, recording and
+// playback of vision, the strategy engine's robot information and log.
+class CompetionRefereePage : public QWidget, public RefereePageInterface
+{
+    Q_OBJECT
+public:
+    explicit CompetionRefereePage(QWidget* parent = nullptr, RefereePageHooks hooks = RefereePageHooks(),
+                                  Client* client = nullptr);
+    ~CompetionRefereePage() override;
+
+    // RefereePageInterface
+    QWidget* widget() override { return this; }
+    void setModeType(const QString& mode) override;
+    void enterMatch() override;
+    void removeUnusedRobots() override;
+    void stopCompetition() override;
+    void resetMatchDisplays() override;
+
+    void setModeType(ModeType mode);
+    bool sendCommand(int selector);
+
+    // State read by tests and by the main window.
+    ModeType modeType() const { return m_mode; }
+    int chosenTeam() const { return m_chosenTeam; }
+    bool monitorActive() const { return m_monitorActive; }
+    bool clockRunning() const { return m_clockRunning; }
+    int remainingSeconds() const { return m_remain; }
+    bool yellowPauseActive() const { return m_yPause; }
+    bool bluePauseActive() const { return m_bPause; }
+    int yellowTimeoutsLeft() const { return m_yTimeouts; }
+    int blueTimeoutsLeft() const { return m_bTimeouts; }
+    int msChoice() const { return m_msChoice; }
+    bool strategyDataOn() const { return m_strategyData; }
+    VisionMonitor* monitor() const { return m_monitor; }
+    const VisionRecorder& recorder() const { return m_recorder; }
+    RefereeCommandSender& sender() { return m_sender; }
+    QTimer* matchTimer() const { return m_matchTimer; }
+    QTimer* readyToKickTimer() const { return m_readyToKickTimer; }
+    QTimer* startBallTimer() const { return m_startBallTimer; }
+    VisionMsgSenderThread* playbackThread() const { return m_playThread; }
+
+signals:
+    void backToScriptPage();
+
+public slots:
+    void onDataPress(bool checked);
+    void onRecPress(bool checked);
+    void onPlayBackPress(bool checked);
+    void onPlaybackFinished();
+    void onExitPress();
+    void onTransferPress();
+    void onStopPress();
+    void onStartPress();
+    void onForceStartPress();
+    void onHaltPress();
+    void onYKickOffPress();
+    void onYPausePress();
+    void onYPenaltyPress();
+    void onYDirectPress();
+    void onYIndirectPress();
+    void onYRedcardPress();
+    void onYYellowcardPress();
+    void onYPlacePress();
+    void onBKickOffPress();
+    void onBPausePress();
+    void onBPenaltyPress();
+    void onBDirectPress();
+    void onBIndirectPress();
+    void onBRedcardPress();
+    void onBYellowcardPress();
+    void onBPlacePress();
+    void onYScoreAddPress();
+    void onYScoreMinusPress();
+    void onBScoreAddPress();
+    void onBScoreMinusPress();
+    void onFirstHalfPress();
+    void onSecondHalfPress();
+    void onOverPress();
+    void onHalfBreakPress();
+    void onOverTime1();
+    void onOverTime2();
+    void onPenaltyShoot();
+    void onUpdateMonitor();
+    void onMonitor1sTimerout();
+    void onDebugTimeout();
+    void onUpdateGuiDebug();
+    void onUpdateInfo();
+    void onyPauseTimeOut();
+    void onbPauseTimeOut();
+    void onMatchTimeOut();
+    void onStartBallTimeOut();
+    void onConnectVisionOK();
+    bool handleMessage(const VisionMessage& message);
+    void onTrainStartPress();
+    void onTrainStopPress();
+    void readyToKick();
+    void onMonitorConnected();
+    void onMonitorDisconnected();
+    void onMonitorSocketError(QAbstractSocket::SocketError error);
+    void onMonitorSocketStateChanged(QAbstractSocket::SocketState state);
+    void onPileBtnPressed();
+    void onBothControlcheck(bool checked);
+    void onBindError();
+    void updateInfoTable(QByteArray bytes, int length);
+    void updateLogText(QByteArray bytes, int length);
+    void onModeChanged(int id, bool checked);
+    void onPlacePosChanged(float x, float y);
+    void onTrainXBoxChanged(double value);
+    void onTrainYBoxChanged(double value);
+
+private:
+    enum Stage { FirstHalf, HalfBreak, SecondHalf, OverTime1, OverTime2, PenaltyShoot, Over };
+
+    void buildUi();
+    void connectButtons();
+    void buildPileBox(QGroupBox* box, bool blue);
+    void initMonitorUDP();
+    void initGuiDebugUDP();
+    void resetState();
+    void enterStage(Stage stage);
+    void startClock(qint64 seconds);
+    void showRemainTime();
+    void setTeamButtonsEnabled(bool on);
+    void setControlButtonsEnabled(bool on);
+    void setStageButtonsEnabled(bool on);
+    void teamKick(bool yellow, int yellowSelector, int blueSelector, bool forceStartToo);
+    void teamFreeKick(bool yellow, int yellowSelector, int blueSelector);
+    void teamPause(bool yellow);
+    void addCard(QLabel* label);
+    void changeScore(QLabel* label, int delta, int selector);
+    void recordMessage(const VisionMessage& message, const QByteArray& bytes);
+    void showRecordingError(const QString& reason);
+    void stopPlayback();
+    QString teamSelectorName(bool yellow) const;
+    int sideOf(int team) const;
+
+    RefereePageHooks m_hooks;
+    Client* m_client;
+    RefereeCommandSender m_sender;
+    VisionRecorder m_recorder;
+
+    // page state
+    ModeType m_mode = GAME;
+    int m_chosenTeam = 3;
+    bool m_monitorActive = false;
+    bool m_playbackConnected = false;
+    bool m_strategyData = false;
+    bool m_started = false;
+    bool m_forceStarted = false;
+    bool m_halted = false;
+    bool m_clockRunning = false;
+    int m_remain = 0;
+    bool m_yPause = false;
+    bool m_bPause = false;
+    int m_yPauseSec = 0;
+    int m_bPauseSec = 0;
+    int m_yTimeouts = 0;
+    int m_bTimeouts = 0;
+    bool m_msMode = false;
+    int m_msChoice = 0;
+    QString m_trainKind;
+    int m_monitorCalls = 0;
+    int m_debugCalls = 0;
+    bool m_recordingFailed = false;
+    bool m_transferred = false;
+    QString m_transferPlay, m_transferBash, m_transferSource;
+
+    VisionMonitor* m_monitor = nullptr;
+    QUdpSocket* m_monitorSocket = nullptr;
+    QUdpSocket* m_debugSocket = nullptr;
+    QTimer* m_matchTimer = nullptr;
+    QTimer* m_yPauseTimer = nullptr;
+    QTimer* m_bPauseTimer = nullptr;
+    QTimer* m_startBallTimer = nullptr;
+    QTimer* m_readyToKickTimer = nullptr;
+    QTimer* m_monitorTimer = nullptr;
+    QTimer* m_debugTimer = nullptr;
+    RobotInfoReceiveThread* m_infoThread = nullptr;
+    LogReceiveThread* m_logThread = nullptr;
+    VisionMsgSenderThread* m_playThread = nullptr;
+
+    // widgets (object names as the form names them)
+    QGraphicsView* visionMonitorView = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QGroupBox* matchControlGB = nullptr;
+    QPushButton *stopControlBtn = nullptr, *startControlBtn = nullptr, *forceStartControlBtn = nullptr,
+                *haltControlBtn = nullptr;
+    QGroupBox* stateGB = nullptr;
+    QPushButton *firstHalfBtn = nullptr, *halfBreakBtn = nullptr, *secondHalfBtn = nullptr, *overtime1Btn = nullptr,
+                *overtime2Btn = nullptr, *penaltyShootBtn = nullptr, *overBtn = nullptr;
+    QLabel *statusLB = nullptr, *matchRemainTimeLB = nullptr, *msecLB = nullptr;
+    QGroupBox *yellowControlGB = nullptr, *blueControlGB = nullptr;
+    QPushButton *yellowKickOffBtn = nullptr, *yellowPenaltyBtn = nullptr, *yellowDirectBtn = nullptr,
+                *yellowIndirectBtn = nullptr, *yellowRedcardBtn = nullptr, *yellowYellowcardBtn = nullptr,
+                *yellowPlaceBtn = nullptr;
+    QPushButton *blueKickOffBtn = nullptr, *bluePenaltyBtn = nullptr, *blueDirectBtn = nullptr,
+                *blueIndirectBtn = nullptr, *blueRedcardBtn = nullptr, *blueYellowcardBtn = nullptr,
+                *bluePlaceBtn = nullptr;
+    QLabel *yRedcardNumLB = nullptr, *yYellowcardNumLB = nullptr, *bRedcardNumLB = nullptr,
+           *bYellowcardNumLB = nullptr;
+    QDoubleSpinBox *yellowBallXDoubleSpinBox = nullptr, *yellowBallYDoubleSpinBox = nullptr,
+                   *blueBallXDoubleSpinBox = nullptr, *blueBallYDoubleSpinBox = nullptr;
+    QGroupBox* scoreGB = nullptr;
+    QPushButton *yellowScoreAddBtn = nullptr, *yellowScoreMinusBtn = nullptr, *blueScoreAddBtn = nullptr,
+                *blueScoreMinusBtn = nullptr;
+    QLabel *yellowScoreLB = nullptr, *blueScoreLB = nullptr;
+    QPushButton *trainStartBtn = nullptr, *trainStopBtn = nullptr, *transferToFormalBtn = nullptr;
+    QDoubleSpinBox *trainXPosDoubleSpinBox = nullptr, *trainYPosDoubleSpinBox = nullptr;
+    QLabel *strategyTypeLB = nullptr, *scriptNameLB = nullptr, *modTimeLB = nullptr, *teamLB = nullptr,
+           *teamPicLB = nullptr, *transferResultLB = nullptr, *transferResultPic = nullptr;
+    QTextEdit* descEdit = nullptr;
+    QGroupBox *bluePileBox = nullptr, *yellowPileBox = nullptr;
+    QCheckBox* bothControl_cb = nullptr;
+    QRadioButton *masterRB = nullptr, *slaveRB = nullptr;
+    QButtonGroup* m_msGroup = nullptr;
+    QToolButton *dataTB = nullptr, *recTB = nullptr;
+    QPushButton *playbackBtn = nullptr, *exitPB = nullptr;
+    QLabel* recordStateLB = nullptr;
+    QGroupBox* infoGB = nullptr;
+    QTabWidget* m_infoTabs = nullptr;
+    QTableWidget *infoTable = nullptr, *logTable = nullptr;
+
+    QList<QPushButton*> m_stageButtons;
+    QList<QPushButton*> m_controlButtons;
+};

@@ -1,0 +1,725 @@
+#include "match/CompetionRefereePage.h"
+
+#include "CommInterface/VisionMessage.h"
+#include "app/Config.h"
+#include "app/SoccerZooConfig.h"
+#include "app/TeamConfig.h"
+#include "match/VdataFile.h"
+#include "referee.pb.h"
+#include "vision/Client.h"
+
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+// Everything a referee page test needs: a fresh configuration in a temporary
+// folder, a socket where the referee datagrams arrive and a page whose
+// dialogs and program ends are recorded instead of shown.
+class RefereePage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Config::setMessageHandler([](const QString&, const QString&) {});
+        Config::resetInstanceForTests();
+        cfg = Config::instance();
+        // Decisions go to the configured referee host (127.0.0.1); vision is
+        // taken from the local socket, so no simulator is needed.
+        cfg->matchSetup().envir = 1;
+        cfg->setEnvironment(REAL);
+        ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), 10003));
+        RefereeCommandSender::resetCountersForTests();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        client.reset();
+        Config::resetInstanceForTests();
+    }
+
+    CompetionRefereePage* makePage()
+    {
+        RefereePageHooks h;
+        h.confirm = [this](const QString& q) {
+            questions << q;
+            return confirmAnswer;
+        };
+        h.critical = [this](const QString& t, const QString&) { boxes << t; };
+        h.warning = [this](const QString& t, const QString&) { boxes << t; };
+        h.message = [this](const QString& t) { boxes << t; };
+        h.chooseRecording = [this] { return recordingToPlay; };
+        h.closeProgram = [this](const QString& image) { closed << image; };
+        h.wait = [](int) {};
+        client.reset(new Client);
+        page.reset(new CompetionRefereePage(nullptr, h, client.get()));
+        return page.get();
+    }
+
+    // Enters a match with the given chosen team, as the main window does.
+    CompetionRefereePage* matchPage(int chosenTeam, ModeType mode = GAME)
+    {
+        cfg->matchSetup().teams = chosenTeam;
+        cfg->setEngineRunning(true);
+        CompetionRefereePage* p = makePage();
+        p->setModeType(mode);
+        p->enterMatch();
+        received(); // whatever entering sent
+        return p;
+    }
+
+    std::vector<SSL_Referee> received()
+    {
+        std::vector<SSL_Referee> out;
+        while (rx.hasPendingDatagrams() || rx.waitForReadyRead(30)) {
+            QByteArray d(int(rx.pendingDatagramSize()), '\0');
+            rx.readDatagram(d.data(), d.size());
+            SSL_Referee m;
+            EXPECT_TRUE(m.ParseFromArray(d.constData(), d.size()));
+            out.push_back(m);
+        }
+        return out;
+    }
+
+    std::vector<int> receivedCommands()
+    {
+        std::vector<int> c;
+        for (const SSL_Referee& m : received()) c.push_back(int(m.command()));
+        return c;
+    }
+
+    template <class T = QPushButton>
+    T* w(const char* name)
+    {
+        T* x = page->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(x, nullptr) << name;
+        return x;
+    }
+
+    QString text(const char* label) { return w<QLabel>(label)->text(); }
+
+    // Enabled buttons among the controls and both teams' command groups.
+    std::set<std::string> enabledCommandButtons()
+    {
+        std::set<std::string> on;
+        for (const char* box : {"matchControlGB", "yellowControlGB", "blueControlGB"})
+            for (QPushButton* b : w<QGroupBox>(box)->findChildren<QPushButton*>())
+                if (b->isEnabled()) on.insert(b->objectName().toStdString());
+        return on;
+    }
+
+    ScopedWorkDir workDir; // the configuration and recordings live here
+    Config* cfg = nullptr;
+    QUdpSocket rx;
+    std::unique_ptr<Client> client;
+    std::unique_ptr<CompetionRefereePage> page;
+    QStringList questions, boxes, closed;
+    bool confirmAnswer = true;
+    QString recordingToPlay;
+};
+
+using Cmd = SSL_Referee;
+
+TEST_F(RefereePage, StopEnablesByEarlierStartChosenTeamAndMsMode)
+{
+    struct Case {
+        const char* name;
+        int chosen;
+        bool ms;
+        const char* before; // "", "start" or "force"
+        std::set<std::string> enabled;
+        bool score;
+    };
+    const std::set<std::string> yFirst = {"yellowKickOffBtn", "yellowRedcardBtn", "yellowYellowcardBtn"};
+    const std::set<std::string> bFirst = {"blueKickOffBtn", "blueRedcardBtn", "blueYellowcardBtn"};
+    const std::set<std::string> yAll = {"yellowKickOffBtn", "yellowPenaltyBtn", "yellowDirectBtn", "yellowIndirectBtn",
+                                        "yellowRedcardBtn", "yellowYellowcardBtn", "yellowPlaceBtn"};
+    std::set<std::string> bAll;
+    for (const std::string& s : yAll) bAll.insert("blue" + s.substr(6));
+    auto join = [](std::set<std::string> a, const std::set<std::string>& b) {
+        a.insert(b.begin(), b.end());
+        return a;
+    };
+    const std::set<std::string> firstCtl = {"haltControlBtn", "stopControlBtn", "forceStartControlBtn"};
+    const std::set<std::string> laterCtl = {"haltControlBtn", "forceStartControlBtn"};
+    const Case cases[] = {
+        {"first stop, yellow", 1, false, "", join(firstCtl, yFirst), false},
+        {"first stop, blue", 2, false, "", join(firstCtl, bFirst), false},
+        {"first stop, yellow, M-S", 1, true, "", join(join(firstCtl, yFirst), bFirst), false},
+        {"after start, yellow", 1, false, "start", join(laterCtl, yAll), true},
+        {"after force start, blue", 2, false, "force", join(laterCtl, bAll), true},
+        {"after start, blue, M-S", 2, true, "start", join(join(laterCtl, yAll), bAll), true},
+        {"after start, both", 3, false, "start", join(join(laterCtl, yAll), bAll), true},
+    };
+    for (const Case& c : cases) {
+        CompetionRefereePage* p = matchPage(c.chosen);
+        w<QCheckBox>("bothControl_cb")->setChecked(c.ms);
+        if (std::string(c.before) == "start") p->onStartPress();
+        if (std::string(c.before) == "force") p->onForceStartPress();
+        received();
+        p->onStopPress();
+        EXPECT_EQ(enabledCommandButtons(), c.enabled) << c.name;
+        EXPECT_EQ(w<QGroupBox>("scoreGB")->isEnabled(), c.score) << c.name;
+        EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP}) << c.name;
+        page.reset();
+    }
+}
+
+TEST_F(RefereePage, ControlAndTeamButtons)
+{
+    struct Case {
+        const char* name;
+        void (CompetionRefereePage::*press)();
+        int command;
+        std::set<std::string> enabled;
+    };
+    const Case cases[] = {
+        {"start", &CompetionRefereePage::onStartPress, Cmd::NORMAL_START, {"haltControlBtn", "stopControlBtn"}},
+        {"force start", &CompetionRefereePage::onForceStartPress, Cmd::FORCE_START, {"haltControlBtn", "stopControlBtn"}},
+        {"halt", &CompetionRefereePage::onHaltPress, Cmd::HALT, {"stopControlBtn"}},
+        {"yellow kickoff", &CompetionRefereePage::onYKickOffPress, Cmd::PREPARE_KICKOFF_YELLOW,
+         {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"}},
+        {"blue penalty", &CompetionRefereePage::onBPenaltyPress, Cmd::PREPARE_PENALTY_BLUE,
+         {"haltControlBtn", "stopControlBtn", "startControlBtn"}},
+        {"yellow direct", &CompetionRefereePage::onYDirectPress, Cmd::DIRECT_FREE_YELLOW, {"haltControlBtn", "stopControlBtn"}},
+        {"blue indirect", &CompetionRefereePage::onBIndirectPress, Cmd::INDIRECT_FREE_BLUE, {"haltControlBtn", "stopControlBtn"}},
+        {"blue place", &CompetionRefereePage::onBPlacePress, Cmd::BALL_PLACEMENT_BLUE, {"haltControlBtn", "stopControlBtn"}},
+    };
+    CompetionRefereePage* p = matchPage(3);
+    for (const Case& c : cases) {
+        p->onStopPress();
+        received();
+        (p->*c.press)();
+        EXPECT_EQ(enabledCommandButtons(), c.enabled) << c.name;
+        EXPECT_FALSE(w<QGroupBox>("scoreGB")->isEnabled()) << c.name;
+        EXPECT_EQ(receivedCommands(), std::vector<int>{c.command}) << c.name;
+    }
+}
+
+TEST_F(RefereePage, CardsCountAndTravelWithTheNextCommand)
+{
+    CompetionRefereePage* p = matchPage(3);
+    p->onYRedcardPress();
+    p->onYYellowcardPress();
+    p->onYYellowcardPress();
+    p->onBRedcardPress();
+    EXPECT_TRUE(received().empty()); // cards send nothing by themselves
+    EXPECT_EQ(text("yYellowcardNumLB"), "2");
+    p->onStopPress();
+    const auto msgs = received();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].yellow().red_cards(), 1u);
+    EXPECT_EQ(msgs[0].yellow().yellow_cards(), 2u);
+    EXPECT_EQ(msgs[0].blue().red_cards(), 1u);
+    EXPECT_EQ(msgs[0].blue().yellow_cards(), 0u);
+}
+
+TEST_F(RefereePage, ScoreStaysWithinZeroAndHundred)
+{
+    CompetionRefereePage* p = matchPage(3);
+    p->onBScoreMinusPress(); // at 0: nothing
+    EXPECT_EQ(text("blueScoreLB"), "0");
+    EXPECT_TRUE(received().empty());
+
+    for (int i = 0; i < 101; ++i) p->onYScoreAddPress();
+    EXPECT_EQ(text("yellowScoreLB"), "100");
+    const auto adds = received();
+    EXPECT_EQ(adds.size(), 100u);
+    for (const SSL_Referee& m : adds) {
+        EXPECT_EQ(m.command(), Cmd::GOAL_YELLOW);
+        EXPECT_EQ(m.yellow().score(), 0u); // the configuration's score, not the label
+    }
+    p->onYScoreMinusPress();
+    EXPECT_EQ(text("yellowScoreLB"), "99");
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::GOAL_YELLOW});
+    p->onBScoreAddPress();
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::GOAL_BLUE});
+}
+
+TEST_F(RefereePage, StageTable)
+{
+    struct Step {
+        void (CompetionRefereePage::*press)();
+        const char* status;
+        bool running;
+        int remain;
+        std::set<std::string> enabled;
+    };
+    CompetionRefereePage* p = matchPage(3);
+    cfg->competitionTimes().halfTime = 600;
+    cfg->competitionTimes().breakTime = 300;
+    cfg->competitionTimes().extraHalfTime = 120;
+    const Step steps[] = {
+        {&CompetionRefereePage::onFirstHalfPress, "1st half", true, 600, {"halfBreakBtn", "overBtn"}},
+        {&CompetionRefereePage::onHalfBreakPress, "half break", false, 300,
+         {"secondHalfBtn", "overtime1Btn", "overtime2Btn", "penaltyShootBtn", "overBtn"}},
+        {&CompetionRefereePage::onSecondHalfPress, "2nd half", true, 600, {"halfBreakBtn", "overBtn"}},
+        {&CompetionRefereePage::onHalfBreakPress, "half break", false, 300,
+         {"secondHalfBtn", "overtime1Btn", "overtime2Btn", "penaltyShootBtn", "overBtn"}},
+        {&CompetionRefereePage::onOverTime1, "overtime1", true, 120,
+         {"halfBreakBtn", "overtime2Btn", "penaltyShootBtn", "overBtn"}},
+        {&CompetionRefereePage::onOverTime2, "overtime2", true, 120, {"halfBreakBtn", "penaltyShootBtn", "overBtn"}},
+        {&CompetionRefereePage::onPenaltyShoot, "penalty", true, 120, {"overBtn"}},
+        {&CompetionRefereePage::onOverPress, "over", false, 120, {"firstHalfBtn", "penaltyShootBtn", "overBtn"}},
+    };
+    EXPECT_EQ(text("statusLB"), "Before Start");
+    EXPECT_TRUE(w("firstHalfBtn")->isEnabled());
+    for (const Step& s : steps) {
+        (p->*s.press)();
+        EXPECT_EQ(text("statusLB"), s.status);
+        EXPECT_EQ(p->clockRunning(), s.running) << s.status;
+        EXPECT_EQ(p->remainingSeconds(), s.remain) << s.status;
+        std::set<std::string> on;
+        for (QPushButton* b : w<QGroupBox>("stateGB")->findChildren<QPushButton*>())
+            if (b->isEnabled()) on.insert(b->objectName().toStdString());
+        EXPECT_EQ(on, s.enabled) << s.status;
+    }
+    EXPECT_FALSE(p->matchTimer()->isActive()); // "over" stops the clock
+}
+
+TEST_F(RefereePage, ClockTicksAndCommandsStopOrRestartIt)
+{
+    CompetionRefereePage* p = matchPage(3);
+    cfg->competitionTimes().halfTime = 62;
+    cfg->competitionTimes().breakTime = 30;
+    p->onFirstHalfPress();
+    EXPECT_EQ(text("matchRemainTimeLB"), "1:2");
+    ASSERT_TRUE(p->matchTimer()->isActive());
+    EXPECT_EQ(p->matchTimer()->interval(), 1000);
+    for (int i = 0; i < 3; ++i) p->onMatchTimeOut();
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:59");
+
+    p->onHaltPress(); // HALT stops the clock
+    EXPECT_FALSE(p->matchTimer()->isActive());
+    p->onStopPress(); // any other command restarts it while it runs
+    EXPECT_TRUE(p->matchTimer()->isActive());
+    EXPECT_EQ(p->remainingSeconds(), 59);
+
+    p->onYPausePress(); // TIMEOUT stops it, and ticks do nothing during a pause
+    EXPECT_FALSE(p->matchTimer()->isActive());
+    p->onMatchTimeOut();
+    EXPECT_EQ(p->remainingSeconds(), 59);
+    p->onStopPress();
+
+    p->onHalfBreakPress(); // the break counts, but commands do not restart it
+    EXPECT_TRUE(p->matchTimer()->isActive());
+    p->onMatchTimeOut();
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:29");
+    p->onHaltPress();
+    EXPECT_FALSE(p->matchTimer()->isActive());
+    p->onStopPress();
+    p->onYKickOffPress();
+    EXPECT_FALSE(p->matchTimer()->isActive());
+
+    for (int i = 0; i < 40; ++i) p->onMatchTimeOut(); // never below zero
+    EXPECT_EQ(p->remainingSeconds(), 0);
+}
+
+TEST_F(RefereePage, PausesUseTimeoutsAndEnd)
+{
+    cfg->competitionTimes().timeoutTime = 3;
+    cfg->competitionTimes().timeoutCount = 2;
+    CompetionRefereePage* p = matchPage(3);
+    p->onYPausePress();
+    EXPECT_TRUE(p->yellowPauseActive());
+    EXPECT_EQ(p->yellowTimeoutsLeft(), 1);
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::TIMEOUT_YELLOW});
+    std::set<std::string> ctl = {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"};
+    EXPECT_EQ(enabledCommandButtons(), ctl);
+
+    p->onBPausePress(); // ignored while another pause runs
+    EXPECT_FALSE(p->bluePauseActive());
+    EXPECT_EQ(p->blueTimeoutsLeft(), 2);
+    EXPECT_TRUE(received().empty());
+
+    for (int i = 0; i < 3; ++i) p->onyPauseTimeOut();
+    EXPECT_FALSE(p->yellowPauseActive());
+
+    p->onBPausePress();
+    EXPECT_TRUE(p->bluePauseActive());
+    p->onStopPress(); // Stop ends the pause
+    EXPECT_FALSE(p->bluePauseActive());
+    p->onBPausePress();
+    p->onHaltPress();
+    p->onBPausePress(); // no timeouts left
+    EXPECT_EQ(p->blueTimeoutsLeft(), 0);
+    EXPECT_FALSE(p->bluePauseActive());
+    const auto cmds = receivedCommands();
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), int(Cmd::TIMEOUT_BLUE)), 2);
+}
+
+TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)
+{
+    struct Case {
+        const char* name;
+        ModeType mode;
+        int teams, yellowSide, blueSide;
+        double yx, yy, bx, by; // game boxes
+        double tx, ty;         // train boxes
+    };
+    const Case cases[] = {
+        {"game, yellow left", GAME, 3, 1, 2, -10, 20, 10, -20, 0, 0},
+        {"game, yellow right", GAME, 3, 2, 1, 10, -20, -10, 20, 0, 0},
+        {"game, only blue on the right", GAME, 2, -1, 2, -10, 20, 10, -20, 0, 0},
+        {"train, yellow on side 1", TRAIN, 1, 1, -1, 0, 0, 0, 0, -10, 20},
+        {"train, blue on side 2", TRAIN, 2, -1, 2, 0, 0, 0, 0, 10, -20},
+    };
+    for (const Case& c : cases) {
+        cfg->soccerZooConfig()->setTeamSide(0, c.yellowSide);
+        cfg->soccerZooConfig()->setTeamSide(1, c.blueSide);
+        CompetionRefereePage* p = matchPage(c.teams, c.mode);
+        p->onPlacePosChanged(10, -20);
+        EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("yellowBallXDoubleSpinBox")->value(), c.yx) << c.name;
+        EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("yellowBallYDoubleSpinBox")->value(), c.yy) << c.name;
+        EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("blueBallXDoubleSpinBox")->value(), c.bx) << c.name;
+        EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("blueBallYDoubleSpinBox")->value(), c.by) << c.name;
+        EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("trainXPosDoubleSpinBox")->value(), c.tx) << c.name;
+        EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("trainYPosDoubleSpinBox")->value(), c.ty) << c.name;
+        page.reset();
+    }
+}
+
+TEST_F(RefereePage, PlacementCommandCarriesTheBoxes)
+{
+    cfg->soccerZooConfig()->setTeamSide(0, 1);
+    cfg->soccerZooConfig()->setTeamSide(1, 2);
+    CompetionRefereePage* p = matchPage(3);
+    p->onPlacePosChanged(25, 40);
+    p->onBPlacePress();
+    p->onStopPress();
+    const auto msgs = received();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].command(), Cmd::BALL_PLACEMENT_BLUE);
+    ASSERT_TRUE(msgs[0].has_designated_position());
+    EXPECT_FLOAT_EQ(msgs[0].designated_position().x(), 25);
+    EXPECT_FLOAT_EQ(msgs[0].designated_position().y(), 40);
+    EXPECT_TRUE(msgs[0].blue().can_place_ball());
+    EXPECT_FALSE(msgs[0].yellow().can_place_ball());
+    EXPECT_FALSE(msgs[1].blue().can_place_ball());
+}
+
+TEST_F(RefereePage, TrainingKinds)
+{
+    struct Case {
+        const char* kind;
+        int teams;
+        int first;
+        bool delayedStart;
+    };
+    const Case cases[] = {
+        {"KickOff", 1, Cmd::PREPARE_KICKOFF_YELLOW, true},
+        {"PenaltyKick", 1, Cmd::PREPARE_PENALTY_YELLOW, true},
+        {"PenaltyKick", 2, Cmd::PREPARE_PENALTY_BLUE, true},
+        {"PlaceBall", 2, Cmd::BALL_PLACEMENT_BLUE, false},
+        {"FrontKick", 1, Cmd::DIRECT_FREE_YELLOW, false},
+    };
+    for (const Case& c : cases) {
+        cfg->testScriptSlot().play = c.kind;
+        cfg->matchSetup().teams = c.teams;
+        CompetionRefereePage* p = makePage();
+        p->setModeType(TRAIN);
+        EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP}) << "entering train mode";
+        w<QDoubleSpinBox>("trainXPosDoubleSpinBox")->setValue(-30);
+        w<QDoubleSpinBox>("trainYPosDoubleSpinBox")->setValue(12);
+
+        p->onTrainStartPress();
+        const auto first = received();
+        ASSERT_EQ(first.size(), 1u) << c.kind; // the start, if any, comes later
+        EXPECT_EQ(int(first[0].command()), c.first) << c.kind;
+        if (c.first == Cmd::BALL_PLACEMENT_BLUE) {
+            EXPECT_FLOAT_EQ(first[0].designated_position().x(), -30);
+            EXPECT_FLOAT_EQ(first[0].designated_position().y(), 12);
+        }
+        EXPECT_FALSE(w("trainStartBtn")->isEnabled());
+        EXPECT_TRUE(w("trainStopBtn")->isEnabled());
+        EXPECT_EQ(p->readyToKickTimer()->isActive(), c.delayedStart) << c.kind;
+        if (c.delayedStart) {
+            EXPECT_EQ(p->readyToKickTimer()->interval(), 3000);
+            EXPECT_TRUE(p->readyToKickTimer()->isSingleShot());
+            p->readyToKick(); // what the timer calls when it fires
+            EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::NORMAL_START}) << c.kind;
+        }
+        p->onTrainStopPress();
+        EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP});
+        EXPECT_TRUE(w("trainStartBtn")->isEnabled());
+        page.reset();
+    }
+}
+
+TEST_F(RefereePage, TrainingStopCancelsThePendingStart)
+{
+    cfg->testScriptSlot().play = "KickOff";
+    cfg->matchSetup().teams = 2;
+    CompetionRefereePage* p = makePage();
+    p->setModeType(TRAIN);
+    p->onTrainStartPress();
+    p->onTrainStopPress();
+    EXPECT_FALSE(p->readyToKickTimer()->isActive());
+    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::PREPARE_KICKOFF_BLUE, Cmd::STOP}));
+}
+
+TEST_F(RefereePage, StartBallTimerKicksOffForTheChosenTeam)
+{
+    cfg->testScriptSlot().play = "PenaltyKick";
+    CompetionRefereePage* p = matchPage(2, TRAIN);
+    ASSERT_TRUE(p->startBallTimer()->isActive());
+    EXPECT_EQ(p->startBallTimer()->interval(), 5000);
+    p->onStartBallTimeOut();
+    EXPECT_FALSE(p->startBallTimer()->isActive());
+    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::PREPARE_KICKOFF_BLUE, Cmd::NORMAL_START}));
+}
+
+TEST_F(RefereePage, StopCompetitionEndsTheMatch)
+{
+    CompetionRefereePage* p = matchPage(1);
+    cfg->competitionTimes().halfTime = 100;
+    p->onFirstHalfPress();
+    received();
+    w<QToolButton>("recTB")->setChecked(true);
+    p->stopCompetition();
+
+    const auto msgs = received();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].command(), Cmd::HALT);
+    EXPECT_EQ(msgs[0].stage(), SSL_Referee::POST_GAME);
+    EXPECT_EQ(closed, (QStringList{"Tacticor-SSL", "Gloamrun"}));
+    EXPECT_FALSE(cfg->engineRunning());
+    EXPECT_EQ(p->chosenTeam(), 3);
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:0");
+    EXPECT_FALSE(w<QLabel>("msecLB")->isVisibleTo(p));
+    EXPECT_FALSE(p->matchTimer()->isActive());
+    EXPECT_FALSE(w<QToolButton>("recTB")->isChecked());
+    EXPECT_FALSE(w<QToolButton>("recTB")->isVisibleTo(p));
+    EXPECT_TRUE(w("playbackBtn")->isVisibleTo(p));
+    EXPECT_TRUE(enabledCommandButtons().empty());
+    EXPECT_FALSE(p->recorder().fileOpen());
+}
+
+TEST_F(RefereePage, ExitAsksOnlyWhileAMatchRuns)
+{
+    CompetionRefereePage* p = makePage();
+    bool left = false;
+    QObject::connect(p, &CompetionRefereePage::backToScriptPage, [&] { left = true; });
+    p->onExitPress();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_FALSE(left);
+    page.reset();
+
+    p = matchPage(1);
+    QObject::connect(p, &CompetionRefereePage::backToScriptPage, [&] { left = true; });
+    ASSERT_TRUE(p->monitorActive());
+    confirmAnswer = false;
+    p->onExitPress();
+    EXPECT_EQ(questions, QStringList{"Stop running competition?"});
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(closed.isEmpty());
+    confirmAnswer = true;
+    p->onExitPress();
+    EXPECT_TRUE(left);
+    EXPECT_EQ(closed.size(), 2);
+}
+
+TEST_F(RefereePage, MsModeChoice)
+{
+    CompetionRefereePage* p = makePage();
+    EXPECT_EQ(p->msChoice(), 0);
+    EXPECT_FALSE(w<QRadioButton>("slaveRB")->isEnabled());
+    w<QCheckBox>("bothControl_cb")->setChecked(true);
+    EXPECT_EQ(p->msChoice(), 1);
+    EXPECT_TRUE(w<QRadioButton>("slaveRB")->isEnabled());
+    w<QRadioButton>("slaveRB")->setChecked(true);
+    EXPECT_EQ(p->msChoice(), 2);
+    cfg->matchSetup().envir = 2;
+    p->onStopPress(); // on the real field M-S mode sends to the group
+    EXPECT_EQ(p->sender().destination().host, QHostAddress("224.5.23.1"));
+    w<QCheckBox>("bothControl_cb")->setChecked(false);
+    EXPECT_EQ(p->msChoice(), 0);
+    p->onStopPress();
+    EXPECT_EQ(p->sender().destination().host, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_FALSE(w<QRadioButton>("masterRB")->isEnabled());
+}
+
+TEST_F(RefereePage, StatusTables)
+{
+    CompetionRefereePage* p = makePage();
+    QTableWidget* info = w<QTableWidget>("infoTable");
+    QTableWidget* log = w<QTableWidget>("logTable");
+    auto info_ = [&](const QByteArray& b) { p->updateInfoTable(b, b.size()); };
+    auto log_ = [&](const QByteArray& b) { p->updateLogText(b, b.size()); };
+    auto cell = [](QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); };
+
+    info_(R"([{"ID":"Y1","Number":1,"Battery":150,"Capacity":300},{"Number":2,"Battery":160}])");
+    ASSERT_EQ(info->rowCount(), 2);
+    EXPECT_EQ(info->columnCount(), 4);
+    EXPECT_EQ(cell(info, 0, 2), "14.8275V");
+    EXPECT_EQ(cell(info, 1, 0), "");
+    EXPECT_EQ(cell(info, 1, 3), "0V");
+    info_("[]");
+    EXPECT_EQ(info->rowCount(), 0);
+    info_(R"([{"ID":"Y1"}])");
+    info_("{broken");
+    EXPECT_EQ(info->rowCount(), 0);
+
+    log_(R"({"team":"b","command":"gameStop"})");
+    ASSERT_EQ(log->rowCount(), 1);
+    EXPECT_EQ(cell(log, 0, 0), "Stop");
+    EXPECT_EQ(cell(log, 0, 1), "");
+    EXPECT_EQ(log->item(0, 0)->foreground().color(), QColor(132, 192, 235));
+    EXPECT_EQ(log->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
+    log_(R"({"play":"x","status":"y"})"); // no team: no colour
+    EXPECT_EQ(log->item(1, 1)->foreground().style(), Qt::NoBrush);
+    log_("not json");
+    log_("{}");
+    EXPECT_EQ(log->rowCount(), 2);
+
+    for (int i = 0; i < 30; ++i) log_(R"({"team":"y","command":"NormalPlay","status":")" + QByteArray::number(i) + "\"}");
+    EXPECT_EQ(log->rowCount(), 31); // 32 rows were added; the oldest went first
+    EXPECT_EQ(cell(log, 0, 1), "x");
+    EXPECT_EQ(cell(log, 30, 2), "29");
+    EXPECT_EQ(log->item(30, 0)->foreground().color(), QColor(255, 199, 108));
+}
+
+void sendTo(quint16 port, const QByteArray& bytes)
+{
+    QUdpSocket s;
+    s.writeDatagram(bytes, QHostAddress::LocalHost, port);
+}
+
+TEST_F(RefereePage, RecordingSurvivesOddDatagramsOnTheMonitorPort)
+{
+    ScopedWorkDir dir;
+    CompetionRefereePage* p = makePage();
+    w<QToolButton>("recTB")->setChecked(true);
+    VisionMessage m;
+    m.cycle = 7;
+    m.ballFound = 1;
+    m.ballX = 100;
+    const QByteArray good = m.toBytes();
+    for (const QByteArray& d : {good, QByteArray(10, '\x01'), good + QByteArray(300, '\x02'), good})
+        sendTo(30000, d);
+    ASSERT_TRUE(waitUntil([&] { return p->recorder().recordCount() == 4; }, 5000));
+    const QString file = p->recorder().currentFile();
+    w<QToolButton>("recTB")->setChecked(false);
+    EXPECT_FALSE(p->recorder().fileOpen());
+
+    const QByteArray bytes = dir.read(QDir(dir.path()).relativeFilePath(file));
+    ASSERT_EQ(bytes.size(), 4 * Vdata::kRecordSize);
+    auto record = [&](int i) { return bytes.mid(i * Vdata::kRecordSize + Vdata::kHeadSize, Vdata::kMessageSize); };
+    EXPECT_EQ(record(0), good);
+    EXPECT_EQ(record(1), QByteArray(10, '\x01') + QByteArray(186, '\0')); // short: rest zero
+    EXPECT_EQ(record(2), good);                                           // long: cut
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("vision_"));
+}
+
+TEST_F(RefereePage, RecordingFailureIsShownAndLogged)
+{
+    ScopedWorkDir dir;
+    dir.write("common/data", "a file where the folder belongs");
+    CompetionRefereePage* p = makePage();
+    w<QToolButton>("recTB")->setChecked(true);
+    p->handleMessage(VisionMessage());
+    EXPECT_TRUE(text("recordStateLB").startsWith("Recording failed"));
+    QFile::remove(dir.filePath("common/data"));
+    p->handleMessage(VisionMessage());
+    EXPECT_EQ(text("recordStateLB"), "");
+    EXPECT_EQ(p->recorder().recordCount(), 1);
+}
+
+TEST_F(RefereePage, DataToggleNeedsARunningEngine)
+{
+    QUdpSocket data;
+    ASSERT_TRUE(data.bind(QHostAddress(QHostAddress::LocalHost), 20005));
+    CompetionRefereePage* p = makePage();
+    p->onDataPress(true);
+    EXPECT_FALSE(p->strategyDataOn());
+    EXPECT_FALSE(data.waitForReadyRead(100));
+
+    cfg->setEngineRunning(true);
+    p->onDataPress(true);
+    EXPECT_TRUE(p->strategyDataOn());
+    ASSERT_TRUE(data.waitForReadyRead(2000));
+    QByteArray d(int(data.pendingDatagramSize()), '\0');
+    data.readDatagram(d.data(), d.size());
+    EXPECT_EQ(d, QByteArray("fstrategy_on", 12) + QByteArray(1, '\0'));
+    p->onDataPress(false);
+    EXPECT_FALSE(p->strategyDataOn());
+}
+
+TEST_F(RefereePage, PlaybackAsksForAFileAndCancelUnchecksTheButton)
+{
+    CompetionRefereePage* p = makePage();
+    recordingToPlay = "";
+    w("playbackBtn")->setChecked(true);
+    EXPECT_FALSE(w("playbackBtn")->isChecked());
+    EXPECT_EQ(p->playbackThread(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RefereePage, TransferCopiesTheTrainingScriptOnce)
+{
+    workDir.write("Team/lua_scripts/play/Package/KickOff/MyKick.lua", "--desc:kick\nreturn {}\n");
+    cfg->testScriptSlot().play = "KickOff";
+    cfg->testScriptSlot().bashName = "MyKick";
+    cfg->testScriptSlot().formalPath = "Team/lua_scripts/play/Package/KickOff/MyKick.lua";
+    cfg->matchSetup().teams = 1;
+    CompetionRefereePage* p = makePage();
+    p->setModeType(TRAIN);
+    EXPECT_TRUE(w("transferToFormalBtn")->isEnabled());
+
+    p->onTransferPress();
+    EXPECT_EQ(text("transferResultLB"), "Transfer to formal script succcess.");
+    EXPECT_EQ(workDir.read("Team/lua_scripts/play/Test/KickOff/MyKick.lua"), "--desc:kick\nreturn {}\n");
+    p->onTransferPress();
+    EXPECT_EQ(boxes, QStringList{"The script has transfered"});
+}
+
+TEST_F(RefereePage, TransferOverAnExistingScriptAsksFirst)
+{
+    workDir.write("Team/lua_scripts/play/Package/KickOff/MyKick.lua", "new\n");
+    workDir.write("Team/lua_scripts/play/Test/KickOff/MyKick.lua", "old\n");
+    cfg->testScriptSlot().play = "KickOff";
+    cfg->testScriptSlot().bashName = "MyKick";
+    cfg->testScriptSlot().formalPath = "Team/lua_scripts/play/Package/KickOff/MyKick.lua";
+    cfg->matchSetup().teams = 1;
+    CompetionRefereePage* p = makePage();
+    p->setModeType(TRAIN);
+
+    confirmAnswer = false;
+    p->onTransferPress();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(text("transferResultLB"), "");
+    EXPECT_EQ(workDir.read("Team/lua_scripts/play/Test/KickOff/MyKick.lua"), "old\n");
+
+    confirmAnswer = true;
+    p->onTransferPress();
+    EXPECT_EQ(text("transferResultLB"), "Transfer to formal script succcess.");
+    EXPECT_EQ(workDir.read("Team/lua_scripts/play/Test/KickOff/MyKick.lua"), "new\n");
+}
+
+TEST_F(RefereePage, OthersCannotBeTransferred)
+{
+    cfg->testScriptSlot().play = "Others";
+    CompetionRefereePage* p = makePage();
+    p->setModeType(TRAIN);
+    EXPECT_FALSE(w("transferToFormalBtn")->isEnabled());
+}
+
+} // namespace
