@@ -31,12 +31,12 @@ QPixmap drawRobot(int team)
     const QPointF c(size / 2, size / 2);
     const qreal r = size / 2 - 0.7;
 
-    // Body: a disc with its front (the kicker side) cut flat, front down.
+    // Body: a disc with its front (the kicker side) cut flat, front up.
     QPainterPath body;
     const qreal cut = qDegreesToRadians(45.0);
-    const qreal frontY = c.y() + r * qCos(cut);
-    body.moveTo(c.x() + r * qSin(cut), frontY);
-    body.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -45, 270);
+    const qreal frontY = c.y() - r * qCos(cut);
+    body.moveTo(c.x() - r * qSin(cut), frontY);
+    body.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 + 45, 270);
     body.closeSubpath();
     p.setPen(QPen(FieldPictures::teamColor(team), 1.4));
     p.setBrush(QColor(40, 40, 44));
@@ -76,13 +76,14 @@ QPixmap drawPlacePoint()
     return pm;
 }
 
-QPixmap loadOr(const char* path, QPixmap (*fallback)())
+QPixmap loadOr(const char* path, QPixmap (*fallback)(), bool turnHalfRound = false)
 {
 #ifdef PW_FIELD_HAVE_RESOURCES
     initPitchwrightResources();
 #endif
     QPixmap pm(QString::fromLatin1(path));
-    return pm.isNull() ? fallback() : pm;
+    if (pm.isNull()) return fallback();
+    return turnHalfRound ? pm.transformed(QTransform().rotate(180)) : pm;
 }
 
 } // namespace
@@ -101,8 +102,11 @@ QColor blueTextColor()
 
 QPixmap robot(int team)
 {
-    static const QPixmap yellow = loadOr(":/Pitchwright3/Resources/carYellow.png", [] { return drawRobot(0); });
-    static const QPixmap blue = loadOr(":/Pitchwright3/Resources/carBlue.png", [] { return drawRobot(1); });
+    // The car pictures of the resources show the front at the bottom; the
+    // monitor wants it at the top (see robotFront), so they are turned.
+    static const QPixmap yellow =
+        loadOr(":/Pitchwright3/Resources/carYellow.png", [] { return drawRobot(0); }, true);
+    static const QPixmap blue = loadOr(":/Pitchwright3/Resources/carBlue.png", [] { return drawRobot(1); }, true);
     return team == 0 ? yellow : blue;
 }
 
@@ -116,6 +120,11 @@ QPixmap placePoint()
 {
     static const QPixmap pm = loadOr(":/Pitchwright3/Resources/placePoint.png", drawPlacePoint);
     return pm;
+}
+
+QPointF robotFront()
+{
+    return QPointF(0, -1);
 }
 
 QSizeF logicalSize(const QPixmap& pixmap)

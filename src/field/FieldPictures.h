@@ -2,16 +2,21 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QPointF>
 
 // The monitor's pictures. Each comes from the resources; when a picture is
 // missing there (a build without the resource library, a renamed file) an
 // equivalent one is drawn here so the monitor stays usable. Loaded once.
 namespace FieldPictures {
 
-// Robot of team 0 (yellow) or 1 (blue); its front points down (towards +y
-// of the picture), so the item's rotation of -90 - heading turns heading 0
-// towards +x of the field.
+// Robot of team 0 (yellow) or 1 (blue), its front at the top.
 QPixmap robot(int team);
+// Where a robot picture's front points, in picture coordinates: up (-y).
+// A robot item is turned by -90 - rotation degrees; the simulator link's
+// heading conversion is chosen for this front, so that robots face where
+// the simulator says (heading theta draws the front along theta of the
+// field frame).
+QPointF robotFront();
 QPixmap ball();
 QPixmap placePoint();
 

@@ -1,5 +1,6 @@
 #include "FieldTestSupport.h"
 
+#include "field/FieldPictures.h"
 #include "field/GuiDebugDatagram.h"
 #include "field/QGraphicsGuiDebugItem.h"
 #include "field/QGraphicsRobotItem.h"
@@ -277,4 +278,24 @@ TEST(SoccerZoo, FacingMarkIsARobotSizedChordOpenTowardsItsAngle)
     EXPECT_LT(qGreen(img.pixel(50, 50 - off)), 10); // open above it
     EXPECT_GT(qGreen(img.pixel(50, 50 - int(d / 2 * 0.5))), 40); // inside the chord
     EXPECT_EQ(qGreen(img.pixel(50 + int(d), 50)), 0); // nothing beyond the diameter
+}
+
+TEST(SoccerZoo, RobotPicturesShowTheirFrontWhereTheItemExpectsIt)
+{
+    // A robot's flat front is nearer the centre than its round back: the
+    // opaque rows must end closer to the centre on the front's side.
+    ASSERT_EQ(FieldPictures::robotFront(), QPointF(0, -1));
+    for (int team : {0, 1}) {
+        const QImage img = FieldPictures::robot(team).toImage().convertToFormat(QImage::Format_ARGB32);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 128) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0) << team;
+        const double centre = (img.height() - 1) / 2.0;
+        EXPECT_LT(centre - top, bottom - centre - 0.1 * img.height()) << "team " << team;
+    }
 }
