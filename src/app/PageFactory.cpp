@@ -1,6 +1,9 @@
 #include "app/PageFactory.h"
 
 #include "app/PlaceholderPages.h"
+#include "radio/SingleControlPage.h"
+#include "radio/USBControlDlg.h"
+#include "scripts/ScriptManagePage.h"
 
 // Swap a placeholder for the real page or dialog here once it exists.
 
@@ -11,12 +14,12 @@ SetupPageInterface* PageFactory::createSetupPage()
 
 QWidget* PageFactory::createSingleControlPage()
 {
-    return new PlaceholderPage(PlaceholderPage::tr("SINGLE CONTROL"));
+    return new SingleControlPage;
 }
 
 ScriptPageInterface* PageFactory::createScriptPage()
 {
-    return new PlaceholderScriptPage;
+    return new ScriptManagePage;
 }
 
 RefereePageInterface* PageFactory::createRefereePage()
@@ -39,9 +42,9 @@ QDialog* PageFactory::createFieldSettingsDialog(QWidget*)
     return nullptr;
 }
 
-QDialog* PageFactory::createUSBConnectDialog(QWidget*)
+QDialog* PageFactory::createUSBConnectDialog(QWidget* parent)
 {
-    return nullptr;
+    return new USBControlDlg(parent);
 }
 
 QDialog* PageFactory::createAboutDialog(QWidget*)

@@ -1,6 +1,7 @@
 #include "app/Config.h"
 #include "app/ConsoleStartup.h"
 #include "platform/CrashReport.h"
+#include "scripts/ScriptCatalogue.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
     Config::setMessageHandler([](const QString& title, const QString& text) {
         QMessageBox::critical(nullptr, title, text);
     });
+
+    // The store builds the script catalogue while it is created.
+    installScriptCatalogue();
 
     ConsoleStartup startup;
     if (!startup.start(app)) return -1;
