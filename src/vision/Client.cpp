@@ -114,6 +114,7 @@ bool Client::connectUdp(QString* mode)
         const int port = s.vision.rawVisionPort;
         if (!validPort(port) || !m_receive->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(port), true, &why)) {
             PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bind port %d failed\n", port);
+            m_lastError = QStringLiteral("bind port %1 failed: %2").arg(port).arg(why);
             return false;
         }
         m_receive->setReceiveBufferSize(4 * 1024 * 1024);
@@ -122,6 +123,8 @@ bool Client::connectUdp(QString* mode)
             PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Join multicast group %s on %s failed: %s\n",
                    s.vision.rawVisionHost.toLocal8Bit().constData(), iface.describe().toLocal8Bit().constData(),
                    why.toLocal8Bit().constData());
+            m_lastError = QStringLiteral("join multicast group %1 on %2 failed: %3")
+                              .arg(s.vision.rawVisionHost, iface.describe(), why);
             m_receive->close();
             return false;
         }
@@ -133,7 +136,13 @@ bool Client::connectUdp(QString* mode)
     const bool ok = host.setAddress(s.vision.udpHost) && validPort(s.vision.udpPort) &&
                     m_receive->bind(host, quint16(s.vision.udpPort), false, &why);
     PW_LOG(LOG_WARN, "WARN Client::doVisionConnenct():", "Enter doVisionConnect, bind res is %d\n", ok ? 1 : 0);
-    if (!ok) return false;
+    if (!ok) {
+        m_lastError = QStringLiteral("bind %1:%2 failed: %3")
+                          .arg(s.vision.udpHost)
+                          .arg(s.vision.udpPort)
+                          .arg(why.isEmpty() ? QStringLiteral("bad address or port") : why);
+        return false;
+    }
     m_receive->setReceiveBufferSize(1024 * 1024);
     m_localMode = true;
     *mode = QStringLiteral("local referee");
@@ -146,11 +155,13 @@ bool Client::doVisionConnenct(bool simulator)
     if (m_running.load() || m_thread->isRunning()) doVisionDisconnect();
     if (m_followConfig) setSettings(ClientSettings::fromConfig(*Config::instance()));
     const ClientSettings s = settings();
+    m_lastError.clear();
 
     QHostAddress monitor;
     if (!monitor.setAddress(s.monitorHost) || !validPort(s.monitorPort)) {
         PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bad monitor address %s:%d\n",
                s.monitorHost.toLocal8Bit().constData(), s.monitorPort);
+        m_lastError = QStringLiteral("bad monitor address %1:%2").arg(s.monitorHost).arg(s.monitorPort);
         return false;
     }
     m_monitorHost = monitor;
@@ -163,12 +174,15 @@ bool Client::doVisionConnenct(bool simulator)
         if (!m_link->open(&why)) {
             PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Connect to simulator failed: %s\n",
                    why.toLocal8Bit().constData());
+            m_lastError = QStringLiteral("simulator link: %1").arg(why);
             return false;
         }
         m_simulator.store(true);
+        m_linkFigures.store(true);
         PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Simulator\n");
     } else {
         m_simulator.store(false);
+        m_linkFigures.store(false);
         QString mode;
         if (!connectUdp(&mode)) {
             PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Can't connected to vision\n");
@@ -324,7 +338,7 @@ void Client::writeRawPacketLog(const SSL_DetectionFrame& frame)
 VisionFigures Client::figures() const
 {
     VisionFigures f = m_stats.figures();
-    if (m_simulator.load() && m_link) {
+    if (m_linkFigures.load() && m_link) {
         const VisionFigures l = m_link->stats().figures();
         f.datagrams = l.datagrams;
         f.frames = l.frames;

@@ -80,6 +80,9 @@ public:
     // Logs one detection frame at level ALL.
     void writeRawPacketLog(const SSL_DetectionFrame& frame);
 
+    // Why the last connect failed (bind, join, simulator), for operators.
+    QString lastError() const { return m_lastError; }
+
     bool isSimulator() const { return m_simulator.load(); }
     bool isRunning() const { return m_running.load(); }
     // The simulator link (created on the first simulator connect), or nullptr.
@@ -103,6 +106,8 @@ private:
     std::atomic<bool> m_simulator{false};
     std::atomic<bool> m_running{false};
     bool m_localMode = false; // source of the current UDP connection
+    QString m_lastError;
+    std::atomic<bool> m_linkFigures{false}; // figures come from the simulator link
 
     std::unique_ptr<DatagramSocket> m_receive;
     std::unique_ptr<DatagramSocket> m_forward;

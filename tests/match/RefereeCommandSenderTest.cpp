@@ -1,0 +1,248 @@
+#include "TestSupport.h"
+#include "match/RefereeCommandSender.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+const RefereeTeamValues kYellow{"yellow", 2, 1, 3};
+const RefereeTeamValues kBlue{"blue", 0, 0, 1};
+
+RefereeChannel channel(int port, const QString& host = "127.0.0.1")
+{
+    RefereeChannel c;
+    c.refereeHost = host;
+    c.refereePort = port;
+    return c;
+}
+
+// Reads one datagram and decodes it as SSL_Referee.
+bool receive(QUdpSocket& socket, SSL_Referee* msg)
+{
+    if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(3000)) return false;
+    QByteArray d(int(socket.pendingDatagramSize()), '\0');
+    socket.readDatagram(d.data(), d.size());
+    return msg->ParseFromArray(d.constData(), d.size());
+}
+
+class RefereeSender : public ::testing::Test
+{
+protected:
+    void SetUp() override { RefereeCommandSender::resetCountersForTests(); }
+};
+
+} // namespace
+
+TEST_F(RefereeSender, SelectorsMapToCommandsAndStages)
+{
+    struct Case {
+        int selector;
+        int command; // -1: sends nothing
+    } cases[] = {
+        {0, SSL_Referee::NORMAL_START},          {1, SSL_Referee::STOP},
+        {2, SSL_Referee::FORCE_START},           {3, SSL_Referee::HALT},
+        {10, SSL_Referee::PREPARE_KICKOFF_YELLOW}, {11, SSL_Referee::DIRECT_FREE_YELLOW},
+        {12, SSL_Referee::INDIRECT_FREE_YELLOW}, {13, SSL_Referee::PREPARE_PENALTY_YELLOW},
+        {14, SSL_Referee::TIMEOUT_YELLOW},       {17, SSL_Referee::BALL_PLACEMENT_YELLOW},
+        {20, SSL_Referee::PREPARE_KICKOFF_BLUE}, {21, SSL_Referee::DIRECT_FREE_BLUE},
+        {22, SSL_Referee::INDIRECT_FREE_BLUE},   {23, SSL_Referee::PREPARE_PENALTY_BLUE},
+        {24, SSL_Referee::TIMEOUT_BLUE},         {27, SSL_Referee::BALL_PLACEMENT_BLUE},
+        {30, SSL_Referee::GOAL_YELLOW},          {31, SSL_Referee::GOAL_YELLOW},
+        {32, SSL_Referee::GOAL_BLUE},            {33, SSL_Referee::GOAL_BLUE},
+        {49, SSL_Referee::HALT},                 {4, -1}, {9, -1}, {18, -1}, {29, -1}, {34, -1},
+        {48, -1}, {50, -1}, {1000, -1},
+    };
+    RefereeCommandSender sender;
+    quint32 counter = 0;
+    for (const Case& c : cases) {
+        SSL_Referee msg;
+        const bool built = sender.buildCommand(c.selector, kYellow, kBlue, QPointF(), &msg);
+        ASSERT_EQ(built, c.command >= 0) << c.selector;
+        if (!built) continue;
+        ++counter;
+        EXPECT_EQ(int(msg.command()), c.command) << c.selector;
+        EXPECT_EQ(msg.stage(), c.selector == 49 ? SSL_Referee::POST_GAME : SSL_Referee::NORMAL_FIRST_HALF_PRE)
+            << c.selector;
+        // Unused selectors count nothing: the counters stay gap-free.
+        EXPECT_EQ(msg.command_counter(), counter) << c.selector;
+        EXPECT_TRUE(msg.IsInitialized()) << c.selector;
+    }
+}
+
+TEST_F(RefereeSender, CountersAreProcessWideAndStartAtOne)
+{
+    RefereeCommandSender a, b;
+    SSL_Referee first, second;
+    ASSERT_TRUE(a.buildCommand(1, kYellow, kBlue, QPointF(), &first));
+    ASSERT_TRUE(b.buildCommand(3, kYellow, kBlue, QPointF(), &second));
+    EXPECT_EQ(first.packet_timestamp(), 1u);
+    EXPECT_EQ(first.command_counter(), 1u);
+    EXPECT_EQ(first.command_timestamp(), 1u);
+    EXPECT_EQ(second.packet_timestamp(), 2u);
+    EXPECT_EQ(second.command_counter(), 2u);
+}
+
+TEST_F(RefereeSender, TeamInfoCarriesThePagesValues)
+{
+    RefereeCommandSender sender;
+    SSL_Referee msg;
+    ASSERT_TRUE(sender.buildCommand(30, kYellow, kBlue, QPointF(), &msg));
+    EXPECT_EQ(msg.yellow().name(), "yellow");
+    EXPECT_EQ(msg.yellow().score(), 2u);
+    EXPECT_EQ(msg.yellow().red_cards(), 1u);
+    EXPECT_EQ(msg.yellow().yellow_cards(), 3u);
+    EXPECT_EQ(msg.yellow().yellow_card_times_size(), 0);
+    EXPECT_EQ(msg.yellow().timeouts(), 0u);
+    EXPECT_EQ(msg.yellow().goalkeeper(), 0u);
+    EXPECT_FALSE(msg.yellow().has_foul_counter());
+    EXPECT_EQ(msg.blue().name(), "blue");
+    EXPECT_EQ(msg.blue().yellow_cards(), 1u);
+    EXPECT_FALSE(msg.has_designated_position());
+    EXPECT_FALSE(msg.has_stage_time_left());
+    EXPECT_FALSE(msg.has_next_command());
+}
+
+TEST_F(RefereeSender, PlacementCarriesPositionAndOnlyThatTeamMayPlace)
+{
+    RefereeCommandSender sender;
+    SSL_Referee msg;
+    ASSERT_TRUE(sender.buildCommand(27, kYellow, kBlue, QPointF(-35.5, 120), &msg));
+    EXPECT_EQ(msg.command(), SSL_Referee::BALL_PLACEMENT_BLUE);
+    ASSERT_TRUE(msg.has_designated_position());
+    EXPECT_FLOAT_EQ(msg.designated_position().x(), -35.5f);
+    EXPECT_FLOAT_EQ(msg.designated_position().y(), 120.0f);
+    EXPECT_TRUE(msg.blue().can_place_ball());
+    EXPECT_FALSE(msg.yellow().can_place_ball());
+    EXPECT_TRUE(sender.blueCanPlaceBall());
+
+    ASSERT_TRUE(sender.buildCommand(0, kYellow, kBlue, QPointF(), &msg));
+    EXPECT_FALSE(msg.blue().can_place_ball());
+    EXPECT_FALSE(msg.yellow().can_place_ball());
+    EXPECT_FALSE(msg.has_designated_position());
+    EXPECT_FALSE(sender.blueCanPlaceBall());
+}
+
+TEST_F(RefereeSender, DestinationFollowsEnvironmentAndMsMode)
+{
+    struct Case {
+        int envir;
+        bool ms;
+        const char* host;
+    } cases[] = {
+        {2, false, "127.0.0.1"},  // real field, configured host ignored
+        {2, true, "224.5.23.1"},
+        {1, false, "127.0.0.5"},  // simulator: configured host
+        {1, true, "127.0.0.5"},
+        {0, false, "127.0.0.5"},
+    };
+    RefereeCommandSender sender(channel(10003, "127.0.0.5"));
+    for (const Case& c : cases) {
+        sender.setEnvironment(c.envir);
+        sender.setMsMode(c.ms);
+        EXPECT_EQ(sender.destination().host, QHostAddress(QString::fromLatin1(c.host))) << c.envir << c.ms;
+        EXPECT_EQ(sender.destination().port, 10003) << c.envir << c.ms;
+    }
+}
+
+// Over the wire (network namespace): unicast and the M-S multicast group.
+TEST_F(RefereeSender, DatagramsDecodeOnTheReceivingSide)
+{
+    QUdpSocket unicast;
+    ASSERT_TRUE(unicast.bind(QHostAddress::LocalHost, 41403));
+    QUdpSocket group;
+    ASSERT_TRUE(group.bind(QHostAddress::AnyIPv4, 41404, QUdpSocket::ShareAddress));
+    ASSERT_TRUE(group.joinMulticastGroup(QHostAddress("224.5.23.1")));
+
+    RefereeCommandSender sender(channel(41403));
+    sender.setEnvironment(1);
+    ASSERT_TRUE(sender.sendCommand(17, kYellow, kBlue, QPointF(10, -20)));
+    SSL_Referee msg;
+    ASSERT_TRUE(receive(unicast, &msg));
+    EXPECT_EQ(msg.command(), SSL_Referee::BALL_PLACEMENT_YELLOW);
+    EXPECT_FLOAT_EQ(msg.designated_position().x(), 10.0f);
+    EXPECT_FLOAT_EQ(msg.designated_position().y(), -20.0f);
+    EXPECT_TRUE(msg.yellow().can_place_ball());
+    EXPECT_EQ(sender.lastSize(), int(msg.ByteSizeLong()));
+
+    RefereeChannel mc = channel(41404);
+    mc.multicastInterface = "127.0.0.1";
+    RefereeCommandSender ms(mc);
+    ms.setEnvironment(2);
+    ms.setMsMode(true);
+    ASSERT_TRUE(ms.sendCommand(49, kYellow, kBlue));
+    ASSERT_TRUE(receive(group, &msg));
+    EXPECT_EQ(msg.command(), SSL_Referee::HALT);
+    EXPECT_EQ(msg.stage(), SSL_Referee::POST_GAME);
+    EXPECT_EQ(msg.command_counter(), 2u);
+}
+
+TEST_F(RefereeSender, UnusedSelectorSendsNothing)
+{
+    QUdpSocket unicast;
+    ASSERT_TRUE(unicast.bind(QHostAddress::LocalHost, 41405));
+    RefereeCommandSender sender(channel(41405));
+    EXPECT_FALSE(sender.sendCommand(5, kYellow, kBlue));
+    EXPECT_FALSE(sender.sendCommand(50, kYellow, kBlue));
+    EXPECT_FALSE(unicast.waitForReadyRead(200));
+}
+
+TEST_F(RefereeSender, UnsendableDestinationReportsFailure)
+{
+    RefereeCommandSender sender(channel(10003, "not-an-address"));
+    sender.setEnvironment(1);
+    EXPECT_FALSE(sender.sendCommand(1, kYellow, kBlue));
+}
+
+TEST(StrategySwitch, DatagramsAreFramedWithFAndAZeroByte)
+{
+    EXPECT_EQ(RefereeCommandSender::strategySwitchDatagram(true), QByteArray("fstrategy_on\0", 13));
+    EXPECT_EQ(RefereeCommandSender::strategySwitchDatagram(false), QByteArray("fstrategy_off\0", 14));
+}
+
+// pwctl referee 17 --x 10 --y -20, decoded with protobuf.
+TEST(PwctlReferee, SendsAPlacementADecoderReads)
+{
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 41406));
+    QTemporaryDir dir;
+    QFile conf(dir.filePath("match.json"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("{\"referee_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":41406}}");
+    conf.close();
+
+    QProcess pwctl;
+    pwctl.start(builtProgram("pwctl"), {"referee", "17", "--x", "10", "--y", "-20", "--envir", "simu", "--config", conf.fileName()});
+    ASSERT_TRUE(pwctl.waitForFinished(20000));
+    EXPECT_EQ(pwctl.exitCode(), 0) << pwctl.readAllStandardError().toStdString();
+    EXPECT_TRUE(pwctl.readAllStandardOutput().contains("127.0.0.1:41406"));
+    SSL_Referee msg;
+    ASSERT_TRUE(receive(socket, &msg));
+    EXPECT_EQ(msg.command(), SSL_Referee::BALL_PLACEMENT_YELLOW);
+    EXPECT_FLOAT_EQ(msg.designated_position().x(), 10.0f);
+    EXPECT_FLOAT_EQ(msg.designated_position().y(), -20.0f);
+    EXPECT_TRUE(msg.yellow().can_place_ball());
+    EXPECT_FALSE(msg.blue().can_place_ball());
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {{"referee"}, 2},
+        {{"referee", "abc"}, 2},
+        {{"referee", "5"}, 2},
+        {{"referee", "1", "--x"}, 2},
+        {{"referee", "1", "--envir", "moon"}, 2},
+        {{"referee", "1", "--config", dir.filePath("missing.json")}, 3},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        p.start(builtProgram("pwctl"), c.args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(p.readAllStandardError().isEmpty()) << c.args.join(' ').toStdString();
+    }
+}

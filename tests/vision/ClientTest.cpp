@@ -1,0 +1,218 @@
+// Runs inside a private network namespace (scripts/in-netns.sh): real UDP
+// on loopback and the 224.5.23.x groups only.
+#include "VisionFrames.h"
+#include "vision/Client.h"
+
+#include <QElapsedTimer>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Each test has its own ports: ctest may run them side by side.
+ClientSettings settings(bool onlyForReferee, int rawPort, int localPort, int monitorPort)
+{
+    ClientSettings s;
+    s.onlyForReferee = onlyForReferee;
+    s.vision.rawVisionHost = "224.5.23.2";
+    s.vision.rawVisionPort = rawPort;
+    s.vision.udpHost = "127.0.0.1";
+    s.vision.udpPort = localPort;
+    s.monitorPort = monitorPort;
+    s.printOldFrames = false;
+    return s;
+}
+
+// The referee page's side: reads forwarded records from the monitor port.
+class Monitor
+{
+public:
+    explicit Monitor(int port)
+    {
+        EXPECT_TRUE(m_socket.bind(QHostAddress::LocalHost, quint16(port)));
+        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
+    }
+    // Collects until count records arrived or nothing came for a while.
+    std::vector<VisionMessage> read(size_t count, int idleMs = 3000)
+    {
+        std::vector<VisionMessage> got;
+        while (got.size() < count) {
+            if (!m_socket.hasPendingDatagrams() && !m_socket.waitForReadyRead(idleMs)) break;
+            while (m_socket.hasPendingDatagrams()) {
+                QByteArray d(int(m_socket.pendingDatagramSize()), '\0');
+                m_socket.readDatagram(d.data(), d.size());
+                EXPECT_EQ(d.size(), VisionMessage::kSize);
+                got.push_back(VisionMessage::fromBytes(d));
+            }
+        }
+        return got;
+    }
+
+private:
+    QUdpSocket m_socket;
+};
+
+void send(const QByteArray& bytes, const char* host, int port)
+{
+    QUdpSocket s;
+    ASSERT_EQ(s.writeDatagram(bytes, QHostAddress(QString::fromLatin1(host)), quint16(port)), bytes.size());
+}
+
+QByteArray bytes(const std::string& s)
+{
+    return QByteArray(s.data(), int(s.size()));
+}
+
+VisionMessage record(int cycle)
+{
+    VisionMessage m;
+    m.cycle = cycle;
+    m.ballFound = 1;
+    m.ballX = float(cycle);
+    return m;
+}
+
+} // namespace
+
+TEST(VisionClient, LocalModeForwardsRecordsAndDropsShortOnes)
+{
+    Monitor monitor(41031);
+    Client client(settings(false, 41001, 41100, 41031));
+    ASSERT_TRUE(client.doVisionConnenct(false));
+    send(record(5).toBytes(), "127.0.0.1", 41100);
+    send(QByteArray(10, '\x01'), "127.0.0.1", 41100);  // short: would mix with the last record
+    send(record(6).toBytes() + "extra", "127.0.0.1", 41100); // long: first 196 bytes count
+    send(record(6).toBytes(), "127.0.0.1", 41100);          // same cycle: not forwarded again
+    send(record(7).toBytes(), "127.0.0.1", 41100);
+    const auto got = monitor.read(3);
+    client.doVisionDisconnect();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], record(5));
+    EXPECT_EQ(got[1], record(6));
+    EXPECT_EQ(got[2], record(7));
+    const VisionFigures f = client.figures();
+    EXPECT_EQ(f.datagrams, 5u);
+    EXPECT_EQ(f.rejected, 1u);
+    EXPECT_EQ(f.oldFrames, 2u);
+    EXPECT_EQ(f.forwarded, 3u);
+}
+
+TEST(VisionClient, MergesTwoCamerasFromTheMulticastGroup)
+{
+    Monitor monitor(41032);
+    Client client(settings(true, 41002, 41100, 41032));
+    ASSERT_TRUE(client.doVisionConnenct(false));
+    SSL_DetectionFrame cam0 = frame(0, {{1, 100, 200, 0}});
+    addBall(&cam0, 5, 6, 7, 8);
+    const SSL_DetectionFrame cam1 = frame(1, {{1, 999, 999, 0}, {2, 300, 400, 0}}, {{0, -1, -2, 0}});
+    send(bytes(wrap(cam0)), "224.5.23.2", 41002); // first camera: completes alone
+    send(bytes(wrap(cam1)), "224.5.23.2", 41002); // second camera known now
+    send("not a wrapper \xff\xff", "224.5.23.2", 41002);
+    send(bytes(wrap(cam0)), "224.5.23.2", 41002); // completes the two-camera batch
+    const auto got = monitor.read(2);
+    client.doVisionDisconnect();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].cycle, 0);
+    EXPECT_EQ(got[1].cycle, 1);
+    const VisionMessage& m = got[1];
+    EXPECT_EQ(m.ballFound, 1);
+    EXPECT_EQ(m.ballX, 5);
+    EXPECT_EQ(m.index[0], 2); // camera 1 reported robot 1 first in this batch
+    EXPECT_EQ(m.x[0], 999);
+    EXPECT_EQ(m.index[1], 3);
+    EXPECT_EQ(m.index[6], 1);
+    const VisionFigures f = client.figures();
+    EXPECT_EQ(f.datagrams, 4u);
+    EXPECT_EQ(f.unparsable, 1u);
+    EXPECT_EQ(f.cameras, 2);
+}
+
+// Datagrams are drained back to back: a burst far beyond 100 datagrams
+// comes out as every merged frame, in order, none twice.
+TEST(VisionClient, BurstOfFramesIsForwardedFrameByFrame)
+{
+    Monitor monitor(41033);
+    Client client(settings(true, 41003, 41100, 41033));
+    ASSERT_TRUE(client.doVisionConnenct(false));
+    const QByteArray datagram = bytes(wrap(frame(0, {{1, 1, 1, 0}})));
+    QUdpSocket sender;
+    const int burst = 250;
+    for (int i = 0; i < burst; ++i)
+        ASSERT_EQ(sender.writeDatagram(datagram, QHostAddress("224.5.23.2"), 41003), datagram.size());
+    const auto got = monitor.read(burst);
+    client.doVisionDisconnect();
+    ASSERT_EQ(got.size(), size_t(burst));
+    for (int i = 0; i < burst; ++i) ASSERT_EQ(got[size_t(i)].cycle, i);
+}
+
+TEST(VisionClient, MergeStateSurvivesReconnectsAndModeSwitches)
+{
+    Monitor monitor(41034);
+    Client client(settings(true, 41004, 41101, 41034));
+    ASSERT_TRUE(client.doVisionConnenct(false));
+    ASSERT_TRUE(client.doVisionConnenct(false)); // a second connect replaces the running one
+    send(bytes(wrap(frame(0, {{1, 1, 1, 0}}))), "224.5.23.2", 41004);
+    ASSERT_EQ(monitor.read(1).size(), 1u);
+    client.doVisionDisconnect();
+
+    ClientSettings local = settings(false, 41004, 41101, 41034);
+    client.setSettings(local);
+    ASSERT_TRUE(client.doVisionConnenct(false));
+    send(record(50).toBytes(), "127.0.0.1", 41101);
+    ASSERT_EQ(monitor.read(1).at(0).cycle, 50);
+    client.doVisionDisconnect();
+
+    client.setSettings(settings(true, 41004, 41101, 41034));
+    ASSERT_TRUE(client.doVisionConnenct(false));
+    send(bytes(wrap(frame(0))), "224.5.23.2", 41004);
+    const auto got = monitor.read(1);
+    client.doVisionDisconnect();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].cycle, 1); // the cycle counter went on
+    EXPECT_EQ(got[0].index[0], 2); // robot 1 of the previous SSL batch: lost
+    EXPECT_EQ(got[0].found[0], 0);
+}
+
+TEST(VisionClient, ConnectFailuresReturnFalseWithAReason)
+{
+    QUdpSocket occupant; // takes the local port without sharing it
+    ASSERT_TRUE(occupant.bind(QHostAddress::LocalHost, 41102));
+
+    struct Case {
+        const char* name;
+        ClientSettings settings;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"local port taken", settings(false, 41005, 41102, 41035)});
+    ClientSettings badHost = settings(false, 41005, 41103, 41035);
+    badHost.vision.udpHost = "not-an-address";
+    cases.push_back({"local host not an address", badHost});
+    ClientSettings notGroup = settings(true, 41005, 41103, 41035);
+    notGroup.vision.rawVisionHost = "127.0.0.1";
+    cases.push_back({"vision host not a group", notGroup});
+    ClientSettings noCard = settings(true, 41005, 41103, 41035);
+    noCard.vision.multicastInterface = "192.0.2.44";
+    cases.push_back({"multicast interface absent", noCard});
+    ClientSettings badPort = settings(true, 70000, 41103, 41035);
+    cases.push_back({"port out of range", badPort});
+
+    for (const Case& c : cases) {
+        Client client(c.settings);
+        EXPECT_FALSE(client.doVisionConnenct(false)) << c.name;
+        EXPECT_FALSE(client.isRunning()) << c.name;
+        EXPECT_FALSE(client.lastError().isEmpty()) << c.name;
+    }
+}
+
+TEST(VisionClient, LoopbackInterfaceSettingJoinsTheGroup)
+{
+    Monitor monitor(41036);
+    ClientSettings s = settings(true, 41006, 41100, 41036);
+    s.vision.multicastInterface = "127.0.0.1";
+    Client client(s);
+    ASSERT_TRUE(client.doVisionConnenct(false)) << client.lastError().toStdString();
+    send(bytes(wrap(frame(0))), "224.5.23.2", 41006);
+    EXPECT_EQ(monitor.read(1).size(), 1u);
+    client.doVisionDisconnect();
+}

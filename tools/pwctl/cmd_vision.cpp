@@ -1,0 +1,255 @@
+// pwctl vision: connects vision exactly as the console would and reports.
+#include "PwctlCommand.h"
+
+#include "app/Config.h"
+#include "vision/Client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// Helpers shared by the vision, referee and simulator commands.
+namespace pwctl_vision {
+
+// Takes "--name VALUE" out of args. Returns false (with a message) when the
+// option is there without a value.
+bool takeValue(QStringList& args, const QString& name, QString* value, bool* present)
+{
+    *present = false;
+    const int i = args.indexOf(name);
+    if (i < 0) return true;
+    if (i + 1 >= args.size()) {
+        QTextStream(stderr) << "pwctl: " << name << " needs a value\n";
+        return false;
+    }
+    *value = args.at(i + 1);
+    args.removeAt(i + 1);
+    args.removeAt(i);
+    *present = true;
+    return true;
+}
+
+bool takeFlag(QStringList& args, const QString& name)
+{
+    const int i = args.indexOf(name);
+    if (i < 0) return false;
+    args.removeAt(i);
+    return true;
+}
+
+// Loads the console's configuration from path into the store. The store
+// reads "pitchwright_conf.json" of the current folder, so pwctl works from
+// the file's folder (or a private copy when the file has another name).
+int loadConfig(const QString& path)
+{
+    QTextStream err(stderr);
+    const QFileInfo info(path);
+    QFile probe(path);
+    if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
+        err << "pwctl: cannot read configuration file " << path << "\n";
+        return PWCTL_CONFIG;
+    }
+    probe.close();
+    QString folder = info.absolutePath();
+    if (info.fileName() != QLatin1String(Config::fileName())) {
+        static QTemporaryDir copyDir;
+        if (!copyDir.isValid() || !QFile::copy(info.absoluteFilePath(), copyDir.filePath(Config::fileName()))) {
+            err << "pwctl: cannot read configuration file " << path << "\n";
+            return PWCTL_CONFIG;
+        }
+        folder = copyDir.path();
+    }
+    if (!QDir::setCurrent(folder)) {
+        err << "pwctl: cannot enter " << folder << "\n";
+        return PWCTL_CONFIG;
+    }
+    Config* config = Config::instance();
+    if (!config->loaded()) {
+        err << "pwctl: configuration file " << path << " is not valid JSON\n";
+        return PWCTL_CONFIG;
+    }
+    return PWCTL_OK;
+}
+
+} // namespace pwctl_vision
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void onSignal(int)
+{
+    g_interrupted.store(true);
+}
+
+void appendNumber(std::string& out, double v, const char* format)
+{
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v + 0.0); // no "-0.00"
+    out += buf;
+}
+
+void appendTeam(std::string& out, const VisionMessage& m, int first)
+{
+    out += '[';
+    for (int k = 0; k < VisionMessage::kTeamSlots; ++k) {
+        const int s = first + k;
+        if (k) out += ',';
+        out += "{\"index\":" + std::to_string(m.index[s]) + ",\"found\":" + (m.found[s] ? "true" : "false") + ",\"x\":";
+        appendNumber(out, m.x[s], "%.2f");
+        out += ",\"y\":";
+        appendNumber(out, m.y[s], "%.2f");
+        out += ",\"rotation\":";
+        appendNumber(out, m.rotation[s], "%.2f");
+        out += '}';
+    }
+    out += ']';
+}
+
+std::string frameJson(const VisionMessage& m)
+{
+    std::string out = "{\"cycle\":" + std::to_string(m.cycle) + ",\"ball\":{\"found\":" +
+                      (m.ballFound ? "true" : "false") + ",\"x\":";
+    appendNumber(out, m.ballX, "%.2f");
+    out += ",\"y\":";
+    appendNumber(out, m.ballY, "%.2f");
+    out += ",\"px\":" + std::to_string(m.ballPixelX) + ",\"py\":" + std::to_string(m.ballPixelY) + "},\"blue\":";
+    appendTeam(out, m, VisionMessage::kBlueFirst);
+    out += ",\"yellow\":";
+    appendTeam(out, m, VisionMessage::kYellowFirst);
+    out += '}';
+    return out;
+}
+
+int runVision(const QStringList& argsIn)
+{
+    QStringList args = argsIn;
+    QTextStream err(stderr);
+    QString configPath = QStringLiteral("./pitchwright_conf.json");
+    QString secondsText;
+    bool hasConfig, hasSeconds;
+    if (!pwctl_vision::takeValue(args, "--config", &configPath, &hasConfig) ||
+        !pwctl_vision::takeValue(args, "--seconds", &secondsText, &hasSeconds))
+        return PWCTL_USAGE;
+    const bool frames = pwctl_vision::takeFlag(args, "--frames");
+    const bool simulator = pwctl_vision::takeFlag(args, "--simulator");
+    if (!args.isEmpty()) {
+        err << "pwctl vision: unexpected argument '" << args.first() << "'\n";
+        return PWCTL_USAGE;
+    }
+    double seconds = -1;
+    if (hasSeconds) {
+        bool ok = false;
+        seconds = secondsText.toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > 1e7) {
+            err << "pwctl vision: --seconds must be a positive number\n";
+            return PWCTL_USAGE;
+        }
+    }
+    if (const int rc = pwctl_vision::loadConfig(configPath)) return rc;
+
+    ClientSettings settings = ClientSettings::fromConfig(*Config::instance());
+    settings.printOldFrames = false;
+    Client client(settings);
+
+    std::mutex lock;
+    std::deque<std::string> pending;
+    if (frames) {
+        client.setFrameObserver([&](const VisionMessage& m) {
+            std::string line = frameJson(m);
+            std::lock_guard<std::mutex> guard(lock);
+            if (pending.size() < 100000) pending.push_back(std::move(line));
+        });
+    }
+    if (!client.doVisionConnenct(simulator)) {
+        err << "pwctl vision: cannot connect: " << client.lastError() << "\n";
+        return PWCTL_NETWORK;
+    }
+    const QString source = simulator ? QStringLiteral("simulator %1:%2").arg(settings.simulator.visionHost).arg(settings.simulator.visionPort)
+                           : settings.onlyForReferee ? QStringLiteral("SSL-Vision %1:%2").arg(settings.vision.rawVisionHost).arg(settings.vision.rawVisionPort)
+                                                     : QStringLiteral("local records %1:%2").arg(settings.vision.udpHost).arg(settings.vision.udpPort);
+    // With --frames standard output carries only the JSON lines.
+    FILE* figuresOut = frames ? stderr : stdout;
+    std::fprintf(figuresOut, "vision from %s, forwarding to %s:%d\n", qPrintable(source), qPrintable(settings.monitorHost),
+                 settings.monitorPort);
+    std::fflush(figuresOut);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    const auto start = std::chrono::steady_clock::now();
+    auto nextReport = start + std::chrono::seconds(1);
+    VisionFigures last;
+    int second = 0;
+    auto flushFrames = [&]() {
+        std::deque<std::string> lines;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            lines.swap(pending);
+        }
+        for (const std::string& l : lines) std::fprintf(stdout, "%s\n", l.c_str());
+        if (!lines.empty()) std::fflush(stdout);
+    };
+    auto report = [&](const VisionFigures& f) {
+        std::fprintf(figuresOut,
+                     "[%ds] in %llu datagrams/s, out %llu frames/s, cameras %d, robots blue %d yellow %d, "
+                     "dropped %llu (unparsable %llu, rejected %llu), no detection %llu, robots dropped %llu\n",
+                     second, (unsigned long long)(f.datagrams - last.datagrams),
+                     (unsigned long long)(f.forwarded - last.forwarded), f.cameras, f.blue, f.yellow,
+                     (unsigned long long)(f.unparsable + f.rejected), (unsigned long long)f.unparsable,
+                     (unsigned long long)f.rejected, (unsigned long long)f.noDetection,
+                     (unsigned long long)f.droppedRobots);
+        std::fflush(figuresOut);
+        last = f;
+    };
+    while (!g_interrupted.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        flushFrames();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextReport) {
+            ++second;
+            report(client.figures());
+            nextReport += std::chrono::seconds(1);
+        }
+        if (seconds > 0 && now - start >= std::chrono::duration<double>(seconds)) break;
+    }
+    client.doVisionDisconnect();
+    flushFrames();
+    const VisionFigures total = client.figures();
+    std::fprintf(figuresOut, "total: %llu datagrams in, %llu frames out, %llu dropped\n",
+                 (unsigned long long)total.datagrams, (unsigned long long)total.forwarded,
+                 (unsigned long long)(total.unparsable + total.rejected));
+    std::fflush(figuresOut);
+    if (total.datagrams == 0) {
+        err << "pwctl vision: no vision datagrams received from " << source << "\n";
+        return PWCTL_FAILED;
+    }
+    return PWCTL_OK;
+}
+
+} // namespace
+
+PWCTL_COMMAND(vision, "vision",
+              "  vision [--config FILE] [--seconds N] [--frames] [--simulator]\n"
+              "      Connects vision as the console would (SSL-Vision multicast when\n"
+              "      monitor.only_for_referee is set, else local 196-byte records;\n"
+              "      --simulator: the simulator link), forwards to 127.0.0.1:30000 and\n"
+              "      prints one line of figures per second. --frames prints every merged\n"
+              "      frame as one JSON line on stdout (figures then go to stderr).\n"
+              "      Runs N seconds or until interrupted; exit 1 if nothing arrived.",
+              runVision);
