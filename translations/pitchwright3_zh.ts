@@ -2,6 +2,286 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CompetionRefereePage</name>
+    <message>
+        <source>Browser Data File</source>
+        <translation>选择数据文件</translation>
+    </message>
+    <message>
+        <source>Data Files(*.vdata)</source>
+        <translation>数据文件(*.vdata)</translation>
+    </message>
+    <message>
+        <source>STAGE</source>
+        <translation>比赛阶段</translation>
+    </message>
+    <message>
+        <source>Before Start</source>
+        <translation>未开始</translation>
+    </message>
+    <message>
+        <source>1st half</source>
+        <translation>上半场</translation>
+    </message>
+    <message>
+        <source>half break</source>
+        <translation>中场休息</translation>
+    </message>
+    <message>
+        <source>2nd half</source>
+        <translation>下半场</translation>
+    </message>
+    <message>
+        <source>over
+  time1</source>
+        <translation>加时
+上半场</translation>
+    </message>
+    <message>
+        <source>over
+  time2</source>
+        <translation>加时
+下半场</translation>
+    </message>
+    <message>
+        <source>penalty
+shoot</source>
+        <translation>点球
+大战</translation>
+    </message>
+    <message>
+        <source>over</source>
+        <translation>比赛结束</translation>
+    </message>
+    <message>
+        <source>CONTROL</source>
+        <translation>比赛控制</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Force
+Start</source>
+        <translation>强制
+开始</translation>
+    </message>
+    <message>
+        <source>Halt</source>
+        <translation>急停</translation>
+    </message>
+    <message>
+        <source>M-S MODE</source>
+        <translation>主从模式</translation>
+    </message>
+    <message>
+        <source>MASTER</source>
+        <translation>主机</translation>
+    </message>
+    <message>
+        <source>SLAVE</source>
+        <translation>从机</translation>
+    </message>
+    <message>
+        <source>YELLOW</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>BLUE</source>
+        <translation>蓝队</translation>
+    </message>
+    <message>
+        <source>KickOff</source>
+        <translation>开球</translation>
+    </message>
+    <message>
+        <source>Penalty</source>
+        <translation>点球</translation>
+    </message>
+    <message>
+        <source>Direct</source>
+        <translation>直接任意球</translation>
+    </message>
+    <message>
+        <source>Indirect</source>
+        <translation>间接任意球</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红牌</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>黄牌</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>放球</translation>
+    </message>
+    <message>
+        <source>SCORE</source>
+        <translation>比分</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>执行</translation>
+    </message>
+    <message>
+        <source>Transfer to formal script</source>
+        <translation>转为正式脚本</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>电池</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>电容</translation>
+    </message>
+    <message>
+        <source>CMD</source>
+        <translation>指令</translation>
+    </message>
+    <message>
+        <source>SCRIPT</source>
+        <translation>脚本</translation>
+    </message>
+    <message>
+        <source>STATUS</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>ROBOT INFO</source>
+        <translation>机器人信息</translation>
+    </message>
+    <message>
+        <source>LOG</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>YELLOW OBSTACLES</source>
+        <translation>黄队障碍物</translation>
+    </message>
+    <message>
+        <source>BLUE OBSTACLES</source>
+        <translation>蓝队障碍物</translation>
+    </message>
+    <message>
+        <source>DATA</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>REC</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <source>PLAYBACK</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>EXIT</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Init Vision UDP Failed</source>
+        <translation>视觉 UDP 初始化失败</translation>
+    </message>
+    <message>
+        <source>Init the vision udp failed, please shut down other udp process and restart it, Or please change the port of vision in the conf file!</source>
+        <translation>视觉 UDP 初始化失败，请关闭占用该端口的其他 UDP 程序后重新启动，或在配置文件中修改视觉端口！</translation>
+    </message>
+    <message>
+        <source>Init Gui Debug UDP Failed</source>
+        <translation>调试信息 UDP 初始化失败</translation>
+    </message>
+    <message>
+        <source>Init the Gui Debug udp failed, please shut down other udp process and restart it, Or please change the port of data_udp in the conf file!</source>
+        <translation>调试信息 UDP 初始化失败，请关闭占用该端口的其他 UDP 程序后重新启动，或在配置文件中修改 data_udp 端口！</translation>
+    </message>
+    <message>
+        <source>Recording failed: %1</source>
+        <translation>录制失败：%1</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>TEAM YELLOW</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>TEAM BLUE</source>
+        <translation>蓝队</translation>
+    </message>
+    <message>
+        <source>Back to Script 
+ Config</source>
+        <translation>返回
+脚本配置</translation>
+    </message>
+    <message>
+        <source>Stop running competition?</source>
+        <translation>比赛正在进行，是否停止？</translation>
+    </message>
+    <message>
+        <source>overtime1</source>
+        <translation>加时上半场</translation>
+    </message>
+    <message>
+        <source>overtime2</source>
+        <translation>加时下半场</translation>
+    </message>
+    <message>
+        <source>penalty</source>
+        <translation>点球大战</translation>
+    </message>
+    <message>
+        <source>Init Info UDP Failed</source>
+        <translation>状态信息 UDP 初始化失败</translation>
+    </message>
+    <message>
+        <source>The script has transfered</source>
+        <translation>该脚本已转为正式脚本</translation>
+    </message>
+    <message>
+        <source>Common: Script already exist in the destination directroy, do you really want to overwrite it?</source>
+        <translation>目标目录中已存在同名脚本，确定要覆盖吗？</translation>
+    </message>
+    <message>
+        <source>Transfer to formal script failed.</source>
+        <translation>转为正式脚本失败。</translation>
+    </message>
+    <message>
+        <source>Transfer to formal script succcess.</source>
+        <translation>已成功转为正式脚本。</translation>
+    </message>
+</context>
+<context>
+    <name>Config</name>
+    <message>
+        <source>Init Configuration Error</source>
+        <translation>配置初始化错误</translation>
+    </message>
+    <message>
+        <source>Init the configuration failed, please fix the config file and restart the application!</source>
+        <translation>配置初始化失败，请修正配置文件后重新启动程序！</translation>
+    </message>
+</context>
+<context>
     <name>Pitchwright3</name>
     <message>
         <source>Pitchwright</source>
@@ -68,7 +348,94 @@
     </message>
     <message>
         <source>SINGLE CONTROL</source>
-        <translation>单车控制</translation>
+        <translation type="vanished">单车控制</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptPackageSubWidget</name>
+    <message>
+        <source>Package Editor</source>
+        <translation>脚本包编辑</translation>
+    </message>
+    <message>
+        <source>PACKAGE:</source>
+        <translation>脚本包：</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>描述：</translation>
+    </message>
+    <message>
+        <source>Strategy Type</source>
+        <translation>策略类型</translation>
+    </message>
+    <message>
+        <source>Strategy Code</source>
+        <translation>策略代码</translation>
+    </message>
+    <message>
+        <source>Bash Name</source>
+        <translation>脚本名称</translation>
+    </message>
+    <message>
+        <source>Bash Description</source>
+        <translation>脚本描述</translation>
+    </message>
+    <message>
+        <source>Selection:</source>
+        <translation>多选：</translation>
+    </message>
+    <message>
+        <source>SCRIPTS</source>
+        <translation>脚本</translation>
+    </message>
+    <message>
+        <source>SAVE</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Select multi-strategy.</source>
+        <translation>已选择多个策略。</translation>
+    </message>
+    <message>
+        <source>Package name should not empty.</source>
+        <translation>脚本包名称不能为空。</translation>
+    </message>
+    <message>
+        <source>Save is failed or canceled</source>
+        <translation>保存失败或已取消</translation>
+    </message>
+    <message>
+        <source>Package is not complete</source>
+        <translation>脚本包不完整</translation>
+    </message>
+    <message>
+        <source>Save is successed</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete it?</source>
+        <translation>确定要删除吗？</translation>
+    </message>
+    <message>
+        <source>Delete is successed</source>
+        <translation>删除成功</translation>
+    </message>
+    <message>
+        <source>Delete is failed or canceled</source>
+        <translation>删除失败或已取消</translation>
     </message>
 </context>
 <context>
@@ -88,6 +455,290 @@
     <message>
         <source>Yes</source>
         <translation>是</translation>
+    </message>
+</context>
+<context>
+    <name>SimpleScriptSubWidget</name>
+    <message>
+        <source>Formal Scripts</source>
+        <translation>正式脚本</translation>
+    </message>
+    <message>
+        <source>Strategy Type:</source>
+        <translation>策略类型：</translation>
+    </message>
+    <message>
+        <source>Stategy Code</source>
+        <translation>策略代码</translation>
+    </message>
+    <message>
+        <source>Bash Name</source>
+        <translation>脚本名称</translation>
+    </message>
+    <message>
+        <source>Modified Time</source>
+        <translation>修改时间</translation>
+    </message>
+    <message>
+        <source>Bash Description</source>
+        <translation>脚本描述</translation>
+    </message>
+    <message>
+        <source>Syntax Check</source>
+        <translation>语法检查</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Package</source>
+        <translation>脚本包</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Please chose scripts first</source>
+        <translation>请先选择脚本</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete this bash(s)?</source>
+        <translation>确定要删除所选脚本吗？</translation>
+    </message>
+    <message>
+        <source>Remove script failed</source>
+        <translation>删除脚本失败</translation>
+    </message>
+    <message>
+        <source>Delete the files below: </source>
+        <translation>已删除以下文件：</translation>
+    </message>
+    <message>
+        <source>detect success.</source>
+        <translation>检查通过。</translation>
+    </message>
+    <message>
+        <source>detect failed.</source>
+        <translation>检查未通过。</translation>
+    </message>
+</context>
+<context>
+    <name>SingleControlPage</name>
+    <message>
+        <source>CONTROL PANEL</source>
+        <translation>控制面板</translation>
+    </message>
+    <message>
+        <source>NO</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>X-AXIS:</source>
+        <translation>X 轴：</translation>
+    </message>
+    <message>
+        <source>Y-AXIS:</source>
+        <translation>Y 轴：</translation>
+    </message>
+    <message>
+        <source>ROTATIONAL:</source>
+        <translation>旋转：</translation>
+    </message>
+    <message>
+        <source>SUCK:</source>
+        <translation>吸球：</translation>
+    </message>
+    <message>
+        <source>SPEED </source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>cm/s</source>
+        <translation>cm/s</translation>
+    </message>
+    <message>
+        <source>SHOOT POWER</source>
+        <translation>平射力度</translation>
+    </message>
+    <message>
+        <source>CHIP POWER</source>
+        <translation>挑射力度</translation>
+    </message>
+    <message>
+        <source>STEERING WHEELING</source>
+        <translation>方向控制</translation>
+    </message>
+    <message>
+        <source>Turn left</source>
+        <translation>左转</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>Turn right</source>
+        <translation>右转</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左移</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右移</translation>
+    </message>
+    <message>
+        <source>Shoot</source>
+        <translation>平射</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>Chip</source>
+        <translation>挑射</translation>
+    </message>
+    <message>
+        <source>Suck</source>
+        <translation>吸球</translation>
+    </message>
+    <message>
+        <source>CONTROL ROBOT</source>
+        <translation>控制机器人</translation>
+    </message>
+    <message>
+        <source>ROBOTS LIST:</source>
+        <translation>机器人列表：</translation>
+    </message>
+    <message>
+        <source>Find no robot</source>
+        <translation>未找到机器人</translation>
+    </message>
+    <message>
+        <source>SEARCH ROBOT</source>
+        <translation>搜索机器人</translation>
+    </message>
+    <message>
+        <source>CONNECT ROBOT</source>
+        <translation>连接机器人</translation>
+    </message>
+    <message>
+        <source>TRANSMITTER CONFIG</source>
+        <translation>发射器设置</translation>
+    </message>
+    <message>
+        <source>CONNECT TRANSMITTER</source>
+        <translation>连接发射器</translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>FREQUENCY</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>Connected!</source>
+        <translation>已连接！</translation>
+    </message>
+    <message>
+        <source>DISCONNECT</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>Connect Failed!</source>
+        <translation>连接失败！</translation>
+    </message>
+    <message>
+        <source>CONNECT</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>SEARCHING...</source>
+        <translation>搜索中…</translation>
+    </message>
+    <message>
+        <source>YES</source>
+        <translation>开</translation>
+    </message>
+</context>
+<context>
+    <name>SingleGameScriptWidget</name>
+    <message>
+        <source>YELLOW</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>BLUE</source>
+        <translation>蓝队</translation>
+    </message>
+    <message>
+        <source>PACKAGE:</source>
+        <translation>脚本包：</translation>
+    </message>
+    <message>
+        <source>Strategy Class</source>
+        <translation>策略类别</translation>
+    </message>
+    <message>
+        <source>Strategy Code</source>
+        <translation>策略代码</translation>
+    </message>
+    <message>
+        <source>Bash Name</source>
+        <translation>脚本名称</translation>
+    </message>
+    <message>
+        <source>Bash Description</source>
+        <translation>脚本描述</translation>
+    </message>
+    <message>
+        <source>Selection:</source>
+        <translation>多选：</translation>
+    </message>
+    <message>
+        <source>BLUE TEAM</source>
+        <translation>蓝队</translation>
+    </message>
+    <message>
+        <source>YELLOW TEAM</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Select multi-strategy.</source>
+        <translation>已选择多个策略。</translation>
+    </message>
+    <message>
+        <source>Package is not complete</source>
+        <translation>脚本包不完整</translation>
+    </message>
+</context>
+<context>
+    <name>SoccerZooConfig</name>
+    <message>
+        <source>Init Fields Error</source>
+        <translation>场地初始化错误</translation>
+    </message>
+    <message>
+        <source>Init the fields failed, please fix the config file and restart the application!</source>
+        <translation>场地初始化失败，请修正配置文件后重新启动程序！</translation>
+    </message>
+    <message>
+        <source>Init the fields failed, unavaliable zoo type has been choosed! Please reset the zoo type</source>
+        <translation>场地初始化失败，所选场地类型不可用！请重新设置场地类型。</translation>
     </message>
 </context>
 <context>
@@ -127,6 +778,259 @@
     <message>
         <source> file</source>
         <translation>文件</translation>
+    </message>
+</context>
+<context>
+    <name>TStraDialog</name>
+    <message>
+        <source>Can select item with same name only when multi-selection.</source>
+        <translation>多选时只能勾选名称前缀相同的脚本。</translation>
+    </message>
+</context>
+<context>
+    <name>TrainScriptWidget</name>
+    <message>
+        <source>BLUE TEAM</source>
+        <translation>蓝队</translation>
+    </message>
+    <message>
+        <source>YELLOW TEAM</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>By strategy Type:</source>
+        <translation>按策略类型：</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Lua file to import</source>
+        <translation>要导入的 Lua 文件</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Description of the imported script</source>
+        <translation>导入脚本的描述</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Strategy Type</source>
+        <translation>策略类型</translation>
+    </message>
+    <message>
+        <source>Stategy Code</source>
+        <translation>策略代码</translation>
+    </message>
+    <message>
+        <source>Bash Name</source>
+        <translation>脚本名称</translation>
+    </message>
+    <message>
+        <source>Modified Time</source>
+        <translation>修改时间</translation>
+    </message>
+    <message>
+        <source>Bash Description</source>
+        <translation>脚本描述</translation>
+    </message>
+    <message>
+        <source>Select Lua File</source>
+        <translation>选择 Lua 文件</translation>
+    </message>
+    <message>
+        <source>Text Files(*.lua)</source>
+        <translation>Lua 文件(*.lua)</translation>
+    </message>
+    <message>
+        <source>No script has been chosen.</source>
+        <translation>尚未选择脚本。</translation>
+    </message>
+    <message>
+        <source>detect success.</source>
+        <translation>检查通过。</translation>
+    </message>
+    <message>
+        <source>detect failed.</source>
+        <translation>检查未通过。</translation>
+    </message>
+    <message>
+        <source>Load Failed: The name in strategy is not same as the filename!</source>
+        <translation>导入失败：策略中的名称与文件名不一致！</translation>
+    </message>
+    <message>
+        <source>The source file doesn&apos;t exist or file with same name already exits in the destination directory, do you want to overwrite it?</source>
+        <translation>源文件不存在，或目标目录中已有同名文件，是否覆盖？</translation>
+    </message>
+    <message>
+        <source>Load Failed: copy failed!</source>
+        <translation>导入失败：文件复制失败！</translation>
+    </message>
+    <message>
+        <source>Load successfully: can test it!</source>
+        <translation>导入成功，可以开始测试！</translation>
+    </message>
+    <message>
+        <source>Script copy failed.</source>
+        <translation>脚本复制失败。</translation>
+    </message>
+</context>
+<context>
+    <name>USBControlDlg</name>
+    <message>
+        <source>CLOSE</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>USB CONNECT</source>
+        <translation>发射器连接</translation>
+    </message>
+    <message>
+        <source>CHECK</source>
+        <translation>检测</translation>
+    </message>
+    <message>
+        <source>USB Serial Port:</source>
+        <translation>USB 串口：</translation>
+    </message>
+    <message>
+        <source>Brad Rate:</source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>Firmware and module information</source>
+        <translation>固件与模块信息</translation>
+    </message>
+    <message>
+        <source>Firmware version:</source>
+        <translation>固件版本：</translation>
+    </message>
+    <message>
+        <source>Module status:</source>
+        <translation>模块状态：</translation>
+    </message>
+    <message>
+        <source>Battery information</source>
+        <translation>电池信息</translation>
+    </message>
+    <message>
+        <source>Battery voltage:</source>
+        <translation>电池电压：</translation>
+    </message>
+    <message>
+        <source>Capacitance voltage:</source>
+        <translation>电容电压：</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Bluetooth name:</source>
+        <translation>蓝牙名称：</translation>
+    </message>
+    <message>
+        <source>Bluetooth password:</source>
+        <translation>蓝牙密码：</translation>
+    </message>
+    <message>
+        <source>The status of gyroscope(mpu6050) is abnormal.</source>
+        <translation>陀螺仪（mpu6050）状态异常。</translation>
+    </message>
+    <message>
+        <source>The status of bluetooth module(hm13) is abnormal.</source>
+        <translation>蓝牙模块（hm13）状态异常。</translation>
+    </message>
+    <message>
+        <source>The status of wireless module(nrf24lc01) is abnormal.</source>
+        <translation>无线模块（nrf24lc01）状态异常。</translation>
+    </message>
+    <message>
+        <source>The status of storage module is abnormal.</source>
+        <translation>存储模块状态异常。</translation>
+    </message>
+    <message>
+        <source>The status of gyroscope(mpu6050) is OK.</source>
+        <translation>陀螺仪（mpu6050）状态正常。</translation>
+    </message>
+    <message>
+        <source>The status of bluetooth module(hm13) is OK.</source>
+        <translation>蓝牙模块（hm13）状态正常。</translation>
+    </message>
+    <message>
+        <source>The status of wireless module(nrf24lc01) is OK.</source>
+        <translation>无线模块（nrf24lc01）状态正常。</translation>
+    </message>
+    <message>
+        <source>The status of storage module is OK.</source>
+        <translation>存储模块状态正常。</translation>
+    </message>
+    <message>
+        <source>unopen: </source>
+        <translation>未开启：</translation>
+    </message>
+    <message>
+        <source>abnormal: </source>
+        <translation>异常：</translation>
+    </message>
+    <message>
+        <source>normal: </source>
+        <translation>正常：</translation>
+    </message>
+    <message>
+        <source>warn: </source>
+        <translation>警告：</translation>
+    </message>
+    <message>
+        <source>No data received from com.</source>
+        <translation>未从串口收到数据。</translation>
+    </message>
+    <message>
+        <source>name should not empty</source>
+        <translation>名称不能为空</translation>
+    </message>
+    <message>
+        <source>The length of name should less than 12</source>
+        <translation>名称长度不能超过 12 个字符</translation>
+    </message>
+    <message>
+        <source>Password should not empty</source>
+        <translation>密码不能为空</translation>
+    </message>
+    <message>
+        <source>the length of pwd must be 6.</source>
+        <translation>密码长度必须为 6 位。</translation>
+    </message>
+    <message>
+        <source>The length of password should less than 12</source>
+        <translation>密码长度不能超过 12 个字符</translation>
+    </message>
+    <message>
+        <source>not receive result</source>
+        <translation>未收到结果</translation>
+    </message>
+    <message>
+        <source>success</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
     </message>
 </context>
 <context>
