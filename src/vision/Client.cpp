@@ -349,8 +349,6 @@ VisionFigures Client::figures() const
         f.cameras = l.cameras;
         f.blue = l.blue;
         f.yellow = l.yellow;
-    } else {
-        f.cameras = m_merge->cameraCount();
     }
     return f;
 }
