@@ -15,6 +15,13 @@ int loadConfig(const QString& path);
 
 namespace {
 
+// The sender's developer traces ("Send cmd successfully") would only clutter
+// a script's stderr; pwctl reports the result itself.
+void dropDebugOutput(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg) QTextStream(stderr) << text << "\n";
+}
+
 bool takeCount(QStringList& args, const QString& name, quint32* out)
 {
     QString text;
@@ -104,6 +111,7 @@ int runReferee(const QStringList& argsIn)
     channel.refereeHost = config->refereeCommunication().udpHost;
     channel.refereePort = config->refereeCommunication().udpPort;
     channel.multicastInterface = config->visionCommunication().multicastInterface;
+    qInstallMessageHandler(dropDebugOutput);
     RefereeCommandSender sender(channel);
     const bool real = hasEnvir ? envir == "real" : config->environment() == REAL;
     sender.setEnvironment(real ? 2 : 1);
