@@ -74,6 +74,7 @@ QDoubleSpinBox* makeCmBox(const char* name, double limit)
     b->setRange(-limit, limit);
     b->setDecimals(1);
     b->setSuffix(QStringLiteral(" cm"));
+    b->setMaximumWidth(82);
     return b;
 }
 
@@ -109,6 +110,17 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     if (!m_hooks.wait) m_hooks.wait = defaultWait;
 
     buildUi();
+    // Compact controls: the page shares 1095 x 600 pixels with nothing else.
+    setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 2px 6px; }"
+                                 "QGroupBox { margin-top: 12px; padding-top: 0px; }"
+                                 "QDoubleSpinBox { padding: 1px 2px; }"
+                                 "QTabBar::tab { padding: 3px 12px; }"
+                                 "QHeaderView::section { padding: 2px 4px; }"));
+    for (QLayout* l : findChildren<QLayout*>()) {
+        if (l == layout()) continue;
+        l->setSpacing(4);
+        if (qobject_cast<QGroupBox*>(l->parentWidget())) l->setContentsMargins(6, 4, 6, 4);
+    }
 
     m_monitor = new VisionMonitor(this);
     MonitorView::setup(visionMonitorView, m_monitor);
@@ -174,33 +186,35 @@ CompetionRefereePage::~CompetionRefereePage()
 void CompetionRefereePage::buildUi()
 {
     auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(6, 6, 6, 6);
-    root->setSpacing(8);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(4);
 
     visionMonitorView = new MonitorView(this);
     visionMonitorView->setObjectName(QStringLiteral("visionMonitorView"));
-    visionMonitorView->setMinimumSize(380, 560);
-    root->addWidget(visionMonitorView, 5);
+    visionMonitorView->setMinimumSize(320, 500);
+    root->addWidget(visionMonitorView, 4);
 
     auto* right = new QVBoxLayout;
-    right->setSpacing(6);
-    root->addLayout(right, 7);
+    right->setSpacing(2);
+    root->addLayout(right, 8);
 
     // Stage and clock.
     stateGB = new QGroupBox(tr("STAGE"), this);
     stateGB->setObjectName(QStringLiteral("stateGB"));
     auto* stateLay = new QGridLayout(stateGB);
     statusLB = makeLabel("statusLB", tr("Before Start"));
+    statusLB->setMinimumWidth(96);
     matchRemainTimeLB = makeLabel("matchRemainTimeLB", QStringLiteral("00:00"));
     QFont clockFont = matchRemainTimeLB->font();
     clockFont.setPointSize(20);
     clockFont.setBold(true);
     matchRemainTimeLB->setFont(clockFont);
+    matchRemainTimeLB->setStyleSheet(QStringLiteral("color:#5eb0e9;"));
     msecLB = makeLabel("msecLB", QStringLiteral("00"));
     msecLB->hide();
-    stateLay->addWidget(statusLB, 0, 0, 1, 2);
-    stateLay->addWidget(matchRemainTimeLB, 0, 2, 1, 3);
-    stateLay->addWidget(msecLB, 0, 5);
+    stateLay->addWidget(statusLB, 0, 0, 1, 1);
+    stateLay->addWidget(matchRemainTimeLB, 0, 1, 1, 2);
+    stateLay->addWidget(msecLB, 0, 3);
     firstHalfBtn = makeButton("firstHalfBtn", tr("1st half"));
     halfBreakBtn = makeButton("halfBreakBtn", tr("half break"));
     secondHalfBtn = makeButton("secondHalfBtn", tr("2nd half"));
@@ -211,7 +225,7 @@ void CompetionRefereePage::buildUi()
     m_stageButtons = {firstHalfBtn, secondHalfBtn, halfBreakBtn, overBtn, overtime1Btn, overtime2Btn, penaltyShootBtn};
     int col = 0;
     for (QPushButton* b : {firstHalfBtn, halfBreakBtn, secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) {
-        b->setMinimumHeight(38);
+        b->setMinimumHeight(32);
         stateLay->addWidget(b, 1, col++);
     }
     right->addWidget(stateGB);
@@ -227,7 +241,7 @@ void CompetionRefereePage::buildUi()
     haltControlBtn = makeButton("haltControlBtn", tr("Halt"));
     m_controlButtons = {stopControlBtn, startControlBtn, forceStartControlBtn, haltControlBtn};
     for (QPushButton* b : m_controlButtons) {
-        b->setMinimumHeight(40);
+        b->setMinimumHeight(36);
         ctlLay->addWidget(b);
     }
     controlRow->addWidget(matchControlGB, 3);
@@ -289,9 +303,11 @@ void CompetionRefereePage::buildUi()
         cards->addWidget(yel);
         cards->addWidget(yelN);
         g->addLayout(cards, 2, 0, 1, 2);
-        g->addWidget(place, 3, 0, 2, 1);
-        g->addWidget(bx, 3, 1);
-        g->addWidget(by, 4, 1);
+        auto* placeRow = new QHBoxLayout;
+        placeRow->addWidget(place);
+        placeRow->addWidget(bx);
+        placeRow->addWidget(by);
+        g->addLayout(placeRow, 3, 0, 1, 2);
         if (yellow) {
             yellowControlGB = gb;
             yellowKickOffBtn = kick, yellowPenaltyBtn = pen, yellowDirectBtn = dir, yellowIndirectBtn = ind;
@@ -390,7 +406,7 @@ void CompetionRefereePage::buildUi()
     infoTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     infoTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     infoTable->setColumnWidth(0, 60);
-    infoTable->setColumnWidth(1, 70);
+    infoTable->setColumnWidth(1, 80);
     infoTable->horizontalHeader()->setStretchLastSection(true);
     infoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     infoTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -404,24 +420,27 @@ void CompetionRefereePage::buildUi()
     logTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     logTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     logTable->verticalHeader()->setDefaultSectionSize(20);
+    logTable->verticalHeader()->hide();
     m_infoTabs->addTab(infoTable, tr("ROBOT INFO"));
     m_infoTabs->addTab(logTable, tr("LOG"));
     infoLay->addWidget(m_infoTabs);
     infoRow->addWidget(infoGB, 4);
-    auto* piles = new QVBoxLayout;
-    yellowPileBox = new QGroupBox(tr("YELLOW OBSTACLES"), this);
+    m_pileColumn = new QWidget(this);
+    auto* piles = new QVBoxLayout(m_pileColumn);
+    piles->setContentsMargins(0, 0, 0, 0);
+    yellowPileBox = new QGroupBox(tr("YELLOW OBSTACLES"), m_pileColumn);
     yellowPileBox->setObjectName(QStringLiteral("yellowPileBox"));
-    bluePileBox = new QGroupBox(tr("BLUE OBSTACLES"), this);
+    bluePileBox = new QGroupBox(tr("BLUE OBSTACLES"), m_pileColumn);
     bluePileBox->setObjectName(QStringLiteral("bluePileBox"));
     buildPileBox(yellowPileBox, false);
     buildPileBox(bluePileBox, true);
     piles->addWidget(yellowPileBox);
     piles->addWidget(bluePileBox);
     piles->addStretch();
-    infoRow->addLayout(piles, 1);
+    infoRow->addWidget(m_pileColumn, 1);
     right->addLayout(infoRow, 1);
 
-    // Recording, playback, data switch and exit.
+    // Recording, playback, data switch and exit, under the stage clock.
     auto* bottom = new QHBoxLayout;
     dataTB = new QToolButton(this);
     dataTB->setObjectName(QStringLiteral("dataTB"));
@@ -439,13 +458,18 @@ void CompetionRefereePage::buildUi()
     recordStateLB->setStyleSheet(QStringLiteral("color:#F05050;"));
     recordStateLB->setWordWrap(true);
     exitPB = makeButton("exitPB", tr("EXIT"));
-    exitPB->setMinimumSize(110, 40);
+    exitPB->setMinimumSize(110, 36);
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(dataTB), static_cast<QAbstractButton*>(recTB),
+                               static_cast<QAbstractButton*>(playbackBtn)})
+        b->setMinimumHeight(36);
     bottom->addWidget(dataTB);
     bottom->addWidget(recTB);
     bottom->addWidget(playbackBtn);
-    bottom->addWidget(recordStateLB, 1);
+    bottom->addStretch(1);
     bottom->addWidget(exitPB);
-    right->addLayout(bottom);
+    stateLay->addLayout(bottom, 0, 4, 1, 3);
+    stateLay->addWidget(recordStateLB, 2, 0, 1, 7);
+    recordStateLB->hide();
 }
 
 void CompetionRefereePage::buildPileBox(QGroupBox* box, bool blue)
@@ -643,6 +667,7 @@ void CompetionRefereePage::recordMessage(const VisionMessage& message, const QBy
         if (m_recordingFailed) {
             m_recordingFailed = false;
             recordStateLB->clear();
+            recordStateLB->hide();
         }
     } else {
         showRecordingError(m_recorder.errorString());
@@ -657,6 +682,7 @@ void CompetionRefereePage::showRecordingError(const QString& reason)
                qPrintable(reason));
     m_recordingFailed = true;
     recordStateLB->setText(tr("Recording failed: %1").arg(reason));
+    recordStateLB->show();
 }
 
 // ---------------------------------------------------------------- modes
@@ -674,6 +700,7 @@ void CompetionRefereePage::setModeType(ModeType mode)
     if (mode == GAME) {
         yellowPileBox->hide();
         bluePileBox->hide();
+        m_pileColumn->hide();
         m_stack->setCurrentIndex(0);
         exitPB->setText(tr("Exit"));
         exitFont.setPointSize(18);
@@ -711,6 +738,7 @@ void CompetionRefereePage::setModeType(ModeType mode)
     } else {
         PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::setModeType():", "chosen team error in train mode.");
     }
+    m_pileColumn->setVisible(!yellowPileBox->isHidden() || !bluePileBox->isHidden());
     transferToFormalBtn->setEnabled(slot.play != QLatin1String("Others"));
     m_transferPlay = slot.play;
     m_transferBash = slot.bashName;

@@ -257,6 +257,7 @@ private:
            *teamPicLB = nullptr, *transferResultLB = nullptr, *transferResultPic = nullptr;
     QTextEdit* descEdit = nullptr;
     QGroupBox *bluePileBox = nullptr, *yellowPileBox = nullptr;
+    QWidget* m_pileColumn = nullptr;
     QCheckBox* bothControl_cb = nullptr;
     QRadioButton *masterRB = nullptr, *slaveRB = nullptr;
     QButtonGroup* m_msGroup = nullptr;

@@ -285,8 +285,9 @@ TEST_F(RefereePage, StageTable)
         EXPECT_EQ(p->clockRunning(), s.running) << s.status;
         EXPECT_EQ(p->remainingSeconds(), s.remain) << s.status;
         std::set<std::string> on;
-        for (QPushButton* b : w<QGroupBox>("stateGB")->findChildren<QPushButton*>())
-            if (b->isEnabled()) on.insert(b->objectName().toStdString());
+        for (const char* name : {"firstHalfBtn", "halfBreakBtn", "secondHalfBtn", "overtime1Btn", "overtime2Btn",
+                                 "penaltyShootBtn", "overBtn"})
+            if (w(name)->isEnabled()) on.insert(name);
         EXPECT_EQ(on, s.enabled) << s.status;
     }
     EXPECT_FALSE(p->matchTimer()->isActive()); // "over" stops the clock

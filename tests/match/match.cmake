@@ -4,3 +4,10 @@ pw_add_test(match_status_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/StatusReportsTes
 if(TARGET pw_match_gui)
   pw_add_test(match_referee_page_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereePageTest.cpp LIBS pw_match_gui GUI)
 endif()
+if(TARGET pw_match_gui)
+  # Starts the demo simulator and engine: they must be built first.
+  pw_add_test(match_full_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/FullRunTest.cpp LIBS pw_match_gui GUI TIMEOUT 180)
+  if(TARGET Gloamrun AND TARGET demo_engine)
+    add_dependencies(match_full_run_test Gloamrun demo_engine)
+  endif()
+endif()

@@ -134,7 +134,16 @@ bool DemoEngine::start()
 
     auto* frame = new QTimer(this);
     connect(frame, &QTimer::timeout, this, &DemoEngine::onFrame);
+    frame->setTimerType(Qt::PreciseTimer);
     frame->start(16);
+    // The console clears a drawing with every vision message, so drawings
+    // are sent several times per vision frame.
+    auto* drawing = new QTimer(this);
+    connect(drawing, &QTimer::timeout, this, [this] {
+        if (isLeader()) sendDebugDrawing();
+    });
+    drawing->setTimerType(Qt::PreciseTimer);
+    drawing->start(5);
     auto* info = new QTimer(this);
     connect(info, &QTimer::timeout, this, &DemoEngine::onRobotInfo);
     info->start(1000);
@@ -313,8 +322,6 @@ void DemoEngine::onFrame()
     const bool simVisionLive = m_lastSimVision >= 0 && now - m_lastSimVision < 1000;
     if (!simVisionLive) stepToyWorld(0.016);
     if (!m_s.simulation) sendVisionMessage();
-    // Drawings at about 30 Hz.
-    if (m_cycle % 2 == 0 && isLeader()) sendDebugDrawing();
     ++m_cycle;
 }
 
