@@ -51,6 +51,18 @@ bool VisionRecorder::openNewFile()
     return false;
 }
 
+bool VisionRecorder::openFile(const QString& path)
+{
+    close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        m_error = QStringLiteral("cannot create %1: %2").arg(path, m_file.errorString());
+        return false;
+    }
+    m_count = 0;
+    return true;
+}
+
 void VisionRecorder::close()
 {
     if (m_file.isOpen()) m_file.close();

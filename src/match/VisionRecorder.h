@@ -28,6 +28,11 @@ public:
     // not be stored; errorString() then says why.
     bool handle(const QByteArray& message);
 
+    // Starts the recording file at a chosen path instead of a generated name;
+    // an existing file is never replaced. False, with errorString(), when the
+    // file cannot be created.
+    bool openFile(const QString& path);
+
     bool fileOpen() const { return m_file.isOpen(); }
     QString currentFile() const { return m_file.fileName(); }
     qint64 recordCount() const { return m_count; }

@@ -1,0 +1,125 @@
+// pwctl record / pwctl replay: .vdata recordings without the console.
+#include "PwctlCommand.h"
+
+#include "CommInterface/VisionMessage.h"
+#include "app/Config.h"
+#include "match/VisionRecorder.h"
+#include "vision/Client.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QUdpSocket>
+#include <atomic>
+#include <csignal>
+
+namespace pwctl_vision {
+bool takeValue(QStringList& args, const QString& name, QString* value, bool* present);
+bool takeFlag(QStringList& args, const QString& name);
+int loadConfig(const QString& path);
+} // namespace pwctl_vision
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onInterrupt(int)
+{
+    g_stop.store(true);
+}
+
+int runRecord(const QStringList& input)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = input;
+    QString config = Config::fileName(), secondsText;
+    bool hasConfig = false, hasSeconds = false;
+    const bool simulator = pwctl_vision::takeFlag(args, "--simulator");
+    if (!pwctl_vision::takeValue(args, "--config", &config, &hasConfig) ||
+        !pwctl_vision::takeValue(args, "--seconds", &secondsText, &hasSeconds))
+        return PWCTL_USAGE;
+    if (args.size() != 1 || args.first().startsWith("--")) {
+        err << "usage: pwctl record OUT [--config FILE] [--seconds N] [--simulator]\n";
+        return PWCTL_USAGE;
+    }
+    double seconds = 0;
+    if (hasSeconds) {
+        bool ok = false;
+        seconds = secondsText.toDouble(&ok);
+        if (!ok || !(seconds > 0)) {
+            err << "pwctl record: --seconds needs a positive number\n";
+            return PWCTL_USAGE;
+        }
+    }
+    // Resolved before the configuration is loaded (that changes the folder).
+    const QString path = QFileInfo(args.first()).absoluteFilePath();
+    if (QFileInfo::exists(path)) {
+        err << "pwctl record: " << path << " exists; a recording is never replaced\n";
+        return PWCTL_FAILED;
+    }
+    if (const int rc = pwctl_vision::loadConfig(config)) return rc;
+
+    // The merged frames come to a private port, read as the referee page
+    // reads its monitor port, so a running console is not disturbed.
+    QUdpSocket monitor;
+    if (!monitor.bind(QHostAddress(QHostAddress::LocalHost), 0)) {
+        err << "pwctl record: cannot open a local port: " << monitor.errorString() << "\n";
+        return PWCTL_NETWORK;
+    }
+    ClientSettings settings = ClientSettings::fromConfig(*Config::instance());
+    settings.monitorHost = QStringLiteral("127.0.0.1");
+    settings.monitorPort = monitor.localPort();
+    settings.printOldFrames = false;
+    Client client(settings);
+
+    VisionRecorder recorder;
+    recorder.setRecording(true);
+    if (!recorder.openFile(path)) {
+        err << "pwctl record: " << recorder.errorString() << "\n";
+        return PWCTL_FAILED;
+    }
+    if (!client.doVisionConnenct(simulator)) {
+        err << "pwctl record: cannot connect to vision (see the log); nothing recorded\n";
+        recorder.setRecording(false);
+        recorder.handle(QByteArray());
+        QFile::remove(path);
+        return PWCTL_NETWORK;
+    }
+    out << "recording to " << path << (hasSeconds ? QString(" for %1 s").arg(seconds) : QString(" until Ctrl-C"))
+        << "\n";
+    out.flush();
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    QElapsedTimer clock;
+    clock.start();
+    int rc = PWCTL_OK;
+    while (!g_stop.load() && (!hasSeconds || clock.elapsed() < qint64(seconds * 1000))) {
+        if (!monitor.hasPendingDatagrams() && !monitor.waitForReadyRead(50)) continue;
+        while (monitor.hasPendingDatagrams()) {
+            QByteArray record(VisionMessage::kSize, '\0');
+            if (monitor.readDatagram(record.data(), record.size()) < 0) break;
+            if (!recorder.handle(record)) {
+                err << "pwctl record: " << recorder.errorString() << "\n";
+                rc = PWCTL_FAILED;
+                g_stop.store(true);
+                break;
+            }
+        }
+    }
+    client.doVisionDisconnect();
+    const qint64 frames = recorder.recordCount();
+    recorder.setRecording(false);
+    recorder.handle(QByteArray());
+    out << "recorded " << frames << " frame(s) to " << path << "\n";
+    return rc;
+}
+
+} // namespace
+
+PWCTL_COMMAND(record, "record",
+              "  record OUT [--config FILE] [--seconds N] [--simulator]\n"
+              "      Records merged vision frames into a new .vdata file OUT (never replaces a file),\n"
+              "      connected as the console would (--simulator: through the simulator link).",
+              runRecord);
