@@ -132,6 +132,7 @@ bool DemoEngine::start()
         say(QString("real field: sending own vision to 127.0.0.1:%1").arg(m_ports.vision));
     }
 
+    stepToyWorld(0); // something to show before the first frame
     auto* frame = new QTimer(this);
     connect(frame, &QTimer::timeout, this, &DemoEngine::onFrame);
     frame->setTimerType(Qt::PreciseTimer);
