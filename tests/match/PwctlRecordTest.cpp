@@ -115,10 +115,9 @@ TEST(PwctlRecord, RecordsTheFramesThatArriveAndNeverReplacesAFile)
 
     const QByteArray bytes = dir.read("out.vdata");
     ASSERT_EQ(bytes.size(), 5 * Vdata::kRecordSize);
-    for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Vdata::decodeHead(bytes.constData()).delay, 0);
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(bytes.mid(i * Vdata::kRecordSize + Vdata::kHeadSize, Vdata::kMessageSize), frame(100 + i));
-        if (i == 0) EXPECT_EQ(Vdata::decodeHead(bytes.constData()).delay, 0);
-    }
 
     QByteArray again;
     EXPECT_EQ(runPwctl({"record", "out.vdata", "--config", conf, "--seconds", "1"}, &again), 1);
