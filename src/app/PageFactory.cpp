@@ -1,11 +1,13 @@
 #include "app/PageFactory.h"
 
 #include "app/PlaceholderPages.h"
+#include "match/CompetionRefereePage.h"
 #include "radio/SingleControlPage.h"
 #include "radio/USBControlDlg.h"
 #include "scripts/ScriptManagePage.h"
 
-// Swap a placeholder for the real page or dialog here once it exists.
+// The one place that creates the pages and the settings-menu dialogs; a
+// dialog that does not exist yet returns nullptr and its entry says so.
 
 SetupPageInterface* PageFactory::createSetupPage()
 {
@@ -24,7 +26,7 @@ ScriptPageInterface* PageFactory::createScriptPage()
 
 RefereePageInterface* PageFactory::createRefereePage()
 {
-    return new PlaceholderRefereePage;
+    return new CompetionRefereePage;
 }
 
 QDialog* PageFactory::createUpdateDialog(QWidget*)

@@ -27,6 +27,3 @@ PlaceholderPage::PlaceholderPage(const QString& title, QWidget* parent) : QWidge
 
 PlaceholderSetupPage::PlaceholderSetupPage() : PlaceholderPage(PlaceholderPage::tr("COMPETITIVE READINESS")) {}
 
-PlaceholderScriptPage::PlaceholderScriptPage() : PlaceholderPage(PlaceholderPage::tr("SCRIPTS MANAGEMENT")) {}
-
-PlaceholderRefereePage::PlaceholderRefereePage() : PlaceholderPage(PlaceholderPage::tr("COMPETITIVE REFEREE")) {}

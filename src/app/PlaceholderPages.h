@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-// Stand-ins for pages that are not built yet: a titled panel saying so.
+// Stand-in for a page that is not built yet: a titled panel saying so.
 class PlaceholderPage : public QWidget
 {
     Q_OBJECT
@@ -28,29 +28,4 @@ public:
 
 signals:
     void startCompetition(int type);
-};
-
-class PlaceholderScriptPage : public PlaceholderPage, public ScriptPageInterface
-{
-    Q_OBJECT
-public:
-    PlaceholderScriptPage();
-    QWidget* widget() override { return this; }
-    void refreshLists() override {}
-};
-
-class PlaceholderRefereePage : public PlaceholderPage, public RefereePageInterface
-{
-    Q_OBJECT
-public:
-    PlaceholderRefereePage();
-    QWidget* widget() override { return this; }
-    void setModeType(const QString&) override {}
-    void enterMatch() override {}
-    void removeUnusedRobots() override {}
-    void stopCompetition() override {}
-    void resetMatchDisplays() override {}
-
-signals:
-    void backToScriptPage();
 };

@@ -1,8 +1,6 @@
 #include "field/FieldPictures.h"
 
-#ifdef PW_FIELD_HAVE_RESOURCES
 #include "Resources/PwResources.h"
-#endif
 
 #include <QPainter>
 #include <QPainterPath>
@@ -78,9 +76,7 @@ QPixmap drawPlacePoint()
 
 QPixmap loadOr(const char* path, QPixmap (*fallback)(), bool turnHalfRound = false)
 {
-#ifdef PW_FIELD_HAVE_RESOURCES
     initPitchwrightResources();
-#endif
     QPixmap pm(QString::fromLatin1(path));
     if (pm.isNull()) return fallback();
     return turnHalfRound ? pm.transformed(QTransform().rotate(180)) : pm;

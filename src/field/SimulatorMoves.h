@@ -11,5 +11,5 @@ public:
     virtual void simMoveBall(float x, float y) = 0;
 };
 
-// The console's vision client, or nullptr when the build has none.
+// The console's vision client.
 SimulatorMoves* defaultSimulatorMoves();

@@ -1,12 +1,9 @@
 #include "scripts/ScriptUi.h"
 
+#include "app/ShadowDialog.h"
 #include "widgets/TFileDialog.h"
 
 #include <QMessageBox>
-
-#ifdef PW_HAVE_SHADOW_DIALOG
-#include "app/ShadowDialog.h"
-#endif
 
 namespace {
 ScriptUi::MessageFn s_message;
@@ -25,20 +22,13 @@ void setOpenFile(OpenFileFn fn) { s_openFile = std::move(fn); }
 void message(QWidget* parent, const QString& text)
 {
     if (s_message) return s_message(parent, text);
-#ifdef PW_HAVE_SHADOW_DIALOG
     ShadowDialog(text, parent, 0).exec();
-#else
-    QMessageBox::information(parent, QString(), text);
-#endif
 }
 
 bool question(QWidget* parent, const QString& text)
 {
     if (s_question) return s_question(parent, text);
-#ifdef PW_HAVE_SHADOW_DIALOG
     return ShadowDialog(text, parent, 1).exec() == 1;
-#endif
-    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void warning(QWidget* parent, const QString& title, const QString& text)

@@ -13,9 +13,4 @@ add_library(pw_scripts_gui STATIC
   ScriptManagePage.cpp
   TrainScriptWidget.cpp
   SingleGameScriptWidget.cpp)
-target_link_libraries(pw_scripts_gui PUBLIC pw_scripts pw_widgets Qt5::Widgets)
-# The console's message dialog, when its library is part of the build.
-if(TARGET pw_dialogs)
-  target_link_libraries(pw_scripts_gui PUBLIC pw_dialogs)
-  target_compile_definitions(pw_scripts_gui PRIVATE PW_HAVE_SHADOW_DIALOG=1)
-endif()
+target_link_libraries(pw_scripts_gui PUBLIC pw_scripts pw_widgets pw_dialogs Qt5::Widgets)

@@ -1,5 +1,3 @@
 # Referee datagrams; sends over loopback and 224.5.23.1: run inside scripts/in-netns.sh.
 pw_add_test(referee_sender_test SOURCES RefereeCommandSenderTest.cpp LIBS pw_referee)
-if(TARGET pwctl)
-  add_dependencies(referee_sender_test pwctl)
-endif()
+add_dependencies(referee_sender_test pwctl)

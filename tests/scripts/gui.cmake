@@ -1,3 +1,1 @@
-if(TARGET pw_scripts_gui)
-  pw_add_test(test_script_pages SOURCES ScriptPagesTest.cpp LIBS pw_scripts_gui GUI)
-endif()
+pw_add_test(test_script_pages SOURCES ScriptPagesTest.cpp LIBS pw_scripts_gui GUI)
