@@ -340,11 +340,11 @@ Start</source>
     </message>
     <message>
         <source>SCRIPTS MANAGEMENT</source>
-        <translation>脚本管理</translation>
+        <translation type="vanished">脚本管理</translation>
     </message>
     <message>
         <source>COMPETITIVE REFEREE</source>
-        <translation>比赛裁判</translation>
+        <translation type="vanished">比赛裁判</translation>
     </message>
     <message>
         <source>SINGLE CONTROL</source>
