@@ -67,13 +67,17 @@ void QGraphicsGuiDebugItem::paint(QPainter* painter, const QStyleOptionGraphicsI
     const QVector<GuiDebugRecord> records = drawingList();
     if (records.isEmpty()) return;
 
-    // Round caps cost the stroker several times what square ones do, and
-    // on a pen under three device pixels wide the two cover the same
-    // pixels; keep them round only when the view is zoomed far enough in
-    // for the difference to show.
+    // Round caps and antialiasing cost the stroker several times what square,
+    // aliased strokes do, and on a pen under three device pixels wide they
+    // change almost nothing the eye sees: a full 500-record drawing must fit
+    // well inside one camera frame. Keep both only when the view is zoomed
+    // far enough in for the difference to show.
     const QTransform& t = painter->worldTransform();
     const qreal deviceScale = std::sqrt(std::fabs(t.determinant()));
-    const Qt::PenCapStyle cap = 0.9 * deviceScale >= 3.0 ? Qt::RoundCap : Qt::SquareCap;
+    const bool finePen = 0.9 * deviceScale >= 3.0;
+    const Qt::PenCapStyle cap = finePen ? Qt::RoundCap : Qt::SquareCap;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, finePen);
     QPen pens[GuiDebug::kColorCount];
     for (int i = 0; i < GuiDebug::kColorCount; ++i)
         pens[i] = QPen(colorAt(i), 0.9, Qt::SolidLine, cap, Qt::RoundJoin);
@@ -122,4 +126,5 @@ void QGraphicsGuiDebugItem::paint(QPainter* painter, const QStyleOptionGraphicsI
             break;
         }
     }
+    painter->restore();
 }
