@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -110,4 +112,33 @@ TEST(PwctlRadio, DriveSendsCommandsThenStops)
     EXPECT_EQ(static_cast<quint8>(commands.first()[4]), 0x03);
     EXPECT_EQ(commands.last().mid(4, 4), QByteArray(4, '\0')); // the closing stop command
     EXPECT_TRUE(r.out.startsWith("sent "));
+}
+
+TEST(PwctlRadio, SearchTakesTheTransmitterSettingsFromTheConfigFile)
+{
+    QTemporaryDir dir;
+    // Robot 12 is never polled by the 2016 query (ids 0..10); the older
+    // layout's query makes every robot answer, so the list shows which one was used.
+    RadioSimProcess sim(dir.path(), 1, {"--robots", "5:160:0,12:140:0"});
+    ASSERT_TRUE(sim.start());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("conf"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("elsewhere"));
+    const QString configPath = dir.filePath("conf/match.json");
+    QFile config(configPath);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("{\"wireless_communication\": {\"serial_device\": \"%1\", \"version\": 2016}}")
+                     .arg(sim.devicePattern())
+                     .toUtf8());
+    config.close();
+
+    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--config", configPath},
+                             dir.filePath("elsewhere"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "robot 5 a=160 b=0 battery=15.816V\n");
+
+    const PwctlRun missing = pwctl({"radio", "drive", "--port", "1", "--freq", "3", "--id", "5", "--vx", "0", "--vy",
+                                    "0", "--r", "0", "--seconds", "1", "--config", dir.filePath("none.json")},
+                                   dir.path());
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_TRUE(sim.received("command").isEmpty());
 }

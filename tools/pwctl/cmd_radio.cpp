@@ -7,11 +7,16 @@
 #include "radio/RobotPacket.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
+
+namespace pwctl_vision {
+int loadConfig(const QString& path);
+}
 
 namespace {
 
@@ -66,6 +71,16 @@ bool inRange(Args& a, const QString& name, int value, int low, int high)
     return a.error.isEmpty();
 }
 
+// The console's configuration: --config FILE, else the current folder's file
+// when there is one, else the built-in defaults.
+int loadSettings(const Args& a)
+{
+    if (a.has("--config")) return pwctl_vision::loadConfig(a.values.value("--config"));
+    if (QFileInfo::exists(QLatin1String(Config::fileName())))
+        return pwctl_vision::loadConfig(QLatin1String(Config::fileName()));
+    return PWCTL_OK;
+}
+
 // The yellow team's transmitter, with the settings of the configuration file
 // unless the command line overrides them.
 void configure(TeamConfig& team, Args& a)
@@ -113,6 +128,11 @@ int runSearch(const QStringList& list, QTextStream& out, QTextStream& err)
     inRange(a, "--port", port, 0, 99);
     inRange(a, "--freq", frequency, 1, 15);
     inRange(a, "--seconds", seconds, 1, 3600);
+    if (!a.error.isEmpty()) {
+        err << "radio search: " << a.error << "\n";
+        return PWCTL_USAGE;
+    }
+    if (const int rc = loadSettings(a)) return rc;
     TeamConfig team(QStringLiteral("yellow"), 0);
     configure(team, a);
     if (!a.error.isEmpty()) {
@@ -166,6 +186,11 @@ int runDrive(const QStringList& list, QTextStream& out, QTextStream& err)
     inRange(a, "--freq", frequency, 1, 15);
     inRange(a, "--id", id, 1, 16);
     inRange(a, "--seconds", seconds, 1, 600);
+    if (!a.error.isEmpty()) {
+        err << "radio drive: " << a.error << "\n";
+        return PWCTL_USAGE;
+    }
+    if (const int rc = loadSettings(a)) return rc;
     TeamConfig team(QStringLiteral("yellow"), 0);
     configure(team, a);
     if (!a.error.isEmpty()) {
@@ -218,12 +243,13 @@ int runRadio(const QStringList& args)
 PWCTL_COMMAND(radio, "radio",
               "radio packet --version 2011|2016 --id N --vx V --vy V --r V [--chip] [--power P] [--suck] [--freq F]\n"
               "    prints the 25-byte robot command packet in hex\n"
-              "radio search --port N --freq F [--seconds S] [--device PATTERN] [--version V]\n"
+              "radio search --port N --freq F [--seconds S] [--config FILE] [--device PATTERN] [--version V]\n"
               "    tunes the transmitter, polls robots for S seconds (default 4) and lists those\n"
               "    that answer; exit 1 when none did, 5 when the transmitter cannot be opened\n"
-              "radio drive --port N --freq F --id N --vx V --vy V --r V --seconds S [--device PATTERN]\n"
-              "    [--version V]\n"
+              "radio drive --port N --freq F --id N --vx V --vy V --r V --seconds S [--config FILE]\n"
+              "    [--device PATTERN] [--version V]\n"
               "    sends the command every send_interval for S seconds, then a stop command\n"
               "    (PATTERN maps the port number to a device, e.g. /dev/ttyUSB%1; default from\n"
-              "    wireless_communication.serial_device)",
+              "    wireless_communication.serial_device; version and send_interval also come from\n"
+              "    the configuration: --config FILE, else ./pitchwright_conf.json when present)",
               runRadio);
