@@ -13,12 +13,41 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
 namespace {
+
+// Debug output written while a test runs (worker threads write too).
+QMutex g_debugLock;
+QStringList g_debugLines;
+
+void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&g_debugLock);
+    if (type == QtDebugMsg) g_debugLines << text;
+}
+
+struct DebugCapture {
+    DebugCapture()
+    {
+        QMutexLocker lock(&g_debugLock);
+        g_debugLines.clear();
+        previous = qInstallMessageHandler(captureDebug);
+    }
+    ~DebugCapture() { qInstallMessageHandler(previous); }
+    QStringList take()
+    {
+        QMutexLocker lock(&g_debugLock);
+        const QStringList lines = g_debugLines;
+        g_debugLines.clear();
+        return lines;
+    }
+    QtMessageHandler previous;
+};
 
 void key(QWidget& w, int k)
 {
@@ -86,6 +115,42 @@ TEST(SingleControlPage, DirectionTurnsSpeedIntoVxVy)
     child<QSlider>(page, "speedSlider")->setValue(40);
     EXPECT_EQ(page.vx(), 0);
     EXPECT_EQ(page.vy(), -40);
+}
+
+TEST(SingleControlPage, KeyboardTable)
+{
+    TeamConfig team("yellow", 0);
+    SingleControlPage page(&team, Velocities());
+    child<QSlider>(page, "speedSlider")->setValue(50);
+    struct Case {
+        int key;
+        const char* debug; // nullptr: nothing written
+        int vx, vy, rotation;
+        bool dribbler;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, "Turn Left", 50, 0, -10, false},
+        {Qt::Key_D, "Turn Right", 50, 0, 0, false},
+        {Qt::Key_Right, nullptr, 0, 50, 0, false},
+        {Qt::Key_Down, "Move Backward", -50, 0, 0, false},
+        {Qt::Key_Left, nullptr, 0, -50, 0, false},
+        {Qt::Key_Up, "Move Forward", 50, 0, 0, false},
+        {Qt::Key_Control, "Suck Ball", 50, 0, 0, true},
+        {Qt::Key_W, "Flat Shot", 50, 0, 0, true},
+        {Qt::Key_S, "Chip Shot", 50, 0, 0, true},
+        {Qt::Key_Q, nullptr, 50, 0, 0, true}, // not in the table: ignored
+        {Qt::Key_Shift, "Move Stop", 0, 0, 0, false},
+    };
+    DebugCapture capture;
+    for (const Case& c : cases) {
+        key(page, c.key);
+        const QStringList expected = c.debug ? QStringList{c.debug} : QStringList{};
+        EXPECT_EQ(capture.take(), expected) << c.key;
+        EXPECT_EQ(page.vx(), c.vx) << c.key;
+        EXPECT_EQ(page.vy(), c.vy) << c.key;
+        EXPECT_EQ(page.rotation(), c.rotation) << c.key;
+        EXPECT_EQ(page.dribbler(), c.dribbler) << c.key;
+    }
 }
 
 TEST(SingleControlPage, RotationStopsAtItsLimits)
@@ -218,9 +283,19 @@ TEST(SingleControlPage, SearchWithoutTransmitterFindsNothing)
     TeamConfig team("yellow", 0);
     SingleControlPage page(&team, Velocities());
     page.setSearchDurationMs(100);
+    auto* search = child<QPushButton>(page, "searchRobotBtn");
+    auto* connectRobot = child<QPushButton>(page, "connectRobotBtn");
+    DebugCapture capture;
     page.searchRobot();
+    EXPECT_EQ(search->text(), "SEARCHING...");
+    EXPECT_FALSE(search->isEnabled());
+    EXPECT_FALSE(connectRobot->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !page.searching(); }));
     EXPECT_FALSE(child<QLabel>(page, "findNoRobotLB")->isHidden());
+    EXPECT_TRUE(capture.take().contains("thread error")); // no listener without a transmitter
+    EXPECT_EQ(search->text(), "SEARCH ROBOT");
+    EXPECT_TRUE(search->isEnabled());
+    EXPECT_TRUE(connectRobot->isEnabled());
 }
 
 TEST(SingleControlPage, FailedTransmitterConnectionIsReported)
