@@ -325,6 +325,33 @@ TEST(SingleControlPage, LosingTheTransmitterDisconnectsThePage)
     EXPECT_FALSE(f.team.transmitterConnected());
 }
 
+TEST(CarStatusWidget, VoltageAndBatteryPicture)
+{
+    // Voltage = a * 0.09885; a quarter of it per cell picks the picture.
+    struct Case {
+        int a;
+        const char* picture; // empty: none
+    };
+    const Case cases[] = {{170, "97.png"}, {168, "97.png"}, {167, "96.png"}, {161, "96.png"}, {160, "95.png"},
+                          {156, "95.png"}, {155, "94.png"}, {153, "94.png"}, {152, "93.png"}, {140, "93.png"},
+                          {139, ""},       {0, ""}};
+    for (const Case& c : cases) {
+        const CarStatusWidget entry(4, c.a);
+        const QString expected = *c.picture ? QStringLiteral(":/Pitchwright3/Resources/") + c.picture : QString();
+        EXPECT_EQ(entry.batteryPicture(), expected) << c.a;
+    }
+
+    CarStatusWidget entry(7, 170);
+    EXPECT_EQ(entry.size(), QSize(256, 53));
+    EXPECT_EQ(child<QLabel>(entry, "carIdLB")->text(), "No.7");
+    EXPECT_EQ(child<QLabel>(entry, "carVoltageLB")->text(), "16.8045V");
+    EXPECT_EQ(CarStatusWidget(1, 100).voltageText(), "9.885V");
+    int chosen = 0;
+    QObject::connect(&entry, &CarStatusWidget::selected, [&](int id) { chosen = id; });
+    entry.radioButton()->click();
+    EXPECT_EQ(chosen, 7);
+}
+
 TEST(TransmitterThread, ReportsALossOnce)
 {
     QTemporaryDir dir;
