@@ -113,7 +113,7 @@ bool Client::connectUdp(QString* mode)
     if (s.onlyForReferee) {
         const int port = s.vision.rawVisionPort;
         if (!validPort(port) || !m_receive->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(port), true, &why)) {
-            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bind port %d failed\n", port);
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bind port %d failed", port);
             m_lastError = QStringLiteral("bind port %1 failed: %2").arg(port).arg(why);
             return false;
         }
@@ -179,7 +179,7 @@ bool Client::doVisionConnenct(bool simulator)
         }
         m_simulator.store(true);
         m_linkFigures.store(true);
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Simulator\n");
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Simulator");
     } else {
         m_simulator.store(false);
         m_linkFigures.store(false);
@@ -188,10 +188,10 @@ bool Client::doVisionConnenct(bool simulator)
             PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Can't connected to vision\n");
             return false;
         }
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Vision for %s\n",
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Vision for %s",
                mode.toLatin1().constData());
     }
-    PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Start Receiver Thread...\n");
+    PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Start Receiver Thread...");
     m_running.store(true);
     m_thread->start();
     return true;
@@ -207,8 +207,8 @@ void Client::doVisionDisconnect()
         m_receive->close();
     }
     if (m_running.load()) {
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "stop render...\n");
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "Disconnect to Simulator/Vision\n");
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "stop render...");
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "Disconnect to Simulator/Vision");
     }
     m_running.store(false);
     m_simulator.store(false);
@@ -267,7 +267,7 @@ bool Client::getUdpInfo(VisionMessage& msg)
         return true;
     }
 
-    PW_LOG(LOG_ALL, "ALL Client::getVisionInfo():", "readDatagram from raw vision, bytes: %d\n", int(n));
+    PW_LOG(LOG_ALL, "ALL Client::getVisionInfo():", "readDatagram from raw vision, bytes: %d", int(n));
     if (n > kBufferSize) {
         m_stats.unparsable.fetch_add(1, std::memory_order_relaxed);
         return true;

@@ -29,7 +29,7 @@ void RecieverThread::stop()
 
 void RecieverThread::run()
 {
-    PW_LOG(LOG_TRACE, "TRACE RecieverThread::run():", "Begin RecieverThread\n");
+    PW_LOG(LOG_TRACE, "TRACE RecieverThread::run():", "Begin RecieverThread");
     while (!m_stop.load(std::memory_order_relaxed)) {
         if (!m_client->getVisionInfo(m_message)) {
             // Nothing pending: block on the source instead of sleeping, so the
@@ -44,5 +44,5 @@ void RecieverThread::run()
             m_client->forwardMessage(m_message);
         }
     }
-    PW_LOG(LOG_TRACE, "TRACE RecieverThread::run():", "End RecieverThread\n");
+    PW_LOG(LOG_TRACE, "TRACE RecieverThread::run():", "End RecieverThread");
 }

@@ -1,9 +1,14 @@
 // Runs inside a private network namespace (scripts/in-netns.sh): real UDP
 // on loopback and the 224.5.23.x groups only.
 #include "VisionFrames.h"
+#include "app/Logger.h"
 #include "vision/Client.h"
+#include "vision/DatagramSocket.h"
+#include "vision/RawPacketLog.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <vector>
@@ -72,6 +77,32 @@ VisionMessage record(int cycle)
     m.ballX = float(cycle);
     return m;
 }
+
+// The log goes to a file of its own, one message a line, without times.
+class ScopedLog
+{
+public:
+    explicit ScopedLog(int level) : m_path(m_dir.filePath("vision.log"))
+    {
+        Logger* log = Logger::instance();
+        log->resetForTests();
+        log->setLevel(level);
+        log->setTimePrefix(false);
+        log->setAutoNewline(true);
+        log->setCloseImmediately(true);
+        log->setFileName(m_path);
+    }
+    ~ScopedLog() { Logger::instance()->resetForTests(); }
+    std::string text() const
+    {
+        QFile f(m_path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
 
 } // namespace
 
@@ -215,4 +246,61 @@ TEST(VisionClient, LoopbackInterfaceSettingJoinsTheGroup)
     send(bytes(wrap(frame(0))), "224.5.23.2", 41006);
     EXPECT_EQ(monitor.read(1).size(), 1u);
     client.doVisionDisconnect();
+}
+
+// A connect, one SSL-Vision frame and a disconnect, as the log shows them;
+// the raw packet log and the datagram size only at level ALL.
+TEST(VisionClient, LogLinesOfOneFrame)
+{
+    SSL_DetectionFrame f = frame(2, {{3, 10, 20, 0}});
+    addBall(&f, 1, 2, 3, 4);
+    const std::string datagram = wrap(f);
+    const std::string start = "DEBUG Client::doVisionConnenct(): Connected to Vision for referee only\n"
+                              "DEBUG Client::doVisionConnenct(): Start Receiver Thread...\n"
+                              "TRACE RecieverThread::run(): Begin RecieverThread\n";
+    const std::string end = "TRACE RecieverThread::run(): End RecieverThread\n"
+                            "DEBUG Client::doVisionDisconnect(): stop render...\n"
+                            "DEBUG Client::doVisionDisconnect(): Disconnect to Simulator/Vision\n";
+    struct Case {
+        int level;
+        std::string expected;
+    } cases[] = {
+        {LOG_DEBUG, start + end},
+        {LOG_ALL, start + "ALL Client::getVisionInfo(): readDatagram from raw vision, bytes: " +
+                      std::to_string(datagram.size()) + "\n" + "ALL Client::writeRawPacketLog(): " +
+                      formatRawPacketLog(f) + "\n" + end},
+    };
+    for (const Case& c : cases) {
+        ScopedLog log(c.level);
+        Monitor monitor(41037);
+        Client client(settings(true, 41007, 41100, 41037));
+        ASSERT_TRUE(client.doVisionConnenct(false));
+        send(bytes(datagram), "224.5.23.2", 41007);
+        ASSERT_EQ(monitor.read(1).size(), 1u);
+        client.doVisionDisconnect();
+        EXPECT_EQ(log.text(), c.expected) << c.level;
+    }
+}
+
+TEST(VisionClient, LogLinesOfFailedConnects)
+{
+    DatagramSocket occupant; // holds both ports without sharing them
+    ASSERT_TRUE(occupant.bind(QHostAddress(QHostAddress::AnyIPv4), 41008, false));
+    DatagramSocket localOccupant;
+    ASSERT_TRUE(localOccupant.bind(QHostAddress::LocalHost, 41104, false));
+    struct Case {
+        bool onlyForReferee;
+        std::string expected;
+    } cases[] = {
+        {true, "ERROR Client::doVisionConnenct(): Bind port 41008 failed\n"
+               "ERROR Client::doVisionConnenct(): Can't connected to vision\n\n"},
+        {false, "WARN Client::doVisionConnenct(): Enter doVisionConnect, bind res is 0\n\n"
+                "ERROR Client::doVisionConnenct(): Can't connected to vision\n\n"},
+    };
+    for (const Case& c : cases) {
+        ScopedLog log(LOG_ALL);
+        Client client(settings(c.onlyForReferee, 41008, 41104, 41038));
+        EXPECT_FALSE(client.doVisionConnenct(false));
+        EXPECT_EQ(log.text(), c.expected) << c.onlyForReferee;
+    }
 }
