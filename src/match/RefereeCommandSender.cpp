@@ -90,9 +90,9 @@ bool RefereeCommandSender::buildCommand(int selector, const RefereeTeamValues& y
         // receiver, so an unused selector sends nothing.
         if (selector >= 4 && selector <= 9)
             qDebug() << "cmd < 10, Default";
-        else if (selector < 30)
+        else if (selector == 18 || selector == 19 || selector == 28 || selector == 29)
             qDebug() << "CMD < 30, Default";
-        else
+        else if (selector >= 34)
             qDebug() << "CMD < 50, Default";
         return false;
     }
@@ -145,7 +145,7 @@ bool RefereeCommandSender::sendCMD(const SSL_Referee& msg)
     }
     if (written < 0) {
         PW_LOG(LOG_WARN, "WARN RefereeCommandSender::sendCMD():",
-               "*****************Send Command failed*******************\n");
+               "*****************Send Command failed*******************");
     }
     return written == qint64(bytes.size());
 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "app/Logger.h"
 #include "match/RefereeCommandSender.h"
 
 #include <QFile>
@@ -28,6 +29,36 @@ bool receive(QUdpSocket& socket, SSL_Referee* msg)
     socket.readDatagram(d.data(), d.size());
     return msg->ParseFromArray(d.constData(), d.size());
 }
+
+// Collects the debug output written while it lives.
+class DebugCapture
+{
+public:
+    DebugCapture()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&DebugCapture::handle);
+    }
+    ~DebugCapture() { qInstallMessageHandler(m_previous); }
+    QStringList take()
+    {
+        const QStringList taken = lines();
+        lines().clear();
+        return taken;
+    }
+
+private:
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtDebugMsg) lines() << text;
+    }
+    QtMessageHandler m_previous;
+};
 
 class RefereeSender : public ::testing::Test
 {
@@ -195,6 +226,54 @@ TEST_F(RefereeSender, UnsendableDestinationReportsFailure)
     RefereeCommandSender sender(channel(10003, "not-an-address"));
     sender.setEnvironment(1);
     EXPECT_FALSE(sender.sendCommand(1, kYellow, kBlue));
+}
+
+TEST_F(RefereeSender, DebugOutputNamesTheOutcome)
+{
+    QUdpSocket unicast;
+    ASSERT_TRUE(unicast.bind(QHostAddress::LocalHost, 41407));
+    RefereeCommandSender sender(channel(41407));
+    sender.setEnvironment(1);
+    struct Case {
+        int selector;
+        QStringList debug;
+    } cases[] = {
+        {1, {"Send cmd successfully"}},
+        {4, {"cmd < 10, Default"}},   {9, {"cmd < 10, Default"}},
+        {18, {"CMD < 30, Default"}},  {19, {"CMD < 30, Default"}},
+        {28, {"CMD < 30, Default"}},  {29, {"CMD < 30, Default"}},
+        {34, {"CMD < 50, Default"}},  {48, {"CMD < 50, Default"}},
+        {15, {}}, {16, {}}, {25, {}}, {26, {}}, {-1, {}}, {50, {}},
+    };
+    DebugCapture capture;
+    for (const Case& c : cases) {
+        sender.sendCommand(c.selector, kYellow, kBlue);
+        EXPECT_EQ(capture.take(), c.debug) << c.selector;
+    }
+}
+
+TEST_F(RefereeSender, FailedSendWritesTheWarningLine)
+{
+    QTemporaryDir dir;
+    Logger* log = Logger::instance();
+    log->resetForTests();
+    log->setLevel(LOG_WARN);
+    log->setTimePrefix(false);
+    log->setAutoNewline(true);
+    log->setCloseImmediately(true);
+    log->setFileName(dir.filePath("referee.log"));
+
+    RefereeCommandSender sender(channel(10003, "not-an-address"));
+    sender.setEnvironment(1);
+    DebugCapture capture;
+    EXPECT_FALSE(sender.sendCommand(1, kYellow, kBlue));
+    EXPECT_EQ(capture.take(), QStringList{"Send cmd failed!"});
+    log->resetForTests();
+
+    QFile file(dir.filePath("referee.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("WARN RefereeCommandSender::sendCMD(): "
+                                         "*****************Send Command failed*******************\n"));
 }
 
 TEST(StrategySwitch, DatagramsAreFramedWithFAndAZeroByte)
