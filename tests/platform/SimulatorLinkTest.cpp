@@ -301,3 +301,72 @@ TEST_F(DemoSimulator, PwctlVisionPrintsFiguresAndFrames)
     }
     EXPECT_GT(frames, 10);
 }
+
+// pwctl vision and pwctl simulator refuse bad arguments, unreadable
+// configurations and sockets they cannot bind or join, each with a message
+// and its own exit code.
+TEST(PwctlVisionAndSimulator, FailuresHaveMessagesAndExitCodes)
+{
+    QTemporaryDir dir;
+    auto config = [&](const char* name, const QByteArray& json) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(json);
+        return f.fileName();
+    };
+    const std::array<int, 3> ports = freePorts();
+    QUdpSocket occupant; // the local vision port, not shared
+    ASSERT_TRUE(occupant.bind(QHostAddress::LocalHost, quint16(ports[0])));
+    const QString broken = config("broken.json", "{\"monitor\": ");
+    const QString localTaken = config("local.json", QStringLiteral("{\"monitor\":{\"only_for_referee\":false},"
+                                                                   "\"vision_communication\":{\"udp_port\":%1}}")
+                                                        .arg(ports[0])
+                                                        .toUtf8());
+    const QString noCard = config("nocard.json", QStringLiteral("{\"monitor\":{\"only_for_referee\":true},"
+                                                                "\"vision_communication\":{\"raw_vision_port\":%1,"
+                                                                "\"multicast_interface\":\"192.0.2.44\"}}")
+                                                     .arg(ports[1])
+                                                     .toUtf8());
+    const QString silent = config("silent.json", QStringLiteral("{\"monitor\":{\"only_for_referee\":true},"
+                                                                "\"vision_communication\":{\"raw_vision_port\":%1},"
+                                                                "\"simulator\":{\"control_port\":%2}}")
+                                                     .arg(ports[1])
+                                                     .arg(ports[2])
+                                                     .toUtf8());
+    const QString missing = dir.filePath("missing.json");
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {{"vision", "--seconds", "abc", "--config", silent}, 2},
+        {{"vision", "--seconds", "0", "--config", silent}, 2},
+        {{"vision", "--config", silent, "--seconds"}, 2},
+        {{"vision", "now", "--config", silent}, 2},
+        {{"vision", "--seconds", "1", "--config", missing}, 3},
+        {{"vision", "--seconds", "1", "--config", broken}, 3},
+        {{"vision", "--seconds", "1", "--config", localTaken}, 4},
+        {{"vision", "--seconds", "1", "--config", noCard}, 4},
+        {{"vision", "--seconds", "1", "--simulator", "--config", noCard}, 4},
+        {{"vision", "--seconds", "0.3", "--config", silent}, 1}, // nothing arrived
+        {{"simulator", "--config", silent}, 2},
+        {{"simulator", "jump", "--config", silent}, 2},
+        {{"simulator", "move-ball", "1", "--config", silent}, 2},
+        {{"simulator", "move-ball", "1", "north", "--config", silent}, 2},
+        {{"simulator", "add", "green", "1", "--config", silent}, 2},
+        {{"simulator", "remove", "blue", "99", "--config", silent}, 2},
+        {{"simulator", "move-robot", "blue", "1", "0", "0", "--config", silent}, 2},
+        {{"simulator", "add", "blue", "1", "--config", missing}, 3},
+        {{"simulator", "add", "blue", "1", "--config", noCard}, 4},
+        {{"simulator", "add", "blue", "1", "--config", silent}, 1}, // no simulator answers
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        QProcess p;
+        p.start(builtProgram("pwctl"), c.args);
+        ASSERT_TRUE(p.waitForFinished(20000)) << what;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(p.exitCode(), c.exitCode) << what;
+        EXPECT_FALSE(p.readAllStandardError().trimmed().isEmpty()) << what;
+    }
+}
