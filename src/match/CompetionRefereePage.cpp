@@ -766,6 +766,12 @@ void CompetionRefereePage::resetState()
         for (QPushButton* b : box->findChildren<QPushButton*>()) b->setChecked(false);
     m_remain = 0;
     showRemainTime();
+    // A new match has not been started yet: its first Stop offers only the
+    // kick-off and card buttons, and no pause of the last match carries over.
+    m_started = m_forceStarted = m_halted = false;
+    m_yPauseTimer->stop();
+    m_bPauseTimer->stop();
+    m_yPause = m_bPause = false;
 }
 
 void CompetionRefereePage::resetMatchDisplays()

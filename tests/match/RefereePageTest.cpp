@@ -511,6 +511,28 @@ TEST_F(RefereePage, StopCompetitionEndsTheMatch)
     EXPECT_FALSE(p->recorder().fileOpen());
 }
 
+TEST_F(RefereePage, NextMatchStartsWithoutTheLastMatchsStartOrPause)
+{
+    cfg->competitionTimes().timeoutTime = 30;
+    CompetionRefereePage* p = matchPage(1);
+    p->onStartPress();
+    p->onYPausePress();
+    ASSERT_TRUE(p->yellowPauseActive());
+    p->stopCompetition();
+
+    // The main window enters the page again for the next match.
+    cfg->setEngineRunning(true);
+    p->setModeType(GAME);
+    p->enterMatch();
+    received();
+    EXPECT_FALSE(p->yellowPauseActive());
+    p->onStopPress();
+    EXPECT_EQ(enabledCommandButtons(),
+              (std::set<std::string>{"haltControlBtn", "stopControlBtn", "forceStartControlBtn", "yellowKickOffBtn",
+                                     "yellowRedcardBtn", "yellowYellowcardBtn"}));
+    EXPECT_FALSE(w<QGroupBox>("scoreGB")->isEnabled());
+}
+
 TEST_F(RefereePage, ExitAsksOnlyWhileAMatchRuns)
 {
     CompetionRefereePage* p = makePage();
