@@ -318,6 +318,7 @@ TEST(PwctlVisionAndSimulator, FailuresHaveMessagesAndExitCodes)
     QUdpSocket occupant; // the local vision port, not shared
     ASSERT_TRUE(occupant.bind(QHostAddress::LocalHost, quint16(ports[0])));
     const QString broken = config("broken.json", "{\"monitor\": ");
+    const QString empty = config("empty.json", "{}");
     const QString localTaken = config("local.json", QStringLiteral("{\"monitor\":{\"only_for_referee\":false},"
                                                                    "\"vision_communication\":{\"udp_port\":%1}}")
                                                         .arg(ports[0])
@@ -345,6 +346,7 @@ TEST(PwctlVisionAndSimulator, FailuresHaveMessagesAndExitCodes)
         {{"vision", "now", "--config", silent}, 2},
         {{"vision", "--seconds", "1", "--config", missing}, 3},
         {{"vision", "--seconds", "1", "--config", broken}, 3},
+        {{"vision", "--seconds", "1", "--config", empty}, 3},
         {{"vision", "--seconds", "1", "--config", localTaken}, 4},
         {{"vision", "--seconds", "1", "--config", noCard}, 4},
         {{"vision", "--seconds", "1", "--simulator", "--config", noCard}, 4},

@@ -77,7 +77,7 @@ int loadConfig(const QString& path)
     }
     Config* config = Config::instance();
     if (!config->loaded()) {
-        err << "pwctl: configuration file " << path << " is not valid JSON\n";
+        err << "pwctl: configuration file " << path << " is not a JSON object with settings\n";
         return PWCTL_CONFIG;
     }
     return PWCTL_OK;
