@@ -93,7 +93,7 @@ void BaseSoccerZoo::applyFieldType(const FieldType& selected)
     const FieldType& g = sceneGeometry();
     m_scaleX = g.validLength / selected.validLength;
     m_scaleY = g.validWidth / selected.validWidth;
-    qDebug() << "Scale real field size with scale: " << m_scaleX << ", " << m_scaleY;
+    qDebug().noquote().nospace() << "Scale real field size with scale: " << m_scaleX << ", " << m_scaleY;
 }
 
 QPointF BaseSoccerZoo::fieldToScene(float x, float y, bool scaled) const

@@ -27,7 +27,10 @@ TEST(SoccerZoo, ScalesAConfiguredFieldTypeOntoTheDrawing)
     const QPointF back = zoo.sceneToField(float(corner.x()), float(corner.y()));
     EXPECT_NEAR(back.x(), 4500, 0.01);
     EXPECT_NEAR(back.y(), -3000, 0.01);
-    EXPECT_TRUE(debug.contains("Scale real field size with scale: "));
+    EXPECT_TRUE(debug.lines().contains(QStringLiteral("Scale real field size with scale: %1, %2")
+                                           .arg(440.0f / 9000.0f)
+                                           .arg(301.0f / 6000.0f)))
+        << debug.lines().join('|').toStdString();
     EXPECT_EQ(zoo.sceneRect(), QRectF(-248, -171.5, 496, 343));
 }
 
@@ -59,8 +62,10 @@ TEST(SoccerZoo, PlacesRobotsOnlyForKnownTeamsAndNumbers)
     const Case cases[] = {{0, 1, true}, {0, 12, true}, {1, 1, true}, {1, 12, true},
                           {0, 0, false}, {0, 13, false}, {1, -1, false}, {1, 255, false}};
     for (const Case& c : cases) {
+        DebugCapture debug;
         zoo.placeRobot(c.team, c.number, 1000, -500, 30);
         EXPECT_EQ(zoo.robotItem(c.team, c.number) != nullptr, c.placed) << c.team << "/" << c.number;
+        EXPECT_TRUE(debug.lines().isEmpty()) << c.team << "/" << c.number; // ignored without a word
     }
     int robots = 0;
     for (QGraphicsItem* item : zoo.items())
