@@ -5,11 +5,14 @@
 #include "field/GuiDebugDatagram.h"
 #include "field/QGraphicsRobotItem.h"
 #include "field/SimulatorMoves.h"
+#include "field/MonitorView.h"
 #include "field/VisionMonitor.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
@@ -280,5 +283,59 @@ TEST_F(VisionMonitorTest, LeftClickInTheSimulatorDropsTheBallOrDragsARobot)
     EXPECT_EQ(moves.calls[0].angle, 0.0);
     EXPECT_NEAR(moves.calls[1].x, 1500, 0.05); // follows the cursor
     EXPECT_NEAR(moves.calls[1].y, 700, 0.05);
+    EXPECT_EQ(monitor.pickedTeam(), -1);
+}
+
+// The operator works through the turned view: what the pointer is over on
+// the screen is what the monitor acts on.
+TEST_F(VisionMonitorTest, PointerInTheTurnedViewActsWhereItPoints)
+{
+    setup.envir = 1;
+    setup.teams = 1;
+    setup.yellowSide = 2;
+    monitor.setRealMode(false);
+    VisionMessage m;
+    setSlot(m, 6, 2, -1000, -500, 0); // yellow 2, drawn at field (1000, 500)
+    monitor.showVisionMessage(m);
+
+    MonitorView view;
+    view.resize(600, 860);
+    MonitorView::setup(&view, &monitor);
+    view.show();
+    QWidget* port = view.viewport();
+    const auto at = [&](float x, float y) { return view.mapFromScene(monitor.fieldToScene(x, y)); };
+    const auto send = [&](QEvent::Type type, const QPoint& p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent ev(type, p, port->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(port, &ev);
+    };
+
+    // Upright: +x of the field up the screen, +y to the right.
+    EXPECT_LT(at(1000, 0).y(), at(0, 0).y() - 50);
+    EXPECT_GT(at(0, 1000).x(), at(0, 0).x() + 50);
+
+    // Moving the pointer without a button updates the coordinate texts.
+    send(QEvent::MouseMove, at(-2000, 1000), Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(monitor.yellowCoordText()->text().startsWith("(-200")) << monitor.yellowCoordText()->text().toStdString();
+
+    QVector<QPointF> emitted;
+    QObject::connect(&monitor, &VisionMonitor::changePlacePos, [&](float x, float y) { emitted.append({x, y}); });
+    send(QEvent::MouseButtonPress, at(-1500, 2000), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at(-1500, 2000), Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_NEAR(emitted[0].x(), -150, 2);
+    EXPECT_NEAR(emitted[0].y(), 200, 2);
+    ASSERT_NE(monitor.placePointItem(), nullptr);
+    EXPECT_LT(QLineF(monitor.placePointItem()->pos(), monitor.fieldToScene(-1500, 2000)).length(), 1.0);
+
+    // Drag yellow 2 from where it is shown.
+    send(QEvent::MouseButtonPress, at(1000, 500), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(monitor.pickedTeam(), 0);
+    EXPECT_EQ(monitor.pickedNumber(), 2);
+    send(QEvent::MouseMove, at(2500, -1000), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(2500, -1000), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(moves.calls.size(), 2);
+    EXPECT_EQ(moves.calls[1].what, "player");
+    EXPECT_NEAR(moves.calls[1].x, 2500, 20);
+    EXPECT_NEAR(moves.calls[1].y, 1000, 20); // the handlers send (x, -y)
     EXPECT_EQ(monitor.pickedTeam(), -1);
 }
