@@ -6,6 +6,7 @@
 #include "app/TeamConfig.h"
 #include "match/VdataFile.h"
 #include "referee.pb.h"
+#include "ssl_simulation_control.pb.h"
 #include "vision/Client.h"
 
 #include "TestSupport.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace {
@@ -575,6 +577,65 @@ TEST_F(RefereePage, MsModeChoice)
     p->onStopPress();
     EXPECT_EQ(p->sender().destination().host, QHostAddress(QHostAddress::LocalHost));
     EXPECT_FALSE(w<QRadioButton>("masterRB")->isEnabled());
+}
+
+// The robots the page asked the simulator to add (true) or take off (false),
+// as "team:number" with team 0 yellow, 1 blue.
+std::map<std::string, bool> simulatorTeleports(QUdpSocket& sim)
+{
+    std::map<std::string, bool> out;
+    while (sim.hasPendingDatagrams() || sim.waitForReadyRead(100)) {
+        QByteArray d(int(sim.pendingDatagramSize()), '\0');
+        sim.readDatagram(d.data(), d.size());
+        sslsim::SimulatorCommand cmd;
+        EXPECT_TRUE(cmd.ParseFromArray(d.constData(), d.size()));
+        for (const sslsim::TeleportRobot& t : cmd.control().teleport_robot()) {
+            const int team = t.id().team() == sslsim::YELLOW ? 0 : 1;
+            out[std::to_string(team) + ":" + std::to_string(t.id().id() + 1)] = t.present();
+        }
+    }
+    return out;
+}
+
+TEST_F(RefereePage, SimulatorRobotsFollowTheRosterAndTheObstacleButtons)
+{
+    QUdpSocket sim; // the simulator's control port
+    ASSERT_TRUE(sim.bind(QHostAddress(QHostAddress::LocalHost), 10300));
+    cfg->matchSetup().envir = 1;
+    cfg->setEnvironment(SIMU);
+    cfg->teamConfig(0)->players()[2];
+    cfg->teamConfig(0)->players()[5];
+    cfg->teamConfig(1)->players()[1];
+
+    struct Case {
+        int chosen;
+        std::map<std::string, bool> removed;
+    };
+    const Case cases[] = {
+        {1, {{"0:1", false}, {"0:3", false}, {"0:4", false}, {"0:6", false}}},
+        {2, {{"1:2", false}, {"1:3", false}, {"1:4", false}, {"1:5", false}, {"1:6", false}}},
+        {3,
+         {{"0:1", false}, {"0:3", false}, {"0:4", false}, {"0:6", false}, {"1:2", false}, {"1:3", false},
+          {"1:4", false}, {"1:5", false}, {"1:6", false}}},
+    };
+    for (const Case& c : cases) {
+        CompetionRefereePage* p = matchPage(c.chosen);
+        ASSERT_TRUE(p->monitorActive()) << c.chosen;
+        simulatorTeleports(sim);
+        p->removeUnusedRobots();
+        EXPECT_EQ(simulatorTeleports(sim), c.removed) << "chosen team " << c.chosen;
+        page.reset();
+    }
+
+    // Obstacles are the opponent's robots: blue ones while yellow trains.
+    cfg->testScriptSlot().play = "FrontKick";
+    matchPage(1, TRAIN);
+    simulatorTeleports(sim);
+    QPushButton* three = w("bluePile3Btn");
+    three->click();
+    EXPECT_EQ(simulatorTeleports(sim), (std::map<std::string, bool>{{"1:3", true}}));
+    three->click();
+    EXPECT_EQ(simulatorTeleports(sim), (std::map<std::string, bool>{{"1:3", false}}));
 }
 
 TEST_F(RefereePage, StatusTables)
