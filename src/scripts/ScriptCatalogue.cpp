@@ -140,20 +140,7 @@ void ScriptCatalogue::rewritePackageFiles()
         m_selections[base] = parsed.selection;
 
         // Keep the operator's description lines.
-        QByteArray out;
-        QFile in(path);
-        if (in.open(QIODevice::ReadOnly)) {
-            bool first = true;
-            while (!in.atEnd()) {
-                QByteArray line = in.readLine();
-                QByteArray probe = line;
-                if (first && probe.startsWith("\xEF\xBB\xBF")) probe.remove(0, 3);
-                first = false;
-                if (!probe.startsWith("--")) break;
-                if (!line.endsWith('\n')) line += '\n';
-                out += line;
-            }
-        }
+        QByteArray out = packageDescriptionBytes(path);
         const QStringList plays = m_packages.contains(base) ? m_packages[base].names : m_names;
         out += "gOppoConfig = {\n";
         for (int i = 0; i < plays.size(); ++i) {

@@ -97,6 +97,24 @@ QString packageFilePath(const QString& package)
     return "Team/lua_scripts/opponent/" + package + ".lua";
 }
 
+QByteArray packageDescriptionBytes(const QString& path)
+{
+    QByteArray out;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return out;
+    bool first = true;
+    while (!in.atEnd()) {
+        QByteArray line = in.readLine();
+        QByteArray probe = line;
+        if (first && probe.startsWith(kBom)) probe.remove(0, kBom.size());
+        first = false;
+        if (!probe.startsWith("--")) break;
+        if (!line.endsWith('\n')) line += '\n';
+        out += line;
+    }
+    return out;
+}
+
 PackageParse parsePackageFile(const QString& path)
 {
     PackageParse result;

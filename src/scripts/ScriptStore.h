@@ -77,6 +77,10 @@ PackageSaveResult savePackageFile(const QString& name, const QStringList& descri
 
 QString packageFilePath(const QString& package);
 
+// The leading "--" description lines of a package file, as they are on disk
+// (each ending with a line end); empty when the file is absent.
+QByteArray packageDescriptionBytes(const QString& path);
+
 // Removes a script reference from the gRefPlayTable block of both templates.
 bool removeFromTemplates(const QString& reference);
 

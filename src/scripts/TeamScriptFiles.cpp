@@ -96,7 +96,8 @@ GamePackageResult writeGamePackage(int colour, const QString& packageFile, const
     QDir().mkpath("Team/lua_scripts/opponent");
     QString error;
     const QString path = packageFilePath(packageFile);
-    if (!writeFileAtomically(path, packageFileText(rows, false, {}, true), &error)) {
+    // The description typed in the package editor stays with the package.
+    if (!writeFileAtomically(path, packageDescriptionBytes(path) + packageFileText(rows, false, {}, true), &error)) {
         PW_LOG(LOG_WARN, "WARN writeGamePackage():", "write %s failed: %s\n", qPrintable(path), qPrintable(error));
         return GamePackageResult::PackageWriteFailed;
     }

@@ -125,7 +125,7 @@ TEST(ScriptStore, ReadsScriptHeaders)
     dir.write("utf8.lua", "--desc:  first line \t\r\n--desc:second\n-- plain comment\nname = \"Attack1\"\n"
                           "--desc: not a header line\nname = \"Attack2\" -- \"x\"\nnamed = 1\n");
     dir.write("gbk.lua", "--desc:" + kGbkDesc + "\nname = \"g\"\n");
-    // The first block scores GBK, the second UTF-8: the file is read as UTF-8.
+    // The first block scores UTF-8, the second GBK: the file is read as UTF-8.
     dir.write("mixed.lua", "--desc:" + QByteArray("\xE5\x90\x8E") + "\n" + QByteArray(40960, 'a') + kGbkDesc);
     dir.write("bom.lua", "\xEF\xBB\xBF--desc:with mark\n");
 

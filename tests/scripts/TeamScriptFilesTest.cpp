@@ -47,6 +47,18 @@ TEST(TeamScriptFiles, GamePackageWritesPackageAndTeamSettings)
     EXPECT_TRUE(dir.read("Team/lua_scripts/config_blue.json").contains("\n    \"IS_TEST_MODE\": false"));
 }
 
+TEST(TeamScriptFiles, GamePackageKeepsThePackageDescription)
+{
+    ScopedWorkDir dir;
+    dir.write("Team/lua_scripts/config_yellow.json", "{}");
+    dir.write("Team/lua_scripts/opponent/P.lua",
+              "--fast break\r\n--\ngOppoConfig = {\n\tBackDef\t\t\t= {\"a\"}\n}\n--after the table\n");
+    ASSERT_EQ(writeGamePackage(0, "P", "P", {{"BackDef", {"b"}}}, kRoles), GamePackageResult::Written);
+    EXPECT_EQ(dir.read("Team/lua_scripts/opponent/P.lua"),
+              QByteArray("--fast break\r\n--\ngOppoConfig = {\n  ----------------------play-----------------------\n"
+                         "\tBackDef\t\t\t= {\"b\"}\n}"));
+}
+
 TEST(TeamScriptFiles, GamePackageRefusesBeforeWriting)
 {
     ScopedWorkDir dir;
