@@ -251,6 +251,13 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     auto* page = new QHBoxLayout(this);
     page->addLayout(left, 3);
     page->addLayout(right, 2);
+
+    // The keyboard steers the robot: a clicked button, box or list must not
+    // keep the focus, or the arrow keys would move the focus or change the
+    // port and frequency instead.
+    for (QWidget* control : std::initializer_list<QWidget*>{m_searchBtn, m_connectRobotBtn, m_connectTransmitterBtn,
+                                                            m_portCB, m_frequencyCB, scroll})
+        control->setFocusPolicy(Qt::NoFocus);
 }
 
 bool SingleControlPage::searching() const

@@ -9,17 +9,33 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
+// The hook QtTest uses to make a synthetic event look like one from the
+// window system (only those move the keyboard focus on a click).
+class QSpontaneKeyEvent
+{
+public:
+    static void setSpontaneous(QEvent* event) { event->setSpontaneous(); }
+};
+
 namespace {
+
+void deliverFromWindowSystem(QWidget* receiver, QEvent* event)
+{
+    QSpontaneKeyEvent::setSpontaneous(event);
+    qApp->notify(receiver, event);
+}
 
 // Debug output written while a test runs (worker threads write too).
 QMutex g_debugLock;
@@ -150,6 +166,41 @@ TEST(SingleControlPage, KeyboardTable)
         EXPECT_EQ(page.vy(), c.vy) << c.key;
         EXPECT_EQ(page.rotation(), c.rotation) << c.key;
         EXPECT_EQ(page.dribbler(), c.dribbler) << c.key;
+    }
+}
+
+TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
+{
+    TeamConfig team("yellow", 0);
+    SingleControlPage page(&team, Velocities());
+    child<QSlider>(page, "speedSlider")->setValue(60);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    page.setFocus();
+    for (const char* name : {"connectRobotBtn", "searchRobotBtn", "connectTransmitterBtn", "portCB", "frequencyCB",
+                             "robotListSA"}) {
+        // Press on the control as the operator's mouse does (focus follows
+        // the click) and release away from it so nothing is triggered.
+        QWidget* control = child<QWidget>(page, name);
+        const QPoint on(5, 5), away(-20, -20);
+        QMouseEvent press(QEvent::MouseButtonPress, on, control->mapToGlobal(on), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        deliverFromWindowSystem(control, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, away, control->mapToGlobal(away), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        deliverFromWindowSystem(control, &release);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QApplication::setActiveWindow(&page);
+
+        for (const auto& step : {std::make_pair(Qt::Key_Down, -60), std::make_pair(Qt::Key_Up, 60)}) {
+            QKeyEvent typed(QEvent::KeyPress, step.first, Qt::NoModifier);
+            // Keys go to the window's focus widget and up from there.
+            deliverFromWindowSystem(page.focusWidget() ? page.focusWidget() : &page, &typed);
+            EXPECT_EQ(page.vx(), step.second) << name;
+        }
+        EXPECT_EQ(child<QComboBox>(page, "portCB")->currentText(), "1") << name;
+        EXPECT_EQ(child<QComboBox>(page, "frequencyCB")->currentText(), "1") << name;
+        EXPECT_FALSE(page.robotConnected()) << name;
     }
 }
 
