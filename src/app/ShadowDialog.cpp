@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,16 +15,13 @@ ShadowDialog::ShadowDialog(const QString& text, QWidget* parent, int kind)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    // The visible panel sits inside a transparent margin that holds its shadow.
+    // The panel fills the whole window: without a compositing manager (plain
+    // X servers, Xvfb) every transparent pixel shows black, so a soft shadow
+    // margin would frame the message in a black box.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QFrame(this);
     panel->setObjectName("shadowPanel");
-    auto* shadow = new QGraphicsDropShadowEffect(panel);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 170));
-    panel->setGraphicsEffect(shadow);
     outer->addWidget(panel);
 
     auto* box = new QVBoxLayout(panel);

@@ -1,5 +1,8 @@
 #include "app/ShadowDialog.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,4 +48,23 @@ TEST(ShadowDialog, ExecReturnsOneForOkAndZeroOtherwise)
         EXPECT_EQ(dlg.exec(), c.result) << "kind " << c.kind << " press " << c.press;
         EXPECT_FALSE(dlg.isVisible());
     }
+}
+
+// Without a compositing manager every transparent pixel of the window shows
+// black, so the message panel must reach the window's edges.
+TEST(ShadowDialog, PanelReachesTheWindowEdges)
+{
+    const QString oldSheet = qApp->styleSheet();
+    qApp->setStyleSheet("#shadowPanel { background-color: #1b252f; border: 1px solid #1778c3; border-radius: 8px; }");
+    for (int kind : {0, 1}) {
+        ShadowDialog dlg("Do you want to exit program?", nullptr, kind);
+        dlg.show();
+        const QImage img = dlg.grab().toImage();
+        const int w = img.width();
+        const int h = img.height();
+        const QPoint edges[] = {{0, h / 2}, {w - 1, h / 2}, {w / 2, 0}, {w / 2, h - 1}, {w / 2, h / 2}};
+        for (const QPoint& p : edges)
+            EXPECT_EQ(qAlpha(img.pixel(p)), 255) << "kind " << kind << " at " << p.x() << "," << p.y();
+    }
+    qApp->setStyleSheet(oldSheet);
 }
