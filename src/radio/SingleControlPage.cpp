@@ -320,6 +320,8 @@ void SingleControlPage::searchRobot()
         delete entry;
     }
     m_entries.clear();
+    // The chosen entry is gone: drive nothing until the operator picks again.
+    m_targetRobot = 0;
 
     m_wireless->begin();
     m_searchTimer->start(m_searchDurationMs);

@@ -317,6 +317,21 @@ TEST(SingleControlPage, SearchListsRobotsInIdOrder)
     EXPECT_FALSE(f.page->robotConnected());
     EXPECT_EQ(f.page->robotEntries().size(), 3);
     EXPECT_TRUE(f.page->robotEntries().at(0)->isEnabled());
+
+    // No entry is chosen in the new list, so no robot is driven until the
+    // operator picks one: robot 3 gets nothing more.
+    EXPECT_EQ(f.page->targetRobot(), 0);
+    const int before = f.sim.received("command").size();
+    auto* connectRobot = child<QPushButton>(*f.page, "connectRobotBtn");
+    connectRobot->click();
+    f.page->onSendTimeout();
+    connectRobot->click(); // off again to choose robot 2
+    f.page->robotEntries().at(0)->radioButton()->click();
+    connectRobot->click();
+    f.page->onSendTimeout();
+    ASSERT_TRUE(waitUntil([&] { return f.sim.received("command").size() > before; }));
+    for (const QByteArray& p : f.sim.received("command").mid(before))
+        EXPECT_EQ(static_cast<quint8>(p[2]), 0x02) << "robot 2 only";
 }
 
 TEST(SingleControlPage, SearchWithoutAnswersShowsFindNoRobot)
