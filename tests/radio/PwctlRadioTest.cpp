@@ -142,3 +142,19 @@ TEST(PwctlRadio, SearchTakesTheTransmitterSettingsFromTheConfigFile)
     EXPECT_EQ(missing.code, 3);
     EXPECT_TRUE(sim.received("command").isEmpty());
 }
+
+TEST(PwctlRadio, DriveReportsATransmitterLostOnTheWay)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 1);
+    ASSERT_TRUE(sim.start());
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(builtProgram("pwctl"), {"radio", "drive", "--port", "1", "--freq", "2", "--id", "4", "--vx", "50", "--vy",
+                                    "0", "--r", "0", "--seconds", "60", "--device", sim.devicePattern()});
+    ASSERT_TRUE(waitUntil([&] { return !sim.received("command").isEmpty(); }, 15000));
+    sim.stop();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 5);
+    EXPECT_TRUE(p.readAllStandardError().contains("went away"));
+}

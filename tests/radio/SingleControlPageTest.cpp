@@ -334,6 +334,23 @@ TEST(SingleControlPage, SearchListsRobotsInIdOrder)
         EXPECT_EQ(static_cast<quint8>(p[2]), 0x02) << "robot 2 only";
 }
 
+TEST(SingleControlPage, TransmitterVanishingMidSearch)
+{
+    PageFixture f({"--robots", "2:160:0"});
+    ASSERT_TRUE(f.started);
+    ASSERT_TRUE(f.connectTransmitter());
+    auto* search = child<QPushButton>(*f.page, "searchRobotBtn");
+    search->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.sim.received("query").isEmpty(); }));
+    f.sim.stop();
+    ASSERT_TRUE(waitUntil([&] { return !f.page->searching(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !f.team.transmitterConnected(); }));
+    EXPECT_EQ(search->text(), "SEARCH ROBOT");
+    EXPECT_TRUE(search->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*f.page, "connectRobotBtn")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*f.page, "connectTransmitterBtn")->isChecked());
+}
+
 TEST(SingleControlPage, SearchWithoutAnswersShowsFindNoRobot)
 {
     PageFixture f;
