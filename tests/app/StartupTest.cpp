@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QPair>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -121,4 +123,38 @@ TEST(Startup, TranslationIsInstalledOnlyWhenFound)
         startup.finish(0);
         qApp->setStyleSheet(QString());
     }
+}
+
+// A picture named in the sources but missing from the resources shows as an
+// empty label or button, which no other test notices.
+TEST(Startup, EveryPictureNamedInTheSourcesIsInTheResources)
+{
+    initPitchwrightResources();
+    const QRegularExpression names[] = {
+        QRegularExpression(R"re((:/Pitchwright3/Resources/[A-Za-z0-9_]+\.(?:png|ico|qss))(?![A-Za-z0-9_%]))re"),
+        QRegularExpression(R"re((:/Pitchwright/images/SysButtons/[A-Za-z0-9_]+)")re"),
+    };
+    const QRegularExpression shortNames(R"re(\bres\("([A-Za-z0-9_]+\.(?:png|ico))"\))re");
+    QStringList missing;
+    int found = 0;
+    QDirIterator it(QString(PW_SOURCE_DIR) + "/src", {"*.cpp", "*.h", "*.qss"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        QStringList used;
+        for (const QRegularExpression& re : names)
+            for (auto m = re.globalMatch(text); m.hasNext();) used << m.next().captured(1);
+        for (auto m = shortNames.globalMatch(text); m.hasNext();)
+            used << ":/Pitchwright3/Resources/" + m.next().captured(1);
+        for (const QString& name : used) {
+            ++found;
+            if (!QFile::exists(name)) missing << QFileInfo(path).fileName() + ": " + name;
+        }
+    }
+    EXPECT_GT(found, 0) << "no picture names found below " << PW_SOURCE_DIR;
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }

@@ -446,6 +446,19 @@ void drawAll()
         p.drawEllipse(QPointF(50, 75), 3, 3);
     });
 
+    // ---- result mark of the referee page's script transfer ----
+    icon("success.png", 24, QColor(0x4c, 0xd9, 0x64), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(50, 50), 46, 46);
+        p.setPen(pen(QColor(255, 255, 255), 11));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath tick(QPointF(28, 52));
+        tick.lineTo(44, 68);
+        tick.lineTo(73, 35);
+        p.drawPath(tick);
+    });
+
     // ---- battery levels 93 (empty) .. 97 (full) ----
     const struct { const char* name; qreal level; QColor colour; } bats[] = {
         {"93.png", 0.06, QColor(0xe5, 0x4b, 0x4b)}, {"94.png", 0.25, QColor(0xff, 0x8c, 0x1a)},
