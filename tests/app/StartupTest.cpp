@@ -134,7 +134,8 @@ TEST(Startup, EveryPictureNamedInTheSourcesIsInTheResources)
         QRegularExpression(R"re((:/Pitchwright3/Resources/[A-Za-z0-9_]+\.(?:png|ico|qss))(?![A-Za-z0-9_%]))re"),
         QRegularExpression(R"re((:/Pitchwright/images/SysButtons/[A-Za-z0-9_]+)")re"),
     };
-    const QRegularExpression shortNames(R"re(\bres\("([A-Za-z0-9_]+\.(?:png|ico))"\))re");
+    // Bare picture names are joined to the resource folder by their users.
+    const QRegularExpression shortNames(R"re("([A-Za-z0-9_]+\.(?:png|ico))")re");
     QStringList missing;
     int found = 0;
     QDirIterator it(QString(PW_SOURCE_DIR) + "/src", {"*.cpp", "*.h", "*.qss"}, QDir::Files,
