@@ -73,7 +73,12 @@ void budgetHook(lua_State* L, lua_Debug*)
     lua_pop(L, 1);
     if (!remaining) return;
     *remaining -= kHookStep;
-    if (*remaining < 0) luaL_error(L, "script did not finish (instruction limit reached)");
+    if (*remaining < 0) {
+        // From now on every instruction fails, so a script that catches the
+        // error with pcall cannot keep looping.
+        lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+        luaL_error(L, "script did not finish (instruction limit reached)");
+    }
 }
 
 // A checked script must not be able to end the console.

@@ -73,10 +73,15 @@ TEST(ScriptCheck, StopsARunawayScript)
     ScopedWorkDir dir;
     writeTeam(dir);
     dir.write("loop.lua", "while true do end\n");
+    dir.write("caught.lua", "while true do pcall(function() while true do end end) end\n");
+    dir.write("resumed.lua", "while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n");
     dir.write("exit.lua", "os.exit(3)\n");
     QString output;
-    EXPECT_FALSE(checkScript("loop.lua", output, "Team", 1000000));
-    EXPECT_TRUE(output.contains("instruction limit")) << output.toStdString();
+    for (const char* script : {"loop.lua", "caught.lua", "resumed.lua"}) {
+        output.clear();
+        EXPECT_FALSE(checkScript(script, output, "Team", 1000000)) << script;
+        EXPECT_TRUE(output.contains("instruction limit")) << script << ": " << output.toStdString();
+    }
     output.clear();
     EXPECT_FALSE(checkScript("exit.lua", output));
     EXPECT_TRUE(output.contains("os.exit")) << output.toStdString();
