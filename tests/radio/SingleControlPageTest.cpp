@@ -14,12 +14,14 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 // The hook QtTest uses to make a synthetic event look like one from the
 // window system (only those move the keyboard focus on a click).
@@ -171,14 +173,21 @@ TEST(SingleControlPage, KeyboardTable)
 
 TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
 {
+    // The page inside a window where another widget holds the focus, as in the console.
+    QWidget window;
+    auto* elsewhere = new QLineEdit(&window);
     TeamConfig team("yellow", 0);
-    SingleControlPage page(&team, Velocities());
+    auto* pagePtr = new SingleControlPage(&team, Velocities(), &window);
+    SingleControlPage& page = *pagePtr;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(elsewhere);
+    layout->addWidget(pagePtr);
     child<QSlider>(page, "speedSlider")->setValue(60);
-    page.show();
-    QApplication::setActiveWindow(&page);
-    page.setFocus();
+    window.show();
+    QApplication::setActiveWindow(&window);
     for (const char* name : {"connectRobotBtn", "searchRobotBtn", "connectTransmitterBtn", "portCB", "frequencyCB",
                              "robotListSA"}) {
+        elsewhere->setFocus();
         // Press on the control as the operator's mouse does (focus follows
         // the click) and release away from it so nothing is triggered.
         QWidget* control = child<QWidget>(page, name);
@@ -190,12 +199,12 @@ TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
                             Qt::NoButton, Qt::NoModifier);
         deliverFromWindowSystem(control, &release);
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        QApplication::setActiveWindow(&page);
+        QApplication::setActiveWindow(&window);
 
         for (const auto& step : {std::make_pair(Qt::Key_Down, -60), std::make_pair(Qt::Key_Up, 60)}) {
             QKeyEvent typed(QEvent::KeyPress, step.first, Qt::NoModifier);
             // Keys go to the window's focus widget and up from there.
-            deliverFromWindowSystem(page.focusWidget() ? page.focusWidget() : &page, &typed);
+            deliverFromWindowSystem(window.focusWidget() ? window.focusWidget() : &window, &typed);
             EXPECT_EQ(page.vx(), step.second) << name;
         }
         EXPECT_EQ(child<QComboBox>(page, "portCB")->currentText(), "1") << name;
