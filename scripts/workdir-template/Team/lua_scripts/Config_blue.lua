@@ -1,4 +1,4 @@
--- Start-up configuration template of the blue engine.
+-- Start-up configuration of the blue engine (made from Template/Config_blue.lua).
 -- Lines naming a script below the gBayesPlayTable line are kept when that script is deleted.
 gRefPlayTable = {
 	"Package/BackDef/BackDef1",

@@ -1,4 +1,4 @@
--- Start-up configuration template of the yellow engine.
+-- Start-up configuration of the yellow engine (made from Template/Config_yellow.lua).
 -- Lines naming a script below the gBayesPlayTable line are kept when that script is deleted.
 gRefPlayTable = {
 	"Package/BackDef/BackDef1",
