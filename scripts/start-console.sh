@@ -32,7 +32,15 @@ Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 CONSOLE_PID=""
 cleanup() {
-  if [ -n "$CONSOLE_PID" ]; then kill "$CONSOLE_PID" 2>/dev/null || true; fi
+  if [ -n "$CONSOLE_PID" ]; then
+    # The console ends its companion programs on the way out; it needs its
+    # display until then. A console that does not end is killed.
+    kill "$CONSOLE_PID" 2>/dev/null || true
+    ( sleep 15; kill -KILL "$CONSOLE_PID" 2>/dev/null ) &
+    local watchdog=$!
+    wait "$CONSOLE_PID" 2>/dev/null || true
+    kill "$watchdog" 2>/dev/null || true
+  fi
   kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT

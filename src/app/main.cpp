@@ -1,5 +1,6 @@
 #include "app/Config.h"
 #include "app/ConsoleStartup.h"
+#include "app/TerminationSignals.h"
 #include "platform/CrashReport.h"
 #include "scripts/ScriptCatalogue.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
 {
     installCrashHandler();
     QApplication app(argc, argv);
+    quitEventLoopOnTerminationSignals();
 
     // Start-up failures of the configuration store are shown as boxes.
     Config::setMessageHandler([](const QString& title, const QString& text) {

@@ -2,12 +2,15 @@
 #include "app/Config.h"
 #include "app/ConsoleStartup.h"
 #include "app/Pitchwright3.h"
+#include "app/TerminationSignals.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
+#include <csignal>
 #include <QPair>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -158,4 +161,16 @@ TEST(Startup, EveryPictureNamedInTheSourcesIsInTheResources)
     EXPECT_GT(found, 0) << "no picture names found below " << PW_SOURCE_DIR;
     missing.removeDuplicates();
     EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+}
+
+// Ctrl-C or kill must end the event loop, not the process: only then are the
+// companion programs ended after the loop. A second signal ends the process.
+TEST(Startup, TerminationSignalsEndTheEventLoopOnce)
+{
+    quitEventLoopOnTerminationSignals();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        QTimer::singleShot(0, [sig] { ::raise(sig); });
+        EXPECT_EQ(qApp->exec(), 0) << sig;
+    }
+    EXPECT_EXIT(::raise(SIGTERM), testing::KilledBySignal(SIGTERM), "");
 }

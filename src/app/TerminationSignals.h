@@ -1,0 +1,8 @@
+#pragma once
+
+// Makes SIGINT, SIGTERM and SIGHUP end the application's event loops instead
+// of the process, so the steps after the loop (ending the companion
+// programs) still run when the console is stopped with Ctrl-C or kill. A
+// second signal of the same kind ends the process as usual. Needs the
+// application object.
+void quitEventLoopOnTerminationSignals();
