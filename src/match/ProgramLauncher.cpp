@@ -271,23 +271,30 @@ SettingsRewrite ProgramLauncher::rewriteEngineSettings(const QString& path, int 
     return SettingsRewrite::Rewritten;
 }
 
+// The program (resolved against the work folder), its interpreter for scripts,
+// no input, and the environment every launched program gets.
+static bool prepareProcess(QProcess* p, const QString& program, const QString& workDir, const QStringList& args)
+{
+    const QString abs = resolveAgainst(workDir, program);
+    if (!QFileInfo::exists(abs)) return false;
+    QString exe;
+    QStringList arguments;
+    commandFor(abs, args, &exe, &arguments);
+    p->setProgram(exe);
+    p->setArguments(arguments);
+    p->setWorkingDirectory(workDir);
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setProcessEnvironment(childEnvironment());
+    return true;
+}
+
 bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, const QStringList& args,
                                 qint64* pid)
 {
     std::printf("1. Current path:%s\n", qPrintable(QDir::currentPath()));
     if (!QFileInfo(workDir).isDir()) return false;
-    const QString abs = resolveAgainst(workDir, program);
-    if (!QFileInfo::exists(abs)) return false;
-
-    QString exe;
-    QStringList arguments;
-    commandFor(abs, args, &exe, &arguments);
     QProcess p;
-    p.setProgram(exe);
-    p.setArguments(arguments);
-    p.setWorkingDirectory(workDir);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setProcessEnvironment(childEnvironment());
+    if (!prepareProcess(&p, program, workDir, args)) return false;
     return p.startDetached(pid);
 }
 
@@ -305,18 +312,8 @@ bool ProgramLauncher::launchExeThread_q(const QString& workDir, const QString& p
                qPrintable(workDir));
         return false;
     }
-    const QString abs = resolveAgainst(workDir, program);
-    if (!QFileInfo::exists(abs)) return false;
-
-    QString exe;
-    QStringList arguments;
-    commandFor(abs, args, &exe, &arguments);
     QProcess p;
-    p.setProgram(exe);
-    p.setArguments(arguments);
-    p.setWorkingDirectory(workDir);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setProcessEnvironment(childEnvironment());
+    if (!prepareProcess(&p, program, workDir, args)) return false;
 
     if (!captureFile.isEmpty()) {
         const QString capture = resolveAgainst(workDir, captureFile);
