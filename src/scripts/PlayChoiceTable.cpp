@@ -1,5 +1,7 @@
 #include "scripts/PlayChoiceTable.h"
 
+#include "scripts/ScriptPageCommon.h"
+
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptListWidget.h"
 #include "scripts/TStraDialog.h"
@@ -94,4 +96,16 @@ QString PlayChoiceTable::descriptionOf(int row, const QString& bash) const
     if (row < 0 || row >= m_items.size()) return QString();
     const int i = m_items[row].bashNames.indexOf(bash);
     return i >= 0 ? m_items[row].descriptions.value(i) : QString();
+}
+
+void PlayChoiceTable::describeCurrentSelection(const QString& text)
+{
+    const int row = currentRow();
+    if (row < 0 || row >= m_items.size()) return;
+    if (m_items[row].bashNames.contains(text))
+        setDescription(row, ScriptPages::flatDescription(descriptionOf(row, text)));
+    else if (text.contains('{') && text.contains('}'))
+        setDescription(row, tr("Select multi-strategy."));
+    else
+        setDescription(row, QString());
 }

@@ -34,6 +34,9 @@ public:
     void setDescription(int row, const QString& text);
     QString description(int row) const;
     QString descriptionOf(int row, const QString& bash) const;
+    // The current row's description for the selection text: the script's own
+    // for a single name, a note for a multi-selection, else nothing.
+    void describeCurrentSelection(const QString& text);
 
 signals:
     // A row's list changed its current item or its checked items.

@@ -158,15 +158,7 @@ void ScriptPackageSubWidget::onBashNameIndexChanged(int)
 void ScriptPackageSubWidget::onMEditTextChanged(QString text)
 {
     m_status->clear();
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= m_table->items().size()) return;
-    if (m_table->items()[row].bashNames.contains(text)) {
-        m_table->setDescription(row, ScriptPages::flatDescription(m_table->descriptionOf(row, text)));
-    } else if (text.contains('{') && text.contains('}')) {
-        m_table->setDescription(row, tr("Select multi-strategy."));
-    } else {
-        m_table->setDescription(row, QString());
-    }
+    m_table->describeCurrentSelection(text);
 }
 
 void ScriptPackageSubWidget::onTextChanged(QString)

@@ -144,15 +144,7 @@ void SingleGameScriptWidget::onBashNameIndexChanged(QListWidgetItem*)
 
 void SingleGameScriptWidget::onMEditTextChanged(QString text)
 {
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= m_table->items().size()) return;
-    if (m_table->items()[row].bashNames.contains(text)) {
-        m_table->setDescription(row, ScriptPages::flatDescription(m_table->descriptionOf(row, text)));
-    } else if (text.contains('{') && text.contains('}')) {
-        m_table->setDescription(row, tr("Select multi-strategy."));
-    } else {
-        m_table->setDescription(row, QString());
-    }
+    m_table->describeCurrentSelection(text);
 }
 
 void SingleGameScriptWidget::onYellowBtnPress()
