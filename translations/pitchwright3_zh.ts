@@ -352,6 +352,13 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>PlayChoiceTable</name>
+    <message>
+        <source>Select multi-strategy.</source>
+        <translation>已选择多个策略。</translation>
+    </message>
+</context>
+<context>
     <name>ScriptPackageSubWidget</name>
     <message>
         <source>Package Editor</source>
@@ -407,7 +414,7 @@ Start</source>
     </message>
     <message>
         <source>Select multi-strategy.</source>
-        <translation>已选择多个策略。</translation>
+        <translation type="vanished">已选择多个策略。</translation>
     </message>
     <message>
         <source>Package name should not empty.</source>
@@ -719,7 +726,7 @@ Start</source>
     </message>
     <message>
         <source>Select multi-strategy.</source>
-        <translation>已选择多个策略。</translation>
+        <translation type="vanished">已选择多个策略。</translation>
     </message>
     <message>
         <source>Package is not complete</source>
