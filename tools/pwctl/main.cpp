@@ -29,7 +29,17 @@ static void printHelp(QTextStream& out)
     std::sort(list.begin(), list.end(), [](const PwctlCommand& a, const PwctlCommand& b) {
         return qstrcmp(a.name, b.name) < 0;
     });
-    for (const auto& c : list) out << c.usage << "\n";
+    for (const auto& c : list) {
+        // Commands write their usage with differing indents; print each with
+        // its first line flush left and the rest kept relative to it.
+        const QStringList lines = QString::fromUtf8(c.usage).split('\n');
+        const int indent = lines.first().size() - lines.first().trimmed().size();
+        for (const QString& line : lines) {
+            int cut = 0;
+            while (cut < indent && cut < line.size() && line.at(cut) == ' ') ++cut;
+            out << line.mid(cut) << "\n";
+        }
+    }
 }
 
 int main(int argc, char* argv[])
