@@ -13,7 +13,7 @@ TEST(MulticastInterface, SettingNamesACardByAddressOrName)
         {"  ", true, true},
         {"127.0.0.1", true, false},
         {"lo", true, false},
-        {"192.0.2.99", false, false}, // no such local address
+        {"224.5.23.250", false, false}, // an address no local card has
         {"no-such-card0", false, false},
         {"::1", false, false},        // IPv6: multicast vision is IPv4
     };

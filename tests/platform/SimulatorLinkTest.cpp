@@ -325,7 +325,7 @@ TEST(PwctlVisionAndSimulator, FailuresHaveMessagesAndExitCodes)
                                                         .toUtf8());
     const QString noCard = config("nocard.json", QStringLiteral("{\"monitor\":{\"only_for_referee\":true},"
                                                                 "\"vision_communication\":{\"raw_vision_port\":%1,"
-                                                                "\"multicast_interface\":\"192.0.2.44\"}}")
+                                                                "\"multicast_interface\":\"224.5.23.250\"}}")
                                                      .arg(ports[1])
                                                      .toUtf8());
     const QString silent = config("silent.json", QStringLiteral("{\"monitor\":{\"only_for_referee\":true},"

@@ -223,7 +223,7 @@ TEST(VisionClient, ConnectFailuresReturnFalseWithAReason)
     notGroup.vision.rawVisionHost = "127.0.0.1";
     cases.push_back({"vision host not a group", notGroup});
     ClientSettings noCard = settings(true, 41005, 41103, 41035);
-    noCard.vision.multicastInterface = "192.0.2.44";
+    noCard.vision.multicastInterface = "224.5.23.250"; // no local card has it
     cases.push_back({"multicast interface absent", noCard});
     ClientSettings badPort = settings(true, 70000, 41103, 41035);
     cases.push_back({"port out of range", badPort});
