@@ -1,33 +1,17 @@
 // pwctl debug-draw: sends a sample debug drawing to the console's debug
 // port on this machine, as the strategy engine would.
 #include "PwctlCommand.h"
+#include "PwctlOptions.h"
 
 #include "app/Config.h"
 #include "field/GuiDebugDatagram.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHostAddress>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QUdpSocket>
 
 namespace {
-
-bool takeOption(QStringList& args, const QString& name, QString* value)
-{
-    const int i = args.indexOf(name);
-    if (i < 0) return true;
-    if (i + 1 >= args.size()) {
-        QTextStream(stderr) << "pwctl debug-draw: " << name << " needs a value\n";
-        return false;
-    }
-    *value = args.at(i + 1);
-    args.removeAt(i + 1);
-    args.removeAt(i);
-    return true;
-}
 
 bool toNumber(const QString& text, const char* name, int min, int max, int* out)
 {
@@ -42,36 +26,6 @@ bool toNumber(const QString& text, const char* name, int min, int max, int* out)
     return true;
 }
 
-// The debug port from the configuration file: data_udp_port - 1.
-int configuredPort(const QString& path, int* port)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        QTextStream(stderr) << "pwctl debug-draw: cannot read configuration file " << path << "\n";
-        return PWCTL_CONFIG;
-    }
-    // The store reads the file of that name in the current folder.
-    QString folder = info.absolutePath();
-    static QTemporaryDir copy;
-    if (info.fileName() != QLatin1String(Config::fileName())) {
-        if (!copy.isValid() || !QFile::copy(info.absoluteFilePath(), copy.filePath(Config::fileName()))) {
-            QTextStream(stderr) << "pwctl debug-draw: cannot read configuration file " << path << "\n";
-            return PWCTL_CONFIG;
-        }
-        folder = copy.path();
-    }
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(folder);
-    Config config;
-    QDir::setCurrent(before);
-    if (!config.loaded()) {
-        QTextStream(stderr) << "pwctl debug-draw: configuration file " << path << " is not valid\n";
-        return PWCTL_CONFIG;
-    }
-    *port = config.infoCommunication().dataUdpPort - 1;
-    return PWCTL_OK;
-}
-
 int runDebugDraw(const QStringList& argsIn)
 {
     QStringList args = argsIn;
@@ -79,10 +33,10 @@ int runDebugDraw(const QStringList& argsIn)
     QTextStream err(stderr);
     QString configPath = QStringLiteral("./pitchwright_conf.json");
     QString portText, repeatText = QStringLiteral("1"), intervalText = QStringLiteral("100");
-    if (!takeOption(args, "--config", &configPath) || !takeOption(args, "--port", &portText)
-        || !takeOption(args, "--repeat", &repeatText) || !takeOption(args, "--interval", &intervalText))
+    if (!pwctl::takeValue(args, "--config", &configPath) || !pwctl::takeValue(args, "--port", &portText) ||
+        !pwctl::takeValue(args, "--repeat", &repeatText) || !pwctl::takeValue(args, "--interval", &intervalText))
         return PWCTL_USAGE;
-    const bool clear = args.removeAll("--clear") > 0;
+    const bool clear = pwctl::takeFlag(args, "--clear");
     if (!args.isEmpty()) {
         err << "pwctl debug-draw: unexpected '" << args.join(' ') << "'\n";
         return PWCTL_USAGE;
@@ -93,8 +47,8 @@ int runDebugDraw(const QStringList& argsIn)
     if (!portText.isEmpty()) {
         if (!toNumber(portText, "--port", 1, 65535, &port)) return PWCTL_USAGE;
     } else {
-        const int rc = configuredPort(configPath, &port);
-        if (rc != PWCTL_OK) return rc;
+        if (const int rc = pwctl::loadConfig(configPath)) return rc;
+        port = Config::instance()->infoCommunication().dataUdpPort - 1;
         if (port < 1 || port > 65535) {
             err << "pwctl debug-draw: the configured debug port " << port << " is not a UDP port\n";
             return PWCTL_CONFIG;

@@ -1,5 +1,6 @@
 // pwctl radio: robot command packets and the transmitter, without the GUI.
 #include "PwctlCommand.h"
+#include "PwctlOptions.h"
 
 #include "app/Config.h"
 #include "app/TeamConfig.h"
@@ -13,10 +14,6 @@
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
-
-namespace pwctl_vision {
-int loadConfig(const QString& path);
-}
 
 namespace {
 
@@ -75,9 +72,9 @@ bool inRange(Args& a, const QString& name, int value, int low, int high)
 // when there is one, else the built-in defaults.
 int loadSettings(const Args& a)
 {
-    if (a.has("--config")) return pwctl_vision::loadConfig(a.values.value("--config"));
+    if (a.has("--config")) return pwctl::loadConfig(a.values.value("--config"));
     if (QFileInfo::exists(QLatin1String(Config::fileName())))
-        return pwctl_vision::loadConfig(QLatin1String(Config::fileName()));
+        return pwctl::loadConfig(QLatin1String(Config::fileName()));
     return PWCTL_OK;
 }
 

@@ -1,5 +1,6 @@
 // pwctl record / pwctl replay: .vdata recordings without the console.
 #include "PwctlCommand.h"
+#include "PwctlOptions.h"
 
 #include "CommInterface/VisionMessage.h"
 #include "app/Config.h"
@@ -12,12 +13,6 @@
 #include <QUdpSocket>
 #include <atomic>
 #include <csignal>
-
-namespace pwctl_vision {
-bool takeValue(QStringList& args, const QString& name, QString* value, bool* present);
-bool takeFlag(QStringList& args, const QString& name);
-int loadConfig(const QString& path);
-} // namespace pwctl_vision
 
 namespace {
 
@@ -34,10 +29,10 @@ int runRecord(const QStringList& input)
     QTextStream err(stderr);
     QStringList args = input;
     QString config = Config::fileName(), secondsText;
-    bool hasConfig = false, hasSeconds = false;
-    const bool simulator = pwctl_vision::takeFlag(args, "--simulator");
-    if (!pwctl_vision::takeValue(args, "--config", &config, &hasConfig) ||
-        !pwctl_vision::takeValue(args, "--seconds", &secondsText, &hasSeconds))
+    bool hasSeconds = false;
+    const bool simulator = pwctl::takeFlag(args, "--simulator");
+    if (!pwctl::takeValue(args, "--config", &config) ||
+        !pwctl::takeValue(args, "--seconds", &secondsText, &hasSeconds))
         return PWCTL_USAGE;
     if (args.size() != 1 || args.first().startsWith("--")) {
         err << "usage: pwctl record OUT [--config FILE] [--seconds N] [--simulator]\n";
@@ -58,7 +53,7 @@ int runRecord(const QStringList& input)
         err << "pwctl record: " << path << " exists; a recording is never replaced\n";
         return PWCTL_FAILED;
     }
-    if (const int rc = pwctl_vision::loadConfig(config)) return rc;
+    if (const int rc = pwctl::loadConfig(config)) return rc;
 
     // The merged frames come to a private port, read as the referee page
     // reads its monitor port, so a running console is not disturbed.

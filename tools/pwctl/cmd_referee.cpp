@@ -1,17 +1,12 @@
 // pwctl referee: sends one referee datagram as the referee page would.
 #include "PwctlCommand.h"
+#include "PwctlOptions.h"
 
 #include "app/Config.h"
 #include "app/TeamConfig.h"
 #include "match/RefereeCommandSender.h"
 
 #include <QTextStream>
-
-namespace pwctl_vision {
-bool takeValue(QStringList& args, const QString& name, QString* value, bool* present);
-bool takeFlag(QStringList& args, const QString& name);
-int loadConfig(const QString& path);
-}
 
 namespace {
 
@@ -26,7 +21,7 @@ bool takeCount(QStringList& args, const QString& name, quint32* out)
 {
     QString text;
     bool present;
-    if (!pwctl_vision::takeValue(args, name, &text, &present)) return false;
+    if (!pwctl::takeValue(args, name, &text, &present)) return false;
     if (!present) return true;
     bool ok = false;
     const uint v = text.toUInt(&ok);
@@ -42,7 +37,7 @@ bool takeCentimetres(QStringList& args, const QString& name, double* out)
 {
     QString text;
     bool present;
-    if (!pwctl_vision::takeValue(args, name, &text, &present)) return false;
+    if (!pwctl::takeValue(args, name, &text, &present)) return false;
     if (!present) return true;
     bool ok = false;
     const double v = text.toDouble(&ok);
@@ -61,17 +56,16 @@ int runReferee(const QStringList& argsIn)
     QTextStream err(stderr);
     QString configPath = QStringLiteral("./pitchwright_conf.json");
     QString envir, yellowName, blueName;
-    bool hasConfig, hasEnvir, hasYellowName, hasBlueName;
-    if (!pwctl_vision::takeValue(args, "--config", &configPath, &hasConfig) ||
-        !pwctl_vision::takeValue(args, "--envir", &envir, &hasEnvir) ||
-        !pwctl_vision::takeValue(args, "--yellow-name", &yellowName, &hasYellowName) ||
-        !pwctl_vision::takeValue(args, "--blue-name", &blueName, &hasBlueName))
+    bool hasEnvir, hasYellowName, hasBlueName;
+    if (!pwctl::takeValue(args, "--config", &configPath) ||
+        !pwctl::takeValue(args, "--envir", &envir, &hasEnvir) ||
+        !pwctl::takeValue(args, "--yellow-name", &yellowName, &hasYellowName) ||
+        !pwctl::takeValue(args, "--blue-name", &blueName, &hasBlueName))
         return PWCTL_USAGE;
-    const bool ms = pwctl_vision::takeFlag(args, "--ms");
+    const bool ms = pwctl::takeFlag(args, "--ms");
     double x = 0, y = 0;
     RefereeTeamValues yellow, blue;
     bool scoreGiven[2] = {false, false};
-    QString dummy;
     if (!takeCentimetres(args, "--x", &x) || !takeCentimetres(args, "--y", &y)) return PWCTL_USAGE;
     scoreGiven[0] = args.contains("--yellow-score");
     scoreGiven[1] = args.contains("--blue-score");
@@ -98,7 +92,7 @@ int runReferee(const QStringList& argsIn)
         err << "pwctl referee: --envir must be simu or real\n";
         return PWCTL_USAGE;
     }
-    if (const int rc = pwctl_vision::loadConfig(configPath)) return rc;
+    if (const int rc = pwctl::loadConfig(configPath)) return rc;
 
     Config* config = Config::instance();
     const TeamConfig* teams[2] = {config->teamConfig(0), config->teamConfig(1)};

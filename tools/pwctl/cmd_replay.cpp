@@ -1,5 +1,6 @@
 // pwctl replay: plays a .vdata recording to the vision client's local input.
 #include "PwctlCommand.h"
+#include "PwctlOptions.h"
 
 #include "app/Config.h"
 #include "match/VdataPlayer.h"
@@ -10,11 +11,6 @@
 #include <QUdpSocket>
 #include <atomic>
 #include <csignal>
-
-namespace pwctl_vision {
-bool takeValue(QStringList& args, const QString& name, QString* value, bool* present);
-int loadConfig(const QString& path);
-} // namespace pwctl_vision
 
 namespace {
 
@@ -31,9 +27,9 @@ int runReplay(const QStringList& input)
     QTextStream err(stderr);
     QStringList args = input;
     QString config = Config::fileName(), speedText;
-    bool hasConfig = false, hasSpeed = false;
-    if (!pwctl_vision::takeValue(args, "--config", &config, &hasConfig) ||
-        !pwctl_vision::takeValue(args, "--speed", &speedText, &hasSpeed))
+    bool hasSpeed = false;
+    if (!pwctl::takeValue(args, "--config", &config) ||
+        !pwctl::takeValue(args, "--speed", &speedText, &hasSpeed))
         return PWCTL_USAGE;
     if (args.size() != 1 || args.first().startsWith("--")) {
         err << "usage: pwctl replay FILE [--config FILE] [--speed X]\n";
@@ -53,7 +49,7 @@ int runReplay(const QStringList& input)
         err << "pwctl replay: cannot read " << path << "\n";
         return PWCTL_FAILED;
     }
-    if (const int rc = pwctl_vision::loadConfig(config)) return rc;
+    if (const int rc = pwctl::loadConfig(config)) return rc;
     const quint16 port = quint16(Config::instance()->visionCommunication().udpPort);
 
     QUdpSocket socket;

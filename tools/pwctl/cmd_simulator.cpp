@@ -1,17 +1,12 @@
 // pwctl simulator: moves the ball and robots through the simulator link.
 #include "PwctlCommand.h"
+#include "PwctlOptions.h"
 
 #include "app/Config.h"
 #include "vision/Client.h"
 
 #include <QTextStream>
 #include <cmath>
-
-namespace pwctl_vision {
-bool takeValue(QStringList& args, const QString& name, QString* value, bool* present);
-bool takeFlag(QStringList& args, const QString& name);
-int loadConfig(const QString& path);
-}
 
 namespace {
 
@@ -57,8 +52,7 @@ int runSimulator(const QStringList& argsIn)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString configPath = QStringLiteral("./pitchwright_conf.json");
-    bool hasConfig;
-    if (!pwctl_vision::takeValue(args, "--config", &configPath, &hasConfig)) return PWCTL_USAGE;
+    if (!pwctl::takeValue(args, "--config", &configPath)) return PWCTL_USAGE;
     if (args.isEmpty()) {
         err << "pwctl simulator: expected move-ball, move-robot, add or remove\n";
         return PWCTL_USAGE;
@@ -83,7 +77,7 @@ int runSimulator(const QStringList& argsIn)
             (!parseNumber(args[2], "X", &x) || !parseNumber(args[3], "Y", &y) || !parseNumber(args[4], "DEG", &deg)))
             return PWCTL_USAGE;
     }
-    if (const int rc = pwctl_vision::loadConfig(configPath)) return rc;
+    if (const int rc = pwctl::loadConfig(configPath)) return rc;
 
     ClientSettings settings = ClientSettings::fromConfig(*Config::instance());
     settings.printOldFrames = false;

@@ -1,13 +1,10 @@
 // pwctl vision: connects vision exactly as the console would and reports.
 #include "PwctlCommand.h"
+#include "PwctlOptions.h"
 
 #include "app/Config.h"
 #include "vision/Client.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <atomic>
 #include <chrono>
@@ -19,71 +16,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
-// Helpers shared by the vision, referee and simulator commands.
-namespace pwctl_vision {
-
-// Takes "--name VALUE" out of args. Returns false (with a message) when the
-// option is there without a value.
-bool takeValue(QStringList& args, const QString& name, QString* value, bool* present)
-{
-    *present = false;
-    const int i = args.indexOf(name);
-    if (i < 0) return true;
-    if (i + 1 >= args.size()) {
-        QTextStream(stderr) << "pwctl: " << name << " needs a value\n";
-        return false;
-    }
-    *value = args.at(i + 1);
-    args.removeAt(i + 1);
-    args.removeAt(i);
-    *present = true;
-    return true;
-}
-
-bool takeFlag(QStringList& args, const QString& name)
-{
-    const int i = args.indexOf(name);
-    if (i < 0) return false;
-    args.removeAt(i);
-    return true;
-}
-
-// Loads the console's configuration from path into the store. The store
-// reads "pitchwright_conf.json" of the current folder, so pwctl works from
-// the file's folder (or a private copy when the file has another name).
-int loadConfig(const QString& path)
-{
-    QTextStream err(stderr);
-    const QFileInfo info(path);
-    QFile probe(path);
-    if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
-        err << "pwctl: cannot read configuration file " << path << "\n";
-        return PWCTL_CONFIG;
-    }
-    probe.close();
-    QString folder = info.absolutePath();
-    if (info.fileName() != QLatin1String(Config::fileName())) {
-        static QTemporaryDir copyDir;
-        if (!copyDir.isValid() || !QFile::copy(info.absoluteFilePath(), copyDir.filePath(Config::fileName()))) {
-            err << "pwctl: cannot read configuration file " << path << "\n";
-            return PWCTL_CONFIG;
-        }
-        folder = copyDir.path();
-    }
-    if (!QDir::setCurrent(folder)) {
-        err << "pwctl: cannot enter " << folder << "\n";
-        return PWCTL_CONFIG;
-    }
-    Config* config = Config::instance();
-    if (!config->loaded()) {
-        err << "pwctl: configuration file " << path << " is not a JSON object with settings\n";
-        return PWCTL_CONFIG;
-    }
-    return PWCTL_OK;
-}
-
-} // namespace pwctl_vision
 
 namespace {
 
@@ -143,12 +75,12 @@ int runVision(const QStringList& argsIn)
     QTextStream err(stderr);
     QString configPath = QStringLiteral("./pitchwright_conf.json");
     QString secondsText;
-    bool hasConfig, hasSeconds;
-    if (!pwctl_vision::takeValue(args, "--config", &configPath, &hasConfig) ||
-        !pwctl_vision::takeValue(args, "--seconds", &secondsText, &hasSeconds))
+    bool hasSeconds;
+    if (!pwctl::takeValue(args, "--config", &configPath) ||
+        !pwctl::takeValue(args, "--seconds", &secondsText, &hasSeconds))
         return PWCTL_USAGE;
-    const bool frames = pwctl_vision::takeFlag(args, "--frames");
-    const bool simulator = pwctl_vision::takeFlag(args, "--simulator");
+    const bool frames = pwctl::takeFlag(args, "--frames");
+    const bool simulator = pwctl::takeFlag(args, "--simulator");
     if (!args.isEmpty()) {
         err << "pwctl vision: unexpected argument '" << args.first() << "'\n";
         return PWCTL_USAGE;
@@ -162,7 +94,7 @@ int runVision(const QStringList& argsIn)
             return PWCTL_USAGE;
         }
     }
-    if (const int rc = pwctl_vision::loadConfig(configPath)) return rc;
+    if (const int rc = pwctl::loadConfig(configPath)) return rc;
 
     ClientSettings settings = ClientSettings::fromConfig(*Config::instance());
     settings.printOldFrames = false;

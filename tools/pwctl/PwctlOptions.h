@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Command-line and configuration helpers shared by the pwctl commands.
+namespace pwctl {
+
+// Takes "--name VALUE" out of args. Returns false (with a message) when the
+// option is there without a value; *present (when asked) tells whether it
+// was given.
+bool takeValue(QStringList& args, const QString& name, QString* value, bool* present = nullptr);
+
+// Takes "--name" out of args; true when it was there.
+bool takeFlag(QStringList& args, const QString& name);
+
+// Loads the console's configuration from path into the store
+// (Config::instance()). Returns PWCTL_OK, or PWCTL_CONFIG with a message
+// when the file is unreadable or holds no settings.
+int loadConfig(const QString& path);
+
+} // namespace pwctl
