@@ -1,56 +1,25 @@
 #include "CommInterface/VisionMessage.h"
 
+#include <QtEndian>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-void putU32(char* out, quint32 v)
-{
-    out[0] = char(v & 0xff);
-    out[1] = char((v >> 8) & 0xff);
-    out[2] = char((v >> 16) & 0xff);
-    out[3] = char((v >> 24) & 0xff);
-}
-
-quint32 getU32(const unsigned char* in)
-{
-    return quint32(in[0]) | (quint32(in[1]) << 8) | (quint32(in[2]) << 16) | (quint32(in[3]) << 24);
-}
-
-void putFloat(char* out, float f)
-{
-    quint32 bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    putU32(out, bits);
-}
-
-float getFloat(const unsigned char* in)
-{
-    const quint32 bits = getU32(in);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-} // namespace
 
 void VisionMessage::writeTo(char* out) const
 {
     std::memset(out, 0, kSize);
-    putU32(out + kCycleOffset, quint32(cycle));
+    qToLittleEndian<qint32>(cycle, out + kCycleOffset);
     out[kBallFoundOffset] = char(ballFound);
-    putFloat(out + kBallXOffset, ballX);
-    putFloat(out + kBallYOffset, ballY);
+    qToLittleEndian<float>(ballX, out + kBallXOffset);
+    qToLittleEndian<float>(ballY, out + kBallYOffset);
     std::memcpy(out + kReservedOffset, reserved, 4);
-    putU32(out + kBallPixelXOffset, quint32(ballPixelX));
-    putU32(out + kBallPixelYOffset, quint32(ballPixelY));
+    qToLittleEndian<qint32>(ballPixelX, out + kBallPixelXOffset);
+    qToLittleEndian<qint32>(ballPixelY, out + kBallPixelYOffset);
     for (int i = 0; i < kSlots; ++i) {
         out[kIndexOffset + i] = char(index[i]);
         out[kFoundOffset + i] = char(found[i]);
-        putFloat(out + kXOffset + 4 * i, x[i]);
-        putFloat(out + kYOffset + 4 * i, y[i]);
-        putFloat(out + kRotationOffset + 4 * i, rotation[i]);
+        qToLittleEndian<float>(x[i], out + kXOffset + 4 * i);
+        qToLittleEndian<float>(y[i], out + kYOffset + 4 * i);
+        qToLittleEndian<float>(rotation[i], out + kRotationOffset + 4 * i);
     }
 }
 
@@ -69,19 +38,19 @@ bool VisionMessage::readFrom(const char* data, qint64 size, VisionMessage* out)
     if (n > 0) std::memcpy(buf, data, size_t(n));
 
     VisionMessage m;
-    m.cycle = qint32(getU32(buf + kCycleOffset));
+    m.cycle = qFromLittleEndian<qint32>(buf + kCycleOffset);
     m.ballFound = buf[kBallFoundOffset];
-    m.ballX = getFloat(buf + kBallXOffset);
-    m.ballY = getFloat(buf + kBallYOffset);
+    m.ballX = qFromLittleEndian<float>(buf + kBallXOffset);
+    m.ballY = qFromLittleEndian<float>(buf + kBallYOffset);
     std::memcpy(m.reserved, buf + kReservedOffset, 4);
-    m.ballPixelX = qint32(getU32(buf + kBallPixelXOffset));
-    m.ballPixelY = qint32(getU32(buf + kBallPixelYOffset));
+    m.ballPixelX = qFromLittleEndian<qint32>(buf + kBallPixelXOffset);
+    m.ballPixelY = qFromLittleEndian<qint32>(buf + kBallPixelYOffset);
     for (int i = 0; i < kSlots; ++i) {
         m.index[i] = buf[kIndexOffset + i];
         m.found[i] = buf[kFoundOffset + i];
-        m.x[i] = getFloat(buf + kXOffset + 4 * i);
-        m.y[i] = getFloat(buf + kYOffset + 4 * i);
-        m.rotation[i] = getFloat(buf + kRotationOffset + 4 * i);
+        m.x[i] = qFromLittleEndian<float>(buf + kXOffset + 4 * i);
+        m.y[i] = qFromLittleEndian<float>(buf + kYOffset + 4 * i);
+        m.rotation[i] = qFromLittleEndian<float>(buf + kRotationOffset + 4 * i);
     }
     *out = m;
     return size >= kSize;

@@ -7,6 +7,7 @@
 #include "vision/VisionMerge.h"
 #include "vision/VisionStats.h"
 
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -51,34 +52,6 @@ double wrapAngle(double a)
     return a - kPi;
 }
 
-void putU32(unsigned char* out, quint32 v)
-{
-    out[0] = quint8(v);
-    out[1] = quint8(v >> 8);
-    out[2] = quint8(v >> 16);
-    out[3] = quint8(v >> 24);
-}
-
-quint32 getU32(const unsigned char* in)
-{
-    return quint32(in[0]) | (quint32(in[1]) << 8) | (quint32(in[2]) << 16) | (quint32(in[3]) << 24);
-}
-
-void putFloat(unsigned char* out, float f)
-{
-    quint32 bits;
-    std::memcpy(&bits, &f, 4);
-    putU32(out, bits);
-}
-
-float getFloat(const unsigned char* in)
-{
-    const quint32 bits = getU32(in);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 constexpr int kBufferSize = 65536;
 
 } // namespace
@@ -86,39 +59,39 @@ constexpr int kBufferSize = 65536;
 void SimulatorStateRecord::writeTo(unsigned char* out) const
 {
     std::memset(out, 0, kSize);
-    putU32(out, quint32(cycle));
+    qToLittleEndian<qint32>(cycle, out);
     for (int i = 0; i < kRobots; ++i) {
         unsigned char* r = out + kRobotOffset + kRobotStride * i;
-        putU32(r, quint32(robots[i].found));
-        putFloat(r + 4, robots[i].x);
-        putFloat(r + 8, robots[i].y);
-        putFloat(r + 12, robots[i].heading);
+        qToLittleEndian<qint32>(robots[i].found, r);
+        qToLittleEndian<float>(robots[i].x, r + 4);
+        qToLittleEndian<float>(robots[i].y, r + 8);
+        qToLittleEndian<float>(robots[i].heading, r + 12);
     }
-    putU32(out + kBallFoundOffset, quint32(ballFound));
-    putFloat(out + kBallXOffset, ballX);
-    putFloat(out + kBallYOffset, ballY);
+    qToLittleEndian<qint32>(ballFound, out + kBallFoundOffset);
+    qToLittleEndian<float>(ballX, out + kBallXOffset);
+    qToLittleEndian<float>(ballY, out + kBallYOffset);
     std::memcpy(out + kOpaqueOffset, opaque, 4);
-    putFloat(out + kBallImageXOffset, ballImageX);
-    putFloat(out + kBallImageYOffset, ballImageY);
+    qToLittleEndian<float>(ballImageX, out + kBallImageXOffset);
+    qToLittleEndian<float>(ballImageY, out + kBallImageYOffset);
 }
 
 SimulatorStateRecord SimulatorStateRecord::readFrom(const unsigned char* in)
 {
     SimulatorStateRecord s;
-    s.cycle = qint32(getU32(in));
+    s.cycle = qFromLittleEndian<qint32>(in);
     for (int i = 0; i < kRobots; ++i) {
         const unsigned char* r = in + kRobotOffset + kRobotStride * i;
-        s.robots[i].found = qint32(getU32(r));
-        s.robots[i].x = getFloat(r + 4);
-        s.robots[i].y = getFloat(r + 8);
-        s.robots[i].heading = getFloat(r + 12);
+        s.robots[i].found = qFromLittleEndian<qint32>(r);
+        s.robots[i].x = qFromLittleEndian<float>(r + 4);
+        s.robots[i].y = qFromLittleEndian<float>(r + 8);
+        s.robots[i].heading = qFromLittleEndian<float>(r + 12);
     }
-    s.ballFound = qint32(getU32(in + kBallFoundOffset));
-    s.ballX = getFloat(in + kBallXOffset);
-    s.ballY = getFloat(in + kBallYOffset);
+    s.ballFound = qFromLittleEndian<qint32>(in + kBallFoundOffset);
+    s.ballX = qFromLittleEndian<float>(in + kBallXOffset);
+    s.ballY = qFromLittleEndian<float>(in + kBallYOffset);
     std::memcpy(s.opaque, in + kOpaqueOffset, 4);
-    s.ballImageX = getFloat(in + kBallImageXOffset);
-    s.ballImageY = getFloat(in + kBallImageYOffset);
+    s.ballImageX = qFromLittleEndian<float>(in + kBallImageXOffset);
+    s.ballImageY = qFromLittleEndian<float>(in + kBallImageYOffset);
     return s;
 }
 
