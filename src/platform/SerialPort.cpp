@@ -85,7 +85,6 @@ struct SerialPort::Private {
 
     SerialPortOptions options;
     std::atomic<bool> open{false};
-    std::atomic<bool> readerRunning{false};
     std::atomic<bool> searchRunning{false};
     std::atomic<int> port{0};
     std::atomic<int> frequency{0};
@@ -377,7 +376,6 @@ bool SerialPort::open(int portNumber, int frequency, int baudRate)
     d->port = portNumber;
     d->frequency = frequency;
     d->open = true;
-    d->readerRunning = true;
     const quintptr handle = reinterpret_cast<quintptr>(thread);
     const quint32 low = static_cast<quint32>(handle);
     d->dumpBlock("Start thread", reinterpret_cast<const char*>(&low), 4);
@@ -399,7 +397,6 @@ void SerialPort::close()
     if (!d->io) return;
     SerialIo* io = d->io;
     QMetaObject::invokeMethod(io, [io] { io->closeDevice(); }, Qt::BlockingQueuedConnection);
-    d->readerRunning = false;
     d->ioThread->quit();
     d->ioThread->wait();
     delete d->io;
