@@ -11,7 +11,11 @@ CustomPushButton::CustomPushButton(const QString& picture, const QString& text, 
     : QPushButton(parent), m_picture(picture), m_text(text)
 {
     initPitchwrightResources();
-    setFixedSize(QPixmap(picture).size());
+    for (State s : {Normal, Pressed, Hovered, Disabled}) {
+        m_pixmaps[s] = QPixmap(pictureFor(s));
+        if (m_pixmaps[s].isNull()) m_pixmaps[s] = QPixmap(picture);
+    }
+    setFixedSize(m_pixmaps[Normal].size());
     setText(text);
     setCursor(Qt::PointingHandCursor);
 }
@@ -44,9 +48,7 @@ void CustomPushButton::setState(State s)
 void CustomPushButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QPixmap pm(pictureFor(m_state));
-    if (pm.isNull()) pm = QPixmap(m_picture);
-    p.drawPixmap(rect(), pm);
+    p.drawPixmap(rect(), m_pixmaps[m_state]);
     if (!m_text.isEmpty()) {
         p.setPen(m_state == Disabled ? QColor(120, 130, 140) : QColor(235, 242, 248));
         p.drawText(rect(), Qt::AlignCenter, m_text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPushButton>
 #include <QString>
 
@@ -36,4 +37,5 @@ private:
     QString m_picture;
     QString m_text;
     State m_state = Normal;
+    QPixmap m_pixmaps[4]; // per state, loaded once; the base picture stands in for a missing one
 };
