@@ -6,11 +6,11 @@
 #include <QString>
 #include <map>
 
-// Per-colour object owned by the store: name, participation, score, base port
-// and player table. The transmitter wrappers and the robot command operations
-// are added by the radio link.
 class SerialPort;
 
+// Per-colour object owned by the store: name, participation, score, base port
+// and player table, plus the colour's transmitter and robot commands
+// (implemented in radio/TeamConfigRadio.cpp).
 class TeamConfig : public QObject
 {
     Q_OBJECT
@@ -29,7 +29,6 @@ public:
     std::map<int, MemberConfig>& players() { return m_players; }
     const std::map<int, MemberConfig>& players() const { return m_players; }
 
-    // --- transmitter and robot commands (radio link) ---
     // Settings of the colour's transmitter. Unset values (empty, 0, -1) are
     // taken from the configuration store when the port is first needed.
     struct TransmitterOptions {
@@ -66,17 +65,14 @@ public:
     bool sendRobotCommand(int id, int vx, int vy, int r, bool chip, int kickPower, bool suck);
     // The status query a search sends to robot id.
     bool sendStatusQuery(int id);
-    // --- end of transmitter block ---
 
 private:
-    // --- transmitter state (radio link) ---
     void fillTransmitterOptions();
     SerialPort* m_serialPort = nullptr; // QObject child of this object
     TransmitterOptions m_transmitterOptions;
     bool m_transmitterConnected = false;
     int m_transmitterFrequency = 0;
     QByteArray m_transmitterReply;
-    // --- end of transmitter state ---
     QString m_name;
     bool m_selected = false;
     int m_score = 0;
