@@ -8,23 +8,12 @@
 #include "vision/RecieverThread.h"
 #include "vision/VisionMerge.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace {
 
 constexpr int kBufferSize = 65536;
-constexpr const char* kConnectTag = "Client::doVisionConnenct():";
-
-qint32 truncateToInt(float v)
-{
-    if (!std::isfinite(v)) return 0;
-    if (v >= float(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
-    if (v <= float(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
-    return qint32(v);
-}
 
 bool validPort(int port)
 {
@@ -235,8 +224,8 @@ bool Client::getSimulatorInfo(VisionMessage& msg)
     m.ballX = s.ballX * 10;
     m.ballY = s.ballY * -10;
     std::memcpy(m.reserved, s.opaque, 4);
-    m.ballPixelX = truncateToInt(s.ballImageX);
-    m.ballPixelY = truncateToInt(s.ballImageY);
+    m.ballPixelX = VisionMerge::truncateToInt(s.ballImageX);
+    m.ballPixelY = VisionMerge::truncateToInt(s.ballImageY);
     for (int i = 0; i < SimulatorStateRecord::kRobots; ++i) {
         m.found[i] = s.robots[i].found != 0 ? 1 : 0;
         m.index[i] = quint8(i < VisionMessage::kTeamSlots ? i + 1 : i - 5);
@@ -337,18 +326,12 @@ void Client::writeRawPacketLog(const SSL_DetectionFrame& frame)
 
 VisionFigures Client::figures() const
 {
-    VisionFigures f = m_stats.figures();
-    if (m_linkFigures.load() && m_link) {
-        const VisionFigures l = m_link->stats().figures();
-        f.datagrams = l.datagrams;
-        f.frames = l.frames;
-        f.unparsable = l.unparsable;
-        f.noDetection = l.noDetection;
-        f.rejected = l.rejected;
-        f.droppedRobots = l.droppedRobots;
-        f.cameras = l.cameras;
-        f.blue = l.blue;
-        f.yellow = l.yellow;
-    }
+    const VisionFigures own = m_stats.figures();
+    if (!m_linkFigures.load() || !m_link) return own;
+    // Through the simulator link, the link reads and merges; this client
+    // forwards and counts old frames.
+    VisionFigures f = m_link->stats().figures();
+    f.forwarded = own.forwarded;
+    f.oldFrames = own.oldFrames;
     return f;
 }

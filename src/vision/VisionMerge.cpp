@@ -8,18 +8,17 @@
 
 namespace {
 
-// Truncation toward zero that stays defined for NaN and huge values.
-qint32 truncateToInt(float v)
+constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+
+} // namespace
+
+qint32 VisionMerge::truncateToInt(float v)
 {
     if (!std::isfinite(v)) return 0;
     if (v >= float(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
     if (v <= float(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
     return qint32(v);
 }
-
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
-
-} // namespace
 
 VisionMerge::VisionMerge() : m_packet(new SSL_WrapperPacket) {}
 

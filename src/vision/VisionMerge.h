@@ -55,6 +55,10 @@ public:
     int cameraCount() const { return int(m_allCameras.count()); }
     qint32 nextCycle() const { return m_cycle; }
 
+    // Truncation toward zero that stays defined for NaN and huge values
+    // (pixel positions into the record's integer fields).
+    static qint32 truncateToInt(float v);
+
 private:
     struct Robot {
         quint32 id;
