@@ -4,9 +4,7 @@
 #include <QPixmap>
 #include <QPointF>
 
-// The monitor's pictures. Each comes from the resources; when a picture is
-// missing there (a build without the resource library, a renamed file) an
-// equivalent one is drawn here so the monitor stays usable. Loaded once.
+// The monitor's pictures, from the compiled resources. Loaded once.
 namespace FieldPictures {
 
 // Robot of team 0 (yellow) or 1 (blue), its front at the top.
@@ -23,7 +21,6 @@ QPixmap placePoint();
 // Device-independent size of a picture (pixels / device pixel ratio).
 QSizeF logicalSize(const QPixmap& pixmap);
 
-QColor teamColor(int team);
 QColor blueTextColor(); // RGB (92, 196, 255)
 
 } // namespace FieldPictures
