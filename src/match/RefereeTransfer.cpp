@@ -1,6 +1,5 @@
 #include "match/RefereeTransfer.h"
 
-#if PW_HAVE_SCRIPT_STORE
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptStore.h"
 
@@ -24,13 +23,3 @@ TransferResult transferToFormalScript(const QString& play, const QString& bash, 
     }
     return TransferResult::Done;
 }
-
-#else
-
-// Built without the script store: the page reports the transfer as failed.
-TransferResult transferToFormalScript(const QString&, const QString&, const QString&, const std::function<bool()>&)
-{
-    return TransferResult::Unavailable;
-}
-
-#endif

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-enum class TransferResult { Done, Declined, Failed, Unavailable };
+enum class TransferResult { Done, Declined, Failed };
 
 // Moves a training script that proved itself into the play's test tree and
 // lists it among the formal scripts of the "Default" package. askOverwrite
