@@ -6,6 +6,7 @@
 #include "app/ShadowDialog.h"
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
+#include "field/GuiDebugDatagram.h"
 #include "field/MonitorView.h"
 #include "field/VisionMonitor.h"
 #include "match/ProgramNames.h"
@@ -46,7 +47,6 @@
 namespace {
 
 constexpr quint16 kMonitorPort = 30000;
-constexpr int kMaxDebugDatagram = 44008;
 constexpr int kLogRows = 31;
 
 const QColor kBlueRow(132, 192, 235);
@@ -598,16 +598,20 @@ void CompetionRefereePage::onMonitorSocketStateChanged(QAbstractSocket::SocketSt
 void CompetionRefereePage::onUpdateMonitor()
 {
     m_monitorCalls = (m_monitorCalls + 1) % 301;
+    // One buffer for every datagram: nothing keeps a reference to it, so
+    // reading into it never allocates.
+    m_monitorDatagram.resize(VisionMessage::kSize);
     while (m_monitorSocket->hasPendingDatagrams()) {
-        // A fresh zeroed record per datagram; longer datagrams are cut at
-        // the record size, shorter ones leave the rest zero.
-        char buf[VisionMessage::kSize] = {};
-        const qint64 n = m_monitorSocket->readDatagram(buf, sizeof buf);
+        // A zeroed record per datagram; longer datagrams are cut at the
+        // record size, shorter ones leave the rest zero.
+        m_monitorDatagram.fill('\0');
+        char* buf = m_monitorDatagram.data();
+        const qint64 n = m_monitorSocket->readDatagram(buf, VisionMessage::kSize);
         if (n < 0) break;
         VisionMessage msg;
         VisionMessage::readFrom(buf, VisionMessage::kSize, &msg);
         // The recording keeps the bytes exactly as they arrived.
-        recordMessage(msg, QByteArray(buf, VisionMessage::kSize));
+        recordMessage(msg, m_monitorDatagram);
         if (m_monitorActive || m_playbackConnected) m_monitor->showVisionMessage(msg);
     }
 }
@@ -624,7 +628,7 @@ void CompetionRefereePage::onUpdateGuiDebug()
     if (report) qDebug() << "update gui debug info";
     m_debugCalls = (m_debugCalls + 1) % 301;
     while (m_debugSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram d = m_debugSocket->receiveDatagram(kMaxDebugDatagram);
+        const QNetworkDatagram d = m_debugSocket->receiveDatagram(GuiDebug::kMaxDatagramSize);
         if (report)
             qDebug() << "Received gui debug from " << d.senderAddress().toString() << " : " << d.senderPort()
                      << " with size: " << d.data().size();
@@ -637,7 +641,7 @@ void CompetionRefereePage::onDebugTimeout()
 {
     if (!m_strategyData) return;
     while (m_debugSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram d = m_debugSocket->receiveDatagram(kMaxDebugDatagram);
+        const QNetworkDatagram d = m_debugSocket->receiveDatagram(GuiDebug::kMaxDatagramSize);
         PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onDebugTimeout():",
                "onGDebug1sTimerout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
                qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));

@@ -214,6 +214,7 @@ private:
 
     VisionMonitor* m_monitor = nullptr;
     QUdpSocket* m_monitorSocket = nullptr;
+    QByteArray m_monitorDatagram;
     QUdpSocket* m_debugSocket = nullptr;
     QTimer* m_matchTimer = nullptr;
     QTimer* m_yPauseTimer = nullptr;
