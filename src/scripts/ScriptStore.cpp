@@ -69,7 +69,6 @@ QString scriptDir(const QString& type, const QString& name)
 {
     if (name == "Root") return "Team/lua_scripts/";
     if (type.isEmpty()) return "Team/lua_scripts/play/Test/" + name + "/";
-    if (name == "NormalPlay") return "Team/lua_scripts/play/Package/NormalPlay/";
     return "Team/lua_scripts/play/Package/" + name + "/";
 }
 
@@ -88,7 +87,6 @@ QStringList listRegularFiles(const QString& dir)
 
 QString scriptReference(const QString& play, const QString& bash)
 {
-    if (play == "NormalPlay") return "Package/NormalPlay/" + bash;
     return "Package/" + play + "/" + bash;
 }
 

@@ -67,7 +67,7 @@ QJsonObject trainingTeamJson(const QString& play, const QString& bash, const QJs
     o["gBayesPlayTable"] = "Package/NormalPlay/NormalPlayDefend";
     o["IS_TEST_MODE"] = true;
     o["gTestPlay"] = bash;
-    o["gTestPlayTable"] = (play == "NormalPlay" ? "Test/NormalPlay/" : "Test/" + play + "/") + bash;
+    o["gTestPlayTable"] = "Test/" + play + "/" + bash;
     o["OPPONENT_NAME"] = "Default";
     return o;
 }
