@@ -226,14 +226,14 @@ bool TrainScriptWidget::applyTraining()
     slot.formalPath = scriptDir("Default", row.code) + row.bash + ".lua";
     (m_colour == 1 ? config->matchSetup().blueName : config->matchSetup().yellowName) = row.bash;
 
-    const QString test = "Team/lua_scripts/play/Test/" + row.code + "/" + row.bash + ".lua";
+    const QString test = scriptDir(QString(), row.code) + row.bash + ".lua";
     const QString formalDir = scriptDir("Default", row.code);
     if (!copyFileToDir(test, formalDir) && !copyFileToDirReplacing(test, formalDir)) {
         ScriptUi::message(this, tr("Script copy failed."));
         return false;
     }
     // The team file is written only when it exists; a failed write is a failed apply.
-    const QString json = "Team" + QString(m_colour == 1 ? "/lua_scripts/config_blue.json" : "/lua_scripts/config_yellow.json");
+    const QString json = teamJsonPath(m_colour);
     if (QFileInfo(json).isFile() &&
         !writeTeamJson(json, trainingTeamJson(row.code, row.bash, ScriptPages::roleFixNum(m_colour))))
         return false;
