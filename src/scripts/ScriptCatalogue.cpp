@@ -139,14 +139,11 @@ void ScriptCatalogue::rewritePackageFiles()
         if (!parsed.opened || !parsed.hasTable) continue; // not a package: leave it alone
         m_selections[base] = parsed.selection;
 
-        // Keep the operator's description lines.
-        QByteArray out = packageDescriptionBytes(path);
         const QStringList plays = m_packages.contains(base) ? m_packages[base].names : m_names;
-        out += "gOppoConfig = {\n";
-        for (int i = 0; i < plays.size(); ++i) {
-            out += packagePlayLine(plays[i], parsed.selection.value(plays[i]), i + 1 == plays.size());
-        }
-        out += "}";
+        QVector<PackageRow> rows;
+        for (const QString& play : plays) rows << PackageRow{play, parsed.selection.value(play)};
+        // Keep the operator's description lines.
+        const QByteArray out = packageDescriptionBytes(path) + packageFileText(rows, false, {}, false);
         QString error;
         if (!writeFileAtomically(path, out, &error)) {
             PW_LOG(LOG_WARN, "WARN Config::rewritePackageFiles():", "rewrite %s failed: %s\n", qPrintable(path),
@@ -190,12 +187,8 @@ std::shared_ptr<ScriptCatalogue> buildCatalogue(Config& config)
 ScriptCatalogue* ScriptCatalogue::current()
 {
     if (ScriptCatalogue* c = Config::instance()->scriptCatalogue()) return c;
-    static std::unique_ptr<ScriptCatalogue> fallback;
-    if (!fallback) {
-        fallback = std::make_unique<ScriptCatalogue>(Config::instance()->startupDirectory());
-        fallback->readTeamStrategy();
-        fallback->loadPlayCatalogue();
-    }
+    static std::shared_ptr<ScriptCatalogue> fallback;
+    if (!fallback) fallback = buildCatalogue(*Config::instance());
     return fallback.get();
 }
 
