@@ -2,6 +2,9 @@
 
 #include "WireReader.h"
 
+#include "CommInterface/VisionMessage.h"
+#include "field/GuiDebugDatagram.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
@@ -11,10 +14,8 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 #include <QTimer>
-#include <QtEndian>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -43,8 +44,6 @@ QString elementText(const QDomElement& group, const char* name, const QString& d
     const QDomElement e = group.firstChildElement(name);
     return e.isNull() ? def : e.text().trimmed();
 }
-
-void putFloat(QByteArray& b, int off, float v) { qToLittleEndian<float>(v, b.data() + off); }
 
 } // namespace
 
@@ -328,21 +327,22 @@ void DemoEngine::onFrame()
 
 void DemoEngine::sendVisionMessage()
 {
-    QByteArray m(196, '\0');
-    qToLittleEndian<qint32>(m_cycle, m.data());
-    m[4] = m_ballSeen ? 1 : 0;
-    putFloat(m, 8, float(m_ball.x()));
-    putFloat(m, 12, float(m_ball.y()));
-    for (int slot = 0; slot < 12; ++slot) {
-        const int team = slot < 6 ? 1 : 0; // slots 0-5 blue, 6-11 yellow
-        const Robot& r = m_robots[team][slot % 6];
-        m[28 + slot] = char(slot % 6 + 1);
-        m[40 + slot] = 1;
-        putFloat(m, 52 + 4 * slot, float(r.pos.x()));
-        putFloat(m, 100 + 4 * slot, float(r.pos.y()));
-        putFloat(m, 148 + 4 * slot, float(r.heading * 180.0 / M_PI));
+    VisionMessage m;
+    m.cycle = m_cycle;
+    m.ballFound = m_ballSeen ? 1 : 0;
+    m.ballX = float(m_ball.x());
+    m.ballY = float(m_ball.y());
+    for (int slot = 0; slot < VisionMessage::kSlots; ++slot) {
+        const int team = slot < VisionMessage::kYellowFirst ? 1 : 0;
+        const int n = slot % VisionMessage::kTeamSlots;
+        const Robot& r = m_robots[team][n];
+        m.index[slot] = quint8(n + 1);
+        m.found[slot] = 1;
+        m.x[slot] = float(r.pos.x());
+        m.y[slot] = float(r.pos.y());
+        m.rotation[slot] = float(r.heading * 180.0 / M_PI);
     }
-    m_out.writeDatagram(m, QHostAddress::LocalHost, m_ports.vision);
+    m_out.writeDatagram(m.toBytes(), QHostAddress::LocalHost, m_ports.vision);
 }
 
 bool DemoEngine::isLeader()
@@ -365,19 +365,9 @@ bool DemoEngine::isLeader()
 void DemoEngine::sendDebugDrawing()
 {
     const int team = ourColourIsBlue() ? 1 : 0;
-    const qint8 colour = team == 0 ? 3 : 6;
+    const int colour = team == 0 ? 3 : 6;
     const qint64 now = m_clock.elapsed();
-    QByteArray d(8, '\0');
-    int count = 0;
-    // Appends an empty record and returns its offset.
-    auto record = [&](quint8 type, qint8 col) -> int {
-        const int off = d.size();
-        d.append(QByteArray(88, '\0'));
-        d[off] = char(type);
-        d[off + 3] = char(col);
-        ++count;
-        return off;
-    };
+    GuiDebugDatagramBuilder d;
     const QPointF ballCm = m_ball / 10.0;
     int firstSeen = -1;
     for (int i = 0; i < 6; ++i) {
@@ -385,44 +375,23 @@ void DemoEngine::sendDebugDrawing()
         if (r.seen < 0 || now - r.seen > 1000) continue;
         if (firstSeen < 0) firstSeen = i;
         const QPointF p = r.pos / 10.0;
-        const int off = record(1, colour); // line robot -> ball
-        putFloat(d, off + 12, float(p.x()));
-        putFloat(d, off + 16, float(p.y()));
-        putFloat(d, off + 24, float(ballCm.x()));
-        putFloat(d, off + 28, float(ballCm.y()));
+        d.line(colour, float(p.x()), float(p.y()), float(ballCm.x()), float(ballCm.y())); // robot -> ball
     }
     if (m_ballSeen) {
-        const int off = record(2, 1); // ring around the ball
-        putFloat(d, off + 12, float(ballCm.x()));
-        putFloat(d, off + 16, float(ballCm.y()));
-        putFloat(d, off + 20, 14.0f);
-        qToLittleEndian<qint16>(0, d.data() + off + 24);
-        qToLittleEndian<qint16>(360, d.data() + off + 26);
-
-        const int t = record(7, 4); // where the attack goes
-        const double dir = (m_s.side == "l") ? 1.0 : -1.0;
-        putFloat(d, t + 12, float(ballCm.x() + dir * 40));
-        putFloat(d, t + 16, float(ballCm.y()));
-        putFloat(d, t + 24, float(ballCm.x() + dir * 15));
-        putFloat(d, t + 28, float(ballCm.y() + 15));
-        putFloat(d, t + 36, float(ballCm.x() + dir * 15));
-        putFloat(d, t + 40, float(ballCm.y() - 15));
+        d.arc(1, float(ballCm.x()), float(ballCm.y()), 14.0f, 0, 360); // ring around the ball
+        const double dir = (m_s.side == "l") ? 1.0 : -1.0;             // where the attack goes
+        d.triangle(4, float(ballCm.x() + dir * 40), float(ballCm.y()), float(ballCm.x() + dir * 15),
+                   float(ballCm.y() + 15), float(ballCm.x() + dir * 15), float(ballCm.y() - 15));
     }
     if (firstSeen >= 0) {
         const Robot& r = m_robots[team][firstSeen];
-        const int off = record(8, 5); // facing mark of our first robot
-        putFloat(d, off + 12, float(r.pos.x() / 10.0));
-        putFloat(d, off + 16, float(r.pos.y() / 10.0));
-        putFloat(d, off + 20, float(r.heading * 180.0 / M_PI));
-
-        const int l = record(5, 0); // label
-        putFloat(d, l + 12, float(r.pos.x() / 10.0 + 20));
-        putFloat(d, l + 16, float(r.pos.y() / 10.0));
-        const QByteArray text = (QString(ourColourIsBlue() ? "B" : "Y") + QString::number(firstSeen + 1) + " " + m_play).toUtf8().left(60);
-        std::memcpy(d.data() + l + 20, text.constData(), size_t(text.size()));
+        const float x = float(r.pos.x() / 10.0), y = float(r.pos.y() / 10.0);
+        d.facingMark(5, x, y, float(r.heading * 180.0 / M_PI)); // our first robot
+        const QByteArray text =
+            (QString(ourColourIsBlue() ? "B" : "Y") + QString::number(firstSeen + 1) + " " + m_play).toUtf8().left(60);
+        d.text(0, float(r.pos.x() / 10.0 + 20), y, text); // label
     }
-    qToLittleEndian<qint32>(count, d.data());
-    m_out.writeDatagram(d, QHostAddress::LocalHost, m_ports.debug);
+    m_out.writeDatagram(d.datagram(), QHostAddress::LocalHost, m_ports.debug);
 }
 
 void DemoEngine::onRobotInfo()

@@ -1,6 +1,6 @@
 // Tacticor-SSL (demo): a stand-in strategy engine for demos and tests.
 //   Tacticor-SSL [SETTINGS.xml] [--referee-port N] [--info-port N] [--log-port N]
-//                [--debug-port N] [--vision-port N] [--sim-vision-port N]
+//                [--debug-port N] [--vision-port N] [--sim-vision-port N] [--data-port N]
 #include "DemoEngine.h"
 
 #include <QCoreApplication>
