@@ -65,17 +65,6 @@ QString MulticastInterface::describe() const
     return QStringLiteral("%1 (%2)").arg(m_interface.name(), m_address.toString());
 }
 
-bool MulticastInterface::join(QUdpSocket& socket, const QHostAddress& group, QString* error) const
-{
-    if (!m_valid) {
-        if (error) *error = m_error;
-        return false;
-    }
-    const bool ok = m_systemChoice ? socket.joinMulticastGroup(group) : socket.joinMulticastGroup(group, m_interface);
-    if (!ok && error) *error = socket.errorString();
-    return ok;
-}
-
 void MulticastInterface::applyForSending(QUdpSocket& socket) const
 {
     if (m_valid && !m_systemChoice) socket.setMulticastInterface(m_interface);

@@ -31,8 +31,7 @@ public:
     QHostAddress address() const { return m_address; }
     int interfaceIndex() const { return m_interface.isValid() ? m_interface.index() : 0; }
 
-    // Qt sockets: joins group on a bound socket / selects the outgoing card.
-    bool join(QUdpSocket& socket, const QHostAddress& group, QString* error = nullptr) const;
+    // Qt sockets: selects the outgoing card.
     void applyForSending(QUdpSocket& socket) const;
 
     // Native descriptors (the vision receiver reads its socket from a plain thread).
