@@ -260,7 +260,7 @@ void sysButton(const QString& name, int w, int h, const std::function<void(QPain
             if (glyph) glyph(p, r, v.fg);
         });
         const QString file = name + v.suffix;
-        if (!img.save(g_out + "/sys_" + file + ".png", "PNG")) g_ok = false;
+        savePng(img, "sys_" + file + ".png");
         g_sys << file;
     }
 }
