@@ -47,6 +47,17 @@ Markings markingsFor(qreal length, qreal width)
     return {1000 * k, 180 * k, 1000 * k, 2000 * k, 500 * k};
 }
 
+// A picture item centred on its position.
+QGraphicsPixmapItem* centredPicture(const QPixmap& pm, qreal z)
+{
+    const QSizeF size = FieldPictures::logicalSize(pm);
+    auto* item = new QGraphicsPixmapItem(pm);
+    item->setTransformationMode(Qt::SmoothTransformation);
+    item->setOffset(-size.width() / 2, -size.height() / 2);
+    item->setZValue(z);
+    return item;
+}
+
 } // namespace
 
 BaseSoccerZoo::BaseSoccerZoo(QObject* parent) : QGraphicsScene(parent)
@@ -155,12 +166,7 @@ void BaseSoccerZoo::placeBall(float x, float y)
     const QPointF pos = fieldToScene(x, y);
     if (!std::isfinite(pos.x()) || !std::isfinite(pos.y())) return;
     if (!m_ball) {
-        const QPixmap pm = FieldPictures::ball();
-        const QSizeF size = FieldPictures::logicalSize(pm);
-        m_ball = new QGraphicsPixmapItem(pm);
-        m_ball->setTransformationMode(Qt::SmoothTransformation);
-        m_ball->setOffset(-size.width() / 2, -size.height() / 2);
-        m_ball->setZValue(kZBall);
+        m_ball = centredPicture(FieldPictures::ball(), kZBall);
         addItem(m_ball);
     }
     m_ball->setPos(pos);
@@ -177,12 +183,7 @@ void BaseSoccerZoo::removeBall()
 QGraphicsPixmapItem* BaseSoccerZoo::ensurePlacePoint()
 {
     if (!m_placePoint) {
-        const QPixmap pm = FieldPictures::placePoint();
-        const QSizeF size = FieldPictures::logicalSize(pm);
-        m_placePoint = new QGraphicsPixmapItem(pm);
-        m_placePoint->setTransformationMode(Qt::SmoothTransformation);
-        m_placePoint->setOffset(-size.width() / 2, -size.height() / 2);
-        m_placePoint->setZValue(kZPlacePoint);
+        m_placePoint = centredPicture(FieldPictures::placePoint(), kZPlacePoint);
         addItem(m_placePoint);
     }
     return m_placePoint;
