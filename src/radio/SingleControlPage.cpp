@@ -88,20 +88,15 @@ SingleControlPage::~SingleControlPage()
 }
 
 QPushButton* SingleControlPage::pictureButton(const QString& objectName, const QString& picture,
-                                              const QString& fallback)
+                                              const QString& toolTip)
 {
     auto* button = new QPushButton(this);
     button->setObjectName(objectName);
     button->setFocusPolicy(Qt::NoFocus); // keys belong to the page's steering table
     button->setFixedSize(64, 64);
-    const QPixmap pixmap(QString::fromLatin1(kResources) + picture);
-    if (pixmap.isNull()) {
-        button->setText(fallback);
-    } else {
-        button->setIcon(QIcon(pixmap));
-        button->setIconSize(QSize(48, 48));
-    }
-    button->setToolTip(fallback);
+    button->setIcon(QIcon(QPixmap(QString::fromLatin1(kResources) + picture)));
+    button->setIconSize(QSize(48, 48));
+    button->setToolTip(toolTip);
     return button;
 }
 
@@ -160,7 +155,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     struct Pad {
         const char* name;
         const char* picture;
-        const char* fallback;
+        const char* toolTip;
         int row, column;
         void (SingleControlPage::*slot)();
     };
@@ -177,7 +172,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
         {"suckBtn", "control_suck.png", QT_TR_NOOP("Suck"), 3, 1, &SingleControlPage::onSuckPress},
     };
     for (const Pad& pad : pads) {
-        QPushButton* button = pictureButton(QLatin1String(pad.name), QLatin1String(pad.picture), tr(pad.fallback));
+        QPushButton* button = pictureButton(QLatin1String(pad.name), QLatin1String(pad.picture), tr(pad.toolTip));
         wheel->addWidget(button, pad.row, pad.column, Qt::AlignCenter);
         connect(button, &QPushButton::clicked, this, pad.slot);
     }

@@ -70,7 +70,7 @@ protected:
 
 private:
     void buildUi(const Velocities& velocities);
-    QPushButton* pictureButton(const QString& objectName, const QString& picture, const QString& fallback);
+    QPushButton* pictureButton(const QString& objectName, const QString& picture, const QString& toolTip);
     void setDirection(double radians);
     void updateVelocity();
     void showSteering();
