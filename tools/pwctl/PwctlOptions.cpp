@@ -8,6 +8,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <csignal>
+
+namespace {
+
+std::atomic<bool> g_running{true};
+
+void onInterrupt(int)
+{
+    g_running.store(false);
+}
+
+} // namespace
 
 namespace pwctl {
 
@@ -66,6 +78,13 @@ int loadConfig(const QString& path)
         return PWCTL_CONFIG;
     }
     return PWCTL_OK;
+}
+
+const std::atomic<bool>& runUntilInterrupted()
+{
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    return g_running;
 }
 
 } // namespace pwctl

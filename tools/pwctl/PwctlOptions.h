@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 // Command-line and configuration helpers shared by the pwctl commands.
 namespace pwctl {
@@ -18,5 +19,9 @@ bool takeFlag(QStringList& args, const QString& name);
 // (Config::instance()). Returns PWCTL_OK, or PWCTL_CONFIG with a message
 // when the file is unreadable or holds no settings.
 int loadConfig(const QString& path);
+
+// From this call on, SIGINT and SIGTERM clear the returned flag (set until
+// then) instead of ending pwctl, so a command can end its loop and report.
+const std::atomic<bool>& runUntilInterrupted();
 
 } // namespace pwctl

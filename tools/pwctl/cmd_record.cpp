@@ -11,17 +11,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QUdpSocket>
-#include <atomic>
-#include <csignal>
 
 namespace {
-
-std::atomic<bool> g_stop{false};
-
-void onInterrupt(int)
-{
-    g_stop.store(true);
-}
 
 int runRecord(const QStringList& input)
 {
@@ -85,12 +76,11 @@ int runRecord(const QStringList& input)
         << "\n";
     out.flush();
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    const std::atomic<bool>& running = pwctl::runUntilInterrupted();
     QElapsedTimer clock;
     clock.start();
     int rc = PWCTL_OK;
-    while (!g_stop.load() && (!hasSeconds || clock.elapsed() < qint64(seconds * 1000))) {
+    while (running.load() && rc == PWCTL_OK && (!hasSeconds || clock.elapsed() < qint64(seconds * 1000))) {
         if (!monitor.hasPendingDatagrams() && !monitor.waitForReadyRead(50)) continue;
         while (monitor.hasPendingDatagrams()) {
             QByteArray record(VisionMessage::kSize, '\0');
@@ -98,7 +88,6 @@ int runRecord(const QStringList& input)
             if (!recorder.handle(record)) {
                 err << "pwctl record: " << recorder.errorString() << "\n";
                 rc = PWCTL_FAILED;
-                g_stop.store(true);
                 break;
             }
         }

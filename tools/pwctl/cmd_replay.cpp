@@ -9,17 +9,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QUdpSocket>
-#include <atomic>
-#include <csignal>
 
 namespace {
-
-std::atomic<bool> g_running{true};
-
-void onInterrupt(int)
-{
-    g_running.store(false);
-}
 
 int runReplay(const QStringList& input)
 {
@@ -58,13 +49,12 @@ int runReplay(const QStringList& input)
     VdataPlayer player(path, [&](const QByteArray& m) {
         if (socket.writeDatagram(m, dest, port) != m.size()) sendFailed = true;
     }, speed);
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    const std::atomic<bool>& running = pwctl::runUntilInterrupted();
     out << "replaying " << path << " to 127.0.0.1:" << port << " at speed " << speed << "\n";
     out.flush();
     QElapsedTimer clock;
     clock.start();
-    const VdataPlayer::Result r = player.run(g_running);
+    const VdataPlayer::Result r = player.run(running);
     const double took = clock.elapsed() / 1000.0;
     static const char* const kEnds[] = {"end of file", "stopped", "cannot open the file",
                                         "cut record head (not a complete recording)",

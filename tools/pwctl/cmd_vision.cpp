@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -18,13 +17,6 @@
 #include <thread>
 
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-void onSignal(int)
-{
-    g_interrupted.store(true);
-}
 
 void appendNumber(std::string& out, double v, const char* format)
 {
@@ -122,8 +114,7 @@ int runVision(const QStringList& argsIn)
                  settings.monitorPort);
     std::fflush(figuresOut);
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    const std::atomic<bool>& running = pwctl::runUntilInterrupted();
     const auto start = std::chrono::steady_clock::now();
     auto nextReport = start + std::chrono::seconds(1);
     VisionFigures last;
@@ -149,7 +140,7 @@ int runVision(const QStringList& argsIn)
         std::fflush(figuresOut);
         last = f;
     };
-    while (!g_interrupted.load()) {
+    while (running.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         flushFrames();
         const auto now = std::chrono::steady_clock::now();
