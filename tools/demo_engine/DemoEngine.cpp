@@ -1,9 +1,9 @@
 #include "DemoEngine.h"
 
-#include "WireReader.h"
-
 #include "CommInterface/VisionMessage.h"
 #include "field/GuiDebugDatagram.h"
+#include "messages_robocup_ssl_wrapper.pb.h"
+#include "referee.pb.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,26 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const kCommandNames[] = {"HALT",
-                                     "STOP",
-                                     "NORMAL_START",
-                                     "FORCE_START",
-                                     "PREPARE_KICKOFF_YELLOW",
-                                     "PREPARE_KICKOFF_BLUE",
-                                     "PREPARE_PENALTY_YELLOW",
-                                     "PREPARE_PENALTY_BLUE",
-                                     "DIRECT_FREE_YELLOW",
-                                     "DIRECT_FREE_BLUE",
-                                     "INDIRECT_FREE_YELLOW",
-                                     "INDIRECT_FREE_BLUE",
-                                     "TIMEOUT_YELLOW",
-                                     "TIMEOUT_BLUE",
-                                     "GOAL_YELLOW",
-                                     "GOAL_BLUE",
-                                     "BALL_PLACEMENT_YELLOW",
-                                     "BALL_PLACEMENT_BLUE"};
-const int kCommandCount = int(sizeof kCommandNames / sizeof kCommandNames[0]);
 
 QString elementText(const QDomElement& group, const char* name, const QString& def)
 {
@@ -165,42 +145,31 @@ void DemoEngine::onReferee()
 
 void DemoEngine::handleReferee(const QByteArray& d)
 {
-    int command = -1, stage = -1;
-    quint32 counter = 0;
-    bool hasPlace = false;
-    float px = 0, py = 0;
-    int cards[2][2] = {{0, 0}, {0, 0}}; // [team][red, yellow]
-    WireReader r(d);
-    while (r.next()) {
-        if (r.wireType() == 0 && r.field() == 2) stage = int(r.varint());
-        else if (r.wireType() == 0 && r.field() == 4) command = int(r.varint());
-        else if (r.wireType() == 0 && r.field() == 5) counter = quint32(r.varint());
-        else if (r.wireType() == 2 && (r.field() == 7 || r.field() == 8)) {
-            WireReader t(r.bytes());
-            while (t.next()) {
-                if (t.wireType() == 0 && t.field() == 3) cards[r.field() - 7][0] = int(t.varint());
-                if (t.wireType() == 0 && t.field() == 5) cards[r.field() - 7][1] = int(t.varint());
-            }
-        } else if (r.wireType() == 2 && r.field() == 9) {
-            WireReader p(r.bytes());
-            while (p.next()) {
-                if (p.wireType() == 5 && p.field() == 1) px = p.fixed32AsFloat();
-                if (p.wireType() == 5 && p.field() == 2) py = p.fixed32AsFloat();
-            }
-            hasPlace = true;
-        }
-    }
-    if (r.failed() || command < 0 || command >= kCommandCount) {
+    // Partial: the engine acts on the command alone, whatever else is missing.
+    SSL_Referee msg;
+    if (!msg.ParsePartialFromArray(d.constData(), d.size()) || !msg.has_command()) {
         say(QString("ignored a datagram of %1 bytes on the referee port (not a referee command)").arg(d.size()));
         return;
     }
+    const int command = msg.command();
+    const int stage = msg.has_stage() ? int(msg.stage()) : -1;
+    const quint32 counter = msg.command_counter();
+    const bool hasPlace = msg.has_designated_position();
+    const float px = msg.designated_position().x(), py = msg.designated_position().y();
     if (counter != 0 && counter == m_lastCounter) return; // same command seen on two routes
     m_lastCounter = counter;
     ++m_refereeCount;
 
-    QString line = QString("referee #%1: %2 stage=%3").arg(counter).arg(kCommandNames[command]).arg(stage);
+    QString line = QString("referee #%1: %2 stage=%3")
+                       .arg(counter)
+                       .arg(QString::fromStdString(SSL_Referee::Command_Name(msg.command())))
+                       .arg(stage);
     if (hasPlace) line += QString(" placement=(%1, %2) cm").arg(px).arg(py);
-    line += QString(" cards Y(%1 red, %2 yellow) B(%3 red, %4 yellow)").arg(cards[0][0]).arg(cards[0][1]).arg(cards[1][0]).arg(cards[1][1]);
+    line += QString(" cards Y(%1 red, %2 yellow) B(%3 red, %4 yellow)")
+                .arg(msg.yellow().red_cards())
+                .arg(msg.yellow().yellow_cards())
+                .arg(msg.blue().red_cards())
+                .arg(msg.blue().yellow_cards());
     say(line);
 
     const bool ours = (command % 2 == 0) != ourColourIsBlue(); // even = yellow for the team commands
@@ -257,42 +226,25 @@ void DemoEngine::onSimVision()
 
 void DemoEngine::handleWrapper(const QByteArray& d)
 {
-    WireReader w(d);
+    SSL_WrapperPacket packet;
+    if (!packet.ParsePartialFromArray(d.constData(), d.size()) || !packet.has_detection()) return;
     const qint64 now = m_clock.elapsed();
-    while (w.next()) {
-        if (w.wireType() != 2 || w.field() != 1) continue; // detection
-        WireReader f(w.bytes());
-        while (f.next()) {
-            if (f.wireType() != 2) continue;
-            if (f.field() == 5) {
-                WireReader b(f.bytes());
-                float x = 0, y = 0;
-                while (b.next()) {
-                    if (b.wireType() == 5 && b.field() == 3) x = b.fixed32AsFloat();
-                    if (b.wireType() == 5 && b.field() == 4) y = b.fixed32AsFloat();
-                }
-                m_ball = QPointF(x, y);
-                m_ballSeen = true;
-            } else if (f.field() == 6 || f.field() == 7) {
-                WireReader rb(f.bytes());
-                int id = -1;
-                float x = 0, y = 0, o = 0;
-                while (rb.next()) {
-                    if (rb.wireType() == 0 && rb.field() == 2) id = int(rb.varint());
-                    if (rb.wireType() == 5 && rb.field() == 3) x = rb.fixed32AsFloat();
-                    if (rb.wireType() == 5 && rb.field() == 4) y = rb.fixed32AsFloat();
-                    if (rb.wireType() == 5 && rb.field() == 5) o = rb.fixed32AsFloat();
-                }
-                if (id >= 0 && id < 6) {
-                    Robot& r = m_robots[f.field() == 6 ? 0 : 1][id];
-                    r.pos = QPointF(x, y);
-                    r.heading = o;
-                    r.seen = now;
-                }
-            }
-        }
-        m_lastSimVision = now;
+    const SSL_DetectionFrame& frame = packet.detection();
+    for (const SSL_DetectionBall& ball : frame.balls()) {
+        m_ball = QPointF(ball.x(), ball.y());
+        m_ballSeen = true;
     }
+    for (int team = 0; team < 2; ++team) {
+        for (const SSL_DetectionRobot& robot : team == 0 ? frame.robots_yellow() : frame.robots_blue()) {
+            const int id = robot.has_robot_id() ? int(robot.robot_id()) : -1;
+            if (id < 0 || id >= 6) continue;
+            Robot& r = m_robots[team][id];
+            r.pos = QPointF(robot.x(), robot.y());
+            r.heading = robot.orientation();
+            r.seen = now;
+        }
+    }
+    m_lastSimVision = now;
 }
 
 void DemoEngine::stepToyWorld(double dt)
