@@ -22,14 +22,11 @@ public:
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
     bool isSystemChoice() const { return m_systemChoice; }
-    QString setting() const { return m_setting; }
     // Human-readable: "system choice" or "eth1 (192.0.2.7)".
     QString describe() const;
 
-    QNetworkInterface networkInterface() const { return m_interface; }
     // IPv4 address of the interface (null for the system's choice).
     QHostAddress address() const { return m_address; }
-    int interfaceIndex() const { return m_interface.isValid() ? m_interface.index() : 0; }
 
     // Qt sockets: selects the outgoing card.
     void applyForSending(QUdpSocket& socket) const;

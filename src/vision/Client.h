@@ -83,7 +83,6 @@ public:
     // Why the last connect failed (bind, join, simulator), for operators.
     QString lastError() const { return m_lastError; }
 
-    bool isSimulator() const { return m_simulator.load(); }
     bool isRunning() const { return m_running.load(); }
     // The simulator link (created on the first simulator connect), or nullptr.
     SimulatorLink* simulatorLink() const { return m_link.get(); }

@@ -25,7 +25,6 @@ public:
     bool setMulticastInterface(const MulticastInterface& iface, QString* error = nullptr);
     void close();
     bool isOpen() const { return m_fd >= 0; }
-    int descriptor() const { return m_fd; }
     quint16 localPort() const;
 
     // Asks for a receive buffer of this size (the kernel may cap it).

@@ -21,8 +21,6 @@ public:
 
     // Clears the stop flag and starts the loop; a running loop is stopped first.
     void start();
-    // Raises the stop flag only.
-    void requestStop() { m_stop.store(true); }
     // Raises the stop flag and waits for the loop to end.
     void stop();
     bool isRunning() const { return m_thread.joinable(); }

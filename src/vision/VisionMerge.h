@@ -53,7 +53,6 @@ public:
     void setFrameHook(std::function<void(const SSL_DetectionFrame&)> hook) { m_hook = std::move(hook); }
 
     int cameraCount() const { return int(m_allCameras.count()); }
-    qint32 nextCycle() const { return m_cycle; }
 
     // Truncation toward zero that stays defined for NaN and huge values
     // (pixel positions into the record's integer fields).
