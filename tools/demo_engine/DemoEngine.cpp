@@ -158,7 +158,6 @@ void DemoEngine::handleReferee(const QByteArray& d)
     const float px = msg.designated_position().x(), py = msg.designated_position().y();
     if (counter != 0 && counter == m_lastCounter) return; // same command seen on two routes
     m_lastCounter = counter;
-    ++m_refereeCount;
 
     QString line = QString("referee #%1: %2 stage=%3")
                        .arg(counter)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QLockFile>
 #include <QObject>
 #include <QPointF>
@@ -92,7 +91,6 @@ private:
 
     QString m_command = "gameHalt";
     QString m_play = "Ref_Halt";
-    int m_refereeCount = 0;
     quint32 m_lastCounter = 0;
     int m_statusStep = 0;
     qint32 m_cycle = 0;
