@@ -46,6 +46,11 @@ QByteArray packageText(const QMap<QString, QStringList>& chosen)
     return text + "}";
 }
 
+// Every play but NormalPlay.
+const QStringList kPlaysButNormal = {"BackDef",    "BackKick",    "CornerDef", "CornerKick", "FrontDef",
+                                     "FrontKick",  "KickOff",     "KickOffDef", "MiddleDef", "MiddleKick",
+                                     "PenaltyDef", "PenaltyKick", "GameStop",  "PlaceBall", "PlaceBallDef"};
+
 // A small tree: every play has one script "<Play>1"; BackDef also Attack1,
 // Attack2 and Defend1; NormalPlay two scripts and its main script.
 class ScriptPages : public ::testing::Test
@@ -53,11 +58,7 @@ class ScriptPages : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString& p : {"BackDef", "BackKick", "CornerDef", "CornerKick", "FrontDef", "FrontKick", "KickOff",
-                                 "KickOffDef", "MiddleDef", "MiddleKick", "PenaltyDef", "PenaltyKick", "GameStop",
-                                 "PlaceBall", "PlaceBallDef"}) {
-            dir.write(formal(p, p + "1"), playScript((p + "1").toUtf8()));
-        }
+        for (const QString& p : kPlaysButNormal) dir.write(formal(p, p + "1"), playScript((p + "1").toUtf8()));
         dir.write(formal("BackDef", "Attack1"), playScript("Attack1", "first attack"));
         dir.write(formal("BackDef", "Attack2"), playScript("Attack2"));
         dir.write(formal("BackDef", "Defend1"), playScript("Defend1"));
@@ -65,10 +66,7 @@ protected:
         dir.write(formal("NormalPlay", "Calm"), playScript("Calm"));
         dir.write(formal("NormalPlay", "Wild"), playScript("Wild"));
         QMap<QString, QStringList> chosen;
-        for (const QString& p : {"BackDef", "BackKick", "CornerDef", "CornerKick", "FrontDef", "FrontKick", "KickOff",
-                                 "KickOffDef", "MiddleDef", "MiddleKick", "PenaltyDef", "PenaltyKick", "GameStop",
-                                 "PlaceBall", "PlaceBallDef"})
-            chosen[p] = QStringList{p + "1"};
+        for (const QString& p : kPlaysButNormal) chosen[p] = QStringList{p + "1"};
         chosen["BackDef"] = QStringList{"BackDef1", "Attack1"};
         chosen["NormalPlay"] = QStringList{"Calm"};
         dir.write("Team/lua_scripts/opponent/Default.lua", packageText(chosen));
