@@ -1,6 +1,7 @@
 #include "match/CompetionRefereePage.h"
 
 #include "CommInterface/VisionMessage.h"
+#include "Resources/PwResources.h"
 #include "app/Config.h"
 #include "app/Logger.h"
 #include "app/ShadowDialog.h"
@@ -109,6 +110,8 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     if (!m_hooks.closeProgram) m_hooks.closeProgram = [](const QString& image) { closeProgram(image); };
     if (!m_hooks.wait) m_hooks.wait = defaultWait;
 
+    // The page's own pictures (pile icons, team badges, transfer result).
+    initPitchwrightResources();
     buildUi();
     // Compact controls: the page shares 1095 x 600 pixels with nothing else.
     setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 2px 6px; }"

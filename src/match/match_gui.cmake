@@ -4,5 +4,6 @@ add_library(pw_match_gui STATIC
   RefereeTransfer.h RefereeTransfer.cpp)
 target_link_libraries(pw_match_gui PUBLIC pw_match pw_referee pw_vision pw_field pw_platform pw_dialogs pw_widgets
   Qt5::Widgets Qt5::Network)
-# The transfer to a formal script goes through the script store.
-target_link_libraries(pw_match_gui PRIVATE pw_scripts)
+# The transfer to a formal script goes through the script store; the page
+# shows compiled pictures.
+target_link_libraries(pw_match_gui PRIVATE pw_scripts pw_resources)
