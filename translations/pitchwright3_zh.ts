@@ -280,6 +280,70 @@ Start</source>
         <source>Init the configuration failed, please fix the config file and restart the application!</source>
         <translation>配置初始化失败，请修正配置文件后重新启动程序！</translation>
     </message>
+    <message>
+        <source>BackDef</source>
+        <translation>后场防守</translation>
+    </message>
+    <message>
+        <source>BackKick</source>
+        <translation>后场进攻</translation>
+    </message>
+    <message>
+        <source>CornerDef</source>
+        <translation>角球防守</translation>
+    </message>
+    <message>
+        <source>CornerKick</source>
+        <translation>角球进攻</translation>
+    </message>
+    <message>
+        <source>FrontDef</source>
+        <translation>前场防守</translation>
+    </message>
+    <message>
+        <source>FrontKick</source>
+        <translation>前场进攻</translation>
+    </message>
+    <message>
+        <source>KickOff</source>
+        <translation>开球</translation>
+    </message>
+    <message>
+        <source>KickOffDef</source>
+        <translation>开球防守</translation>
+    </message>
+    <message>
+        <source>MiddleDef</source>
+        <translation>中场防守</translation>
+    </message>
+    <message>
+        <source>MiddleKick</source>
+        <translation>中场进攻</translation>
+    </message>
+    <message>
+        <source>NormalPlay</source>
+        <translation>常规比赛</translation>
+    </message>
+    <message>
+        <source>PenaltyDef</source>
+        <translation>点球防守</translation>
+    </message>
+    <message>
+        <source>PenaltyKick</source>
+        <translation>点球进攻</translation>
+    </message>
+    <message>
+        <source>GameStop</source>
+        <translation>比赛停止</translation>
+    </message>
+    <message>
+        <source>PlaceBall</source>
+        <translation>放球</translation>
+    </message>
+    <message>
+        <source>PlaceBallDef</source>
+        <translation>放球防守</translation>
+    </message>
 </context>
 <context>
     <name>Pitchwright3</name>

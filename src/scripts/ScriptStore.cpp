@@ -58,10 +58,26 @@ QStringList existingNames(const QString& play, const QStringList& parts)
 
 const QStringList& playNameList()
 {
+    // Marked for translation: the pages show each play under its translated
+    // title ("Config" context) while paths and files keep the name.
     static const QStringList names = {
-        "BackDef", "BackKick", "CornerDef", "CornerKick", "FrontDef", "FrontKick",
-        "KickOff", "KickOffDef", "MiddleDef", "MiddleKick", "NormalPlay", "PenaltyDef",
-        "PenaltyKick", "GameStop", "PlaceBall", "PlaceBallDef"};
+        QT_TRANSLATE_NOOP("Config", "BackDef"),
+        QT_TRANSLATE_NOOP("Config", "BackKick"),
+        QT_TRANSLATE_NOOP("Config", "CornerDef"),
+        QT_TRANSLATE_NOOP("Config", "CornerKick"),
+        QT_TRANSLATE_NOOP("Config", "FrontDef"),
+        QT_TRANSLATE_NOOP("Config", "FrontKick"),
+        QT_TRANSLATE_NOOP("Config", "KickOff"),
+        QT_TRANSLATE_NOOP("Config", "KickOffDef"),
+        QT_TRANSLATE_NOOP("Config", "MiddleDef"),
+        QT_TRANSLATE_NOOP("Config", "MiddleKick"),
+        QT_TRANSLATE_NOOP("Config", "NormalPlay"),
+        QT_TRANSLATE_NOOP("Config", "PenaltyDef"),
+        QT_TRANSLATE_NOOP("Config", "PenaltyKick"),
+        QT_TRANSLATE_NOOP("Config", "GameStop"),
+        QT_TRANSLATE_NOOP("Config", "PlaceBall"),
+        QT_TRANSLATE_NOOP("Config", "PlaceBallDef"),
+    };
     return names;
 }
 
