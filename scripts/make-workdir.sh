@@ -20,6 +20,12 @@ mkdir -p "$WORK"
     cp -p "$HERE/workdir-template/$f" "$WORK/$f"
   fi
 done
+# Each engine starts from its colour's template until the operator changes it.
+for colour in yellow blue; do
+  if [ ! -e "$WORK/Team/lua_scripts/Config_$colour.lua" ]; then
+    cp -p "$WORK/Template/Config_$colour.lua" "$WORK/Team/lua_scripts/Config_$colour.lua"
+  fi
+done
 if [ -n "$BIN" ] && [ -f "$BIN/pitchwright3_zh.qm" ]; then
   cp -p "$BIN/pitchwright3_zh.qm" "$WORK/pitchwright3_zh.qm"
 fi
