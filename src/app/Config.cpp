@@ -334,6 +334,9 @@ void Config::readSettings(const QJsonObject& root)
     m_simulator.visionHost = toText(key(sim, "vision_host"), m_simulator.visionHost);
     m_simulator.visionPort = toInt(key(sim, "vision_port"), m_simulator.visionPort);
     m_simulator.controlPort = toInt(key(sim, "control_port"), m_simulator.controlPort);
+
+    const int maxPackageMb = toInt(key(section("update"), "max_package_mb"), m_update.maxPackageMb);
+    if (maxPackageMb > 0) m_update.maxPackageMb = maxPackageMb;
 }
 
 bool Config::setFieldType(unsigned index)
@@ -343,7 +346,7 @@ bool Config::setFieldType(unsigned index)
     return true;
 }
 
-void Config::saveSettings()
+bool Config::saveSettings()
 {
     const QString competitionKey = QStringLiteral("competition");
     if (m_document.contains(competitionKey)) {
@@ -393,7 +396,7 @@ void Config::saveSettings()
     }
 
     updateEngineCameraNumber();
-    writeConfigFile();
+    return writeConfigFile();
 }
 
 void Config::setRefereeChannel(const QString& host, int port, const QString& host2, int port2)

@@ -71,6 +71,12 @@ struct ProgramSettings {
     QString backExe = "Tacticor-SSL.bat";
 };
 
+// Update downloads: a package larger than this is refused (a runaway or
+// hostile body must not fill the disk).
+struct UpdateSettings {
+    int maxPackageMb = 1024;
+};
+
 // Where the simulator link finds the simulator (SSL simulation protocol).
 struct SimulatorSettings {
     QString host = "127.0.0.1";
@@ -123,6 +129,7 @@ public:
     int cameraNumbers() const { return m_monitor.cameraNumbers; }
     const ProgramSettings& program() const { return m_program; }
     const SimulatorSettings& simulator() const { return m_simulator; }
+    const UpdateSettings& updateSettings() const { return m_update; }
 
     MatchSetup& matchSetup() { return m_matchSetup; }
     TestScriptSlot& testScriptSlot() { return m_testScript; }
@@ -138,7 +145,8 @@ public:
     void setCameraNumbers(int count) { m_monitor.cameraNumbers = count; }
     bool setFieldType(unsigned index);
 
-    void saveSettings();
+    // False when the configuration file could not be written.
+    bool saveSettings();
     void setRefereeChannel(const QString& host, int port, const QString& host2, int port2);
     // Writes the kept document atomically; false when the file could not be written.
     bool writeConfigFile();
@@ -184,6 +192,7 @@ private:
     MonitorSettings m_monitor;
     ProgramSettings m_program;
     SimulatorSettings m_simulator;
+    UpdateSettings m_update;
 
     EnvirType m_environment = SIMU;
     bool m_engineRunning = false;
