@@ -224,8 +224,13 @@ void PackageDownload::complete()
         m_failure = PartNotWritable;
         m_detail = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath()), m_part.errorString());
     }
+    const bool empty = m_part.isOpen() && m_part.size() == 0;
     m_part.close();
-    if (m_failure == None) verifyAndRename();
+    if (m_failure == None)
+        verifyAndRename();
+    else if (empty)
+        QFile::remove(partPath()); // only what arrived is kept
+
     m_done = true;
     if (m_reply) {
         m_reply->disconnect(this);

@@ -103,7 +103,8 @@ bool UpdateServer::faultFromName(const QString& name, Fault* fault)
     static const QHash<QString, Fault> names = {
         {"upper-digest", UpperDigest}, {"wrong-digest", WrongDigest}, {"truncate", Truncate},
         {"stall", Stall},              {"no-length", NoLength},       {"unsafe-type", UnsafeType},
-        {"http-error", HttpError},     {"stall-query", StallQuery},   {"not-json", NotJson}};
+        {"http-error", HttpError},     {"stall-query", StallQuery},   {"not-json", NotJson},
+        {"short-answer", ShortAnswer}};
     if (!names.contains(name)) return false;
     *fault = names.value(name);
     return true;
@@ -221,6 +222,7 @@ QByteArray UpdateServer::versionAnswer(const QByteArray& jdata) const
         }
         software.append(o);
     }
+    if (hasFault(ShortAnswer) && !software.isEmpty()) software.removeLast();
     QJsonObject answer;
     answer[QLatin1String("general_version")] =
         m_generalVersion.isEmpty() ? QString::number(highest) : m_generalVersion;

@@ -30,7 +30,8 @@ public:
         UnsafeType,   // the answer names the package type "../../bin/evil"
         HttpError,    // downloads answer 404
         StallQuery,   // the version query is never answered
-        NotJson       // the version query gets an HTML page
+        NotJson,      // the version query gets an HTML page
+        ShortAnswer   // the answer leaves out the last component asked about
     };
     static bool faultFromName(const QString& name, Fault* fault);
 

@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
         "                     [--fault MODE[:TYPE]]...\n"
         "Serves FOLDER/TYPE/x.y.z.zip on 127.0.0.1:N (0 picks a free port; the port is printed).\n"
         "Faults: upper-digest wrong-digest truncate stall no-length unsafe-type http-error\n"
-        "        stall-query not-json; with :TYPE only for that package type.\n");
+        "        stall-query not-json short-answer; with :TYPE only for that package type.\n");
     QStringList args = app.arguments().mid(1);
     QString folder;
     quint16 port = 0;
