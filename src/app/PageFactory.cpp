@@ -5,9 +5,12 @@
 #include "radio/SingleControlPage.h"
 #include "radio/USBControlDlg.h"
 #include "scripts/ScriptManagePage.h"
+#include "update/UpdateDlg.h"
+#include "widgets/AboutDlg.h"
+#include "widgets/FieldSettingsDlg.h"
+#include "widgets/ShortCutsWidget.h"
 
-// The one place that creates the pages and the settings-menu dialogs; a
-// dialog that does not exist yet returns nullptr and its entry says so.
+// The one place that creates the pages and the settings-menu dialogs.
 
 SetupPageInterface* PageFactory::createSetupPage()
 {
@@ -29,19 +32,19 @@ RefereePageInterface* PageFactory::createRefereePage()
     return new CompetionRefereePage;
 }
 
-QDialog* PageFactory::createUpdateDialog(QWidget*)
+QDialog* PageFactory::createUpdateDialog(QWidget* parent)
 {
-    return nullptr;
+    return new UpdateDlg(parent);
 }
 
-QDialog* PageFactory::createShortCutsDialog(QWidget*)
+QDialog* PageFactory::createShortCutsDialog(QWidget* parent)
 {
-    return nullptr;
+    return new ShortCutsWidget(parent);
 }
 
-QDialog* PageFactory::createFieldSettingsDialog(QWidget*)
+QDialog* PageFactory::createFieldSettingsDialog(QWidget* parent)
 {
-    return nullptr;
+    return new FieldSettingsDlg(parent);
 }
 
 QDialog* PageFactory::createUSBConnectDialog(QWidget* parent)
@@ -49,7 +52,7 @@ QDialog* PageFactory::createUSBConnectDialog(QWidget* parent)
     return new USBControlDlg(parent);
 }
 
-QDialog* PageFactory::createAboutDialog(QWidget*)
+QDialog* PageFactory::createAboutDialog(QWidget* parent)
 {
-    return nullptr;
+    return new AboutDlg(parent);
 }

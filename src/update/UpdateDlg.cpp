@@ -254,7 +254,9 @@ void UpdateDlg::onDownloadsFinished(int outcome)
         handOverToInstaller();
         return;
     case UpdateSession::SomeIncomplete:
-        m_detailLB->setText(m_session->failureText() + QLatin1Char('\n') + m_session->failureDetail());
+        m_detailLB->setText(QStringList{UpdateSession::packageFailureText(PackageDownload::Incomplete),
+                                        m_session->failureText(), m_session->failureDetail()}
+                                .join(QLatin1Char('\n')));
         return;
     case UpdateSession::VersionNotWritten:
         m_detailLB->setText(m_session->failureText());

@@ -385,8 +385,8 @@ TEST_F(MainWindowTest, MenuEntriesOpenTheirDialogsAndHelpDoesNothing)
 {
     EXPECT_EQ(dialogRunBy(menuEntry(*window, "ABOUT")), QString("about"));
     EXPECT_TRUE(g_lastDialog.isNull()) << "the dialog is destroyed after it ran";
-    // Not built yet: the entry says so in a message dialog.
-    EXPECT_EQ(dialogRunBy(menuEntry(*window, "SHORT CUTS")), QString("ShadowDialog"));
+    EXPECT_EQ(dialogRunBy(menuEntry(*window, "SHORT CUTS")), QString("ShortCutsWidget"));
+    EXPECT_EQ(dialogRunBy(menuEntry(*window, "FIELD Settings")), QString("FieldSettingsDlg"));
     EXPECT_EQ(dialogRunBy(menuEntry(*window, "HELP")), QString());
 }
 
