@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutDlg</name>
+    <message>
+        <source>AboutDlg</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Pitchwright</source>
+        <translation>Pitchwright</translation>
+    </message>
+    <message>
+        <source>Match console for small-size robot soccer</source>
+        <translation>小型足球机器人比赛控制台</translation>
+    </message>
+    <message>
+        <source>Installed components</source>
+        <translation>已安装组件</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>CompetionRefereePage</name>
     <message>
         <source>Browser Data File</source>
@@ -346,6 +369,73 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>FieldSettingsDlg</name>
+    <message>
+        <source>FieldSettingsDlg</source>
+        <translation>场地设置</translation>
+    </message>
+    <message>
+        <source>Field Setting</source>
+        <translation>场地设置</translation>
+    </message>
+    <message>
+        <source>Close without saving</source>
+        <translation>关闭，不保存</translation>
+    </message>
+    <message>
+        <source>Field size:</source>
+        <translation>场地尺寸：</translation>
+    </message>
+    <message>
+        <source>KickOff mark:</source>
+        <translation>开球点：</translation>
+    </message>
+    <message>
+        <source>CM</source>
+        <translation>厘米</translation>
+    </message>
+    <message>
+        <source>Penalty mark:</source>
+        <translation>点球点：</translation>
+    </message>
+    <message>
+        <source>Maximum players:</source>
+        <translation>最多球员：</translation>
+    </message>
+    <message>
+        <source>(1~6)</source>
+        <translation>(1~6)</translation>
+    </message>
+    <message>
+        <source>Half time:</source>
+        <translation>半场时长：</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Break time:</source>
+        <translation>中场休息：</translation>
+    </message>
+    <message>
+        <source>Extra time:</source>
+        <translation>加时赛：</translation>
+    </message>
+    <message>
+        <source>Camera number:</source>
+        <translation>摄像头数量：</translation>
+    </message>
+    <message>
+        <source>SAVE</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The field settings could not be written to %1 (see the log). They apply until the console is closed; check that the working folder is writable.</source>
+        <translation>场地设置无法写入 %1（详见日志）。新设置在关闭控制台前有效；请检查工作文件夹是否可写。</translation>
+    </message>
+</context>
+<context>
     <name>Pitchwright3</name>
     <message>
         <source>Pitchwright</source>
@@ -526,6 +616,65 @@ Start</source>
     <message>
         <source>Yes</source>
         <translation>是</translation>
+    </message>
+</context>
+<context>
+    <name>ShortCutsWidget</name>
+    <message>
+        <source>SINGLE CONTROL</source>
+        <translation>单车控制</translation>
+    </message>
+    <message>
+        <source>FLAT SHOOT</source>
+        <translation>平射</translation>
+    </message>
+    <message>
+        <source>CHIP SHOOT</source>
+        <translation>挑射</translation>
+    </message>
+    <message>
+        <source>SUCK BALL</source>
+        <translation>吸球</translation>
+    </message>
+    <message>
+        <source>TURN LEFT</source>
+        <translation>左转</translation>
+    </message>
+    <message>
+        <source>TURN RIGHT</source>
+        <translation>右转</translation>
+    </message>
+    <message>
+        <source>UP</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>DOWN</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>LEFT</source>
+        <translation>左移</translation>
+    </message>
+    <message>
+        <source>RIGHT</source>
+        <translation>右移</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>ShortCutsWidget</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>SHORT CUTS</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1251,165 @@ Start</source>
     <message>
         <source>failed</source>
         <translation>失败</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDlg</name>
+    <message>
+        <source>The server named a package with type &quot;%1&quot; and version &quot;%2&quot;; only letters, digits, &quot;.&quot;, &quot;_&quot; and &quot;-&quot; are accepted in package names.</source>
+        <translation>服务器给出的安装包类型为“%1”、版本为“%2”；安装包名称只允许字母、数字、“.”、“_”和“-”。</translation>
+    </message>
+    <message>
+        <source>The server did not say how long the package is (no usable Content-Length).</source>
+        <translation>服务器没有给出安装包的长度（缺少可用的 Content-Length）。</translation>
+    </message>
+    <message>
+        <source>The package has %1 bytes; the limit is %2 bytes (update.max_package_mb in pitchwright_conf.json).</source>
+        <translation>安装包大小为 %1 字节，上限为 %2 字节（pitchwright_conf.json 中的 update.max_package_mb）。</translation>
+    </message>
+    <message>
+        <source>The server sent more than the %1 bytes it announced.</source>
+        <translation>服务器发送的数据超过了其声明的 %1 字节。</translation>
+    </message>
+    <message>
+        <source>The server sent no data for %1 s.</source>
+        <translation>服务器已 %1 秒没有发送数据。</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1 %2.</source>
+        <translation>服务器返回 HTTP %1 %2。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes arrived; what came is kept in %3.</source>
+        <translation>只收到 %2 字节中的 %1 字节；已收到的部分保存在 %3。</translation>
+    </message>
+    <message>
+        <source>The package does not match the checksum the server sent; it is kept in %1.</source>
+        <translation>安装包与服务器发送的校验值不符；文件保留在 %1。</translation>
+    </message>
+    <message>
+        <source>UPDATE</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Current Version</source>
+        <translation>当前版本</translation>
+    </message>
+    <message>
+        <source>Checking Update...</source>
+        <translation>正在检查更新...</translation>
+    </message>
+    <message>
+        <source>Update to New Version...</source>
+        <translation>正在更新到新版本...</translation>
+    </message>
+    <message>
+        <source>Download failed.please check network configuration</source>
+        <translation>下载失败，请检查网络配置</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>config file parse failed.</source>
+        <translation>配置文件解析失败。</translation>
+    </message>
+    <message>
+        <source>NO UPDATE</source>
+        <translation>没有更新</translation>
+    </message>
+    <message>
+        <source>New Version Arrived! V </source>
+        <translation>有新版本！V </translation>
+    </message>
+    <message>
+        <source>%1: %2 to %3</source>
+        <translation>%1：%2 升级到 %3</translation>
+    </message>
+    <message>
+        <source>Package %1 of %2: type %3, version %4</source>
+        <translation>安装包 %1/%2：类型 %3，版本 %4</translation>
+    </message>
+    <message>
+        <source>The packages are in %1. No installer was found at %2, so the console keeps running; install the packages from that folder.</source>
+        <translation>安装包已保存在 %1。在 %2 没有找到安装程序，控制台将继续运行；请从该文件夹安装这些安装包。</translation>
+    </message>
+    <message>
+        <source>The packages are in %1. The installer %2 could not be started (%3), so the console keeps running.</source>
+        <translation>安装包已保存在 %1。安装程序 %2 无法启动（%3），控制台将继续运行。</translation>
+    </message>
+    <message>
+        <source>The folder &quot;download&quot; cannot be created in %1; check that the working folder is writable.</source>
+        <translation>无法在 %1 中创建“download”文件夹；请检查工作文件夹是否可写。</translation>
+    </message>
+    <message>
+        <source>version.json names no update server (root_url); add it and open this dialog again.</source>
+        <translation>version.json 中没有指定更新服务器（root_url）；请添加后重新打开此对话框。</translation>
+    </message>
+    <message>
+        <source>version.json in %1 cannot be read (%2); the installed versions are unknown.</source>
+        <translation>无法读取 %1 中的 version.json（%2）；已安装的版本未知。</translation>
+    </message>
+    <message>
+        <source>No update server is set: root_url in version.json is empty.</source>
+        <translation>未设置更新服务器：version.json 中的 root_url 为空。</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒内无应答</translation>
+    </message>
+    <message>
+        <source>HTTP %1</source>
+        <translation>HTTP %1</translation>
+    </message>
+    <message>
+        <source>The update server cannot be reached (%1). Check the network and root_url in version.json.</source>
+        <translation>无法连接更新服务器（%1）。请检查网络以及 version.json 中的 root_url。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer is not understood; try again later or check root_url in version.json.</source>
+        <translation>无法识别更新服务器的应答；请稍后重试，或检查 version.json 中的 root_url。</translation>
+    </message>
+    <message>
+        <source>The download was refused: the update server sent a package name that is not a safe file name.</source>
+        <translation>已拒绝下载：更新服务器给出的安装包名称不是安全的文件名。</translation>
+    </message>
+    <message>
+        <source>Download failed.</source>
+        <translation>下载失败。</translation>
+    </message>
+    <message>
+        <source>The download was stopped: the package is larger than the size limit.</source>
+        <translation>已停止下载：安装包超过大小上限。</translation>
+    </message>
+    <message>
+        <source>Download the part of file.</source>
+        <translation>只下载了文件的一部分。</translation>
+    </message>
+    <message>
+        <source>It is failed to save to file.</source>
+        <translation>保存文件失败。</translation>
+    </message>
+    <message>
+        <source>MD5 is error.</source>
+        <translation>MD5 校验错误。</translation>
+    </message>
+    <message>
+        <source>save file failed</source>
+        <translation>保存文件失败</translation>
+    </message>
+    <message>
+        <source>Some packages arrived incomplete; nothing was installed. Try the update again.</source>
+        <translation>部分安装包下载不完整，未进行安装。请重新更新。</translation>
+    </message>
+    <message>
+        <source>The packages are downloaded, but version.json cannot be written (%1).</source>
+        <translation>安装包已下载，但无法写入 version.json（%1）。</translation>
     </message>
 </context>
 <context>
