@@ -1,5 +1,7 @@
 #include "radio/RobotPacket.h"
 
+#include <QtGlobal>
+
 #include <cstdlib>
 
 namespace {
@@ -11,10 +13,16 @@ void setRobotBits(QByteArray& p, int id)
     if (id >= 1 && id <= 8) p[2] = static_cast<char>(1 << (id - 1));
 }
 
-// Sign-and-magnitude with nine magnitude bits; higher bits are dropped.
+// Sign-and-magnitude with nine magnitude bits. A larger value is sent as
+// the largest one: dropping its high bits would turn 600 into 88.
 int magnitude(int v)
 {
-    return std::abs(v) & 0x1FF;
+    return std::abs(RobotPacket::clampSpeed(v));
+}
+
+int kickPower(int power)
+{
+    return qBound(0, power, RobotPacket::kMaxKickPower);
 }
 
 void put(QByteArray& p, int index, int value)
@@ -38,7 +46,7 @@ QByteArray layout2016(const RobotCommand& c, int frequency)
     put(p, 5, ((mx & 0x0F) << 4) | (c.vy < 0 ? 0x08 : 0) | ((my >> 6) & 0x07));
     put(p, 6, ((my & 0x3F) << 2) | (c.r < 0 ? 0x02 : 0) | ((mr >> 8) & 0x01));
     put(p, 7, mr & 0xFF);
-    put(p, 8, c.kickPower & 0x7F);
+    put(p, 8, kickPower(c.kickPower));
     put(p, 21, (frequency & 0x0F) << 4);
     if (at(p, 5) == 0xFF) put(p, 5, 0xEF);
     if (at(p, 6) == 0xFF) put(p, 6, 0xFB);
@@ -57,7 +65,7 @@ QByteArray layout2011(const RobotCommand& c)
     put(p, 5, (c.vy < 0 ? 0x80 : 0) | (my & 0x7F));
     put(p, 6, (c.r < 0 ? 0x80 : 0) | (mr & 0x7F));
     put(p, 15, (((mx >> 7) & 0x03) << 6) | (((my >> 7) & 0x03) << 4) | (((mr >> 7) & 0x03) << 2));
-    put(p, 18, c.kickPower & 0x7F);
+    put(p, 18, kickPower(c.kickPower));
     for (int i = 4; i <= 6; ++i)
         if (at(p, i) == 0xFF) put(p, i, 0xFE);
     return p;
@@ -70,8 +78,14 @@ QByteArray RobotPacket::command(int version, const RobotCommand& cmd, int freque
     return version == kLayout2016 ? layout2016(cmd, frequency) : layout2011(cmd);
 }
 
+int RobotPacket::clampSpeed(int v)
+{
+    return qBound(-kMaxSpeed, v, kMaxSpeed);
+}
+
 QByteArray RobotPacket::statusQuery(int version, int id, int frequency)
 {
+    if (frequency < 0 || frequency > kMaxFrequency) return QByteArray();
     QByteArray p(kLength, '\0');
     if (version != kLayout2016) return p;
     p[0] = '\xFF';

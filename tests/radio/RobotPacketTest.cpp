@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // Bytes given as "index=value" pairs on top of a 25-byte zero packet.
@@ -55,11 +57,31 @@ TEST(RobotPacket, CommandLayouts)
          packet({{0, 0xFF}, {1, 0x80}, {3, 0x01}, {7, 0xFE}})},
         {"2011, bytes 5 and 6 would be FF", 2011, cmd(8, 0, -127, -255), 0,
          packet({{0, 0xFF}, {2, 0x80}, {5, 0xFE}, {6, 0xFE}, {15, 0x04}})},
-        {"magnitudes keep nine bits", 2011, cmd(1, 512 + 100, 0, 0, false, 128 + 5), 0,
-         packet({{0, 0xFF}, {2, 0x01}, {4, 0x64}, {18, 0x05}})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RobotPacket::command(c.version, c.command, c.frequency).toHex(' '), c.expected.toHex(' ')) << c.what;
+}
+
+TEST(RobotPacket, ValuesBeyondThePacketAreSentAsTheNearestOneItCarries)
+{
+    // Dropping the high bits would turn 600 into 88 and a kick of 133 into 5.
+    struct Case {
+        const char* what;
+        RobotCommand given, sent;
+    };
+    const Case cases[] = {
+        {"speeds above 511", cmd(1, 600, 512, 100000), cmd(1, 511, 511, 511)},
+        {"speeds below -511", cmd(1, -600, -512, INT_MIN), cmd(1, -511, -511, -511)},
+        {"511 itself", cmd(1, 511, -511, 0), cmd(1, 511, -511, 0)},
+        {"kick power above 127", cmd(1, 0, 0, 0, false, 128 + 5), cmd(1, 0, 0, 0, false, 127)},
+        {"negative kick power", cmd(1, 0, 0, 0, true, -3), cmd(1, 0, 0, 0, true, 0)},
+    };
+    for (int version : {2011, 2016})
+        for (const Case& c : cases)
+            EXPECT_EQ(RobotPacket::command(version, c.given, 3).toHex(' '),
+                      RobotPacket::command(version, c.sent, 3).toHex(' '))
+                << version << " " << c.what;
+    EXPECT_EQ(RobotPacket::clampSpeed(-100), -100);
 }
 
 TEST(RobotPacket, PayloadNeverContainsTheStartByte)
@@ -82,6 +104,15 @@ TEST(RobotPacket, StatusQuery)
     EXPECT_EQ(RobotPacket::statusQuery(2016, 12, 1), packet({{0, 0xFF}, {1, 0x08}, {3, 0x09}, {21, 0x17}}));
     EXPECT_EQ(RobotPacket::statusQuery(2016, 0, 2), packet({{0, 0xFF}, {3, 0x09}, {21, 0x27}}));
     EXPECT_EQ(RobotPacket::statusQuery(2011, 3, 5), QByteArray(25, '\0'));
+    EXPECT_EQ(RobotPacket::statusQuery(2016, 3, 15), packet({{0, 0xFF}, {2, 0x04}, {3, 0x09}, {21, 0xF7}}));
+}
+
+TEST(RobotPacket, StatusQueryRefusesFrequenciesTheRadioCannotTune)
+{
+    // 16 would wrap into byte 21 as frequency 0; INT_MAX * 16 overflows.
+    for (int frequency : {16, 17, -1, INT_MAX, INT_MIN})
+        for (int version : {2011, 2016})
+            EXPECT_TRUE(RobotPacket::statusQuery(version, 3, frequency).isEmpty()) << version << " " << frequency;
 }
 
 TEST(RobotPacket, IdsOutsideTheRangeAddressNobody)
