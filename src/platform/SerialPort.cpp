@@ -10,7 +10,9 @@
 #include <QThread>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -36,6 +38,26 @@ quint8 crc8Maxim(const char* data, int length)
 }
 
 // ---------------------------------------------------------------- framing
+
+namespace {
+constexpr int kMinRobotId = 1;
+constexpr int kMaxRobotId = 16;
+// Value a x 0.09885 V is the battery: 1..202 is 0.1..20 V, more than any
+// pack the robots carry when full.
+constexpr int kMinBatteryReading = 1;
+constexpr int kMaxBatteryReading = 202;
+} // namespace
+
+bool parseRobotReport(const QByteArray& frame, RobotReport* report)
+{
+    if (frame.size() != SerialPort::kFrameLength) return false;
+    const auto* f = reinterpret_cast<const quint8*>(frame.constData());
+    if (f[0] != 0xFF || f[1] != 0x01 || !(f[23] & 0x01)) return false;
+    if (f[2] < kMinRobotId || f[2] > kMaxRobotId) return false;
+    if (f[3] < kMinBatteryReading || f[3] > kMaxBatteryReading) return false;
+    *report = RobotReport{f[2], f[3], f[4], 0};
+    return true;
+}
 
 bool FrameAssembler::push(quint8 byte, QByteArray* frame)
 {
@@ -103,6 +125,8 @@ struct SerialPort::Private {
     std::thread searchThread;
     std::mutex tableLock;
     std::map<int, RobotReport> table;
+    std::atomic<int> ignoredFrames{0};
+    QString lastError; // written by open() and, during it, by the reader thread
 
     std::mutex dumpLock;
     QFile dump;
@@ -137,6 +161,7 @@ public:
         if (!m_port->open(QIODevice::ReadWrite)) {
             PW_LOG(LOG_ERROR, "ERROR SerialPort::open():", "cannot open %s: %s\n", qPrintable(name),
                    qPrintable(m_port->errorString()));
+            m_d->lastError = name + QLatin1String(": ") + openFailure(name);
             delete m_port;
             m_port = nullptr;
             return false;
@@ -145,6 +170,8 @@ public:
         if (m_port->baudRate() != baudRate || m_port->dataBits() != QSerialPort::Data8 ||
             m_port->parity() != QSerialPort::NoParity || m_port->stopBits() != QSerialPort::OneStop) {
             PW_LOG(LOG_ERROR, "ERROR SerialPort::open():", "cannot configure %s\n", qPrintable(name));
+            m_d->lastError = name + QLatin1String(": ") +
+                             SerialPort::tr("cannot set %1 baud, 8N1 - is it a serial device?").arg(baudRate);
             closeDevice();
             return false;
         }
@@ -165,6 +192,23 @@ public:
             m_port->close();
         });
         return true;
+    }
+
+    // The reason an open failed, with what the operator can do about it.
+    QString openFailure(const QString& name) const
+    {
+        if (m_port->error() == QSerialPort::PermissionError) {
+#ifdef Q_OS_UNIX
+            // No access to the device node at all: the user is not in the
+            // group owning serial devices. Otherwise another program holds it.
+            const QByteArray path = QFile::encodeName(name);
+            if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES)
+                return SerialPort::tr("permission denied \u2014 add yourself to the dialout group");
+#endif
+            return SerialPort::tr("in use by another program (%1) \u2014 close it and try again")
+                .arg(m_port->errorString());
+        }
+        return m_port->errorString();
     }
 
     // A pseudo-terminal whose other side closed reads as empty with a
@@ -279,11 +323,14 @@ void SerialPort::Private::runSearch()
     char buf[SerialPort::kFrameLength];
     while (searchRunning) {
         const int n = read(buf, SerialPort::kFrameLength, &searchRunning);
-        if (n < 24) continue; // time-out, or a frame cut short before the flag byte
-        const auto* f = reinterpret_cast<const quint8*>(buf);
-        if (f[0] != 0xFF || f[1] != 0x01 || !(f[23] & 0x01)) continue;
+        if (n <= 0) continue; // time-out
+        RobotReport report;
+        if (!parseRobotReport(QByteArray(buf, n), &report)) {
+            ++ignoredFrames;
+            continue;
+        }
         std::lock_guard<std::mutex> lock(tableLock);
-        table[f[2]] = RobotReport{f[2], f[3], f[4], 0};
+        table[report.id] = report;
     }
 }
 
@@ -345,6 +392,15 @@ bool SerialPort::open(int portNumber, int frequency, int baudRate)
     }
     // A handle whose device went away is dropped and the device opened afresh.
     close();
+    d->lastError.clear();
+    if (frequency < kMinFrequency || frequency > kMaxFrequency) {
+        d->lastError = tr("frequency %1 is not one of the transmitter's %2..%3")
+                           .arg(frequency)
+                           .arg(kMinFrequency)
+                           .arg(kMaxFrequency);
+        PW_LOG(LOG_ERROR, "ERROR SerialPort::open():", "%s\n", qPrintable(d->lastError));
+        return false;
+    }
 
     {
         std::lock_guard<std::mutex> lock(d->bufLock);
@@ -357,6 +413,9 @@ bool SerialPort::open(int portNumber, int frequency, int baudRate)
     thread->setObjectName(QStringLiteral("SerialReader"));
     auto* io = new SerialIo(d.get());
     io->moveToThread(thread);
+    // open() may run on a short-lived worker; close() ends the thread from
+    // the port's own thread, which should then own the thread object too.
+    thread->moveToThread(this->thread());
     thread->start();
     bool ok = false;
     QMetaObject::invokeMethod(io, [&] { ok = io->openDevice(name, baudRate); }, Qt::BlockingQueuedConnection);
@@ -405,6 +464,11 @@ void SerialPort::close()
     d->ioThread = nullptr;
 }
 
+QString SerialPort::lastError() const
+{
+    return d->lastError;
+}
+
 bool SerialPort::isOpen() const
 {
     return d->open;
@@ -437,6 +501,7 @@ bool SerialPort::startSearch()
         std::lock_guard<std::mutex> lock(d->tableLock);
         d->table.clear();
     }
+    d->ignoredFrames = 0;
     d->searchRunning = true;
     d->searchThread = std::thread([this] { d->runSearch(); });
     return true;
@@ -458,9 +523,17 @@ bool SerialPort::getRobotInfo(std::vector<RobotReport>& reports)
     if (d->searchThread.joinable()) d->searchThread.join();
     std::lock_guard<std::mutex> lock(d->tableLock);
     PW_LOG(LOG_ERROR, "ERROR SerialPort::getRobotInfo():", "rotVec.size is %d\n", static_cast<int>(d->table.size()));
+    if (d->ignoredFrames > 0)
+        PW_LOG(LOG_WARN, "WARN SerialPort::getRobotInfo():", "%d received frames were no robot report and were ignored\n",
+               d->ignoredFrames.load());
     reports.clear();
     for (const auto& entry : d->table) reports.push_back(entry.second);
     return true;
+}
+
+int SerialPort::ignoredFrames() const
+{
+    return d->ignoredFrames;
 }
 
 int SerialPort::portNumber() const

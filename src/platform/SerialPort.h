@@ -17,6 +17,12 @@ struct RobotReport {
     int c = 0;
 };
 
+// Reads a robot report out of one received frame: exactly 25 bytes, FF 01,
+// the report flag in byte 23, a robot id 1..16 and a battery reading a robot
+// can have (value a x 0.09885 V, 0.1 to 20 V). Anything else - line noise,
+// a frame cut short, another device's answer - is no report.
+bool parseRobotReport(const QByteArray& frame, RobotReport* report);
+
 // CRC-8/MAXIM (Dallas 1-Wire): reflected polynomial 0x31, initial value 0.
 quint8 crc8Maxim(const char* data, int length);
 
@@ -67,6 +73,8 @@ class SerialPort : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kMinFrequency = 1;
+    static constexpr int kMaxFrequency = 15;
     static constexpr int kFrameLength = 25;
     static constexpr int kQueueSize = 4096;
 
@@ -80,8 +88,12 @@ public:
     QString deviceName(int portNumber) const;
 
     // Opens and tunes; true when open. Blocks for the tuning (reply wait plus
-    // the settle time).
+    // the settle time), so a window calls it from a worker thread. The
+    // frequency must be 1..15.
     bool open(int portNumber, int frequency, int baudRate);
+    // Why the last open failed, for the operator: the device and the reason,
+    // e.g. "/dev/ttyUSB3: No such file or directory". Empty after success.
+    QString lastError() const;
     void close();
     bool isOpen() const;
 
@@ -96,6 +108,8 @@ public:
     bool searchRunning() const;
     // Ends the search and hands over the reports received, ordered by id.
     bool getRobotInfo(std::vector<RobotReport>& reports);
+    // Frames the last search received that were no robot report.
+    int ignoredFrames() const;
 
     int portNumber() const;
     int frequency() const;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -96,6 +99,98 @@ TEST(FrameAssembler, CutsStreamsIntoFrames)
 TEST(FrameAssembler, ShorterExpectedLengthEndsFramesEarlier)
 {
     EXPECT_EQ(assemble(hex("FF 01 02 03 04 05"), 3), (QList<QByteArray>{hex("FF 01 02")}));
+}
+
+TEST(RobotReportFrame, OnlyValidFramesWithPlausibleValuesAreReports)
+{
+    struct Case {
+        const char* what;
+        QByteArray frame;
+        bool accepted;
+    };
+    QByteArray noFlag = report(3, 160);
+    noFlag[23] = 0;
+    QByteArray otherKind = report(3, 160);
+    otherKind[1] = 0x02;
+    const Case cases[] = {
+        {"robot 3", report(3, 160), true},
+        {"robot 1, lowest reading", report(1, 1), true},
+        {"robot 16, 20 V", report(16, 202), true},
+        {"id 0", report(0, 160), false},
+        {"id 17", report(17, 160), false},
+        {"id 252", report(252, 160), false},
+        {"no battery reading", report(3, 0), false},
+        {"25 V battery", report(3, 0xFE), false},
+        {"report flag missing", noFlag, false},
+        {"not a report", otherKind, false},
+        {"cut short", report(3, 160).left(24), false},
+        {"too long", report(3, 160) + '\0', false},
+        {"no start byte", QByteArray(1, 0) + report(3, 160).mid(1), false},
+    };
+    for (const Case& c : cases) {
+        RobotReport r{99, 99, 99, 99};
+        EXPECT_EQ(parseRobotReport(c.frame, &r), c.accepted) << c.what;
+        if (c.accepted) {
+            EXPECT_EQ(r.id, static_cast<quint8>(c.frame[2])) << c.what;
+        }
+    }
+    RobotReport r;
+    QByteArray withB = report(5, 150);
+    withB[4] = 7;
+    ASSERT_TRUE(parseRobotReport(withB, &r));
+    EXPECT_EQ(r.id, 5);
+    EXPECT_EQ(r.a, 150);
+    EXPECT_EQ(r.b, 7);
+    EXPECT_EQ(r.c, 0);
+}
+
+TEST(SerialPort, FailedOpenSaysWhy)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 7);
+    ASSERT_TRUE(sim.start());
+    SerialPort holder(quickOptions(sim.devicePattern()));
+    ASSERT_TRUE(holder.open(7, 1, 115200));
+
+    struct Case {
+        const char* what;
+        QString pattern;
+        int frequency;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"no such device", dir.path() + "/nothing%1", 1, dir.path() + "/nothing7: No such file or directory"},
+        {"held by another program", sim.devicePattern(), 1,
+         sim.devicePattern().arg(7) + ": in use by another program"},
+        {"frequency above 15", sim.devicePattern(), 16, "frequency 16 is not one of the transmitter's 1..15"},
+        {"frequency 0", sim.devicePattern(), 0, "frequency 0 is not one of the transmitter's 1..15"},
+    };
+    for (const Case& c : cases) {
+        SerialPort port(quickOptions(c.pattern));
+        EXPECT_FALSE(port.open(7, c.frequency, 115200)) << c.what;
+        EXPECT_TRUE(port.lastError().startsWith(c.reason)) << c.what << ": " << port.lastError().toStdString();
+    }
+    EXPECT_TRUE(holder.lastError().isEmpty());
+
+}
+
+TEST(SerialPort, OpenOnAWorkerThreadAndCloseOnTheOwnThread)
+{
+    // How a window opens the port: the slow tuning on a worker, the rest here.
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 8);
+    ASSERT_TRUE(sim.start());
+    SerialPort port(quickOptions(sim.devicePattern()));
+    bool ok = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] { ok = port.open(8, 2, 115200); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    ASSERT_TRUE(ok);
+    worker.reset();
+    EXPECT_EQ(port.write(report(1, 1)), 25);
+    ASSERT_TRUE(waitUntil([&] { return sim.received("command").size() == 1; }));
+    port.close();
+    EXPECT_FALSE(port.isOpen());
 }
 
 TEST(SerialPort, OpeningAMissingDeviceFails)
