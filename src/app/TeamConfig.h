@@ -6,6 +6,7 @@
 #include <QString>
 #include <map>
 
+class QThread;
 class SerialPort;
 
 // Per-colour object owned by the store: name, participation, score, base port
@@ -49,7 +50,17 @@ public:
 
     // Opens and tunes the colour's transmitter (the port object is created on
     // first use); the result is also kept as the colour's connected flag.
+    // Blocks for the tuning (about 3 s): windows use beginOpenTransmitter.
     bool openTransmitter(int portNumber, int frequency, int baudRate);
+    // The same on a worker thread: returns at once and emits
+    // transmitterOpenFinished on this object's thread when done. A second
+    // call while one is under way is ignored.
+    void beginOpenTransmitter(int portNumber, int frequency, int baudRate);
+    bool transmitterOpening() const { return m_opener != nullptr; }
+    // Why the last open failed ("/dev/ttyUSB3: No such file or directory");
+    // empty after a success.
+    QString transmitterError() const { return m_transmitterError; }
+    // Waits for an open under way, then closes.
     void closeTransmitter();
     bool transmitterIsOpen() const;
     bool transmitterConnected() const { return m_transmitterConnected; }
@@ -66,8 +77,21 @@ public:
     // The status query a search sends to robot id.
     bool sendStatusQuery(int id);
 
+signals:
+    // The end of beginOpenTransmitter: ok, or the reason it failed.
+    void transmitterOpenFinished(bool ok, const QString& error);
+
 private:
     void fillTransmitterOptions();
+    SerialPort* preparePort(int portNumber);
+    void takeOpenResult(bool ok, int frequency, const QString& error);
+    void finishOpening(int generation);
+    QThread* m_opener = nullptr;      // worker of beginOpenTransmitter
+    int m_openGeneration = 0;
+    bool m_openResult = false;        // set by the worker before it ends
+    QString m_openError;
+    int m_openFrequency = 0;
+    QString m_transmitterError;
     SerialPort* m_serialPort = nullptr; // QObject child of this object
     TransmitterOptions m_transmitterOptions;
     bool m_transmitterConnected = false;

@@ -6,6 +6,8 @@
 #include "platform/SerialPort.h"
 #include "radio/RobotPacket.h"
 
+#include <QThread>
+
 void TeamConfig::setTransmitterOptions(const TransmitterOptions& options)
 {
     m_transmitterOptions = options;
@@ -22,7 +24,7 @@ void TeamConfig::fillTransmitterOptions()
     if (o.settleMs < 0) o.settleMs = SerialPortOptions().settleMs;
 }
 
-bool TeamConfig::openTransmitter(int portNumber, int frequency, int baudRate)
+SerialPort* TeamConfig::preparePort(int portNumber)
 {
     if (!m_serialPort) {
         fillTransmitterOptions();
@@ -35,21 +37,73 @@ bool TeamConfig::openTransmitter(int portNumber, int frequency, int baudRate)
         m_serialPort = new SerialPort(options, this);
     }
     if (m_serialPort->isOpen() && m_serialPort->portNumber() != portNumber) m_serialPort->close();
-    if (m_serialPort->isOpen()) {
-        m_transmitterConnected = true;
-        return true;
-    }
-    m_transmitterReply.clear();
-    m_transmitterConnected = m_serialPort->open(portNumber, frequency, baudRate);
-    if (m_transmitterConnected) {
+    return m_serialPort;
+}
+
+void TeamConfig::takeOpenResult(bool ok, int frequency, const QString& error)
+{
+    m_transmitterConnected = ok;
+    m_transmitterError = ok ? QString() : error;
+    if (ok) {
         m_transmitterFrequency = frequency;
         m_transmitterReply = m_serialPort->tuningReply();
     }
-    return m_transmitterConnected;
+}
+
+bool TeamConfig::openTransmitter(int portNumber, int frequency, int baudRate)
+{
+    if (m_opener) finishOpening(m_openGeneration);
+    SerialPort* port = preparePort(portNumber);
+    if (port->isOpen()) {
+        m_transmitterConnected = true;
+        m_transmitterError.clear();
+        return true;
+    }
+    m_transmitterReply.clear();
+    const bool ok = port->open(portNumber, frequency, baudRate);
+    takeOpenResult(ok, frequency, port->lastError());
+    return ok;
+}
+
+void TeamConfig::beginOpenTransmitter(int portNumber, int frequency, int baudRate)
+{
+    if (m_opener) return;
+    SerialPort* port = preparePort(portNumber);
+    const int generation = ++m_openGeneration;
+    if (port->isOpen()) {
+        m_transmitterConnected = true;
+        m_transmitterError.clear();
+        QMetaObject::invokeMethod(this, [this] { emit transmitterOpenFinished(true, QString()); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    m_transmitterConnected = false;
+    m_transmitterReply.clear();
+    m_openFrequency = frequency;
+    m_opener = QThread::create([this, port, portNumber, frequency, baudRate, generation] {
+        m_openResult = port->open(portNumber, frequency, baudRate);
+        m_openError = port->lastError();
+        // Queued to this object: dropped if it is gone by then.
+        QMetaObject::invokeMethod(this, [this, generation] { finishOpening(generation); }, Qt::QueuedConnection);
+    });
+    m_opener->setObjectName(QStringLiteral("TransmitterOpen"));
+    m_opener->start();
+}
+
+void TeamConfig::finishOpening(int generation)
+{
+    // A synchronous call may already have taken this result.
+    if (!m_opener || generation != m_openGeneration) return;
+    m_opener->wait();
+    delete m_opener;
+    m_opener = nullptr;
+    takeOpenResult(m_openResult, m_openFrequency, m_openError);
+    emit transmitterOpenFinished(m_openResult, m_transmitterError);
 }
 
 void TeamConfig::closeTransmitter()
 {
+    if (m_opener) finishOpening(m_openGeneration);
     m_transmitterConnected = false;
     if (m_serialPort) m_serialPort->close();
 }
@@ -88,7 +142,8 @@ bool TeamConfig::sendRobotCommand(int id, int vx, int vy, int r, bool chip, int 
     cmd.suck = suck;
     const QByteArray packet = RobotPacket::command(m_transmitterOptions.version, cmd, m_transmitterFrequency);
     const int result = m_serialPort->write(packet);
-    PW_LOG(LOG_ERROR, "ERROR TeamConfig::sendRobotCommand():",
+    // One line per packet, 25 a second while driving: not for the error level.
+    PW_LOG(LOG_DEBUG, "DEBUG TeamConfig::sendRobotCommand():",
            "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id,
            vx, vy, r, chip ? "yes" : "no", suck ? "yes" : "no", kickPower, result);
     PW_LOG(LOG_DEBUG, "DEBUG", "Packet(%d):%s\n", RobotPacket::kLength, RobotPacket::toLogHex(packet).constData());

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <memory>
+
 namespace {
 
 std::vector<int> ids(const std::map<int, TeamConfig::RobotInfo>& table)
@@ -58,6 +60,9 @@ TEST(TeamConfigRadio, SearchListsTheAnsweringRobotsInIdOrder)
         // The 2011 query addresses nobody in particular: every robot answers.
         {2011, {"--robots", "9:150:0,4:120:0"}, {4, 9}},
         {2016, {}, {}},
+        // Report-shaped frames with bad ids, implausible batteries or cut short are no robots.
+        {2016, {"--robots", "7:160:0,2:150:1", "--junk"}, {2, 7}},
+        {2011, {"--robots", "9:150:0,4:120:0", "--junk"}, {4, 9}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -112,10 +117,102 @@ TEST(TeamConfigRadio, CommandReachesTheTransmitterAndIsLogged)
     QFile file(dir.filePath("radio.log"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains("Send data to robot: id(3), vx(100), vy(-50), r(20), chip(no), suck(yes), kickpow(0). "
+    EXPECT_TRUE(text.contains("DEBUG TeamConfig::sendRobotCommand(): "
+                              "Send data to robot: id(3), vx(100), vy(-50), r(20), chip(no), suck(yes), kickpow(0). "
                               "result(25)."))
         << text.constData();
     EXPECT_TRUE(text.contains("Packet(25): ff 00 04 11 06 48 c8 14 00")) << text.constData();
+}
+
+TEST(TeamConfigRadio, CommandPacketsStayOutOfTheLogBelowDebug)
+{
+    // 25 packets a second while driving would rotate real errors out of the log.
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 2);
+    ASSERT_TRUE(sim.start());
+    TeamConfig team("yellow", 0);
+    team.setTransmitterOptions(simOptions(sim.devicePattern(), 2016));
+    ASSERT_TRUE(team.openTransmitter(2, 5, 115200));
+    for (LogLevel level : {LOG_ERROR, LOG_WARN, LOG_INFO, LOG_TRACE}) {
+        Logger* log = Logger::instance();
+        log->resetForTests();
+        const QString file = dir.filePath(QStringLiteral("level%1.log").arg(level));
+        log->setFileName(file);
+        log->setLevel(level);
+        log->setCloseImmediately(true);
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(team.sendRobotCommand(3, 10, 0, 0, false, 0, false));
+        log->resetForTests();
+        QFile written(file);
+        const QByteArray text = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        EXPECT_FALSE(text.contains("sendRobotCommand")) << level << ": " << text.constData();
+        EXPECT_FALSE(text.contains("Packet(25)")) << level;
+    }
+}
+
+TEST(TeamConfigRadio, OpeningOnAWorkerReportsBack)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 4);
+    ASSERT_TRUE(sim.start());
+    struct Case {
+        const char* what;
+        QString pattern;
+        bool ok;
+        QString error;
+    };
+    const Case cases[] = {
+        {"transmitter", sim.devicePattern(), true, QString()},
+        {"no device", dir.path() + "/none%1", false, dir.path() + "/none4: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        TeamConfig team("yellow", 0);
+        TeamConfig::TransmitterOptions o = simOptions(c.pattern, 2016);
+        o.settleMs = 300; // long enough to see the open under way
+        team.setTransmitterOptions(o);
+        int reports = 0;
+        bool reportedOk = !c.ok;
+        QString reportedError;
+        QObject::connect(&team, &TeamConfig::transmitterOpenFinished, [&](bool ok, const QString& error) {
+            ++reports;
+            reportedOk = ok;
+            reportedError = error;
+        });
+        team.beginOpenTransmitter(4, 3, 115200);
+        EXPECT_TRUE(team.transmitterOpening()) << c.what;
+        EXPECT_FALSE(team.transmitterConnected()) << c.what;
+        team.beginOpenTransmitter(4, 3, 115200); // ignored while the first runs
+        ASSERT_TRUE(waitUntil([&] { return reports > 0; }, 10000)) << c.what;
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(reports, 1) << c.what;
+        EXPECT_EQ(reportedOk, c.ok) << c.what;
+        EXPECT_EQ(reportedError, c.error) << c.what;
+        EXPECT_EQ(team.transmitterError(), c.error) << c.what;
+        EXPECT_EQ(team.transmitterConnected(), c.ok) << c.what;
+        EXPECT_FALSE(team.transmitterOpening()) << c.what;
+        team.closeTransmitter();
+    }
+}
+
+TEST(TeamConfigRadio, OpenUnderWayEndsWithTheTeam)
+{
+    // The console can close while the transmitter is being tuned.
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 5);
+    ASSERT_TRUE(sim.start());
+    auto team = std::make_unique<TeamConfig>("yellow", 0);
+    TeamConfig::TransmitterOptions o = simOptions(sim.devicePattern(), 2016);
+    o.settleMs = 300;
+    team->setTransmitterOptions(o);
+    team->beginOpenTransmitter(5, 1, 115200);
+    team.reset();
+    waitUntil([] { return false; }, 100); // the queued report finds nobody
+    // A synchronous close waits for the open under way instead of racing it.
+    TeamConfig again("yellow", 0);
+    again.setTransmitterOptions(o);
+    again.beginOpenTransmitter(5, 1, 115200);
+    again.closeTransmitter();
+    EXPECT_FALSE(again.transmitterIsOpen());
+    EXPECT_FALSE(again.transmitterConnected());
 }
 
 TEST(TeamConfigRadio, OpeningAnotherPortClosesTheFirst)

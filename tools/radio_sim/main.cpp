@@ -3,11 +3,12 @@
 // symlink) like a serial device; this program answers on the master side.
 //
 //   radio_sim --link PATH [--robots ID:A:B,...] [--record FILE] [--noise]
-//             [--reply CMD=HEX]...
+//             [--junk] [--reply CMD=HEX]...
 //
 // Transmitter side: answers the first tuning packet with a 25-byte frame,
 // notes the frequency packet, answers status queries with a robot report for
-// every configured robot that is asked (2011 zero queries: all robots), and
+// every configured robot that is asked (2011 zero queries: all robots) - with
+// --junk preceded by frames that look like reports but are none - and
 // records every packet it receives as "<kind> XX XX ..." lines in FILE.
 // Board side: single command bytes 0x04, 0x07, 0x01 + name, 0x02 + password
 // get the configured replies (--reply 04=010205 overrides one; an empty HEX
@@ -45,6 +46,7 @@ struct Options {
     std::map<int, Robot> robots;
     std::map<int, Bytes> replies;
     bool noise = false;
+    bool junk = false;
 };
 
 bool parseHex(const std::string& text, Bytes* out)
@@ -102,7 +104,7 @@ public:
     {
         if (!o.record.empty()) m_record = fopen(o.record.c_str(), "a");
         m_replies[0x04] = Bytes{0x01, 0x02, 0x00};
-        m_replies[0x07] = Bytes{0x10, 0x27, 0xE8, 0x06};
+        m_replies[0x07] = Bytes{0x10, 0x27, 0x18, 0x06}; // capacitor 100.00 V, battery 15.60 V
         m_replies[0x01] = Bytes{0x01};
         m_replies[0x02] = Bytes{0x01};
         for (const auto& r : o.replies) m_replies[r.first] = r.second;
@@ -182,7 +184,28 @@ private:
         frame[4] = static_cast<unsigned char>(r.b);
         frame[23] = 0x01;
         if (m_opt.noise) send(Bytes{0x12, 0x34, 0x56});
+        if (m_opt.junk) sendJunk();
         send(frame);
+    }
+
+    // Report-shaped frames a search must not list: ids outside 1..16, battery
+    // readings no robot has, a frame cut short by the next start byte.
+    void sendJunk()
+    {
+        struct Fake {
+            int id, a;
+            size_t length;
+        };
+        const Fake fakes[] = {{0, 160, 25}, {17, 160, 25}, {250, 160, 25}, {12, 0xFE, 25}, {13, 0, 25}, {14, 160, 24}};
+        for (const Fake& f : fakes) {
+            Bytes frame(f.length, 0);
+            frame[0] = 0xFF;
+            frame[1] = 0x01;
+            frame[2] = static_cast<unsigned char>(f.id);
+            frame[3] = static_cast<unsigned char>(f.a);
+            frame[23] = 0x01;
+            send(frame);
+        }
     }
 
     void packet(const Bytes& p)
@@ -236,7 +259,7 @@ void usage()
 {
     fprintf(stderr,
             "usage: radio_sim --link PATH [--robots ID:A:B,...] [--record FILE] [--noise]\n"
-            "                 [--reply CMD=HEX]...\n");
+            "                 [--junk] [--reply CMD=HEX]...\n");
 }
 
 } // namespace
@@ -268,6 +291,8 @@ int main(int argc, char** argv)
             opt.replies[cmd[0]] = reply;
         } else if (arg == "--noise") {
             opt.noise = true;
+        } else if (arg == "--junk") {
+            opt.junk = true;
         } else {
             usage();
             return 2;
