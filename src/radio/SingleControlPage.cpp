@@ -72,6 +72,9 @@ SingleControlPage::SingleControlPage(TeamConfig* team, const Velocities& velocit
     connect(m_searchTimer, &QTimer::timeout, this, &SingleControlPage::onSearchTimeOut);
     connect(m_monitor, &TransmitterThread::transmitterDisconnect, this, &SingleControlPage::onTransmitterDisconn,
             Qt::QueuedConnection);
+    if (m_team)
+        connect(m_team, &TeamConfig::transmitterOpenFinished, this, &SingleControlPage::onTransmitterOpenFinished);
+    updateControls();
 }
 
 SingleControlPage::~SingleControlPage()
@@ -149,7 +152,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     connect(m_chipSlider, &QSlider::valueChanged, this, &SingleControlPage::onChipPowerChanged);
 
     // ---- steering wheel
-    auto* steering = new QGroupBox(tr("STEERING WHEELING"), this);
+    auto* steering = new QGroupBox(tr("STEERING WHEEL"), this);
     steering->setObjectName(QStringLiteral("steeringGB"));
     auto* wheel = new QGridLayout(steering);
     struct Pad {
@@ -229,6 +232,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     m_connectTransmitterBtn->setCheckable(true);
     m_transmitterStateLB = new QLabel(transmitter);
     m_transmitterStateLB->setObjectName(QStringLiteral("transmitterStateLB"));
+    m_transmitterStateLB->setWordWrap(true); // a failure's reason can be long
     txGrid->addWidget(new QLabel(tr("PORT"), transmitter), 0, 0);
     txGrid->addWidget(m_portCB, 0, 1);
     txGrid->addWidget(new QLabel(tr("FREQUENCY"), transmitter), 1, 0);
@@ -264,51 +268,105 @@ bool SingleControlPage::searching() const
 
 void SingleControlPage::onConnectTransmitterPress(bool on)
 {
-    if (on) {
-        const int port = m_portCB->currentText().toInt();
-        const int frequency = m_frequencyCB->currentText().toInt();
-        if (m_team && m_team->openTransmitter(port, frequency, kTransmitterBaud)) {
-            m_transmitterStateLB->setText(tr("Connected!"));
-            m_connectTransmitterBtn->setText(tr("DISCONNECT"));
-            m_monitor->begin();
-            m_sendTimer->start(m_sendIntervalMs);
-        } else {
-            m_transmitterStateLB->setText(tr("Connect Failed!"));
-            // Release the toggle so the next press tries again.
-            const QSignalBlocker block(m_connectTransmitterBtn);
-            m_connectTransmitterBtn->setChecked(false);
-        }
+    if (!on) {
+        disconnectTransmitter();
+        m_transmitterStateLB->clear();
         return;
     }
+    if (m_link != Link::Disconnected || !m_team) {
+        updateControls();
+        return;
+    }
+    // Opening and tuning take seconds: the worker reports back, the window
+    // stays usable meanwhile.
+    m_link = Link::Connecting;
+    m_transmitterStateLB->setText(tr("Connecting..."));
+    updateControls();
+    m_team->beginOpenTransmitter(m_portCB->currentText().toInt(), m_frequencyCB->currentText().toInt(),
+                                 kTransmitterBaud);
+}
+
+void SingleControlPage::onTransmitterOpenFinished(bool ok, const QString& error)
+{
+    if (m_link != Link::Connecting) return; // not an open this page asked for
+    if (ok) {
+        m_link = Link::Connected;
+        m_transmitterStateLB->setText(tr("Connected!"));
+        m_connectTransmitterBtn->setText(tr("DISCONNECT"));
+        m_monitor->begin();
+        m_sendTimer->start(m_sendIntervalMs);
+    } else {
+        m_link = Link::Disconnected;
+        m_transmitterStateLB->setText(tr("Connect Failed!") + QLatin1Char('\n') + error);
+    }
+    updateControls();
+}
+
+void SingleControlPage::disconnectTransmitter()
+{
+    // First, so the end of an open still under way is not taken as a success.
+    m_link = Link::Disconnected;
     m_monitor->requestStop();
     m_monitor->wait();
+    if (searching()) onSearchTimeOut();
+    setRobotControl(false);
     if (m_team) m_team->closeTransmitter();
     m_connectTransmitterBtn->setText(tr("CONNECT"));
-    m_transmitterStateLB->clear();
-    const QSignalBlocker block(m_connectTransmitterBtn);
-    m_connectTransmitterBtn->setChecked(false);
+    updateControls();
 }
 
 void SingleControlPage::onTransmitterDisconn()
 {
-    onConnectTransmitterPress(false);
-    m_transmitterStateLB->clear();
+    disconnectTransmitter();
+    m_transmitterStateLB->setText(tr("Transmitter lost! Check its cable, then connect again."));
+}
+
+void SingleControlPage::updateControls()
+{
+    const bool connected = m_link == Link::Connected;
+    const bool busy = searching();
+
+    {
+        const QSignalBlocker block(m_connectTransmitterBtn);
+        m_connectTransmitterBtn->setChecked(m_link != Link::Disconnected);
+    }
+    m_connectTransmitterBtn->setEnabled(m_link != Link::Connecting);
+    m_connectTransmitterBtn->setToolTip(m_link == Link::Connecting ? tr("Opening and tuning the transmitter...")
+                                                                   : QString());
+    const QString fixed = m_link == Link::Disconnected ? QString() : tr("Disconnect the transmitter to change it.");
+    for (QComboBox* box : {m_portCB, m_frequencyCB}) {
+        box->setEnabled(fixed.isEmpty());
+        box->setToolTip(fixed);
+    }
+
+    const QString noTransmitter = tr("Connect the transmitter first.");
+    m_searchBtn->setEnabled(connected && !busy);
+    m_searchBtn->setToolTip(connected ? QString() : noTransmitter);
+
+    QString robotWhy;
+    if (!connected)
+        robotWhy = noTransmitter;
+    else if (busy)
+        robotWhy = tr("Wait until the search has ended.");
+    else if (m_targetRobot == 0)
+        robotWhy = tr("Search for robots and choose one from the list first.");
+    {
+        const QSignalBlocker block(m_connectRobotBtn);
+        m_connectRobotBtn->setChecked(m_robotConnected);
+    }
+    m_connectRobotBtn->setEnabled(m_robotConnected || robotWhy.isEmpty());
+    m_connectRobotBtn->setToolTip(m_connectRobotBtn->isEnabled() ? QString() : robotWhy);
+    setEntriesEnabled(!m_robotConnected);
 }
 
 // ---------------------------------------------------------------- search
 
 void SingleControlPage::searchRobot()
 {
-    if (searching()) return;
+    if (searching() || m_link != Link::Connected) return;
     m_noRobotLB->hide();
-    m_searchBtn->setEnabled(false);
     m_searchBtn->setText(tr("SEARCHING..."));
-    {
-        const QSignalBlocker block(m_connectRobotBtn);
-        m_connectRobotBtn->setChecked(false);
-    }
-    onConnectRobotPress(false);
-    m_connectRobotBtn->setEnabled(false);
+    setRobotControl(false);
 
     for (CarStatusWidget* entry : m_entries) {
         m_robotGroup->removeButton(entry->radioButton());
@@ -320,6 +378,7 @@ void SingleControlPage::searchRobot()
 
     m_wireless->begin();
     m_searchTimer->start(m_searchDurationMs);
+    updateControls();
 }
 
 void SingleControlPage::onSearchTimeOut()
@@ -341,31 +400,42 @@ void SingleControlPage::onSearchTimeOut()
             m_entries.append(widget);
         }
     }
-    m_connectRobotBtn->setEnabled(true);
-    m_searchBtn->setEnabled(true);
     m_searchBtn->setText(tr("SEARCH ROBOT"));
+    updateControls();
 }
 
 void SingleControlPage::onSelectRobot(int id)
 {
     m_targetRobot = id;
+    updateControls();
 }
 
 // ---------------------------------------------------------------- robot control
 
 void SingleControlPage::onConnectRobotPress(bool on)
 {
+    // Driving needs a transmitter and a robot; the button is disabled without
+    // them, and a call from elsewhere is refused the same way.
+    if (on && (m_link != Link::Connected || m_targetRobot == 0)) on = false;
     if (on) {
         m_connectRobotBtn->setText(tr("DISCONNECT"));
         m_robotConnected = true;
         m_sendTimer->start(m_sendIntervalMs);
-        setEntriesEnabled(false);
     } else {
         m_robotConnected = false;
         m_connectRobotBtn->setText(tr("CONNECT"));
         m_sendTimer->stop();
-        setEntriesEnabled(true);
     }
+    updateControls();
+}
+
+void SingleControlPage::setRobotControl(bool on)
+{
+    {
+        const QSignalBlocker block(m_connectRobotBtn);
+        m_connectRobotBtn->setChecked(on);
+    }
+    onConnectRobotPress(on);
 }
 
 void SingleControlPage::setEntriesEnabled(bool on)

@@ -39,6 +39,9 @@ public:
     int chipPower() const { return m_chipPower; }
     bool robotConnected() const { return m_robotConnected; }
     bool searching() const;
+    // The transmitter as the page shows it.
+    enum class Link { Disconnected, Connecting, Connected };
+    Link link() const { return m_link; }
     QList<CarStatusWidget*> robotEntries() const { return m_entries; }
     // How long a search listens (4 s).
     void setSearchDurationMs(int ms) { m_searchDurationMs = ms; }
@@ -64,6 +67,7 @@ public slots:
     void onSearchTimeOut();
     void onSelectRobot(int id);
     void onTransmitterDisconn();
+    void onTransmitterOpenFinished(bool ok, const QString& error);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,6 +79,10 @@ private:
     void updateVelocity();
     void showSteering();
     void setEntriesEnabled(bool on);
+    void disconnectTransmitter();
+    void setRobotControl(bool on);
+    // Enables each control only when its action can work, and says why not.
+    void updateControls();
 
     TeamConfig* m_team;
     QTimer* m_sendTimer;
@@ -96,6 +104,7 @@ private:
     bool m_shootRequest = false;
     bool m_chipRequest = false;
     bool m_robotConnected = false;
+    Link m_link = Link::Disconnected;
 
     QLabel* m_vxLB = nullptr;
     QLabel* m_vyLB = nullptr;

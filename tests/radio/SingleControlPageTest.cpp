@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The hook QtTest uses to make a synthetic event look like one from the
@@ -90,9 +91,11 @@ struct PageFixture {
         page.reset(new SingleControlPage(&team, Velocities()));
         page->setSearchDurationMs(1200);
     }
+    // Presses CONNECT TRANSMITTER and waits for the open to end.
     bool connectTransmitter()
     {
         child<QPushButton>(*page, "connectTransmitterBtn")->click();
+        waitUntil([&] { return page->link() != SingleControlPage::Link::Connecting; }, 10000);
         return team.transmitterConnected();
     }
     bool search()
@@ -173,10 +176,11 @@ TEST(SingleControlPage, KeyboardTable)
 
 TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
 {
-    // The page inside a window where another widget holds the focus, as in the console.
+    // The page inside a window where another widget holds the focus, as in the
+    // console. The team outlives the window, whose page reads it to the end.
+    TeamConfig team("yellow", 0);
     QWidget window;
     auto* elsewhere = new QLineEdit(&window);
-    TeamConfig team("yellow", 0);
     auto* pagePtr = new SingleControlPage(&team, Velocities(), &window);
     SingleControlPage& page = *pagePtr;
     auto* layout = new QVBoxLayout(&window);
@@ -311,11 +315,12 @@ TEST(SingleControlPage, SearchListsRobotsInIdOrder)
     EXPECT_EQ(ids, (std::vector<int>{2, 3, 7}));
     EXPECT_TRUE(child<QLabel>(*f.page, "findNoRobotLB")->isHidden());
     EXPECT_EQ(child<QPushButton>(*f.page, "searchRobotBtn")->text(), "SEARCH ROBOT");
-    EXPECT_TRUE(child<QPushButton>(*f.page, "connectRobotBtn")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*f.page, "connectRobotBtn")->isEnabled()); // none chosen yet
 
     // Choosing an entry makes it the target; connecting the robot freezes the list.
     f.page->robotEntries().at(1)->radioButton()->click();
     EXPECT_EQ(f.page->targetRobot(), 3);
+    EXPECT_TRUE(child<QPushButton>(*f.page, "connectRobotBtn")->isEnabled());
     child<QPushButton>(*f.page, "connectRobotBtn")->click();
     EXPECT_TRUE(f.page->robotConnected());
     EXPECT_FALSE(f.page->robotEntries().at(0)->isEnabled());
@@ -332,9 +337,10 @@ TEST(SingleControlPage, SearchListsRobotsInIdOrder)
     EXPECT_EQ(f.page->targetRobot(), 0);
     const int before = f.sim.received("command").size();
     auto* connectRobot = child<QPushButton>(*f.page, "connectRobotBtn");
+    EXPECT_FALSE(connectRobot->isEnabled());
     connectRobot->click();
     f.page->onSendTimeout();
-    connectRobot->click(); // off again to choose robot 2
+    EXPECT_FALSE(f.page->robotConnected());
     f.page->robotEntries().at(0)->radioButton()->click();
     connectRobot->click();
     f.page->onSendTimeout();
@@ -354,10 +360,12 @@ TEST(SingleControlPage, TransmitterVanishingMidSearch)
     f.sim.stop();
     ASSERT_TRUE(waitUntil([&] { return !f.page->searching(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return !f.team.transmitterConnected(); }));
+    // The search ends with the transmitter; nothing that needs one stays pressable.
     EXPECT_EQ(search->text(), "SEARCH ROBOT");
-    EXPECT_TRUE(search->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(*f.page, "connectRobotBtn")->isEnabled());
+    EXPECT_FALSE(search->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*f.page, "connectRobotBtn")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(*f.page, "connectTransmitterBtn")->isChecked());
+    EXPECT_TRUE(child<QPushButton>(*f.page, "connectTransmitterBtn")->isEnabled());
 }
 
 TEST(SingleControlPage, SearchWithoutAnswersShowsFindNoRobot)
@@ -370,36 +378,109 @@ TEST(SingleControlPage, SearchWithoutAnswersShowsFindNoRobot)
     EXPECT_FALSE(child<QLabel>(*f.page, "findNoRobotLB")->isHidden());
 }
 
-TEST(SingleControlPage, SearchWithoutTransmitterFindsNothing)
+TEST(SingleControlPage, ActionsNeedingATransmitterOrARobotAreDisabledAndSayWhy)
 {
-    TeamConfig team("yellow", 0);
-    SingleControlPage page(&team, Velocities());
-    page.setSearchDurationMs(100);
+    PageFixture f({"--robots", "2:160:0"});
+    ASSERT_TRUE(f.started);
+    SingleControlPage& page = *f.page;
     auto* search = child<QPushButton>(page, "searchRobotBtn");
     auto* connectRobot = child<QPushButton>(page, "connectRobotBtn");
-    DebugCapture capture;
+    const QString noTransmitter = "Connect the transmitter first.";
+    const QString noRobot = "Search for robots and choose one from the list first.";
+
+    // No transmitter: no search, no robot; a call from elsewhere is refused too.
+    EXPECT_FALSE(search->isEnabled());
+    EXPECT_EQ(search->toolTip(), noTransmitter);
+    EXPECT_FALSE(connectRobot->isEnabled());
+    EXPECT_EQ(connectRobot->toolTip(), noTransmitter);
     page.searchRobot();
-    EXPECT_EQ(search->text(), "SEARCHING...");
+    EXPECT_FALSE(page.searching());
+    page.onSelectRobot(2);
+    page.onConnectRobotPress(true);
+    EXPECT_FALSE(page.robotConnected());
+    EXPECT_FALSE(connectRobot->isChecked());
+    EXPECT_FALSE(connectRobot->isEnabled());
+    page.onSelectRobot(0);
+
+    // A transmitter but no robot chosen: search yes, connect not yet.
+    ASSERT_TRUE(f.connectTransmitter());
+    EXPECT_TRUE(search->isEnabled());
+    EXPECT_TRUE(search->toolTip().isEmpty());
+    EXPECT_FALSE(connectRobot->isEnabled());
+    EXPECT_EQ(connectRobot->toolTip(), noRobot);
+    page.onConnectRobotPress(true);
+    EXPECT_FALSE(page.robotConnected());
+
+    // While searching, neither; afterwards a chosen robot can be connected.
+    search->click();
     EXPECT_FALSE(search->isEnabled());
     EXPECT_FALSE(connectRobot->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return !page.searching(); }));
-    EXPECT_FALSE(child<QLabel>(page, "findNoRobotLB")->isHidden());
-    EXPECT_TRUE(capture.take().contains("thread error")); // no listener without a transmitter
-    EXPECT_EQ(search->text(), "SEARCH ROBOT");
-    EXPECT_TRUE(search->isEnabled());
+    EXPECT_EQ(connectRobot->toolTip(), "Wait until the search has ended.");
+    ASSERT_TRUE(waitUntil([&] { return !page.searching(); }, 10000));
+    ASSERT_EQ(page.robotEntries().size(), 1);
+    EXPECT_FALSE(connectRobot->isEnabled());
+    page.robotEntries().first()->radioButton()->click();
     EXPECT_TRUE(connectRobot->isEnabled());
+    EXPECT_TRUE(connectRobot->toolTip().isEmpty());
+    connectRobot->click();
+    EXPECT_TRUE(page.robotConnected());
+    EXPECT_EQ(connectRobot->text(), "DISCONNECT");
 }
 
-TEST(SingleControlPage, FailedTransmitterConnectionIsReported)
+TEST(SingleControlPage, ConnectingKeepsTheWindowResponsive)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 1);
+    ASSERT_TRUE(sim.start());
+    TeamConfig team("yellow", 0);
+    TeamConfig::TransmitterOptions o = simOptions(sim.devicePattern(), 2016);
+    o.settleMs = 1500; // the transmitter's tuning pause
+    team.setTransmitterOptions(o);
+    SingleControlPage page(&team, Velocities());
+    auto* button = child<QPushButton>(page, "connectTransmitterBtn");
+    auto* state = child<QLabel>(page, "transmitterStateLB");
+
+    button->click();
+    EXPECT_EQ(state->text(), "Connecting...");
+    EXPECT_EQ(page.link(), SingleControlPage::Link::Connecting);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(child<QComboBox>(page, "portCB")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(page, "searchRobotBtn")->isEnabled());
+    // The event loop keeps running meanwhile: timers fire, keys steer.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 5; }, 5000));
+    EXPECT_EQ(page.link(), SingleControlPage::Link::Connecting);
+    key(page, Qt::Key_D);
+    EXPECT_EQ(page.rotation(), 10);
+
+    ASSERT_TRUE(waitUntil([&] { return page.link() != SingleControlPage::Link::Connecting; }, 10000));
+    EXPECT_EQ(state->text(), "Connected!");
+    EXPECT_EQ(button->text(), "DISCONNECT");
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(page, "searchRobotBtn")->isEnabled());
+    EXPECT_FALSE(child<QComboBox>(page, "portCB")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(page, "portCB")->toolTip(), "Disconnect the transmitter to change it.");
+}
+
+TEST(SingleControlPage, FailedTransmitterConnectionSaysWhy)
 {
     QTemporaryDir dir;
     TeamConfig team("yellow", 0);
     team.setTransmitterOptions(simOptions(dir.path() + "/none%1"));
     SingleControlPage page(&team, Velocities());
+    child<QComboBox>(page, "portCB")->setCurrentText("3");
     auto* button = child<QPushButton>(page, "connectTransmitterBtn");
     button->click();
-    EXPECT_EQ(child<QLabel>(page, "transmitterStateLB")->text(), "Connect Failed!");
+    ASSERT_TRUE(waitUntil([&] { return page.link() == SingleControlPage::Link::Disconnected; }));
+    EXPECT_EQ(child<QLabel>(page, "transmitterStateLB")->text(),
+              "Connect Failed!\n" + dir.path() + "/none3: No such file or directory");
     EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(child<QComboBox>(page, "portCB")->isEnabled());
 }
 
 TEST(SingleControlPage, LosingTheTransmitterDisconnectsThePage)
@@ -410,11 +491,24 @@ TEST(SingleControlPage, LosingTheTransmitterDisconnectsThePage)
     auto* button = child<QPushButton>(*f.page, "connectTransmitterBtn");
     EXPECT_EQ(button->text(), "DISCONNECT");
     EXPECT_EQ(child<QLabel>(*f.page, "transmitterStateLB")->text(), "Connected!");
+    // Driving robot 3 when the cable comes out.
+    f.page->onSelectRobot(3);
+    auto* connectRobot = child<QPushButton>(*f.page, "connectRobotBtn");
+    connectRobot->click();
+    ASSERT_TRUE(f.page->robotConnected());
     f.sim.stop();
     ASSERT_TRUE(waitUntil([&] { return !button->isChecked(); }, 5000));
     EXPECT_EQ(button->text(), "CONNECT");
-    EXPECT_TRUE(child<QLabel>(*f.page, "transmitterStateLB")->text().isEmpty());
+    EXPECT_EQ(child<QLabel>(*f.page, "transmitterStateLB")->text(),
+              "Transmitter lost! Check its cable, then connect again.");
     EXPECT_FALSE(f.team.transmitterConnected());
+    // The robot box no longer looks connected and cannot be pressed.
+    EXPECT_FALSE(f.page->robotConnected());
+    EXPECT_FALSE(connectRobot->isChecked());
+    EXPECT_EQ(connectRobot->text(), "CONNECT");
+    EXPECT_FALSE(connectRobot->isEnabled());
+    EXPECT_EQ(connectRobot->toolTip(), "Connect the transmitter first.");
+    EXPECT_FALSE(child<QPushButton>(*f.page, "searchRobotBtn")->isEnabled());
 }
 
 TEST(CarStatusWidget, VoltageAndBatteryPicture)
