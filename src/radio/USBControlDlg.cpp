@@ -1,9 +1,11 @@
 #include "radio/USBControlDlg.h"
 
 #include "app/Config.h"
+#include "radio/BluetoothCredentials.h"
 
 #include "Resources/PwResources.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFormLayout>
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSerialPort>
 #include <QTextEdit>
 #include <QThread>
@@ -29,9 +30,6 @@ constexpr int kScanLast = 19;
 constexpr int kReplyWaitMs = 200;
 constexpr int kWriteWaitMs = 1000;
 constexpr int kMaxReply = 256;
-constexpr int kMaxPayload = 255;
-constexpr int kMaxNameLength = 12;
-constexpr int kPasswordLength = 6;
 
 const char GET_CONTROL_STATUS = 0x04;
 const char GET_CAP_VOLATAGE = 0x07;
@@ -54,6 +52,13 @@ void showColoured(QLineEdit* field, const QString& text, const QString& colour)
 const QString kAbnormal = QStringLiteral("red");
 const QString kWarn = QStringLiteral("dodgerblue");
 const QString kNormal;
+
+// A limit in the readings' unit. Rounded: 16.8f is 16.7999992 V, and a
+// reading of exactly 16.80 V is not above it.
+qint64 hundredths(float volts)
+{
+    return qRound64(static_cast<double>(volts) * 100.0);
+}
 
 QString deviceFor(const QString& pattern, int number)
 {
@@ -118,7 +123,7 @@ void USBControlDlg::buildUi()
     m_checkBtn->setObjectName(QStringLiteral("checkBtn"));
     usbLayout->addWidget(new QLabel(tr("USB Serial Port:"), usb));
     usbLayout->addWidget(m_portCC, 1);
-    usbLayout->addWidget(new QLabel(tr("Brad Rate:"), usb));
+    usbLayout->addWidget(new QLabel(tr("Baud Rate:"), usb));
     usbLayout->addWidget(m_rateCC);
     usbLayout->addWidget(m_checkBtn);
     layout->addWidget(usb);
@@ -164,10 +169,19 @@ void USBControlDlg::buildUi()
     auto* btLayout = new QGridLayout(bluetooth);
     m_bluetoothNameLE = new QLineEdit(bluetooth);
     m_bluetoothNameLE->setObjectName(QStringLiteral("bluetoothNameLE"));
-    m_bluetoothNameLE->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[A-Za-z][A-Za-z0-9_-]{3,}")), m_bluetoothNameLE));
+    // No validator: one that drops what it refuses turns "1ab" into "ab"
+    // without a word. The rule is shown below and checked on OK.
     m_bluetoothPwdLE = new QLineEdit(bluetooth);
     m_bluetoothPwdLE->setObjectName(QStringLiteral("bluetoothPwdLE"));
+    m_bluetoothPwdLE->setEchoMode(QLineEdit::Password);
+    m_showPwdCB = new QCheckBox(tr("Show"), bluetooth);
+    m_showPwdCB->setObjectName(QStringLiteral("showPwdCB"));
+    connect(m_showPwdCB, &QCheckBox::toggled, this, [this](bool show) {
+        m_bluetoothPwdLE->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    auto* ruleLB = new QLabel(BluetoothCredentials::ruleText(), bluetooth);
+    ruleLB->setObjectName(QStringLiteral("bluetoothRuleLB"));
+    ruleLB->setWordWrap(true);
     m_okBtn = new QPushButton(tr("OK"), bluetooth);
     m_okBtn->setObjectName(QStringLiteral("okBtn"));
     m_okBtn->setEnabled(false);
@@ -176,9 +190,13 @@ void USBControlDlg::buildUi()
     btLayout->addWidget(new QLabel(tr("Bluetooth name:"), bluetooth), 0, 0);
     btLayout->addWidget(m_bluetoothNameLE, 0, 1);
     btLayout->addWidget(new QLabel(tr("Bluetooth password:"), bluetooth), 1, 0);
-    btLayout->addWidget(m_bluetoothPwdLE, 1, 1);
+    auto* pwdRow = new QHBoxLayout;
+    pwdRow->addWidget(m_bluetoothPwdLE, 1);
+    pwdRow->addWidget(m_showPwdCB);
+    btLayout->addLayout(pwdRow, 1, 1);
     btLayout->addWidget(m_okBtn, 0, 2, 2, 1);
-    btLayout->addWidget(m_bluetoothResLB, 2, 0, 1, 3);
+    btLayout->addWidget(ruleLB, 2, 0, 1, 3);
+    btLayout->addWidget(m_bluetoothResLB, 3, 0, 1, 3);
     layout->addWidget(bluetooth);
 
     connect(m_checkBtn, &QPushButton::clicked, this, &USBControlDlg::onCheckPress);
@@ -346,7 +364,7 @@ USBControlDlg::Reading USBControlDlg::capacitorReading(int capacitor, int batter
 {
     const QString value = QString::asprintf("%.2f", capacitor / 100.0) + QLatin1String("v");
     if (capacitor < battery) return {tr("unopen: ") + value, kWarn};
-    if (capacitor < 100.0 * v.warnCapacity || capacitor > 100.0 * v.maxCapacity)
+    if (capacitor < hundredths(v.warnCapacity) || capacitor > hundredths(v.maxCapacity))
         return {tr("abnormal: ") + value, kAbnormal};
     return {tr("normal: ") + value, kNormal};
 }
@@ -354,8 +372,10 @@ USBControlDlg::Reading USBControlDlg::capacitorReading(int capacitor, int batter
 USBControlDlg::Reading USBControlDlg::batteryReading(int battery, const Voltages& v)
 {
     const QString value = QString::asprintf("%.2f", battery / 100.0) + QLatin1String("v");
-    if (battery < 100.0 * v.minBattery) return {tr("abnormal: ") + value, kAbnormal};
-    if (battery < 100.0 * v.warnBattery) return {tr("warn: ") + value, kWarn};
+    // Above the maximum is as wrong as below the minimum: a wrong pack or charger.
+    if (battery < hundredths(v.minBattery) || battery > hundredths(v.maxBattery))
+        return {tr("abnormal: ") + value, kAbnormal};
+    if (battery < hundredths(v.warnBattery)) return {tr("warn: ") + value, kWarn};
     return {tr("normal: ") + value, kNormal};
 }
 
@@ -405,33 +425,19 @@ void USBControlDlg::onOkBtn()
 {
     m_bluetoothResLB->clear();
     const QString name = m_bluetoothNameLE->text().trimmed();
-    if (name.isEmpty()) {
-        m_bluetoothResLB->setText(tr("name should not empty"));
-        return;
-    }
-    if (name.size() > kMaxNameLength) {
-        m_bluetoothResLB->setText(tr("The length of name should less than 12"));
-        return;
-    }
     const QString password = m_bluetoothPwdLE->text().trimmed();
-    if (password.isEmpty()) {
-        m_bluetoothResLB->setText(tr("Password should not empty"));
-        return;
-    }
-    if (password.size() < kPasswordLength) {
-        m_bluetoothResLB->setText(QStringLiteral("SET_BLUETOOTH_NAME:") + name + QLatin1Char('\n') +
-                                  tr("the length of pwd must be 6."));
-        return;
-    }
-    if (password.size() > kMaxNameLength) {
-        m_bluetoothResLB->setText(tr("The length of password should less than 12"));
+    // Nothing goes to the board unless both pass.
+    for (const QString& problem :
+         {BluetoothCredentials::nameProblem(name), BluetoothCredentials::passwordProblem(password)}) {
+        if (problem.isEmpty()) continue;
+        m_bluetoothResLB->setText(problem);
         return;
     }
 
     QSerialPort port;
     if (!openExchange(port)) return;
 
-    const QByteArray nameCommand = QByteArray(1, SET_BLUETOOTH_NAME) + name.toUtf8().left(kMaxPayload);
+    const QByteArray nameCommand = QByteArray(1, SET_BLUETOOTH_NAME) + name.toUtf8();
     qDebug() << "send SET_BLUETOOTH_NAME, length: " << nameCommand.size();
     const QByteArray nameReply = exchange(port, nameCommand, 1);
     QString nameLine = QStringLiteral("SET_BLUETOOTH_NAME:") + name;
@@ -442,7 +448,7 @@ void USBControlDlg::onOkBtn()
     }
     nameLine += (nameReply.at(0) == 1 ? tr("success") : tr("failed")) + QLatin1Char('\n');
 
-    const QByteArray codeCommand = QByteArray(1, SET_BLUETOOTH_CODE) + password.toUtf8().left(kMaxPayload);
+    const QByteArray codeCommand = QByteArray(1, SET_BLUETOOTH_CODE) + password.toUtf8();
     qDebug() << "send SET_BLUETOOTH_CODE, length: " << codeCommand.size();
     const QByteArray codeReply = exchange(port, codeCommand, 1);
     QString codeLine = QStringLiteral("SET_BLUETOOTH_CODE:");

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -78,6 +79,7 @@ private:
     QLineEdit* m_capVoltageLE = nullptr;
     QLineEdit* m_bluetoothNameLE = nullptr;
     QLineEdit* m_bluetoothPwdLE = nullptr;
+    QCheckBox* m_showPwdCB = nullptr;
     QPushButton* m_okBtn = nullptr;
     QLabel* m_bluetoothResLB = nullptr;
     QLabel* m_firmwareStatusLB = nullptr;

@@ -1,3 +1,4 @@
+#include "radio/BluetoothCredentials.h"
 #include "radio/USBControlDlg.h"
 
 #include "RadioSimProcess.h"
@@ -5,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,7 +77,9 @@ TEST(USBControlDlg, CheckShowsVersionModulesAndVoltages)
     EXPECT_EQ(statusLines(child<QTextEdit>(d, "statusTE")), expected);
     EXPECT_TRUE(d.statusHtml().startsWith("<html><body><font color = red>The status of gyroscope"));
     EXPECT_EQ(child<QLineEdit>(d, "capVoltageLE")->text(), "normal: 100.00v");
-    EXPECT_EQ(child<QLineEdit>(d, "batVoltageLE")->text(), "normal: 17.68v");
+    // 17.68 V is above the 16.8 V a full pack has.
+    EXPECT_EQ(child<QLineEdit>(d, "batVoltageLE")->text(), "abnormal: 17.68v");
+    EXPECT_EQ(child<QLineEdit>(d, "batVoltageLE")->styleSheet(), "color: red;");
     EXPECT_EQ(d.batteryPicture(), kPictures + "97.png");
     EXPECT_TRUE(child<QPushButton>(d, "okBtn")->isEnabled());
     EXPECT_TRUE(child<QLabel>(d, "firmwareStatusLB")->text().isEmpty());
@@ -96,7 +102,7 @@ TEST(USBControlDlg, BoardAnsweringTooLittleOrTooMuch)
         {"nothing", {"--reply", "04=", "--reply", "07="}, "", none, "", none},
         // The surplus of the first reply must not be taken for the second one.
         {"too much", {"--reply", "04=0102059999", "--reply", "07=1027E806AA"}, "HEX: 01.02(DEC: 1.2)", "",
-         "normal: 17.68v", ""},
+         "abnormal: 17.68v", ""},
     };
     for (const Case& c : cases) {
         BoardFixture f(c.replies);
@@ -118,8 +124,10 @@ TEST(USBControlDlg, VoltageColourRules)
         QString capText, capColour, batText, batColour;
     };
     const Case cases[] = {
-        {10000, 1768, "normal: 100.00v", normal, "normal: 17.68v", normal},
-        {1500, 1768, "unopen: 15.00v", blue, "normal: 17.68v", normal},
+        {10000, 1768, "normal: 100.00v", normal, "abnormal: 17.68v", "red"},
+        {10000, 1680, "normal: 100.00v", normal, "normal: 16.80v", normal},
+        {10000, 1681, "normal: 100.00v", normal, "abnormal: 16.81v", "red"},
+        {1500, 1600, "unopen: 15.00v", blue, "normal: 16.00v", normal},
         {1900, 1300, "abnormal: 19.00v", "red", "abnormal: 13.00v", "red"},
         {100001, 1350, "abnormal: 1000.01v", "red", "warn: 13.50v", blue},
         {2000, 1400, "normal: 20.00v", normal, "normal: 14.00v", normal},
@@ -151,25 +159,6 @@ TEST(USBControlDlg, BatteryPictureFollowsTheChargeLevel)
     EXPECT_EQ(USBControlDlg::batteryPictureFor(1300, broken), kPictures + "93.png");
 }
 
-TEST(USBControlDlg, BluetoothNameValidator)
-{
-    USBControlDlg d(QStringLiteral("/nonexistent/tty%1"), Voltages());
-    const QValidator* validator = child<QLineEdit>(d, "bluetoothNameLE")->validator();
-    ASSERT_NE(validator, nullptr);
-    struct Case {
-        QString text;
-        QValidator::State state;
-    };
-    const Case cases[] = {{"Robot_1", QValidator::Acceptable}, {"a-b1", QValidator::Acceptable},
-                          {"abc", QValidator::Intermediate},   {"1abc", QValidator::Invalid},
-                          {"ab c", QValidator::Invalid},       {"Robot!", QValidator::Invalid}};
-    for (const Case& c : cases) {
-        QString text = c.text;
-        int pos = 0;
-        EXPECT_EQ(validator->validate(text, pos), c.state) << c.text.toStdString();
-    }
-}
-
 TEST(USBControlDlg, BluetoothSettingsAreCheckedBeforeSending)
 {
     BoardFixture f({"--reply", "01=01", "--reply", "02=00"});
@@ -182,11 +171,14 @@ TEST(USBControlDlg, BluetoothSettingsAreCheckedBeforeSending)
         QString name, password, expected;
     };
     const Case refused[] = {
-        {"  ", "123456", "name should not empty"},
-        {"Robot_123456", "", "Password should not empty"}, // 12 characters is fine
-        {"Robot_1234567", "123456", "The length of name should less than 12"},
-        {"Robot", "12345", "SET_BLUETOOTH_NAME:Robot\nthe length of pwd must be 6."},
-        {"Robot", "1234567890123", "The length of password should less than 12"},
+        {"  ", "123456", "Enter a Bluetooth name."},
+        {"ab", "123456", "The name is too short: 2 characters, at least 4 are needed."},
+        {"1abc", "123456", "The name must start with a letter."},
+        {"Robot_1234567", "123456", "The name is too long: 13 characters, at most 12 are allowed."},
+        {"Robot 1", "123456", "The name may hold only letters, digits, _ and - (not \" \")."},
+        {"Robot_123456", "", "Enter a Bluetooth password."}, // 12 characters is fine
+        {"Robot", "12345", "The password has 5 characters; it needs 6 to 12."},
+        {"Robot", "1234567890123", "The password has 13 characters; it needs 6 to 12."},
     };
     for (const Case& c : refused) {
         name->setText(c.name);
@@ -202,6 +194,33 @@ TEST(USBControlDlg, BluetoothSettingsAreCheckedBeforeSending)
     EXPECT_EQ(result->text(), "SET_BLUETOOTH_NAME:Robot_1success\nSET_BLUETOOTH_CODE:failed");
     EXPECT_EQ(f.sim.received("board"), (QList<QByteArray>{"\x01Robot_1", "\x02"
                                                                          "654321"}));
+}
+
+TEST(USBControlDlg, TypedNameIsKeptAsTypedAndTheRuleIsShown)
+{
+    USBControlDlg d(QStringLiteral("/nonexistent/tty%1"), Voltages());
+    auto* name = child<QLineEdit>(d, "bluetoothNameLE");
+    for (const char* typed : {"1", "a", "b"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
+        QCoreApplication::sendEvent(name, &press);
+    }
+    EXPECT_EQ(name->text(), "1ab"); // nothing dropped without a word
+    d.onOkBtn();
+    EXPECT_EQ(child<QLabel>(d, "bluetoothResLB")->text(), "The name must start with a letter.");
+    EXPECT_EQ(child<QLabel>(d, "bluetoothRuleLB")->text(), BluetoothCredentials::ruleText());
+}
+
+TEST(USBControlDlg, PasswordIsMaskedUntilShown)
+{
+    USBControlDlg d(QStringLiteral("/nonexistent/tty%1"), Voltages());
+    auto* pwd = child<QLineEdit>(d, "bluetoothPwdLE");
+    auto* show = child<QCheckBox>(d, "showPwdCB");
+    EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(show->isChecked());
+    show->click();
+    EXPECT_EQ(pwd->echoMode(), QLineEdit::Normal);
+    show->click();
+    EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
 }
 
 TEST(USBControlDlg, BluetoothWithoutAnswer)
