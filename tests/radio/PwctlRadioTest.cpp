@@ -65,8 +65,82 @@ TEST(PwctlRadio, BadArgumentsAreRefused)
         {"radio", "packet", "--version", "2016", "--id", "x", "--vx", "1", "--vy", "0", "--r", "0"},
         {"radio", "search", "--port", "1"},
         {"radio", "fly"},
+        // Speeds a packet cannot carry are refused, not wrapped (600 would go out as 88).
+        {"radio", "packet", "--version", "2016", "--id", "3", "--vx", "600", "--vy", "0", "--r", "0"},
+        {"radio", "packet", "--version", "2011", "--id", "3", "--vx", "0", "--vy", "-512", "--r", "0"},
+        {"radio", "packet", "--version", "2016", "--id", "3", "--vx", "0", "--vy", "0", "--r", "512"},
+        {"radio", "drive", "--port", "1", "--freq", "2", "--id", "4", "--vx", "600", "--vy", "0", "--r", "0",
+         "--seconds", "1"},
+        {"radio", "drive", "--port", "1", "--freq", "2", "--id", "4", "--vx", "0", "--vy", "0", "--r", "-100000",
+         "--seconds", "1"},
     };
     for (const QStringList& args : cases) EXPECT_EQ(pwctl(args, dir.path()).code, 2) << args.join(' ').toStdString();
+}
+
+TEST(PwctlRadio, SpeedLimitsThemselvesAreAccepted)
+{
+    QTemporaryDir dir;
+    const PwctlRun r = pwctl({"radio", "packet", "--version", "2016", "--id", "1", "--vx", "511", "--vy", "-511", "--r",
+                              "0"},
+                             dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}
+
+TEST(PwctlRadio, SearchListsOnlyValidReports)
+{
+    // Frames shaped like reports with ids outside 1..16, no or a 25 V battery,
+    // or cut short come with every answer; only the two robots are listed.
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 1, {"--robots", "5:160:0,2:150:3", "--junk", "--noise"});
+    ASSERT_TRUE(sim.start());
+    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
+                              sim.devicePattern(), "--version", "2016"},
+                             dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "robot 2 a=150 b=3 battery=14.8275V\nrobot 5 a=160 b=0 battery=15.816V\n");
+}
+
+TEST(PwctlRadio, WithoutASettingsFileItSaysDefaultsAreUsed)
+{
+    QTemporaryDir dir; // no pitchwright_conf.json here
+    RadioSimProcess sim(dir.path(), 1);
+    ASSERT_TRUE(sim.start());
+    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
+                              sim.devicePattern()},
+                             dir.path());
+    EXPECT_EQ(r.code, 1) << r.err.toStdString(); // nobody answered
+    EXPECT_TRUE(r.err.contains("radio search: no pitchwright_conf.json here; using the default settings"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("fix the config file")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Error")) << r.err.toStdString();
+}
+
+TEST(PwctlRadio, AFailedOpenSaysWhy)
+{
+    QTemporaryDir dir;
+    const PwctlRun missing = pwctl({"radio", "search", "--port", "3", "--freq", "3", "--device", dir.path() + "/tty%1"},
+                                   dir.path());
+    EXPECT_EQ(missing.code, 5);
+    EXPECT_TRUE(missing.err.contains(dir.path() + "/tty3: No such file or directory")) << missing.err.toStdString();
+
+    // A device the user may not open, as for someone outside the dialout
+    // group: a user namespace takes the test's root rights away.
+    const QString device = dir.filePath("ttyLOCKED4");
+    QFile locked(device);
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.close();
+    ASSERT_TRUE(locked.setPermissions(QFileDevice::Permissions()));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("unshare", {"--user", builtProgram("pwctl"), "radio", "search", "--port", "4", "--freq", "3", "--device",
+                        dir.path() + "/ttyLOCKED%1"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() != QProcess::NormalExit || err.contains("unshare:"))
+        GTEST_SKIP() << "no user namespaces here: " << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 5);
+    EXPECT_TRUE(err.contains(device + ": permission denied \u2014 add yourself to the dialout group"))
+        << err.toStdString();
 }
 
 TEST(PwctlRadio, SearchListsTheSimulatedRobots)

@@ -80,6 +80,13 @@ int loadConfig(const QString& path)
     return PWCTL_OK;
 }
 
+void useDefaultSettings()
+{
+    Config::setMessageHandler([](const QString&, const QString&) {});
+    Config::instance();
+    Config::setMessageHandler(nullptr);
+}
+
 const std::atomic<bool>& runUntilInterrupted()
 {
     std::signal(SIGINT, onInterrupt);

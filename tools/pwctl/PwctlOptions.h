@@ -20,6 +20,11 @@ bool takeFlag(QStringList& args, const QString& name);
 // when the file is unreadable or holds no settings.
 int loadConfig(const QString& path);
 
+// Creates the store from the built-in defaults when there is no configuration
+// file to read, without the console's "fix the config file" complaint: the
+// caller says in its own words that defaults are in use.
+void useDefaultSettings();
+
 // From this call on, SIGINT and SIGTERM clear the returned flag (set until
 // then) instead of ending pwctl, so a command can end its loop and report.
 const std::atomic<bool>& runUntilInterrupted();

@@ -68,13 +68,24 @@ bool inRange(Args& a, const QString& name, int value, int low, int high)
     return a.error.isEmpty();
 }
 
+// A speed must fit a packet (nine magnitude bits); refused here rather than
+// sent as the nearest value the operator did not ask for.
+void speedsInRange(Args& a, int vx, int vy, int r)
+{
+    inRange(a, "--vx", vx, -RobotPacket::kMaxSpeed, RobotPacket::kMaxSpeed);
+    inRange(a, "--vy", vy, -RobotPacket::kMaxSpeed, RobotPacket::kMaxSpeed);
+    inRange(a, "--r", r, -RobotPacket::kMaxSpeed, RobotPacket::kMaxSpeed);
+}
+
 // The console's configuration: --config FILE, else the current folder's file
 // when there is one, else the built-in defaults.
-int loadSettings(const Args& a)
+int loadSettings(const Args& a, const char* command, QTextStream& err)
 {
     if (a.has("--config")) return pwctl::loadConfig(a.values.value("--config"));
     if (QFileInfo::exists(QLatin1String(Config::fileName())))
         return pwctl::loadConfig(QLatin1String(Config::fileName()));
+    pwctl::useDefaultSettings();
+    err << command << ": no " << Config::fileName() << " here; using the default settings\n";
     return PWCTL_OK;
 }
 
@@ -106,7 +117,8 @@ int runPacket(const QStringList& list, QTextStream& out, QTextStream& err)
     const int frequency = a.number("--freq", 0);
     if (a.error.isEmpty() && version != 2011 && version != 2016) a.error = "--version must be 2011 or 2016";
     inRange(a, "--id", cmd.id, 1, 16);
-    inRange(a, "--power", cmd.kickPower, 0, 127);
+    speedsInRange(a, cmd.vx, cmd.vy, cmd.r);
+    inRange(a, "--power", cmd.kickPower, 0, RobotPacket::kMaxKickPower);
     inRange(a, "--freq", frequency, 0, 15);
     if (!a.error.isEmpty()) {
         err << "radio packet: " << a.error << "\n";
@@ -129,7 +141,7 @@ int runSearch(const QStringList& list, QTextStream& out, QTextStream& err)
         err << "radio search: " << a.error << "\n";
         return PWCTL_USAGE;
     }
-    if (const int rc = loadSettings(a)) return rc;
+    if (const int rc = loadSettings(a, "radio search", err)) return rc;
     TeamConfig team(QStringLiteral("yellow"), 0);
     configure(team, a);
     if (!a.error.isEmpty()) {
@@ -137,7 +149,7 @@ int runSearch(const QStringList& list, QTextStream& out, QTextStream& err)
         return PWCTL_USAGE;
     }
     if (!team.openTransmitter(port, frequency, kBaudRate)) {
-        err << "radio search: cannot open the transmitter on port " << port << "\n";
+        err << "radio search: cannot open the transmitter on port " << port << ": " << team.transmitterError() << "\n";
         return PWCTL_DEVICE;
     }
     team.startSearch();
@@ -182,12 +194,13 @@ int runDrive(const QStringList& list, QTextStream& out, QTextStream& err)
     inRange(a, "--port", port, 0, 99);
     inRange(a, "--freq", frequency, 1, 15);
     inRange(a, "--id", id, 1, 16);
+    speedsInRange(a, vx, vy, r);
     inRange(a, "--seconds", seconds, 1, 600);
     if (!a.error.isEmpty()) {
         err << "radio drive: " << a.error << "\n";
         return PWCTL_USAGE;
     }
-    if (const int rc = loadSettings(a)) return rc;
+    if (const int rc = loadSettings(a, "radio drive", err)) return rc;
     TeamConfig team(QStringLiteral("yellow"), 0);
     configure(team, a);
     if (!a.error.isEmpty()) {
@@ -195,7 +208,7 @@ int runDrive(const QStringList& list, QTextStream& out, QTextStream& err)
         return PWCTL_USAGE;
     }
     if (!team.openTransmitter(port, frequency, kBaudRate)) {
-        err << "radio drive: cannot open the transmitter on port " << port << "\n";
+        err << "radio drive: cannot open the transmitter on port " << port << ": " << team.transmitterError() << "\n";
         return PWCTL_DEVICE;
     }
     const int interval = qMax(1, Config::instance()->velocities().sendInterval);
@@ -239,14 +252,16 @@ int runRadio(const QStringList& args)
 
 PWCTL_COMMAND(radio, "radio",
               "radio packet --version 2011|2016 --id N --vx V --vy V --r V [--chip] [--power P] [--suck] [--freq F]\n"
-              "    prints the 25-byte robot command packet in hex\n"
+              "    prints the 25-byte robot command packet in hex (speeds -511..511, power 0..127)\n"
               "radio search --port N --freq F [--seconds S] [--config FILE] [--device PATTERN] [--version V]\n"
               "    tunes the transmitter, polls robots for S seconds (default 4) and lists those\n"
-              "    that answer; exit 1 when none did, 5 when the transmitter cannot be opened\n"
+              "    that answer with a valid report (id 1..16, battery 0.1..20 V); exit 1 when\n"
+              "    none did, 5 when the transmitter cannot be opened\n"
               "radio drive --port N --freq F --id N --vx V --vy V --r V --seconds S [--config FILE]\n"
               "    [--device PATTERN] [--version V]\n"
               "    sends the command every send_interval for S seconds, then a stop command\n"
               "    (PATTERN maps the port number to a device, e.g. /dev/ttyUSB%1; default from\n"
               "    wireless_communication.serial_device; version and send_interval also come from\n"
-              "    the configuration: --config FILE, else ./pitchwright_conf.json when present)",
+              "    the configuration: --config FILE, else ./pitchwright_conf.json when present,\n"
+              "    else the defaults, which pwctl says it uses)",
               runRadio);

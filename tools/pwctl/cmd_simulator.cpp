@@ -98,6 +98,10 @@ int runSimulator(const QStringList& argsIn)
     const int reply = client.simulatorLink()->waitForReply(1000, &errors);
     client.doVisionDisconnect();
     const QString where = QStringLiteral("%1:%2").arg(settings.simulator.host).arg(settings.simulator.controlPort);
+    if (reply == -2) {
+        err << "pwctl simulator: " << where << " answered, but " << errors << " (is something else on that port?)\n";
+        return PWCTL_FAILED;
+    }
     if (reply < 0) {
         err << "pwctl simulator: no reply from the simulator at " << where << " (is it running?)\n";
         return PWCTL_FAILED;
