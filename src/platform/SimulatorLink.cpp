@@ -307,9 +307,15 @@ int SimulatorLink::waitForReply(int timeoutMs, QString* errors)
     const qint64 n = m_control->receive(buffer.data(), kBufferSize);
     if (n < 0 || n > kBufferSize) return -1;
     sslsim::SimulatorResponse response;
-    if (!response.ParseFromArray(buffer.data(), int(n))) {
-        if (errors) *errors = QStringLiteral("unreadable reply");
-        return 0;
+    // Protobuf keeps what it does not know as unknown fields, so random bytes
+    // often "parse": only a reply made of SimulatorResponse fields is one.
+    bool known = response.ParseFromArray(buffer.data(), int(n)) && response.unknown_fields().empty();
+    for (const auto& e : response.errors()) known = known && e.unknown_fields().empty();
+    if (!known) {
+        PW_LOG(LOG_WARN, "WARN SimulatorLink::waitForReply():", "%lld bytes on the control port are no simulator response\n",
+               static_cast<long long>(n));
+        if (errors) *errors = QStringLiteral("the reply (%1 bytes) is not a simulator response").arg(n);
+        return -2;
     }
     if (response.errors_size() == 0) return 1;
     if (errors) {

@@ -105,7 +105,8 @@ public:
 
     // Waits up to timeoutMs for the simulator's reply to the last command.
     // Returns 1 for a reply without errors, 0 for a reply with errors
-    // (text in *errors), -1 when nothing answered.
+    // (text in *errors), -1 when nothing answered, -2 for a datagram that is
+    // not a SimulatorResponse (what it was in *errors).
     int waitForReply(int timeoutMs, QString* errors = nullptr);
 
     // Conversions between the merged SSL frame and the record/command frame.

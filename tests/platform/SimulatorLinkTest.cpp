@@ -90,6 +90,52 @@ TEST(SimulatorLinkFrame, StateRecordFromMergedVision)
     EXPECT_FLOAT_EQ(f, -100.0f);
 }
 
+TEST(SimulatorLinkReply, OnlyASimulatorResponseCounts)
+{
+    // A fake simulator on the control port answers each command with one datagram.
+    SimulatorLinkSettings settings;
+    settings.host = "127.0.0.1";
+    settings.controlPort = 47310;
+    settings.visionHost = "127.0.0.1";
+    settings.visionPort = 47311;
+    QUdpSocket fake;
+    ASSERT_TRUE(fake.bind(QHostAddress::LocalHost, quint16(settings.controlPort)));
+    SimulatorLink link(settings);
+    QString why;
+    ASSERT_TRUE(link.open(&why)) << why.toStdString();
+
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        int expected;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"no errors (an empty response)", QByteArray(), 1, ""},
+        {"an error", QByteArray::fromHex("0a0e0a02494412084e4f5f524f424f54"), 0, "ID: NO_ROBOT"},
+        // Random bytes that protobuf reads as a response with unknown fields.
+        {"64 random bytes",
+         QByteArray::fromHex("9aea5a3ca2a7839d8285cb2de5358fc1e101eb2b4f4091b9b13323e34bbc4f3d"
+                             "9905f9e598727ad1aa1a5484a1fc16b9d754ce34b8f57e372ebdde4882c8c5a3"),
+         -2, "64 bytes"},
+        {"text", QByteArray("hello simulator"), -2, "not a simulator response"},
+        {"a field a response does not have", QByteArray::fromHex("2801"), -2, "2 bytes"},
+        {"an error with a field an error does not have", QByteArray::fromHex("0a060a0249442001"), -2, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(link.moveBall(0, 0)) << c.what;
+        ASSERT_TRUE(fake.waitForReadyRead(3000)) << c.what;
+        QHostAddress from;
+        quint16 port = 0;
+        QByteArray command(int(fake.pendingDatagramSize()), '\0');
+        fake.readDatagram(command.data(), command.size(), &from, &port);
+        fake.writeDatagram(c.reply, from, port);
+        QString errors;
+        EXPECT_EQ(link.waitForReply(3000, &errors), c.expected) << c.what;
+        EXPECT_TRUE(errors.contains(c.errorText)) << c.what << ": " << errors.toStdString();
+    }
+}
+
 TEST(SimulatorLinkFrame, CommandsAreCentimetresInTheSimulatorFrame)
 {
     struct Case {
