@@ -25,6 +25,41 @@
     </message>
 </context>
 <context>
+    <name>BluetoothCredentials</name>
+    <message>
+        <source>Enter a Bluetooth name.</source>
+        <translation>请输入蓝牙名称。</translation>
+    </message>
+    <message>
+        <source>The name may hold only letters, digits, _ and - (not &quot;%1&quot;).</source>
+        <translation>名称只能包含字母、数字、_ 和 -（不能使用“%1”）。</translation>
+    </message>
+    <message>
+        <source>The name must start with a letter.</source>
+        <translation>名称必须以字母开头。</translation>
+    </message>
+    <message>
+        <source>The name is too short: %1 characters, at least %2 are needed.</source>
+        <translation>名称太短：%1 个字符，至少需要 %2 个。</translation>
+    </message>
+    <message>
+        <source>The name is too long: %1 characters, at most %2 are allowed.</source>
+        <translation>名称太长：%1 个字符，最多允许 %2 个。</translation>
+    </message>
+    <message>
+        <source>Enter a Bluetooth password.</source>
+        <translation>请输入蓝牙密码。</translation>
+    </message>
+    <message>
+        <source>The password has %1 characters; it needs %2 to %3.</source>
+        <translation>密码有 %1 个字符，需要 %2 到 %3 个。</translation>
+    </message>
+    <message>
+        <source>Name: %1 to %2 characters, a letter first, then letters, digits, _ or -. Password: %3 to %4 characters.</source>
+        <translation>名称：%1 到 %2 个字符，以字母开头，其后为字母、数字、_ 或 -。密码：%3 到 %4 个字符。</translation>
+    </message>
+</context>
+<context>
     <name>CompetionRefereePage</name>
     <message>
         <source>Browser Data File</source>
@@ -600,6 +635,25 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>SerialPort</name>
+    <message>
+        <source>cannot set %1 baud, 8N1 - is it a serial device?</source>
+        <translation>无法设置 %1 波特、8N1——这是串口设备吗？</translation>
+    </message>
+    <message>
+        <source>permission denied — add yourself to the dialout group</source>
+        <translation>没有权限——请把当前用户加入 dialout 组</translation>
+    </message>
+    <message>
+        <source>in use by another program (%1) — close it and try again</source>
+        <translation>正被其他程序占用（%1）——请关闭该程序后重试</translation>
+    </message>
+    <message>
+        <source>frequency %1 is not one of the transmitter's %2..%3</source>
+        <translation>频率 %1 不在发射器的 %2..%3 范围内</translation>
+    </message>
+</context>
+<context>
     <name>ShadowDialog</name>
     <message>
         <source>ShadowDialog</source>
@@ -787,7 +841,7 @@ Start</source>
         <translation>挑射力度</translation>
     </message>
     <message>
-        <source>STEERING WHEELING</source>
+        <source>STEERING WHEEL</source>
         <translation>方向控制</translation>
     </message>
     <message>
@@ -889,6 +943,34 @@ Start</source>
     <message>
         <source>YES</source>
         <translation>开</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>正在连接…</translation>
+    </message>
+    <message>
+        <source>Transmitter lost! Check its cable, then connect again.</source>
+        <translation>发射器已断开！请检查连接线，然后重新连接。</translation>
+    </message>
+    <message>
+        <source>Opening and tuning the transmitter...</source>
+        <translation>正在打开并调谐发射器…</translation>
+    </message>
+    <message>
+        <source>Disconnect the transmitter to change it.</source>
+        <translation>请先断开发射器再修改。</translation>
+    </message>
+    <message>
+        <source>Connect the transmitter first.</source>
+        <translation>请先连接发射器。</translation>
+    </message>
+    <message>
+        <source>Wait until the search has ended.</source>
+        <translation>请等待搜索结束。</translation>
+    </message>
+    <message>
+        <source>Search for robots and choose one from the list first.</source>
+        <translation>请先搜索机器人并从列表中选择一个。</translation>
     </message>
 </context>
 <context>
@@ -1125,7 +1207,7 @@ Start</source>
         <translation>USB 串口：</translation>
     </message>
     <message>
-        <source>Brad Rate:</source>
+        <source>Baud Rate:</source>
         <translation>波特率：</translation>
     </message>
     <message>
@@ -1221,26 +1303,6 @@ Start</source>
         <translation>未从串口收到数据。</translation>
     </message>
     <message>
-        <source>name should not empty</source>
-        <translation>名称不能为空</translation>
-    </message>
-    <message>
-        <source>The length of name should less than 12</source>
-        <translation>名称长度不能超过 12 个字符</translation>
-    </message>
-    <message>
-        <source>Password should not empty</source>
-        <translation>密码不能为空</translation>
-    </message>
-    <message>
-        <source>the length of pwd must be 6.</source>
-        <translation>密码长度必须为 6 位。</translation>
-    </message>
-    <message>
-        <source>The length of password should less than 12</source>
-        <translation>密码长度不能超过 12 个字符</translation>
-    </message>
-    <message>
         <source>not receive result</source>
         <translation>未收到结果</translation>
     </message>
@@ -1251,6 +1313,10 @@ Start</source>
     <message>
         <source>failed</source>
         <translation>失败</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
     </message>
 </context>
 <context>
