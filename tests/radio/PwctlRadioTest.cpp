@@ -86,20 +86,6 @@ TEST(PwctlRadio, SpeedLimitsThemselvesAreAccepted)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
-TEST(PwctlRadio, SearchListsOnlyValidReports)
-{
-    // Frames shaped like reports with ids outside 1..16, no or a 25 V battery,
-    // or cut short come with every answer; only the two robots are listed.
-    QTemporaryDir dir;
-    RadioSimProcess sim(dir.path(), 1, {"--robots", "5:160:0,2:150:3", "--junk", "--noise"});
-    ASSERT_TRUE(sim.start());
-    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
-                              sim.devicePattern(), "--version", "2016"},
-                             dir.path());
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "robot 2 a=150 b=3 battery=14.8275V\nrobot 5 a=160 b=0 battery=15.816V\n");
-}
-
 TEST(PwctlRadio, WithoutASettingsFileItSaysDefaultsAreUsed)
 {
     QTemporaryDir dir; // no pitchwright_conf.json here
@@ -145,14 +131,19 @@ TEST(PwctlRadio, AFailedOpenSaysWhy)
 
 TEST(PwctlRadio, SearchListsTheSimulatedRobots)
 {
-    QTemporaryDir dir;
-    RadioSimProcess sim(dir.path(), 1, {"--robots", "5:160:0,2:150:3"});
-    ASSERT_TRUE(sim.start());
-    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
-                         sim.devicePattern(), "--version", "2016"},
-                        dir.path());
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "robot 2 a=150 b=3 battery=14.8275V\nrobot 5 a=160 b=0 battery=15.816V\n");
+    // With --junk, frames shaped like reports with ids outside 1..16, no or a
+    // 25 V battery, or cut short come with every answer: still two robots.
+    for (const QStringList& extra : {QStringList{}, QStringList{"--junk", "--noise"}}) {
+        QTemporaryDir dir;
+        RadioSimProcess sim(dir.path(), 1, QStringList{"--robots", "5:160:0,2:150:3"} + extra);
+        ASSERT_TRUE(sim.start());
+        const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
+                                  sim.devicePattern(), "--version", "2016"},
+                                 dir.path());
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "robot 2 a=150 b=3 battery=14.8275V\nrobot 5 a=160 b=0 battery=15.816V\n")
+            << extra.join(' ').toStdString();
+    }
 }
 
 TEST(PwctlRadio, SearchReportsAMissingTransmitterAndSilence)
