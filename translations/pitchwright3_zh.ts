@@ -1398,8 +1398,16 @@ Start</source>
         <translation>%1：%2 升级到 %3</translation>
     </message>
     <message>
-        <source>Package %1 of %2: type %3, version %4</source>
-        <translation>安装包 %1/%2：类型 %3，版本 %4</translation>
+        <source>Package %1 of %2: %3 %4</source>
+        <translation>安装包 %1/%2：%3 %4</translation>
+    </message>
+    <message>
+        <source>Download complete.</source>
+        <translation>下载完成。</translation>
+    </message>
+    <message>
+        <source>Update stopped.</source>
+        <translation>更新已停止。</translation>
     </message>
     <message>
         <source>The packages are in %1. No installer was found at %2, so the console keeps running; install the packages from that folder.</source>

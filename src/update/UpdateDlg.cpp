@@ -109,8 +109,8 @@ void UpdateDlg::buildUi()
     // Page 1: downloading.
     auto* page1 = new QWidget(m_stack);
     auto* l1 = new QVBoxLayout(page1);
-    auto* updating = new QLabel(tr("Update to New Version..."), page1);
-    updating->setObjectName(QStringLiteral("updatingLB"));
+    m_updatingLB = new QLabel(tr("Update to New Version..."), page1);
+    m_updatingLB->setObjectName(QStringLiteral("updatingLB"));
     m_packageLB = wrappedLabel(QString(), "packageLB", page1);
     m_progressBar = new QProgressBar(page1);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -127,7 +127,7 @@ void UpdateDlg::buildUi()
     bar->addWidget(m_percentLB);
     m_detailLB = wrappedLabel(QString(), "detailLB", page1);
     m_detailLB->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l1->addWidget(updating);
+    l1->addWidget(m_updatingLB);
     l1->addWidget(m_packageLB);
     l1->addLayout(bar);
     l1->addWidget(m_detailLB);
@@ -213,7 +213,11 @@ void UpdateDlg::onUpdateBtnPressed()
 
 void UpdateDlg::onPackageStarted(int index, int count, const QString& type, const QString& version)
 {
-    m_packageLB->setText(tr("Package %1 of %2: type %3, version %4").arg(index + 1).arg(count).arg(type, version));
+    const QList<UpdateProtocol::Offer>& offers = m_session->answer().offers;
+    const int record = index < offers.size() ? offers.at(index).record : -1;
+    const QString name = record >= 0 && record < m_session->records().size() ? m_session->records().at(record).name
+                                                                              : type;
+    m_packageLB->setText(tr("Package %1 of %2: %3 %4").arg(index + 1).arg(count).arg(name, version));
     m_progressBar->setValue(0);
 }
 
@@ -249,6 +253,7 @@ void UpdateDlg::onPackageFinished(int failure)
 
 void UpdateDlg::onDownloadsFinished(int outcome)
 {
+    m_updatingLB->setText(outcome == UpdateSession::Complete ? tr("Download complete.") : tr("Update stopped."));
     switch (outcome) {
     case UpdateSession::Complete:
         handOverToInstaller();

@@ -57,6 +57,7 @@ private:
     QLabel* m_statusLB = nullptr;
     QLabel* m_offersLB = nullptr;
     QPushButton* m_updateBtn = nullptr;
+    QLabel* m_updatingLB = nullptr;
     QLabel* m_packageLB = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_zeroLB = nullptr;

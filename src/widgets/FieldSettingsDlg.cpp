@@ -79,13 +79,21 @@ void FieldSettingsDlg::buildUi()
     m_closeBtn->setToolTip(tr("Close without saving"));
     m_closeBtn->setGeometry(590, 9, 34, 30);
 
+    // The field type spans the dialog (labels can be long); below it the
+    // picture and the values of that type and of the match.
+    auto* typeLabel = new QLabel(tr("Field size:"), this);
+    typeLabel->setGeometry(24, 66, 150, 32);
+    m_fieldSizeCB = new QComboBox(this);
+    m_fieldSizeCB->setObjectName(QStringLiteral("fieldSizeCB"));
+    m_fieldSizeCB->setGeometry(180, 66, 436, 32);
+
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("monitorLB"));
     picture->setPixmap(QPixmap(QString::fromLatin1(kPictures) + QLatin1String("monitor.png")));
-    picture->setGeometry(24, 96, 300, 200);
+    picture->setGeometry(24, 126, 300, 200);
 
     auto* form = new QWidget(this);
-    form->setGeometry(344, 62, 280, 300);
+    form->setGeometry(344, 114, 272, 240);
     auto* grid = new QGridLayout(form);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(10);
@@ -103,9 +111,6 @@ void FieldSettingsDlg::buildUi()
         return std::make_pair(l, u);
     };
 
-    m_fieldSizeCB = new QComboBox(form);
-    m_fieldSizeCB->setObjectName(QStringLiteral("fieldSizeCB"));
-    addRow(tr("Field size:"), m_fieldSizeCB, QString());
     m_kickOffSB = new TrimmedSpinBox(form);
     m_kickOffSB->setObjectName(QStringLiteral("kickOffSB"));
     addRow(tr("KickOff mark:"), m_kickOffSB, tr("CM"));
