@@ -2,70 +2,113 @@
 
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "ssl_simulation_control.pb.h"
+#include "ssl_simulation_robot_control.pb.h"
+#include "ssl_simulation_robot_feedback.pb.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr float kFriction = 350.0f; // mm/s^2
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kQuietTeams = 3.0; // s without robot commands before the ball is kicked again
+
+// Wheels of a four-wheel omni robot: angle of each wheel's position from the
+// forward axis (counter-clockwise), in the order of MoveWheelVelocity. A
+// positive wheel speed turns the robot counter-clockwise.
+constexpr double kWheelAngles[4] = {-60 * kPi / 180, -135 * kPi / 180, 135 * kPi / 180, 60 * kPi / 180};
+constexpr double kWheelRadius = 0.08; // m from the centre
+
+// Robot velocity (forward, left in m/s, angular in rad/s) that best explains
+// the four wheel speeds: the least-squares inverse of the wheel equations
+// w_i = -sin(a_i) forward + cos(a_i) left + R angular.
+void wheelsToLocal(const double wheels[4], double* forward, double* left, double* angular)
+{
+    double m[4][3];
+    for (int i = 0; i < 4; ++i) {
+        m[i][0] = -std::sin(kWheelAngles[i]);
+        m[i][1] = std::cos(kWheelAngles[i]);
+        m[i][2] = kWheelRadius;
+    }
+    double a[3][3] = {}, b[3] = {};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 4; ++i) a[r][c] += m[i][r] * m[i][c];
+        for (int i = 0; i < 4; ++i) b[r] += m[i][r] * wheels[i];
+    }
+    // Cramer's rule on the 3 x 3 normal equations.
+    auto det = [](const double q[3][3]) {
+        return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+               q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+    };
+    const double d = det(a);
+    double out[3];
+    for (int k = 0; k < 3; ++k) {
+        double q[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) q[r][c] = c == k ? b[r] : a[r][c];
+        out[k] = det(q) / d;
+    }
+    *forward = out[0];
+    *left = out[1];
+    *angular = out[2];
 }
+
+bool finite(float v)
+{
+    return std::isfinite(v);
+}
+
+} // namespace
 
 DemoWorld::DemoWorld(int cameras, int robotsPerTeam, bool keepRolling)
     : m_cameras(std::max(1, cameras)), m_keepRolling(keepRolling)
 {
-    for (int team = 0; team < 2; ++team)
+    for (int team = 0; team < DemoPhysics::kTeams; ++team)
         for (int id = 0; id <= kMaxRobotId; ++id) {
             m_robots[team][id] = homePosition(team, id);
             m_robots[team][id].present = id < robotsPerTeam;
         }
-    kick(0);
+    kick();
 }
 
-DemoWorld::Robot DemoWorld::homePosition(int team, int id)
+SimRobot DemoWorld::homePosition(int team, int id)
 {
     // Yellow on the +x half facing -x, blue on the -x half facing +x.
-    Robot r;
-    const float side = team == 0 ? 1.0f : -1.0f;
+    SimRobot r;
+    const float side = team == kYellow ? 1.0f : -1.0f;
     const int column = id % 4;
     const int row = id / 4;
     r.x = side * (600.0f + 900.0f * float(column));
     r.y = -1800.0f + 1200.0f * float(row);
-    r.orientation = team == 0 ? float(kPi) : 0.0f;
+    r.orientation = team == kYellow ? float(kPi) : 0.0f;
     return r;
 }
 
-void DemoWorld::kick(double now)
+void DemoWorld::kick()
 {
     // A different direction every time, fixed sequence (reproducible runs).
     const double angle = 0.7 + 2.1 * double(m_kicks++);
-    m_ballVx = float(1800.0 * std::cos(angle));
-    m_ballVy = float(1800.0 * std::sin(angle));
+    m_ball.vx = float(1800.0 * std::cos(angle));
+    m_ball.vy = float(1800.0 * std::sin(angle));
     m_restSince = -1;
-    (void)now;
+}
+
+bool DemoWorld::teamsAreQuiet(double now) const
+{
+    return now - m_lastRobotCommand > kQuietTeams;
 }
 
 void DemoWorld::step(double dt, double now)
 {
-    const float speed = std::hypot(m_ballVx, m_ballVy);
-    if (speed > 0) {
-        const float newSpeed = std::max(0.0f, speed - kFriction * float(dt));
-        const float scale = newSpeed / speed;
-        m_ballX += m_ballVx * float(dt);
-        m_ballY += m_ballVy * float(dt);
-        m_ballVx *= scale;
-        m_ballVy *= scale;
-        if (m_ballX > kHalfLength || m_ballX < -kHalfLength) {
-            m_ballX = std::max(-kHalfLength, std::min(kHalfLength, m_ballX));
-            m_ballVx = -m_ballVx;
-        }
-        if (m_ballY > kHalfWidth || m_ballY < -kHalfWidth) {
-            m_ballY = std::max(-kHalfWidth, std::min(kHalfWidth, m_ballY));
-            m_ballVy = -m_ballVy;
-        }
-        if (newSpeed == 0) m_restSince = now;
-    } else if (m_keepRolling && m_restSince >= 0 && now - m_restSince > 3.0 && now - m_lastTeleport > 10.0) {
-        kick(now);
+    m_physics.step(m_robots, m_ball, dt, now);
+    const bool resting = m_ball.vx == 0 && m_ball.vy == 0 && !m_ball.airborne() && m_ball.heldTeam < 0;
+    if (!resting) {
+        m_restSince = -1;
+    } else if (m_restSince < 0) {
+        m_restSince = now;
+    } else if (m_keepRolling && teamsAreQuiet(now) && now - m_restSince > 3.0 && now - m_lastTeleport > 10.0) {
+        // Nobody plays: keep the demo field alive.
+        kick();
     }
 }
 
@@ -88,18 +131,18 @@ std::vector<std::string> DemoWorld::detectionDatagrams(double now)
         f->set_t_capture(now);
         f->set_t_sent(now + 0.001);
         f->set_camera_id(unsigned(cam));
-        if (inView(m_ballX)) {
+        if (inView(m_ball.x)) {
             SSL_DetectionBall* b = f->add_balls();
             b->set_confidence(0.95f);
-            b->set_x(m_ballX);
-            b->set_y(m_ballY);
-            b->set_z(0);
-            b->set_pixel_x(pixelX(m_ballX));
-            b->set_pixel_y(pixelY(m_ballY));
+            b->set_x(m_ball.x);
+            b->set_y(m_ball.y);
+            b->set_z(m_ball.z);
+            b->set_pixel_x(pixelX(m_ball.x));
+            b->set_pixel_y(pixelY(m_ball.y));
         }
         for (int team = 0; team < 2; ++team) {
             for (int id = 0; id <= kMaxRobotId; ++id) {
-                const Robot& r = m_robots[team][id];
+                const SimRobot& r = m_robots[team][id];
                 if (!r.present || !inView(r.x)) continue;
                 SSL_DetectionRobot* d = team == 0 ? f->add_robots_yellow() : f->add_robots_blue();
                 d->set_confidence(0.9f);
@@ -136,18 +179,20 @@ void DemoWorld::apply(const sslsim::SimulatorControl& control, double now, sslsi
         e->set_code(code);
         e->set_message(message);
     };
-    auto finite = [](float v) { return std::isfinite(v); };
-
     if (control.has_teleport_ball()) {
         const sslsim::TeleportBall& b = control.teleport_ball();
         if ((b.has_x() && !finite(b.x())) || (b.has_y() && !finite(b.y())) || (b.has_vx() && !finite(b.vx())) ||
             (b.has_vy() && !finite(b.vy()))) {
             fail("BALL_VALUE", "ball position or speed is not a number");
         } else {
-            if (b.has_x()) m_ballX = std::max(-kHalfLength - 300, std::min(kHalfLength + 300, b.x() * 1000.0f));
-            if (b.has_y()) m_ballY = std::max(-kHalfWidth - 300, std::min(kHalfWidth + 300, b.y() * 1000.0f));
-            m_ballVx = b.vx() * 1000.0f;
-            m_ballVy = b.vy() * 1000.0f;
+            const SimLimits& l = m_physics.limits();
+            const float xMax = l.halfLength + l.boundary - l.ballRadius, yMax = l.halfWidth + l.boundary - l.ballRadius;
+            if (b.has_x()) m_ball.x = std::max(-xMax, std::min(xMax, b.x() * 1000.0f));
+            if (b.has_y()) m_ball.y = std::max(-yMax, std::min(yMax, b.y() * 1000.0f));
+            m_ball.vx = b.vx() * 1000.0f;
+            m_ball.vy = b.vy() * 1000.0f;
+            m_ball.z = m_ball.vz = 0;
+            m_ball.heldTeam = m_ball.heldId = -1;
             m_restSince = now;
             m_lastTeleport = now;
         }
@@ -167,10 +212,11 @@ void DemoWorld::apply(const sslsim::SimulatorControl& control, double now, sslsi
             fail("ROBOT_VALUE", "robot position or orientation is not a number");
             continue;
         }
-        Robot& r = m_robots[id.team() == sslsim::YELLOW ? 0 : 1][id.id()];
+        SimRobot& r = m_robots[id.team() == sslsim::YELLOW ? kYellow : kBlue][id.id()];
+        r.halt();
         if (t.has_present()) {
             if (t.present() && !r.present) {
-                const Robot home = homePosition(id.team() == sslsim::YELLOW ? 0 : 1, int(id.id()));
+                const SimRobot home = homePosition(id.team() == sslsim::YELLOW ? kYellow : kBlue, int(id.id()));
                 r.x = home.x;
                 r.y = home.y;
                 r.orientation = home.orientation;
@@ -180,5 +226,81 @@ void DemoWorld::apply(const sslsim::SimulatorControl& control, double now, sslsi
         if (t.has_x()) r.x = t.x() * 1000.0f;
         if (t.has_y()) r.y = t.y() * 1000.0f;
         if (t.has_orientation()) r.orientation = t.orientation();
+    }
+}
+
+void DemoWorld::applyRobotControl(int team, const sslsim::RobotControl& control, double now,
+                                  sslsim::RobotControlResponse* response)
+{
+    auto fail = [&](unsigned id, const std::string& code, const std::string& message) {
+        sslsim::SimulatorError* e = response->add_errors();
+        e->set_code(code);
+        e->set_message("robot " + std::to_string(id) + ": " + message);
+    };
+    if (team != kYellow && team != kBlue) return;
+    const SimLimits& l = m_physics.limits();
+    for (const sslsim::RobotCommand& c : control.robot_commands()) {
+        if (!c.has_id()) {
+            sslsim::SimulatorError* e = response->add_errors();
+            e->set_code("ROBOT_ID");
+            e->set_message("robot command without id");
+            continue;
+        }
+        const unsigned id = c.id();
+        if (id > unsigned(kMaxRobotId) || !m_robots[team][id].present) {
+            fail(id, "ROBOT_ID", "no such robot on the field");
+            continue;
+        }
+        SimRobot& r = m_robots[team][id];
+        m_lastRobotCommand = now;
+        r.commandTime = now;
+
+        if (c.has_move_command()) {
+            const sslsim::RobotMoveCommand& m = c.move_command();
+            SimMove move;
+            bool ok = true;
+            if (m.has_global_velocity()) {
+                const sslsim::MoveGlobalVelocity& v = m.global_velocity();
+                ok = v.IsInitialized() && finite(v.x()) && finite(v.y()) && finite(v.angular());
+                move = SimMove{SimMove::Global, v.x() * 1000, v.y() * 1000, v.angular()};
+            } else if (m.has_local_velocity()) {
+                const sslsim::MoveLocalVelocity& v = m.local_velocity();
+                ok = v.IsInitialized() && finite(v.forward()) && finite(v.left()) && finite(v.angular());
+                move = SimMove{SimMove::Local, v.forward() * 1000, v.left() * 1000, v.angular()};
+            } else if (m.has_wheel_velocity()) {
+                const sslsim::MoveWheelVelocity& v = m.wheel_velocity();
+                const double wheels[4] = {v.front_right(), v.back_right(), v.back_left(), v.front_left()};
+                ok = v.IsInitialized() && std::all_of(wheels, wheels + 4, [](double w) { return std::isfinite(w); });
+                double forward = 0, left = 0, angular = 0;
+                if (ok) wheelsToLocal(wheels, &forward, &left, &angular);
+                move = SimMove{SimMove::Local, float(forward * 1000), float(left * 1000), float(angular)};
+            }
+            if (ok) {
+                r.move = move; // limited to what the robot can do when it moves
+            } else {
+                r.move = SimMove(); // a robot that cannot be told where to go stands still
+                fail(id, "MOVE_COMMAND", "velocity missing or not a number; robot stopped");
+            }
+        }
+
+        if (c.has_dribbler_speed() && !finite(c.dribbler_speed())) {
+            fail(id, "DRIBBLER", "dribbler speed is not a number");
+            r.dribbler = false;
+        } else {
+            r.dribbler = c.dribbler_speed() > 0;
+        }
+
+        const float kick = c.kick_speed(), angle = c.kick_angle();
+        if (!finite(kick) || !finite(angle)) {
+            fail(id, "KICK", "kick speed or angle is not a number");
+            r.kickSpeed = 0;
+        } else {
+            r.kickSpeed = std::max(0.0f, std::min(l.maxKickSpeed, kick * 1000));
+            r.kickAngle = std::max(0.0f, std::min(l.maxChipAngle, float(angle * kPi / 180)));
+        }
+
+        sslsim::RobotFeedback* f = response->add_feedback();
+        f->set_id(id);
+        f->set_dribbler_ball_contact(r.ballContact);
     }
 }

@@ -1,9 +1,12 @@
 // Gloamrun: demo simulator. Publishes SSL-Vision detection frames of a demo
-// field from several cameras and obeys SSL simulation protocol commands
-// (teleport ball, teleport robot, present) on its control port.
+// field from several cameras, obeys SSL simulation protocol commands
+// (teleport ball, teleport robot, present) on its control port and moves each
+// team's robots as the robot commands on the team's port say.
 #include "DemoWorld.h"
 #include "platform/MulticastInterface.h"
 #include "ssl_simulation_control.pb.h"
+#include "ssl_simulation_robot_control.pb.h"
+#include "ssl_simulation_robot_feedback.pb.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,11 +54,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption controlHostOpt("control-host", "Address the control port listens on (default 127.0.0.1).",
                                             "ADDR", "127.0.0.1");
     const QCommandLineOption controlPortOpt("control-port", "Control port (default 10300).", "PORT", "10300");
+    const QCommandLineOption bluePortOpt("blue-port", "Blue team's robot command port (default 10301).", "PORT", "10301");
+    const QCommandLineOption yellowPortOpt("yellow-port", "Yellow team's robot command port (default 10302).", "PORT",
+                                           "10302");
     const QCommandLineOption ifaceOpt("interface", "Network card for multicast (address or name; default: system).",
                                       "IFACE", "");
     const QCommandLineOption stillOpt("still-ball", "Do not kick the ball again once it has stopped.");
     parser.addOptions({camerasOpt, rateOpt, robotsOpt, visionHostOpt, visionPortOpt, controlHostOpt, controlPortOpt,
-                       ifaceOpt, stillOpt});
+                       bluePortOpt, yellowPortOpt, ifaceOpt, stillOpt});
     parser.process(app);
 
     auto number = [&](const QCommandLineOption& opt, int lo, int hi, int* out) {
@@ -69,9 +75,11 @@ int main(int argc, char* argv[])
         *out = v;
         return true;
     };
-    int cameras, rate, robots, visionPort, controlPort;
+    int cameras, rate, robots, visionPort, controlPort, teamPorts[2];
     if (!number(camerasOpt, 1, 8, &cameras) || !number(rateOpt, 1, 1000, &rate) || !number(robotsOpt, 0, 16, &robots) ||
-        !number(visionPortOpt, 1, 65535, &visionPort) || !number(controlPortOpt, 1, 65535, &controlPort))
+        !number(visionPortOpt, 1, 65535, &visionPort) || !number(controlPortOpt, 1, 65535, &controlPort) ||
+        !number(yellowPortOpt, 1, 65535, &teamPorts[DemoWorld::kYellow]) ||
+        !number(bluePortOpt, 1, 65535, &teamPorts[DemoWorld::kBlue]))
         return 2;
 
     const QHostAddress visionHost(parser.value(visionHostOpt));
@@ -103,9 +111,40 @@ int main(int argc, char* argv[])
         return 4;
     }
 
+    QUdpSocket teamSockets[2];
+    for (int team : {DemoWorld::kYellow, DemoWorld::kBlue}) {
+        if (!teamSockets[team].bind(controlHost, quint16(teamPorts[team]))) {
+            std::fprintf(stderr, "Gloamrun: cannot bind the %s robot command port %s:%d: %s\n",
+                         team == DemoWorld::kYellow ? "yellow" : "blue", qPrintable(controlHost.toString()),
+                         teamPorts[team], qPrintable(teamSockets[team].errorString()));
+            return 4;
+        }
+    }
+
     DemoWorld world(cameras, robots, !parser.isSet(stillOpt));
     QElapsedTimer clock;
     clock.start();
+
+    for (int team : {DemoWorld::kYellow, DemoWorld::kBlue}) {
+        QUdpSocket* socket = &teamSockets[team];
+        QObject::connect(socket, &QUdpSocket::readyRead, [&world, &clock, socket, team]() {
+            while (socket->hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket->receiveDatagram();
+                sslsim::RobotControl control;
+                sslsim::RobotControlResponse response;
+                // Partial: a command with a missing field is reported, not the whole datagram lost.
+                if (!control.ParsePartialFromArray(d.data().constData(), d.data().size())) {
+                    sslsim::SimulatorError* e = response.add_errors();
+                    e->set_code("PARSE");
+                    e->set_message("not a RobotControl message");
+                } else {
+                    world.applyRobotControl(team, control, double(clock.elapsed()) / 1000.0, &response);
+                }
+                const std::string reply = response.SerializeAsString();
+                socket->writeDatagram(reply.data(), qint64(reply.size()), d.senderAddress(), quint16(d.senderPort()));
+            }
+        });
+    }
     qint64 lastMs = 0;
     int tick = 0;
 
@@ -151,8 +190,9 @@ int main(int argc, char* argv[])
     });
     timer.start(0);
 
-    std::printf("Gloamrun: %d camera(s) at %d Hz to %s:%d, control on %s:%d\n", cameras, rate,
-                qPrintable(visionHost.toString()), visionPort, qPrintable(controlHost.toString()), controlPort);
+    std::printf("Gloamrun: %d camera(s) at %d Hz to %s:%d, control on %s:%d, robot commands blue %d yellow %d\n",
+                cameras, rate, qPrintable(visionHost.toString()), visionPort, qPrintable(controlHost.toString()),
+                controlPort, teamPorts[DemoWorld::kBlue], teamPorts[DemoWorld::kYellow]);
     std::fflush(stdout);
     return app.exec();
 }
