@@ -266,7 +266,7 @@ TEST_F(Field, NothingLeavesTheFieldOrPassesThroughAnything)
         world.step(kFrame, now);
 
         const SimBall& b = world.ball();
-        ASSERT_LE(std::fabs(b.x), l.halfLength + l.boundary - l.ballRadius + 0.01f) << frame;
+        ASSERT_LE(std::fabs(b.x), l.halfLength + l.goalDepth + l.goalWall - l.ballRadius + 0.01f) << frame;
         ASSERT_LE(std::fabs(b.y), l.halfWidth + l.boundary - l.ballRadius + 0.01f) << frame;
         for (int team = 0; team < 2; ++team) {
             for (int id = 0; id < 6; ++id) {

@@ -1,14 +1,15 @@
 #include "DemoEngine.h"
 
 #include "CommInterface/VisionMessage.h"
+#include "RadioDriveLink.h"
+#include "SimulatorDriveLink.h"
 #include "field/GuiDebugDatagram.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "referee.pb.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QDomDocument>
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,53 +20,84 @@
 
 namespace {
 
-QString elementText(const QDomElement& group, const char* name, const QString& def)
+constexpr double kControlHz = 60;
+// The console wipes the drawing with every vision message it shows; a
+// drawing sent this long after the frame lands after the wipe, not before it.
+constexpr int kDrawingDelayMs = 4;
+constexpr qint64 kMinDrawingIntervalMs = 8;
+
+double wrap(double a)
 {
-    const QDomElement e = group.firstChildElement(name);
-    return e.isNull() ? def : e.text().trimmed();
+    a = std::fmod(a + M_PI, 2 * M_PI);
+    if (a < 0) a += 2 * M_PI;
+    return a - M_PI;
 }
 
 } // namespace
 
-bool readEngineSettings(const QString& path, EngineSettings* s, QString* error)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QString("cannot open %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    QDomDocument doc;
-    QString msg;
-    int line = 0;
-    if (!doc.setContent(f.readAll(), &msg, &line)) {
-        *error = QString("%1 is not well-formed (line %2: %3)").arg(path).arg(line).arg(msg);
-        return false;
-    }
-    const QDomElement vc = doc.documentElement().firstChildElement("VisionConfig");
-    const QDomElement cc = doc.documentElement().firstChildElement("CCommControl");
-    s->team = elementText(vc, "ourTeam", s->team) == "b" ? "b" : "y";
-    s->side = elementText(vc, "ourSide", s->side) == "r" ? "r" : "l";
-    s->simulation = elementText(vc, "isSimulation", "1") != "0";
-    s->test = elementText(vc, "isTest", "0") == "1";
-    s->cameras = elementText(vc, "camera_number", "0").toInt();
-    s->comNum = elementText(cc, "COM_NUM", "0").toInt();
-    s->comFreq = elementText(cc, "COM_Freq", "0").toInt();
-    return true;
-}
-
-DemoEngine::DemoEngine(const EngineSettings& s, const EnginePorts& ports, QObject* parent)
-    : QObject(parent), m_s(s), m_ports(ports)
+DemoEngine::DemoEngine(const EngineSettings& s, const EnginePorts& ports, const EngineOptions& options, QObject* parent)
+    : QObject(parent), m_s(s), m_ports(ports), m_options(options), m_state(s.blue(), s.attackSign())
 {
     m_clock.start();
     for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < 6; ++i) m_robots[t][i].pos = QPointF((t == 0 ? -1 : 1) * (600.0 + 500 * (i % 3)), -1000.0 + 1000 * (i / 3));
+        for (int i = 0; i < 6; ++i) m_toy[t][i].pos = QPointF((t == 0 ? -1 : 1) * (600.0 + 500 * (i % 3)), -1000.0 + 1000 * (i / 3));
 }
+
+DemoEngine::~DemoEngine() = default;
 
 void DemoEngine::say(const QString& line)
 {
     const QString stamp = QDateTime::currentDateTime().toString("hh:mm:ss.zzz");
-    std::printf("%s [%s] %s\n", qPrintable(stamp), ourColourIsBlue() ? "blue" : "yellow", qPrintable(line));
+    std::printf("%s [%s] %s\n", qPrintable(stamp), qPrintable(m_s.colourWord()), qPrintable(line));
     std::fflush(stdout);
+}
+
+void DemoEngine::loadRoster()
+{
+    const QString path = m_options.rosterPath.isEmpty() ? QString("lua_scripts/config_%1.json").arg(m_s.colourWord())
+                                                         : m_options.rosterPath;
+    QString error;
+    if (!readRoster(path, &m_roster, &error)) {
+        m_roster = Roster();
+        say(QString("no roster (%1): every robot of our colour plays, the lowest id keeps the goal").arg(error));
+        return;
+    }
+    if (!error.isEmpty()) say(error + " (left out)");
+    QStringList players;
+    for (auto it = m_roster.numberByRole.begin(); it != m_roster.numberByRole.end(); ++it)
+        players << QString("%1=%2").arg(it.key()).arg(it.value());
+    say(QString("roster from %1: %2").arg(QFileInfo(path).absoluteFilePath(),
+                                           players.isEmpty() ? QString("nobody; every robot plays") : players.join(" ")));
+}
+
+void DemoEngine::openDriveLink()
+{
+    auto log = [this](const QString& line) { say(line); };
+    if (m_s.simulation) {
+        const quint16 port = m_s.blue() ? m_ports.simBluePort : m_ports.simYellowPort;
+        m_drive.reset(new SimulatorDriveLink(QHostAddress(m_ports.simHost), port, log, this));
+        say(QString("robot commands go to the simulator at %1:%2").arg(m_ports.simHost).arg(port));
+        return;
+    }
+    RadioDriveLink::Options o;
+    o.port = m_s.comNum;
+    o.frequency = m_s.comFreq;
+    o.devicePattern = m_options.serialDevice.isEmpty() ? m_console.serialDevice : m_options.serialDevice;
+    o.version = m_options.radioVersion != 0 ? m_options.radioVersion : m_console.radioVersion;
+    o.settleMs = m_options.radioSettleMs;
+    auto* radio = new RadioDriveLink(o, log);
+    m_drive.reset(radio);
+    radio->open();
+}
+
+bool DemoEngine::joinGroup(QUdpSocket* socket, const QString& group)
+{
+    const QHostAddress g(group);
+    bool joined = socket->joinMulticastGroup(g);
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces())
+        if ((iface.flags() & QNetworkInterface::IsUp) && (iface.flags() & QNetworkInterface::CanMulticast))
+            joined = socket->joinMulticastGroup(g, iface) || joined;
+    return joined;
 }
 
 bool DemoEngine::start()
@@ -77,6 +109,14 @@ bool DemoEngine::start()
             .arg(m_s.cameras)
             .arg(m_s.comNum)
             .arg(m_s.comFreq));
+    say(QString("we attack the goal at %1x").arg(m_s.attackSign() > 0 ? "+" : "-"));
+    if (!m_s.simulation) {
+        QString error;
+        if (!readConsoleSettings(m_options.consolePath, &m_console, &error))
+            say(error + "; the transmitter and SSL-Vision use their usual settings");
+    }
+    loadRoster();
+    m_planner.reset(new TacticPlanner(ourTeam(), m_s.attackSign(), m_roster));
 
     const auto shared = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
     if (!m_referee.bind(QHostAddress::AnyIPv4, m_ports.referee, shared)) {
@@ -85,52 +125,38 @@ bool DemoEngine::start()
     }
     // The console sends to the group in the simulator and in M-S mode, and to
     // the local address otherwise; listening on both covers every case.
-    const QHostAddress group(m_ports.refereeGroup);
-    bool joined = m_referee.joinMulticastGroup(group);
-    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-        if ((iface.flags() & QNetworkInterface::IsUp) && (iface.flags() & QNetworkInterface::CanMulticast))
-            joined = m_referee.joinMulticastGroup(group, iface) || joined;
-    }
+    const bool joined = joinGroup(&m_referee, m_ports.refereeGroup);
     say(QString("listening for referee commands on port %1%2").arg(m_ports.referee).arg(joined ? QString(" and group ") + m_ports.refereeGroup : QString()));
     connect(&m_referee, &QUdpSocket::readyRead, this, &DemoEngine::onReferee);
 
     if (m_dataSwitch.bind(QHostAddress::LocalHost, m_ports.dataSwitch, shared))
         connect(&m_dataSwitch, &QUdpSocket::readyRead, this, &DemoEngine::onDataSwitch);
 
-    if (m_s.simulation) {
-        if (m_simVision.bind(QHostAddress::AnyIPv4, m_ports.simVisionPort, shared)) {
-            const QHostAddress vg(m_ports.simVisionGroup);
-            m_simVision.joinMulticastGroup(vg);
-            for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces())
-                if ((iface.flags() & QNetworkInterface::IsUp) && (iface.flags() & QNetworkInterface::CanMulticast))
-                    m_simVision.joinMulticastGroup(vg, iface);
-            connect(&m_simVision, &QUdpSocket::readyRead, this, &DemoEngine::onSimVision);
-            say(QString("following the simulator's vision on %1:%2").arg(m_ports.simVisionGroup).arg(m_ports.simVisionPort));
-        }
+    const QString visionGroup = m_s.simulation ? m_ports.simVisionGroup : m_console.visionHost;
+    const int visionPort = m_s.simulation ? m_ports.simVisionPort
+                                          : (m_ports.realVisionPort > 0 ? m_ports.realVisionPort : m_console.visionPort);
+    if (m_vision.bind(QHostAddress::AnyIPv4, quint16(visionPort), shared)) {
+        joinGroup(&m_vision, visionGroup);
+        connect(&m_vision, &QUdpSocket::readyRead, this, &DemoEngine::onVision);
+        say(QString("following %1 vision on %2:%3").arg(m_s.simulation ? "the simulator's" : "SSL-Vision", visionGroup).arg(visionPort));
     } else {
-        say(QString("real field: sending own vision to 127.0.0.1:%1").arg(m_ports.vision));
+        say(QString("cannot listen for vision on port %1: %2; robots will stand").arg(visionPort).arg(m_vision.errorString()));
     }
+    if (!m_s.simulation) say(QString("real field: sending the field as vision records to 127.0.0.1:%1").arg(m_ports.vision));
+    openDriveLink();
 
     stepToyWorld(0); // something to show before the first frame
-    auto* frame = new QTimer(this);
-    connect(frame, &QTimer::timeout, this, &DemoEngine::onFrame);
-    frame->setTimerType(Qt::PreciseTimer);
-    frame->start(16);
-    // The console clears a drawing with every vision message, so drawings
-    // are sent several times per vision frame.
-    auto* drawing = new QTimer(this);
-    connect(drawing, &QTimer::timeout, this, [this] {
-        if (isLeader()) sendDebugDrawing();
-    });
-    drawing->setTimerType(Qt::PreciseTimer);
-    drawing->start(5);
+    auto* control = new QTimer(this);
+    connect(control, &QTimer::timeout, this, &DemoEngine::onControlTick);
+    control->setTimerType(Qt::PreciseTimer);
+    control->start(int(1000 / kControlHz));
     auto* info = new QTimer(this);
     connect(info, &QTimer::timeout, this, &DemoEngine::onRobotInfo);
     info->start(1000);
     auto* status = new QTimer(this);
     connect(status, &QTimer::timeout, this, &DemoEngine::onStatus);
     status->start(2000);
-    sendLog(m_command, m_play, "waiting for referee");
+    sendLog(m_state.command(), m_state.play(), "waiting for referee");
     return true;
 }
 
@@ -151,54 +177,11 @@ void DemoEngine::handleReferee(const QByteArray& d)
         say(QString("ignored a datagram of %1 bytes on the referee port (not a referee command)").arg(d.size()));
         return;
     }
-    const int command = msg.command();
-    const int stage = msg.has_stage() ? int(msg.stage()) : -1;
-    const quint32 counter = msg.command_counter();
-    const bool hasPlace = msg.has_designated_position();
-    const float px = msg.designated_position().x(), py = msg.designated_position().y();
-    if (counter != 0 && counter == m_lastCounter) return; // same command seen on two routes
-    m_lastCounter = counter;
-
-    QString line = QString("referee #%1: %2 stage=%3")
-                       .arg(counter)
-                       .arg(QString::fromStdString(SSL_Referee::Command_Name(msg.command())))
-                       .arg(stage);
-    if (hasPlace) line += QString(" placement=(%1, %2) cm").arg(px).arg(py);
-    line += QString(" cards Y(%1 red, %2 yellow) B(%3 red, %4 yellow)")
-                .arg(msg.yellow().red_cards())
-                .arg(msg.yellow().yellow_cards())
-                .arg(msg.blue().red_cards())
-                .arg(msg.blue().yellow_cards());
+    QString line;
+    if (!m_state.onReferee(msg, &line)) return;
     say(line);
-
-    const bool ours = (command % 2 == 0) != ourColourIsBlue(); // even = yellow for the team commands
-    m_halted = false;
-    switch (command) {
-    case 0: m_command = "gameHalt"; m_play = stage == 13 ? "Ref_GameOver" : "Ref_Halt"; m_halted = true; break;
-    case 1: m_command = "gameStop"; m_play = "Ref_Stop"; break;
-    case 2:
-    case 3: m_command = "NormalPlay"; m_play = "NormalPlay_Attack"; break;
-    case 4:
-    case 5: m_command = ours ? "ourKickOff" : "theirKickOff"; m_play = ours ? "Ref_KickOff" : "Ref_KickOffDef"; break;
-    case 6:
-    case 7: m_command = ours ? "ourPenaltyKick" : "theirPenaltyKick"; m_play = ours ? "Ref_PenaltyKick" : "Ref_PenaltyDef"; break;
-    case 8:
-    case 9:
-    case 10:
-    case 11: m_command = ours ? "ourIndirectKick" : "theirIndirectKick"; m_play = ours ? "Ref_FreeKick" : "Ref_FreeKickDef"; break;
-    case 12:
-    case 13: m_command = "gameHalt"; m_play = "Ref_Timeout"; m_halted = true; break;
-    case 14:
-    case 15: m_command = "gameStop"; m_play = "Ref_Goal"; break;
-    case 16:
-    case 17:
-        m_command = ours ? "ourPlaceBall" : "theirPlaceBall";
-        m_play = ours ? "Ref_PlaceBall" : "Ref_AvoidBall";
-        if (hasPlace && !m_s.simulation) m_ball = QPointF(px * 10.0, py * 10.0);
-        break;
-    }
     m_statusStep = 0;
-    sendLog(m_command, m_play, "start");
+    sendLog(m_state.command(), m_state.play(), "start");
 }
 
 void DemoEngine::onDataSwitch()
@@ -214,84 +197,112 @@ void DemoEngine::onDataSwitch()
     }
 }
 
-void DemoEngine::onSimVision()
+void DemoEngine::onVision()
 {
-    while (m_simVision.hasPendingDatagrams()) {
-        QByteArray d(int(m_simVision.pendingDatagramSize()), '\0');
-        if (m_simVision.readDatagram(d.data(), d.size()) < 0) break;
-        handleWrapper(d);
-    }
-}
-
-void DemoEngine::handleWrapper(const QByteArray& d)
-{
-    SSL_WrapperPacket packet;
-    if (!packet.ParsePartialFromArray(d.constData(), d.size()) || !packet.has_detection()) return;
-    const qint64 now = m_clock.elapsed();
-    const SSL_DetectionFrame& frame = packet.detection();
-    for (const SSL_DetectionBall& ball : frame.balls()) {
-        m_ball = QPointF(ball.x(), ball.y());
-        m_ballSeen = true;
-    }
-    for (int team = 0; team < 2; ++team) {
-        for (const SSL_DetectionRobot& robot : team == 0 ? frame.robots_yellow() : frame.robots_blue()) {
-            const int id = robot.has_robot_id() ? int(robot.robot_id()) : -1;
-            if (id < 0 || id >= 6) continue;
-            Robot& r = m_robots[team][id];
-            r.pos = QPointF(robot.x(), robot.y());
-            r.heading = robot.orientation();
-            r.seen = now;
+    bool detection = false;
+    while (m_vision.hasPendingDatagrams()) {
+        QByteArray d(int(m_vision.pendingDatagramSize()), '\0');
+        if (m_vision.readDatagram(d.data(), d.size()) < 0) break;
+        SSL_WrapperPacket packet;
+        if (!packet.ParsePartialFromArray(d.constData(), d.size())) continue;
+        if (packet.has_geometry() && packet.geometry().has_field()) m_world.setGeometry(packet.geometry().field());
+        if (packet.has_detection()) {
+            m_world.addDetection(packet.detection(), m_clock.elapsed());
+            detection = true;
         }
     }
-    m_lastSimVision = now;
+    // In the simulator the console shows the same frames: draw right after them.
+    if (detection && m_s.simulation) scheduleDrawing();
 }
 
 void DemoEngine::stepToyWorld(double dt)
 {
-    if (m_halted) return;
+    if (m_state.situation().play == Play::Halt || m_state.situation().play == Play::GameOver) return;
     m_phase += dt * 0.4;
-    const qint64 now = m_clock.elapsed();
-    m_ball = QPointF(1800 * std::cos(m_phase * 0.7), 1100 * std::sin(m_phase));
-    m_ballSeen = true;
+    m_toyBall = QPointF(1800 * std::cos(m_phase * 0.7), 1100 * std::sin(m_phase));
     for (int t = 0; t < 2; ++t) {
         const double sign = t == 0 ? -1 : 1;
         for (int i = 0; i < 6; ++i) {
-            Robot& r = m_robots[t][i];
+            ToyRobot& r = m_toy[t][i];
             const double a = m_phase * (0.5 + 0.1 * i) + i;
             const QPointF home(sign * (700.0 + 550 * (i % 3)), -1100.0 + 2200 * (i / 3));
             r.pos = home + QPointF(350 * std::cos(a), 350 * std::sin(a));
-            const QPointF toBall = m_ball - r.pos;
+            const QPointF toBall = m_toyBall - r.pos;
             r.heading = std::atan2(toBall.y(), toBall.x());
-            r.seen = now;
         }
     }
 }
 
-void DemoEngine::onFrame()
+void DemoEngine::onControlTick()
 {
     const qint64 now = m_clock.elapsed();
-    const bool simVisionLive = m_lastSimVision >= 0 && now - m_lastSimVision < 1000;
-    if (!simVisionLive) stepToyWorld(0.016);
-    if (!m_s.simulation) sendVisionMessage();
+    const double dt = double(now - m_lastTick) / 1000.0;
+    m_lastTick = now;
     ++m_cycle;
+    const bool live = m_world.visionLive(now);
+    if (!live) stepToyWorld(dt);
+
+    QString line;
+    if (m_state.update(m_world.ballLive(now), m_world.ball().pos, &line)) {
+        say(line);
+        sendLog(m_state.command(), m_state.play(), "ball in play");
+    }
+
+    QVector<RobotDrive> drives;
+    QSet<int> moving;
+    m_planLive = live;
+    m_plan = live ? m_planner->plan(m_state.situation(), m_world, now, m_drive->ballContact()) : Plan();
+    for (const RobotOrder& o : m_plan.orders) {
+        const RobotDrive d = m_motion.drive(o, m_world.robot(ourTeam(), o.id),
+                                            MotionControl::obstaclesFor(o, m_world, ourTeam(), now));
+        drives << d;
+        moving.insert(o.id);
+    }
+    // Robots no longer in the plan (unseen for a second, or all vision gone) stop.
+    for (int id : m_driven - moving) {
+        RobotDrive stop;
+        stop.id = id;
+        drives << stop;
+    }
+    // Without vision the stops keep going out, in case one was lost.
+    if (live || !moving.isEmpty()) m_driven = moving;
+    m_drive->send(drives);
+
+    if (!m_s.simulation) {
+        sendVisionMessage();
+        scheduleDrawing();
+    } else if (!live) {
+        scheduleDrawing();
+    }
 }
 
 void DemoEngine::sendVisionMessage()
 {
+    // The real field as the engine sees it, or the toy world without vision.
+    const qint64 now = m_clock.elapsed();
+    const bool live = m_world.visionLive(now);
     VisionMessage m;
     m.cycle = m_cycle;
-    m.ballFound = m_ballSeen ? 1 : 0;
-    m.ballX = float(m_ball.x());
-    m.ballY = float(m_ball.y());
+    m.ballFound = live ? (m_world.ballLive(now) ? 1 : 0) : 1;
+    const QPointF ball = live ? m_world.ball().pos : m_toyBall;
+    m.ballX = float(ball.x());
+    m.ballY = float(ball.y());
     for (int slot = 0; slot < VisionMessage::kSlots; ++slot) {
         const int team = slot < VisionMessage::kYellowFirst ? 1 : 0;
         const int n = slot % VisionMessage::kTeamSlots;
-        const Robot& r = m_robots[team][n];
+        QPointF pos = m_toy[team][n].pos;
+        double heading = m_toy[team][n].heading;
+        bool found = true;
+        if (live) {
+            found = m_world.robotLive(team, n, now);
+            pos = m_world.robot(team, n).pos;
+            heading = m_world.robot(team, n).heading;
+        }
         m.index[slot] = quint8(n + 1);
-        m.found[slot] = 1;
-        m.x[slot] = float(r.pos.x());
-        m.y[slot] = float(r.pos.y());
-        m.rotation[slot] = float(r.heading * 180.0 / M_PI);
+        m.found[slot] = found ? 1 : 0;
+        m.x[slot] = found ? float(pos.x()) : 0;
+        m.y[slot] = found ? float(pos.y()) : 0;
+        m.rotation[slot] = found ? float(heading * 180.0 / M_PI) : 0;
     }
     m_out.writeDatagram(m.toBytes(), QHostAddress::LocalHost, m_ports.vision);
 }
@@ -313,43 +324,95 @@ bool DemoEngine::isLeader()
     return m_leader;
 }
 
+void DemoEngine::scheduleDrawing()
+{
+    if (m_drawingQueued || m_clock.elapsed() - m_lastDrawing < kMinDrawingIntervalMs || !isLeader()) return;
+    m_drawingQueued = true;
+    QTimer::singleShot(kDrawingDelayMs, Qt::PreciseTimer, this, [this] {
+        m_drawingQueued = false;
+        m_lastDrawing = m_clock.elapsed();
+        sendDebugDrawing();
+    });
+}
+
 void DemoEngine::sendDebugDrawing()
 {
-    const int team = ourColourIsBlue() ? 1 : 0;
-    const int colour = team == 0 ? 3 : 6;
-    const qint64 now = m_clock.elapsed();
     GuiDebugDatagramBuilder d;
-    const QPointF ballCm = m_ball / 10.0;
-    int firstSeen = -1;
+    if (m_planLive)
+        drawPlan(d);
+    else
+        drawToyWorld(d);
+    m_out.writeDatagram(d.datagram(), QHostAddress::LocalHost, m_ports.debug);
+}
+
+void DemoEngine::drawPlan(GuiDebugDatagramBuilder& d)
+{
+    // Centimetres, field frame. Colours: 1 red, 3 yellow, 4 green, 6 blue, 8 grey.
+    const int colour = m_s.blue() ? 6 : 3;
+    const qint64 now = m_clock.elapsed();
+    const FieldSize& f = m_world.field();
+    const QPointF ball = m_world.ball().pos / 10.0;
+    const bool ballSeen = m_world.ballLive(now);
+    if (ballSeen) {
+        d.arc(1, float(ball.x()), float(ball.y()), 14.0f, 0, 360);
+        if (m_plan.keepClear > 0) d.arc(8, float(ball.x()), float(ball.y()), 50.0f, 0, 360); // the rule's 0.5 m
+    }
+    const Situation& s = m_plan.situation;
+    if (s.play == Play::Placement && s.hasPlacement) {
+        const QPointF p = s.placement / 10.0;
+        d.arc(4, float(p.x()), float(p.y()), 15.0f, 0, 360);
+        d.line(4, float(p.x() - 8), float(p.y()), float(p.x() + 8), float(p.y()));
+        d.line(4, float(p.x()), float(p.y() - 8), float(p.x()), float(p.y() + 8));
+        if (ballSeen) d.line(4, float(ball.x()), float(ball.y()), float(p.x()), float(p.y()));
+    }
+    for (const RobotOrder& o : m_plan.orders) {
+        const WorldRobot& r = m_world.robot(ourTeam(), o.id);
+        const QPointF pos = r.pos / 10.0;
+        if (o.kind == RobotOrder::Move) {
+            const QPointF t = o.target / 10.0;
+            d.line(colour, float(pos.x()), float(pos.y()), float(t.x()), float(t.y()));
+        }
+        if (o.hasAim && o.kickSpeed > 0 && ballSeen) {
+            // The kick: from the ball to where it goes, with a head.
+            const QPointF aim = o.aim / 10.0;
+            const double a = std::atan2(aim.y() - ball.y(), aim.x() - ball.x());
+            d.line(1, float(ball.x()), float(ball.y()), float(aim.x()), float(aim.y()));
+            d.triangle(1, float(aim.x()), float(aim.y()), float(aim.x() - 20 * std::cos(a - 0.4)),
+                       float(aim.y() - 20 * std::sin(a - 0.4)), float(aim.x() - 20 * std::cos(a + 0.4)),
+                       float(aim.y() - 20 * std::sin(a + 0.4)));
+            d.facingMark(5, float(pos.x()), float(pos.y()), float(r.heading * 180.0 / M_PI));
+        }
+        d.text(0, float(pos.x() + 12), float(pos.y() + 12), o.role.toUtf8());
+    }
+    const QString title = QString("%1: %2").arg(m_s.blue() ? "Blue" : "Yellow", m_state.play());
+    d.text(colour, float(-f.halfLength / 10 + 10), float(f.halfWidth / 10 + 20), title.toUtf8().left(60));
+}
+
+void DemoEngine::drawToyWorld(GuiDebugDatagramBuilder& d)
+{
+    const int team = ourTeam();
+    const int colour = team == 0 ? 3 : 6;
+    const QPointF ballCm = m_toyBall / 10.0;
     for (int i = 0; i < 6; ++i) {
-        const Robot& r = m_robots[team][i];
-        if (r.seen < 0 || now - r.seen > 1000) continue;
-        if (firstSeen < 0) firstSeen = i;
-        const QPointF p = r.pos / 10.0;
+        const QPointF p = m_toy[team][i].pos / 10.0;
         d.line(colour, float(p.x()), float(p.y()), float(ballCm.x()), float(ballCm.y())); // robot -> ball
     }
-    if (m_ballSeen) {
-        d.arc(1, float(ballCm.x()), float(ballCm.y()), 14.0f, 0, 360); // ring around the ball
-        const double dir = (m_s.side == "l") ? 1.0 : -1.0;             // where the attack goes
-        d.triangle(4, float(ballCm.x() + dir * 40), float(ballCm.y()), float(ballCm.x() + dir * 15),
-                   float(ballCm.y() + 15), float(ballCm.x() + dir * 15), float(ballCm.y() - 15));
-    }
-    if (firstSeen >= 0) {
-        const Robot& r = m_robots[team][firstSeen];
-        const float x = float(r.pos.x() / 10.0), y = float(r.pos.y() / 10.0);
-        d.facingMark(5, x, y, float(r.heading * 180.0 / M_PI)); // our first robot
-        const QByteArray text =
-            (QString(ourColourIsBlue() ? "B" : "Y") + QString::number(firstSeen + 1) + " " + m_play).toUtf8().left(60);
-        d.text(0, float(r.pos.x() / 10.0 + 20), y, text); // label
-    }
-    m_out.writeDatagram(d.datagram(), QHostAddress::LocalHost, m_ports.debug);
+    d.arc(1, float(ballCm.x()), float(ballCm.y()), 14.0f, 0, 360); // ring around the ball
+    const double dir = m_s.attackSign();                             // where the attack goes
+    d.triangle(4, float(ballCm.x() + dir * 40), float(ballCm.y()), float(ballCm.x() + dir * 15), float(ballCm.y() + 15),
+               float(ballCm.x() + dir * 15), float(ballCm.y() - 15));
+    const ToyRobot& r = m_toy[team][0];
+    const float x = float(r.pos.x() / 10.0), y = float(r.pos.y() / 10.0);
+    d.facingMark(5, x, y, float(wrap(r.heading) * 180.0 / M_PI));
+    const QByteArray text = (QString(m_s.blue() ? "B" : "Y") + "1 " + m_state.play() + " (no vision)").toUtf8().left(60);
+    d.text(0, x + 2, y, text);
 }
 
 void DemoEngine::onRobotInfo()
 {
     if (!isLeader()) return;
     QJsonArray arr;
-    const int team = ourColourIsBlue() ? 1 : 0;
+    const int team = ourTeam();
     const double t = m_clock.elapsed() / 1000.0;
     for (int i = 0; i < 6; ++i) {
         QJsonObject o;
@@ -366,7 +429,11 @@ void DemoEngine::onRobotInfo()
 void DemoEngine::onStatus()
 {
     ++m_statusStep;
-    sendLog(m_command, m_play, m_halted ? QString("halted") : QString("step %1").arg(m_statusStep));
+    const Play p = m_state.situation().play;
+    const bool standing = p == Play::Halt || p == Play::Timeout || p == Play::GameOver;
+    QString status = standing ? QString("halted") : QString("step %1").arg(m_statusStep);
+    if (!m_world.visionLive(m_clock.elapsed())) status += " (no vision)";
+    sendLog(m_state.command(), m_state.play(), status);
 }
 
 void DemoEngine::sendLog(const QString& command, const QString& play, const QString& status)

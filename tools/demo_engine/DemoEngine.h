@@ -1,27 +1,22 @@
 #pragma once
 
+#include "DriveLink.h"
+#include "EngineSettings.h"
+#include "EngineWorld.h"
+#include "MotionControl.h"
+#include "RefereeState.h"
+#include "TacticPlanner.h"
+
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QUdpSocket>
 #include <memory>
 
-// What the engine reads from its settings file.
-struct EngineSettings {
-    QString team = "y";   // "y" or "b"
-    QString side = "l";   // "l" or "r"
-    bool simulation = true;
-    bool test = false;
-    int cameras = 0;
-    int comNum = 0;
-    int comFreq = 0;
-};
-
-// Reads VisionConfig / CCommControl; false (defaults kept) when the file is
-// missing or not well-formed, with the reason in error.
-bool readEngineSettings(const QString& path, EngineSettings* s, QString* error);
+class GuiDebugDatagramBuilder;
 
 struct EnginePorts {
     quint16 referee = 10003;
@@ -33,65 +28,96 @@ struct EnginePorts {
     quint16 vision = 54321;          // the console's local vision input
     QString simVisionGroup = "224.5.23.2";
     quint16 simVisionPort = 10020;
+    QString simHost = "127.0.0.1";   // the simulator's robot command ports
+    quint16 simBluePort = 10301;
+    quint16 simYellowPort = 10302;
+    int realVisionPort = 0;          // 0: the console's raw_vision_port
 };
 
-// A small stand-in for the strategy engine: it understands referee
-// datagrams, follows the game in a toy world (or in the simulator's vision)
-// and reports robot information, log lines and debug drawings to the console.
+// How the engine reaches the robots on the real field and who plays.
+struct EngineOptions {
+    QString rosterPath;        // empty: lua_scripts/config_<colour>.json
+    QString consolePath = "../pitchwright_conf.json";
+    QString serialDevice;      // empty: the console's setting
+    int radioVersion = 0;      // 0: the console's setting
+    int radioSettleMs = -1;    // -1: the transmitter's usual pause
+};
+
+// A small strategy engine for demos and tests. It follows the referee's
+// decisions and the vision of the simulator (or of the real field), plays
+// simple soccer for its colour with robot commands 60 times a second, and
+// reports robot information, log lines and a drawing of its plan to the
+// console. Without vision it shows a toy world instead, and its robots stand.
 class DemoEngine : public QObject
 {
     Q_OBJECT
 public:
-    DemoEngine(const EngineSettings& s, const EnginePorts& ports, QObject* parent = nullptr);
+    DemoEngine(const EngineSettings& s, const EnginePorts& ports, const EngineOptions& options = EngineOptions(),
+               QObject* parent = nullptr);
+    ~DemoEngine() override;
     bool start();
 
 private slots:
     void onReferee();
     void onDataSwitch();
-    void onSimVision();
-    void onFrame();
+    void onVision();
+    void onControlTick();
     void onRobotInfo();
     void onStatus();
 
 private:
-    struct Robot {
+    struct ToyRobot {
         QPointF pos;        // millimetres
         double heading = 0; // radians
-        qint64 seen = -1;   // ms, -1 never
     };
     void say(const QString& line);
+    void loadRoster();
+    void openDriveLink();
+    bool joinGroup(QUdpSocket* socket, const QString& group);
     void handleReferee(const QByteArray& d);
     void handleWrapper(const QByteArray& d);
     void stepToyWorld(double dt);
     void sendVisionMessage();
+    void scheduleDrawing();
     void sendDebugDrawing();
+    void drawPlan(GuiDebugDatagramBuilder& d);
+    void drawToyWorld(GuiDebugDatagramBuilder& d);
     void sendLog(const QString& command, const QString& play, const QString& status);
     bool isLeader();
-    bool ourColourIsBlue() const { return m_s.team == "b"; }
+    int ourTeam() const { return m_s.blue() ? 1 : 0; }
 
     EngineSettings m_s;
     EnginePorts m_ports;
+    EngineOptions m_options;
+    ConsoleSettings m_console;
+    Roster m_roster;
     QUdpSocket m_referee;
     QUdpSocket m_dataSwitch;
-    QUdpSocket m_simVision;
+    QUdpSocket m_vision;
     QUdpSocket m_out;
     QElapsedTimer m_clock;
     std::unique_ptr<QLockFile> m_leaderLock;
     bool m_leader = false;
     qint64 m_lastLeaderTry = -10000;
 
-    // World: index 0 yellow, 1 blue; robot number 1..6 at [n-1].
-    Robot m_robots[2][6];
-    QPointF m_ball;
-    bool m_ballSeen = false;
-    qint64 m_lastSimVision = -1;
+    EngineWorld m_world;
+    RefereeState m_state;
+    std::unique_ptr<TacticPlanner> m_planner;
+    MotionControl m_motion;
+    std::unique_ptr<DriveLink> m_drive;
+    Plan m_plan;
+    bool m_planLive = false;
+    QSet<int> m_driven; // robots that were sent a move: they get a stop when they leave the plan
+    qint64 m_lastTick = 0;
+    qint64 m_lastDrawing = -1000;
+    bool m_drawingQueued = false;
+
+    // The toy world shown without vision: index 0 yellow, 1 blue; robot number 1..6 at [n-1].
+    ToyRobot m_toy[2][6];
+    QPointF m_toyBall;
     double m_phase = 0;
-    bool m_halted = false;
     bool m_strategyData = false;
 
-    QString m_command = "gameHalt";
-    QString m_play = "Ref_Halt";
-    quint32 m_lastCounter = 0;
     int m_statusStep = 0;
     qint32 m_cycle = 0;
 };

@@ -10,6 +10,7 @@ constexpr double kSubStep = 0.001;  // s; a 6.5 m/s ball moves 6.5 mm, well belo
 constexpr double kLongestStep = 0.1; // a stalled process does not make bodies jump
 constexpr float kRobotHeight = 150;  // a chip above this flies over robots
 constexpr float kGoalNetFriction = 4000;
+constexpr float kCatchSpeed = 1500;  // mm/s, ball against robot
 
 float wrapAngle(float a)
 {
@@ -157,7 +158,9 @@ void DemoPhysics::holdOrKick(SimRobot& r, int team, int id, SimBall& ball, doubl
         r.kickerReady = now + double(m_limits.kickerRecharge);
         return;
     }
-    if (r.dribbler) {
+    // A ball that just left the kicker, or comes in fast, is not caught.
+    const float relative = std::hypot(ball.vx - r.vx, ball.vy - r.vy);
+    if (r.dribbler && (holding || relative < kCatchSpeed)) {
         ball.heldTeam = team;
         ball.heldId = id;
         // The dribbler pulls the ball to the middle of the front.
@@ -308,7 +311,9 @@ void DemoPhysics::keepRobotInside(SimRobot& r) const
 void DemoPhysics::keepBallInside(SimBall& ball) const
 {
     const float e = m_limits.ballWallRestitution;
-    const float xMax = m_limits.halfLength + m_limits.boundary - m_limits.ballRadius;
+    // Behind the goal lines the ball stops at the goals' back walls: a ball
+    // deeper than that, in a corner beside a goal, no robot could reach.
+    const float xMax = m_limits.halfLength + m_limits.goalDepth + m_limits.goalWall - m_limits.ballRadius;
     const float yMax = m_limits.halfWidth + m_limits.boundary - m_limits.ballRadius;
     if (std::fabs(ball.x) > xMax) {
         ball.x = std::copysign(xMax, ball.x);
@@ -370,11 +375,11 @@ void DemoPhysics::step(SimRobot (&robots)[kTeams][kRobots], SimBall& ball, doubl
                     if (r.present) bounceBallOffRobot(r, ball);
         }
         keepBallInside(ball);
-        // A ball pinned against a wall or between two robots stops the robot instead.
-        if (ball.heldTeam < 0) {
-            for (auto& team : robots)
-                for (SimRobot& r : team)
-                    if (r.present) yieldToBall(r, ball);
-        }
+        // A ball pinned against a wall or between two robots, or held by a
+        // dribbler, stops the robot running into it.
+        for (int team = 0; team < kTeams; ++team)
+            for (int id = 0; id < kRobots; ++id)
+                if (robots[team][id].present && (team != ball.heldTeam || id != ball.heldId))
+                    yieldToBall(robots[team][id], ball);
     }
 }

@@ -186,7 +186,8 @@ void DemoWorld::apply(const sslsim::SimulatorControl& control, double now, sslsi
             fail("BALL_VALUE", "ball position or speed is not a number");
         } else {
             const SimLimits& l = m_physics.limits();
-            const float xMax = l.halfLength + l.boundary - l.ballRadius, yMax = l.halfWidth + l.boundary - l.ballRadius;
+            const float xMax = l.halfLength + l.goalDepth + l.goalWall - l.ballRadius;
+            const float yMax = l.halfWidth + l.boundary - l.ballRadius;
             if (b.has_x()) m_ball.x = std::max(-xMax, std::min(xMax, b.x() * 1000.0f));
             if (b.has_y()) m_ball.y = std::max(-yMax, std::min(yMax, b.y() * 1000.0f));
             m_ball.vx = b.vx() * 1000.0f;
