@@ -1,0 +1,228 @@
+#include "match/GzipReader.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+constexpr int kInputChunk = 64 * 1024;
+constexpr int kGzipTrailer = 8;
+constexpr int kAutoHeader = 15 + 32; // gzip or zlib framing, detected
+constexpr int kRawDeflate = -15;
+} // namespace
+
+struct GzipReader::Z {
+    z_stream s;
+    bool live = false;
+};
+
+GzipReader::GzipReader(QIODevice* device) : m_device(device), m_z(new Z), m_ring(new unsigned char[kWindow])
+{
+    m_in.resize(kInputChunk);
+    begin();
+}
+
+GzipReader::~GzipReader()
+{
+    endZlib();
+}
+
+void GzipReader::endZlib()
+{
+    if (m_z->live) inflateEnd(&m_z->s);
+    m_z->live = false;
+}
+
+void GzipReader::setFault(const QString& what)
+{
+    m_stopped = true;
+    if (m_fault.isEmpty()) {
+        m_fault = what;
+        m_faultOut = m_outPos;
+    }
+}
+
+bool GzipReader::begin()
+{
+    endZlib();
+    std::memset(&m_z->s, 0, sizeof m_z->s);
+    if (inflateInit2(&m_z->s, kAutoHeader) != Z_OK) {
+        setFault(QStringLiteral("cannot start the decompressor"));
+        return false;
+    }
+    m_z->live = true;
+    m_raw = false;
+    m_inMember = true;
+    m_trailerLeft = 0;
+    m_stopped = false;
+    m_outPos = 0;
+    m_ringPos = 0;
+    m_inPos = 0;
+    if (!m_device->seek(0)) {
+        setFault(QStringLiteral("cannot read the file: %1").arg(m_device->errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool GzipReader::restore(const Point& p)
+{
+    endZlib();
+    std::memset(&m_z->s, 0, sizeof m_z->s);
+    if (inflateInit2(&m_z->s, kRawDeflate) != Z_OK) {
+        setFault(QStringLiteral("cannot start the decompressor"));
+        return false;
+    }
+    m_z->live = true;
+    m_raw = true;
+    m_inMember = true;
+    m_trailerLeft = 0;
+    m_stopped = false;
+    m_inPos = p.in - (p.bits ? 1 : 0);
+    if (!m_device->seek(m_inPos)) {
+        setFault(QStringLiteral("cannot read the file: %1").arg(m_device->errorString()));
+        return false;
+    }
+    z_stream& s = m_z->s;
+    if (p.bits) {
+        if (!refill()) return false;
+        const int byte = static_cast<unsigned char>(*s.next_in);
+        ++s.next_in;
+        --s.avail_in;
+        inflatePrime(&s, p.bits, byte >> (8 - p.bits));
+    }
+    inflateSetDictionary(&s, reinterpret_cast<const Bytef*>(p.window.constData()), uInt(p.window.size()));
+    std::memcpy(m_ring.get(), p.window.constData(), size_t(p.window.size()));
+    m_ringPos = p.window.size();
+    m_outPos = p.out;
+    return true;
+}
+
+bool GzipReader::refill()
+{
+    const qint64 n = m_device->read(m_in.data(), m_in.size());
+    if (n <= 0) return false;
+    m_z->s.next_in = reinterpret_cast<Bytef*>(m_in.data());
+    m_z->s.avail_in = uInt(n);
+    m_inPos += n;
+    return true;
+}
+
+void GzipReader::addPointHere()
+{
+    Point p;
+    p.in = m_inPos - m_z->s.avail_in;
+    p.out = m_outPos;
+    p.bits = m_z->s.data_type & 7;
+    // The ring holds the latest output; before it wrapped, only [0, ringPos).
+    const int have = int(std::min<qint64>(m_outPos, kWindow));
+    p.window.resize(have);
+    if (have < kWindow || m_ringPos == kWindow) {
+        std::memcpy(p.window.data(), m_ring.get() + m_ringPos - have, size_t(have));
+    } else {
+        const int tail = kWindow - m_ringPos;
+        std::memcpy(p.window.data(), m_ring.get() + m_ringPos, size_t(tail));
+        std::memcpy(p.window.data() + tail, m_ring.get(), size_t(m_ringPos));
+    }
+    m_points.push_back(std::move(p));
+}
+
+// Inflates into the ring up to its end; returns the bytes produced, which
+// sit just before m_ringPos. 0 at the end of the stream or at damage.
+int GzipReader::inflateSome()
+{
+    z_stream& s = m_z->s;
+    if (m_ringPos == kWindow) m_ringPos = 0;
+    while (!m_stopped) {
+        if (s.avail_in == 0 && !refill()) {
+            if (m_inMember || m_trailerLeft > 0) {
+                setFault(QStringLiteral("the gzip stream ends early (compressed byte %1)").arg(m_inPos));
+            } else {
+                m_stopped = true;
+                if (m_fault.isEmpty()) m_endSize = m_outPos;
+            }
+            return 0;
+        }
+        if (m_trailerLeft > 0) {
+            const int skip = int(std::min<uInt>(uInt(m_trailerLeft), s.avail_in));
+            s.next_in += skip;
+            s.avail_in -= uInt(skip);
+            m_trailerLeft -= skip;
+            if (m_trailerLeft == 0) {
+                inflateReset2(&s, kAutoHeader);
+                m_raw = false;
+            }
+            continue;
+        }
+        if (!m_inMember) {
+            // More bytes after a complete member: the next member starts.
+            inflateReset(&s);
+            m_inMember = true;
+        }
+        s.next_out = m_ring.get() + m_ringPos;
+        s.avail_out = uInt(kWindow - m_ringPos);
+        const uInt inBefore = s.avail_in;
+        const int ret = inflate(&s, Z_BLOCK);
+        const int produced = (kWindow - m_ringPos) - int(s.avail_out);
+        m_ringPos += produced;
+        m_outPos += produced;
+        if (ret == Z_DATA_ERROR || ret == Z_NEED_DICT || ret == Z_MEM_ERROR || ret == Z_STREAM_ERROR) {
+            setFault(QStringLiteral("damaged gzip data near compressed byte %1 (%2)")
+                         .arg(m_inPos - s.avail_in)
+                         .arg(QString::fromLatin1(s.msg ? s.msg : "unreadable")));
+            return produced;
+        }
+        if (ret == Z_BUF_ERROR && produced == 0 && s.avail_in == inBefore) {
+            setFault(QStringLiteral("damaged gzip data near compressed byte %1").arg(m_inPos - s.avail_in));
+            return 0;
+        }
+        // At a block boundary the stream can be restarted later.
+        const bool boundary = (s.data_type & 128) && !(s.data_type & 64);
+        if (boundary && ret != Z_STREAM_END &&
+            (m_points.empty() || m_outPos >= m_points.back().out + kSpan))
+            addPointHere();
+        if (ret == Z_STREAM_END) {
+            m_inMember = false;
+            if (m_raw) m_trailerLeft = kGzipTrailer; // checked on the first pass
+        }
+        if (produced > 0) return produced;
+    }
+    return 0;
+}
+
+qint64 GzipReader::read(qint64 offset, char* out, qint64 n)
+{
+    if (offset < 0 || n <= 0) return 0;
+    if (m_endSize >= 0 && offset >= m_endSize) return 0;
+    if (!m_fault.isEmpty() && offset >= m_faultOut) return 0;
+
+    const bool behind = offset < m_outPos;
+    if (behind || offset - m_outPos > 2 * kSpan) {
+        const auto after = std::upper_bound(m_points.begin(), m_points.end(), offset,
+                                            [](qint64 o, const Point& p) { return o < p.out; });
+        if (after != m_points.begin()) {
+            const Point& p = *(after - 1);
+            if (behind || p.out > m_outPos) {
+                if (!restore(p)) return 0;
+            }
+        } else if (behind && !begin()) {
+            return 0;
+        }
+    }
+
+    qint64 copied = 0;
+    while (copied < n) {
+        const int produced = inflateSome();
+        if (produced == 0) break;
+        const qint64 chunkStart = m_outPos - produced;
+        const unsigned char* chunk = m_ring.get() + m_ringPos - produced;
+        const qint64 from = std::max(chunkStart, offset + copied);
+        const qint64 to = std::min(m_outPos, offset + n);
+        if (to > from) {
+            std::memcpy(out + (from - offset), chunk + (from - chunkStart), size_t(to - from));
+            copied = to - offset;
+        }
+    }
+    return copied;
+}
