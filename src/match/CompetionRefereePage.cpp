@@ -105,7 +105,7 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     if (!m_hooks.chooseRecording)
         m_hooks.chooseRecording = [this] {
             return TFileDialog::getOpenFileName(this, tr("Browser Data File"), QStringLiteral("common/data"),
-                                                tr("Data Files(*.vdata)"));
+                                                tr("Data Files(*.vdata;*.log;*.log.gz)"));
         };
     if (!m_hooks.closeProgram) m_hooks.closeProgram = [](const QString& image) { closeProgram(image); };
     if (!m_hooks.wait) m_hooks.wait = defaultWait;
@@ -167,11 +167,17 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     connect(trainYPosDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &CompetionRefereePage::onTrainYBoxChanged);
 
+    // Every SSL-Vision packet and every decision sent also goes into the
+    // official log while one is being recorded.
+    m_client->setDatagramTap([this](const char* data, int size) { m_logRecorder.addVision(data, size); });
+    m_sender.setSentHook([this](const QByteArray& datagram) { m_logRecorder.addReferee(datagram); });
+
     setModeType(GAME);
 }
 
 CompetionRefereePage::~CompetionRefereePage()
 {
+    m_client->setDatagramTap(nullptr);
     stopPlayback();
     for (StatusReceiveThread* t : {static_cast<StatusReceiveThread*>(m_infoThread),
                                    static_cast<StatusReceiveThread*>(m_logThread)}) {
@@ -182,6 +188,7 @@ CompetionRefereePage::~CompetionRefereePage()
         m_recorder.setRecording(false);
         m_recorder.handle(QByteArray());
     }
+    m_logRecorder.stop();
 }
 
 // ---------------------------------------------------------------- layout
@@ -670,15 +677,28 @@ void CompetionRefereePage::recordMessage(const VisionMessage& message, const QBy
     if (Logger::instance()->level() >= LOG_DEBUG)
         Logger::instance()->logMessage("DEBUG CompetionRefereePage::handleMessage():", "%s",
                                        message.debugLine().c_str());
-    if (m_recorder.handle(bytes)) {
+    QString problem = m_recorder.handle(bytes) ? QString() : m_recorder.errorString();
+    followOfficialLog();
+    if (problem.isEmpty()) problem = m_logRecorder.error();
+    if (problem.isEmpty()) {
         if (m_recordingFailed) {
             m_recordingFailed = false;
             recordStateLB->clear();
             recordStateLB->hide();
         }
     } else {
-        showRecordingError(m_recorder.errorString());
+        showRecordingError(problem);
     }
+}
+
+// The official log starts and ends with the .vdata file and is named after it.
+void CompetionRefereePage::followOfficialLog()
+{
+    const QString vdata = m_recorder.fileOpen() ? m_recorder.currentFile() : QString();
+    if (vdata == m_logFor) return;
+    m_logRecorder.stop();
+    m_logFor = vdata;
+    if (!vdata.isEmpty()) m_logRecorder.start(SslLogRecorder::pathBeside(vdata));
 }
 
 void CompetionRefereePage::showRecordingError(const QString& reason)
@@ -1337,6 +1357,10 @@ void CompetionRefereePage::onPlayBackPress(bool checked)
     if (!checked) {
         PW_LOG(LOG_DEBUG, "DEBUG CompetionRefereePage::onPlayBackPress():", "playback breaked.");
         stopPlayback();
+        if (!m_recordingFailed) {
+            recordStateLB->clear();
+            recordStateLB->hide();
+        }
         if (m_playbackConnected) {
             m_client->doVisionDisconnect();
             m_playbackConnected = false;
@@ -1358,8 +1382,17 @@ void CompetionRefereePage::onPlayBackPress(bool checked)
         qDebug() << "start playback....";
     }
     stopPlayback();
-    m_playThread = new VisionMsgSenderThread(path, quint16(Config::instance()->visionCommunication().udpPort), 1.0);
+    m_playThread = new VisionMsgSenderThread(path, ReplayTargets::fromConfig(*Config::instance()));
     connect(m_playThread, &QThread::finished, this, &CompetionRefereePage::onPlaybackFinished);
+    // A damaged file plays up to the damage; the operator learns where it is.
+    VisionMsgSenderThread* thread = m_playThread;
+    connect(m_playThread, &VisionMsgSenderThread::loaded, this, [this, thread] {
+        if (thread != m_playThread) return;
+        const FileFault fault = thread->fault();
+        if (!fault.isSet()) return;
+        recordStateLB->setText(tr("Playback stops at %1").arg(fault.describe()));
+        recordStateLB->show();
+    });
     m_playThread->start(QThread::InheritPriority);
 }
 

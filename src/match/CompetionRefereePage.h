@@ -3,6 +3,7 @@
 #include "app/PageInterfaces.h"
 #include "app/Types.h"
 #include "match/RefereeCommandSender.h"
+#include "match/SslLogRecorder.h"
 #include "match/VisionRecorder.h"
 
 #include <QAbstractSocket>
@@ -80,6 +81,8 @@ public:
     bool strategyDataOn() const { return m_strategyData; }
     VisionMonitor* monitor() const { return m_monitor; }
     const VisionRecorder& recorder() const { return m_recorder; }
+    // The official game log written beside the .vdata while REC runs.
+    const SslLogRecorder& officialLog() const { return m_logRecorder; }
     RefereeCommandSender& sender() { return m_sender; }
     QTimer* matchTimer() const { return m_matchTimer; }
     QTimer* readyToKickTimer() const { return m_readyToKickTimer; }
@@ -177,6 +180,7 @@ private:
     void changeScore(QLabel* label, int delta, int selector);
     void recordMessage(const VisionMessage& message, const QByteArray& bytes);
     void showRecordingError(const QString& reason);
+    void followOfficialLog();
     void stopPlayback();
     QString teamSelectorName(bool yellow) const;
     int sideOf(int team) const;
@@ -185,6 +189,8 @@ private:
     Client* m_client;
     RefereeCommandSender m_sender;
     VisionRecorder m_recorder;
+    SslLogRecorder m_logRecorder;
+    QString m_logFor; // the .vdata the official log belongs to
 
     // page state
     ModeType m_mode = GAME;

@@ -147,7 +147,9 @@ bool RefereeCommandSender::sendCMD(const SSL_Referee& msg)
         PW_LOG(LOG_WARN, "WARN RefereeCommandSender::sendCMD():",
                "*****************Send Command failed*******************");
     }
-    return written == qint64(bytes.size());
+    const bool whole = written == qint64(bytes.size());
+    if (whole && m_sentHook) m_sentHook(QByteArray(bytes.data(), int(bytes.size())));
+    return whole;
 }
 
 QByteArray RefereeCommandSender::strategySwitchDatagram(bool on)

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QPointF>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QUdpSocket;
@@ -75,6 +76,9 @@ public:
                      const QPointF& placementCm = QPointF());
     // Serialises msg and writes it as one datagram to destination().
     bool sendCMD(const SSL_Referee& msg);
+    // Called with the bytes of every datagram that went out whole (to
+    // record the match's decisions).
+    void setSentHook(std::function<void(const QByteArray& datagram)> hook) { m_sentHook = std::move(hook); }
 
     // Ball-placement flags: set only by the message carrying that team's
     // BALL_PLACEMENT command, cleared by every sendCommand.
@@ -101,4 +105,5 @@ private:
     SSL_Referee m_last;
     int m_lastSize = 0;
     std::unique_ptr<QUdpSocket> m_socket;
+    std::function<void(const QByteArray&)> m_sentHook;
 };

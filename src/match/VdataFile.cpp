@@ -1,5 +1,7 @@
 #include "match/VdataFile.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QtEndian>
 
 namespace Vdata {
@@ -30,27 +32,88 @@ QByteArray encodeRecord(qint32 delay, const QByteArray& message)
     return out + body;
 }
 
+QString checkHead(const Head& h)
+{
+    if (h.type == kTypeVision && h.size != kMessageSize)
+        return QStringLiteral("a vision record with size %1 (always %2)").arg(h.size).arg(kMessageSize);
+    if (h.type != kTypeVision && h.size != 0)
+        return QStringLiteral("record type %1 with size %2 (only type %3 carries data)")
+            .arg(h.type)
+            .arg(h.size)
+            .arg(kTypeVision);
+    if (h.delay < 0 || h.delay > kMaxDelayMs)
+        return QStringLiteral("a delay of %1 ms (at most %2 ms)").arg(h.delay).arg(kMaxDelayMs);
+    return QString();
+}
+
 } // namespace Vdata
 
 bool VdataReader::open(const QString& path)
 {
-    if (m_file.isOpen()) m_file.close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        m_error = file->errorString();
+        return false;
+    }
+    m_device = std::move(file);
+    return true;
 }
 
-VdataReader::Status VdataReader::readHead(Vdata::Head* head)
+bool VdataReader::openBytes(const QByteArray& bytes)
 {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    m_device = std::move(buffer);
+    return true;
+}
+
+bool VdataReader::stop(Problem problem, qint64 offset, const QString& what)
+{
+    m_problem = problem;
+    m_fault = FileFault{offset, what};
+    return false;
+}
+
+bool VdataReader::scan()
+{
+    m_records.clear();
+    m_problem = None;
+    m_fault = FileFault();
+    if (!m_device) return stop(HeadCut, -1, QStringLiteral("no file is open"));
+    m_device->seek(0);
+    const qint64 size = m_device->size();
+    qint64 pos = 0;
+    qint64 time = 0;
     char buf[Vdata::kHeadSize];
-    const qint64 n = m_file.read(buf, sizeof buf);
-    if (n == 0) return End;
-    if (n < Vdata::kHeadSize) return HeadCut;
-    *head = Vdata::decodeHead(buf);
-    return head->type == Vdata::kTypeVision ? Record : Skipped;
+    while (pos < size) {
+        const qint64 n = m_device->read(buf, Vdata::kHeadSize);
+        if (n < Vdata::kHeadSize)
+            return stop(HeadCut, pos, QStringLiteral("the last record head is cut (%1 of %2 bytes)")
+                                          .arg(qMax<qint64>(0, n))
+                                          .arg(Vdata::kHeadSize));
+        const Vdata::Head h = Vdata::decodeHead(buf);
+        const QString bad = Vdata::checkHead(h);
+        if (!bad.isEmpty()) return stop(BadHead, pos, QStringLiteral("not a recording record: ") + bad);
+        time += h.delay;
+        pos += Vdata::kHeadSize;
+        if (h.type != Vdata::kTypeVision) continue;
+        if (size - pos < Vdata::kMessageSize)
+            return stop(MessageCut, pos - Vdata::kHeadSize, QStringLiteral("the last record is cut (%1 of %2 message "
+                                                                           "bytes)")
+                                                                .arg(size - pos)
+                                                                .arg(Vdata::kMessageSize));
+        if (m_device->skip(Vdata::kMessageSize) != Vdata::kMessageSize)
+            return stop(MessageCut, pos - Vdata::kHeadSize, m_device->errorString());
+        m_records.append(Entry{pos, time});
+        pos += Vdata::kMessageSize;
+    }
+    return true;
 }
 
-VdataReader::Status VdataReader::readMessage(QByteArray* message)
+bool VdataReader::readMessage(const Entry& entry, QByteArray* message)
 {
-    *message = m_file.read(Vdata::kMessageSize);
-    return message->size() == Vdata::kMessageSize ? Record : MessageCut;
+    if (!m_device || !m_device->seek(entry.offset)) return false;
+    *message = m_device->read(Vdata::kMessageSize);
+    return message->size() == Vdata::kMessageSize;
 }

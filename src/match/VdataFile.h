@@ -1,9 +1,13 @@
 #pragma once
 
+#include "match/FileFault.h"
+
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
+#include <memory>
 
 // The .vdata recording: no file header, a sequence of 208-byte records
 // (little-endian): int32 type (1 = a vision message follows), int32 delay in
@@ -14,6 +18,9 @@ constexpr int kHeadSize = 12;
 constexpr int kMessageSize = 196;
 constexpr int kRecordSize = kHeadSize + kMessageSize;
 constexpr qint32 kTypeVision = 1;
+// The recorder never writes a longer pause; a bigger delay is damage, not
+// a quiet minute.
+constexpr qint32 kMaxDelayMs = 60000;
 
 struct Head {
     qint32 type = 0;
@@ -25,21 +32,42 @@ QByteArray encodeHead(const Head& head);
 Head decodeHead(const char* bytes);
 // A whole record for one message (shorter messages are zero-padded).
 QByteArray encodeRecord(qint32 delay, const QByteArray& message);
+// Empty for a sound head: a vision record (type 1, size 196) or a head of
+// another type that carries no data (size 0), with a delay of 0..60000 ms.
+// Else what is wrong with it.
+QString checkHead(const Head& head);
 } // namespace Vdata
 
-// Reads a recording record by record; bad or cut input ends the walk with a
-// status instead of garbage.
+// Reads a recording: scan() checks every head and keeps the vision records
+// before the first bad or cut one; fault() says what and where.
 class VdataReader
 {
 public:
-    enum Status { Record, Skipped, End, HeadCut, MessageCut };
+    enum Problem { None, BadHead, HeadCut, MessageCut };
+
+    struct Entry {
+        qint64 offset = 0; // of the 196 message bytes
+        qint64 timeMs = 0; // sum of the delays up to this record
+    };
 
     bool open(const QString& path);
-    QString errorString() const { return m_file.errorString(); }
-    // Reads the next head; for a vision record also its message.
-    Status readHead(Vdata::Head* head);
-    Status readMessage(QByteArray* message);
+    bool openBytes(const QByteArray& bytes); // tests, fuzzing
+    QString errorString() const { return m_error; }
+
+    // True when every record is sound.
+    bool scan();
+    const QVector<Entry>& records() const { return m_records; }
+    Problem problem() const { return m_problem; }
+    FileFault fault() const { return m_fault; }
+
+    bool readMessage(const Entry& entry, QByteArray* message);
 
 private:
-    QFile m_file;
+    bool stop(Problem problem, qint64 offset, const QString& what);
+
+    std::unique_ptr<QIODevice> m_device;
+    QString m_error;
+    QVector<Entry> m_records;
+    Problem m_problem = None;
+    FileFault m_fault;
 };

@@ -1,35 +1,89 @@
 #include "match/VisionMsgSenderThread.h"
 
 #include "app/Logger.h"
-#include "match/VdataPlayer.h"
 
 #include <QDebug>
-#include <QUdpSocket>
+
+namespace {
+ReplayTargets recordsTo(quint16 port)
+{
+    ReplayTargets t;
+    t.recordPort = port;
+    return t;
+}
+} // namespace
+
+VisionMsgSenderThread::VisionMsgSenderThread(const QString& path, const ReplayTargets& targets, QObject* parent)
+    : QThread(parent),
+      m_path(path.toLocal8Bit()),
+      m_targets(targets),
+      m_player([this](ReplayKind kind, const QByteArray& payload) { return m_sender->send(kind, payload); })
+{
+}
 
 VisionMsgSenderThread::VisionMsgSenderThread(const QString& path, quint16 port, double speed, QObject* parent)
-    : QThread(parent), m_path(path.toLocal8Bit()), m_port(port), m_speed(speed)
+    : VisionMsgSenderThread(path, recordsTo(port), parent)
 {
+    m_player.setSpeed(speed);
+}
+
+VisionMsgSenderThread::~VisionMsgSenderThread()
+{
+    m_player.stop();
+    wait();
+}
+
+void VisionMsgSenderThread::setRunning(bool on)
+{
+    if (!on) m_player.stop();
+}
+
+FileFault VisionMsgSenderThread::fault() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_fault;
 }
 
 void VisionMsgSenderThread::run()
 {
     const char* tag = "DEBUG VisionMsgSenderThread::run():";
-    QUdpSocket socket;
-    const QString path = QString::fromLocal8Bit(m_path);
-    PW_LOG(LOG_DEBUG, tag, "playback from file(%s) begin.", m_path.constData());
-
-    const QHostAddress dest(QHostAddress::LocalHost);
-    VdataPlayer player(path, [&](const QByteArray& msg) {
-        socket.writeDatagram(msg, dest, m_port);
-        m_sent = m_sent + 1;
-    }, m_speed);
-    const VdataPlayer::Result r = player.run(m_running);
-    m_result = r;
-    switch (r) {
-    case VdataPlayer::OpenFailed: qDebug("VisionMsgSenderThread: open file failed\n"); return;
-    case VdataPlayer::HeadCut: qDebug("VisionMsgSenderThread: read ArchiveHead failed\n"); break;
-    case VdataPlayer::MessageCut: qDebug("VisionMsgSenderThread: read VisionMessage failed\n"); break;
-    default: break;
+    m_sender = std::make_unique<ReplaySender>();
+    QString why;
+    if (!m_sender->open(m_targets, &why)) {
+        PW_LOG(LOG_ERROR, "ERROR VisionMsgSenderThread::run():", "cannot replay: %s", qPrintable(why));
+        m_result = ReplayPlayer::Stopped;
+        return;
     }
+    std::unique_ptr<ReplaySource> source = ReplaySource::open(QString::fromLocal8Bit(m_path));
+    const bool readable = source->load();
+    {
+        QMutexLocker lock(&m_lock);
+        m_fault = source->fault();
+    }
+    m_official = source->isOfficialLog();
+    if (!readable) {
+        qDebug("VisionMsgSenderThread: open file failed\n");
+        PW_LOG(LOG_WARN, "WARN VisionMsgSenderThread::run():", "cannot play %s: %s", m_path.constData(),
+               qPrintable(source->fault().describe()));
+        m_result = ReplayPlayer::EndOfFile;
+        emit loaded();
+        return;
+    }
+    const char* endNote = source->endNote();
+    const FileFault fault = source->fault();
+    if (fault.isSet())
+        PW_LOG(LOG_WARN, "WARN VisionMsgSenderThread::run():", "%s: plays up to %s", m_path.constData(),
+               qPrintable(fault.describe()));
+
+    PW_LOG(LOG_DEBUG, tag, "playback from file(%s) begin.", m_path.constData());
+    m_player.setSource(std::move(source));
+    emit loaded();
+    const ReplayPlayer::Result r = m_player.run();
+    m_result = r;
+    if (r == ReplayPlayer::EndOfFile && endNote) qDebug("%s", endNote);
+    const FileFault bad = m_player.firstBadPayload();
+    if (bad.isSet())
+        PW_LOG(LOG_WARN, "WARN VisionMsgSenderThread::run():", "%s: %lld record(s) skipped, first at %s",
+               m_path.constData(), m_player.status().badPayloads, qPrintable(bad.describe()));
     PW_LOG(LOG_DEBUG, tag, "playback from file(%s) end.", m_path.constData());
 }

@@ -1,31 +1,55 @@
 #pragma once
 
-#include <QHostAddress>
+#include "match/FileFault.h"
+#include "match/ReplayPlayer.h"
+#include "match/ReplaySender.h"
+
+#include <QMutex>
 #include <QThread>
 #include <atomic>
+#include <memory>
 
-// Replays a .vdata recording as vision datagrams to the vision client's local
-// input, so a replay travels the same road as live vision.
+// Replays a recording (.vdata, or an official log plain or gzip) into the
+// console's own inputs, so a replay travels the same road as live vision:
+// .vdata records and merged official vision to the vision client's local
+// input, or wrapper packets to its SSL-Vision intake, and an official log's
+// referee messages to the referee port. The player is the one the operator
+// steers (pause, speed, seek, step, decisions); its controls are safe to
+// call from the GUI thread at any time.
 class VisionMsgSenderThread : public QThread
 {
     Q_OBJECT
 public:
+    VisionMsgSenderThread(const QString& path, const ReplayTargets& targets, QObject* parent = nullptr);
+    // A .vdata recording to one local port.
     VisionMsgSenderThread(const QString& path, quint16 port, double speed = 1.0, QObject* parent = nullptr);
+    ~VisionMsgSenderThread() override;
 
-    void setRunning(bool on) { m_running = on; }
-    bool isRunningFlag() const { return m_running; }
-    qint64 sentCount() const { return m_sent; }
-    // How the last run ended (a VdataPlayer::Result), -1 before the first.
+    ReplayPlayer& player() { return m_player; }
+    // Clearing it ends the replay within one wait slice.
+    void setRunning(bool on);
+    qint64 sentCount() const { return m_player.status().sent; }
+    // How the last run ended (a ReplayPlayer::Result), -1 before the end.
     int result() const { return m_result; }
+    // After loaded(): what is wrong with the file, if anything (the sound
+    // records before it are played).
+    FileFault fault() const;
+    bool isOfficialLog() const { return m_official; }
+
+signals:
+    // The file was read; player().status() and decisions() know it now.
+    void loaded();
 
 protected:
     void run() override;
 
 private:
     QByteArray m_path; // local 8-bit form, as handed over by the file dialog
-    quint16 m_port;
-    double m_speed;
-    std::atomic<bool> m_running{true};
-    std::atomic<qint64> m_sent{0};
+    ReplayTargets m_targets;
+    std::unique_ptr<ReplaySender> m_sender;
+    ReplayPlayer m_player;
+    mutable QMutex m_lock;
+    FileFault m_fault;
+    std::atomic<bool> m_official{false};
     std::atomic<int> m_result{-1};
 };

@@ -1,11 +1,25 @@
-# pw_match: launcher, .vdata recording and playback, status channels (widget-free).
+# pw_match: launcher, recording and playback (.vdata and official game logs),
+# status channels (widget-free).
+find_package(ZLIB REQUIRED)
 add_library(pw_match STATIC
   ProgramNames.h
   ProgramLauncher.h ProgramLauncher.cpp
+  FileFault.h
   VdataFile.h VdataFile.cpp
   VisionRecorder.h VisionRecorder.cpp
-  VdataPlayer.h VdataPlayer.cpp
+  GzipReader.h GzipReader.cpp
+  GzipWriter.h GzipWriter.cpp
+  SslLogFormat.h SslLogFormat.cpp
+  SslLogReader.h SslLogReader.cpp
+  SslLogWriter.h SslLogWriter.cpp
+  SslLogRecorder.h SslLogRecorder.cpp
+  LogDecisions.h LogDecisions.cpp
+  SslLogSummary.h SslLogSummary.cpp
+  ReplaySource.h ReplaySource.cpp
+  ReplayPlayer.h ReplayPlayer.cpp
+  ReplaySender.h ReplaySender.cpp
   VisionMsgSenderThread.h VisionMsgSenderThread.cpp
   StatusReports.h StatusReports.cpp
   StatusReceiveThread.h StatusReceiveThread.cpp)
-target_link_libraries(pw_match PUBLIC pwappcore Qt5::Core Qt5::Network Qt5::Xml)
+target_link_libraries(pw_match PUBLIC pwappcore pw_comm pw_visioncore ZLIB::ZLIB Threads::Threads
+  Qt5::Core Qt5::Network Qt5::Xml)

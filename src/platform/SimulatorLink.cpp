@@ -206,6 +206,7 @@ bool SimulatorLink::pollState(unsigned char* record)
     const qint64 n = m_vision->receive(m_buffer.get(), kBufferSize);
     if (n < 0) return false;
     m_stats->datagrams.fetch_add(1, std::memory_order_relaxed);
+    if (m_tap && n <= kBufferSize) m_tap(m_buffer.get(), int(n));
     VisionMessage merged;
     if (n <= kBufferSize && m_merge->addDatagram(m_buffer.get(), int(n), &merged, m_stats.get()) ==
                                 VisionMerge::Outcome::Completed) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class VisionMerge;
@@ -91,6 +92,9 @@ public:
     // record (kSize bytes) then holds the newest merged state. False when
     // nothing was pending or nothing has been merged yet.
     bool pollState(unsigned char* record);
+    // Called by pollState with every vision datagram as it arrived (to
+    // record it); set before polling starts.
+    void setDatagramTap(std::function<void(const char* data, int size)> tap) { m_tap = std::move(tap); }
     // The newest merged frame in the simulator's SSL frame (mm, degrees).
     VisionMessage lastMerged() const { return m_merged; }
     bool hasState() const { return m_haveState; }
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<VisionMerge> m_merge;
     std::unique_ptr<VisionStats> m_stats;
     std::unique_ptr<char[]> m_buffer;
+    std::function<void(const char*, int)> m_tap;
     VisionMessage m_merged;
     bool m_haveState = false;
     QHostAddress m_controlHost;

@@ -158,7 +158,10 @@ bool Client::doVisionConnenct(bool simulator)
     m_printOldFrames = s.printOldFrames;
 
     if (simulator) {
-        if (!m_link || !sameLinkSettings(m_link->settings(), s.simulator)) m_link.reset(new SimulatorLink(s.simulator));
+        if (!m_link || !sameLinkSettings(m_link->settings(), s.simulator)) {
+            m_link.reset(new SimulatorLink(s.simulator));
+            m_link->setDatagramTap([this](const char* data, int size) { tapDatagram(data, size); });
+        }
         QString why;
         if (!m_link->open(&why)) {
             PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Connect to simulator failed: %s\n",
@@ -261,6 +264,7 @@ bool Client::getUdpInfo(VisionMessage& msg)
         m_stats.unparsable.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
+    tapDatagram(m_buffer.get(), int(n));
     VisionMessage merged;
     if (m_merge->addDatagram(m_buffer.get(), int(n), &merged, &m_stats) == VisionMerge::Outcome::Completed) msg = merged;
     return true;
@@ -284,6 +288,18 @@ void Client::reportOldFrame()
 {
     m_stats.oldFrames.fetch_add(1, std::memory_order_relaxed);
     if (m_printOldFrames) std::fputs("old frame\n", stdout);
+}
+
+void Client::setDatagramTap(std::function<void(const char*, int)> tap)
+{
+    std::lock_guard<std::mutex> lock(m_tapLock);
+    m_tap = std::move(tap);
+}
+
+void Client::tapDatagram(const char* data, int size)
+{
+    std::lock_guard<std::mutex> lock(m_tapLock);
+    if (m_tap) m_tap(data, size);
 }
 
 void Client::setFrameObserver(std::function<void(const VisionMessage&)> observer)

@@ -90,6 +90,10 @@ public:
     VisionFigures figures() const;
     // Called on the receiver thread with every forwarded message.
     void setFrameObserver(std::function<void(const VisionMessage&)> observer);
+    // Called on the receiver thread with every SSL-Vision datagram as it
+    // arrived (SSL-Vision and simulator sources), to record it; an empty
+    // function removes the tap.
+    void setDatagramTap(std::function<void(const char* data, int size)> tap);
     // Counts a poll whose message was not new and prints "old frame" if asked.
     void reportOldFrame();
 
@@ -120,4 +124,7 @@ private:
     quint16 m_monitorPort = 0;
     bool m_printOldFrames = true;
     std::function<void(const VisionMessage&)> m_observer;
+    std::mutex m_tapLock;
+    std::function<void(const char*, int)> m_tap;
+    void tapDatagram(const char* data, int size);
 };

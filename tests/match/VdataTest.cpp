@@ -1,5 +1,5 @@
 #include "match/VdataFile.h"
-#include "match/VdataPlayer.h"
+#include "match/ReplayPlayer.h"
 #include "match/VisionMsgSenderThread.h"
 #include "match/VisionRecorder.h"
 
@@ -148,122 +148,152 @@ QByteArray recording(const std::vector<qint32>& delays, int firstCycle = 0)
 }
 
 // Virtual time: sleeping advances the clock (plus an optional cost per send),
-// so pacing is checked exactly and without real waiting.
+// so pacing is checked exactly and without real waiting. Microseconds.
 struct VirtualTime {
-    qint64 now = 5000;
-    int sendCost = 0;
-    int longestSleep = 0;
+    qint64 now = 5000000;
+    qint64 sendCost = 0;
+    qint64 longestSleep = 0;
     std::vector<qint64> sendTimes;
     std::vector<QByteArray> sent;
     std::function<void()> onSleep;
 
-    VdataPlayer player(const QString& path, double speed = 1.0)
+    std::unique_ptr<ReplayPlayer> player(const QString& path, double speed = 1.0)
     {
-        VdataPlayer::Clock clock;
-        clock.nowMs = [this] { return now; };
-        clock.sleepMs = [this](int ms) {
-            longestSleep = std::max(longestSleep, ms);
-            now += ms;
+        ReplayPlayer::Clock clock;
+        clock.nowUs = [this] { return now; };
+        clock.sleepUs = [this](qint64 us) {
+            longestSleep = std::max(longestSleep, us);
+            now += us;
             if (onSleep) onSleep();
         };
-        return VdataPlayer(path, [this](const QByteArray& m) {
-            sendTimes.push_back(now);
-            sent.push_back(m);
-            now += sendCost;
-        }, speed, clock);
+        auto p = std::make_unique<ReplayPlayer>(
+            [this](ReplayKind, const QByteArray& m) {
+                sendTimes.push_back(now);
+                sent.push_back(m);
+                now += sendCost;
+                return true;
+            },
+            clock);
+        std::unique_ptr<ReplaySource> source = ReplaySource::open(path);
+        source->load();
+        p->setSource(std::move(source));
+        p->setSpeed(speed);
+        return p;
     }
 };
 
-TEST(VdataPlayer, KeepsTheRecordedRhythmWithoutDrift)
+TEST(VdataReplay, KeepsTheRecordedRhythmWithoutDrift)
 {
     ScopedWorkDir dir;
     const std::vector<qint32> delays = {0, 16, 17, 16, 0, 250, 33, 1, 1000, 16};
     dir.write("r.vdata", recording(delays));
     for (double speed : {1.0, 2.0, 0.5}) {
         VirtualTime t;
-        t.sendCost = 3; // sending takes time; it must not add up
-        std::atomic<bool> running{true};
-        VdataPlayer p = t.player(dir.filePath("r.vdata"), speed);
-        EXPECT_EQ(p.run(running), VdataPlayer::EndOfFile);
+        t.sendCost = 3000; // sending takes time; it must not add up
+        auto p = t.player(dir.filePath("r.vdata"), speed);
+        EXPECT_EQ(p->run(), ReplayPlayer::EndOfFile);
         ASSERT_EQ(t.sendTimes.size(), delays.size());
         qint64 due = 0;
         for (size_t i = 0; i < delays.size(); ++i) {
             due += delays[i];
-            const qint64 expected = 5000 + qint64(std::llround(due / speed));
+            const qint64 expected = 5000000 + qint64(std::llround(due * 1000 / speed));
             // A record can only be late by the time the previous send took.
             EXPECT_GE(t.sendTimes[i], expected) << "speed " << speed << " record " << i;
             EXPECT_LE(t.sendTimes[i], expected + t.sendCost) << "speed " << speed << " record " << i;
             EXPECT_EQ(t.sent[i], message(int(i)));
         }
-        EXPECT_LE(t.longestSleep, VdataPlayer::kSliceMs);
+        EXPECT_LE(t.longestSleep, ReplayPlayer::kSliceUs);
     }
 }
 
-TEST(VdataPlayer, EndsOnCutOrForeignInput)
+// Every record head is checked: a bad or cut one ends the replay there, with
+// what and where; everything before it plays.
+TEST(VdataReplay, PlaysUpToTheFirstBadOrCutRecord)
 {
     struct Case {
         const char* name;
         QByteArray bytes;
-        VdataPlayer::Result result;
         size_t sent;
+        qint64 offset; // of the fault, -1 for a sound file
+        const char* says;
     };
-    QByteArray skipped = Vdata::encodeHead(Vdata::Head{7, 0, 196}) + recording({0, 10});
+    const QByteArray two = recording({0, 10});
+    const qint64 r = Vdata::kRecordSize;
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) >> 3);
     const Case cases[] = {
-        {"empty file", QByteArray(), VdataPlayer::EndOfFile, 0},
-        {"cut last record", recording({0, 5, 5}).left(2 * Vdata::kRecordSize + 100), VdataPlayer::MessageCut, 2},
-        {"cut head", recording({0, 5}) + QByteArray(7, '\1'), VdataPlayer::HeadCut, 2},
-        {"other record type carries no data", skipped, VdataPlayer::EndOfFile, 2},
-        {"text file", QByteArray("not a recording at all\n"), VdataPlayer::HeadCut, 0},
+        {"empty file", QByteArray(), 0, -1, ""},
+        {"cut last record", recording({0, 5, 5}).left(int(2 * r + 100)), 2, 2 * r, "cut"},
+        {"cut head", two + QByteArray(7, '\1'), 2, 2 * r, "head is cut"},
+        {"data-less head of another type", Vdata::encodeHead(Vdata::Head{7, 0, 0}) + two, 2, -1, ""},
+        {"another type claiming data", Vdata::encodeHead(Vdata::Head{7, 0, 196}) + two, 0, 0, "type 7 with size 196"},
+        {"vision record of the wrong size", two + Vdata::encodeHead(Vdata::Head{1, 5, 500}) + QByteArray(500, 'x'), 2,
+         2 * r, "size 500"},
+        {"a delay of a day", two + Vdata::encodeRecord(86400000, message(9)), 2, 2 * r, "delay of 86400000 ms"},
+        {"negative delay", two + Vdata::encodeRecord(-100000, message(9)), 2, 2 * r, "delay of -100000 ms"},
+        {"text file", QByteArray("not a recording at all\n"), 0, 0, "not a recording record"},
+        {"random bytes", random, 0, 0, "not a recording record"},
     };
     for (const Case& c : cases) {
         ScopedWorkDir dir;
         dir.write("r.vdata", c.bytes);
         VirtualTime t;
-        std::atomic<bool> running{true};
-        VdataPlayer p = t.player(dir.filePath("r.vdata"));
-        EXPECT_EQ(p.run(running), c.result) << c.name;
+        auto p = t.player(dir.filePath("r.vdata"));
+        EXPECT_EQ(p->run(), ReplayPlayer::EndOfFile) << c.name;
         EXPECT_EQ(t.sent.size(), c.sent) << c.name;
+        // Nothing waits for a delay of a bad head.
+        EXPECT_LT(t.now - 5000000, 100000) << c.name;
+
+        std::unique_ptr<ReplaySource> source = ReplaySource::open(dir.filePath("r.vdata"));
+        ASSERT_TRUE(source->load()) << c.name;
+        EXPECT_EQ(source->fault().offset, c.offset) << c.name;
+        EXPECT_TRUE(source->fault().what.contains(c.says)) << c.name << ": " << qPrintable(source->fault().describe());
     }
 }
 
-TEST(VdataPlayer, NegativeDelayInForeignFileDoesNotMoveTimeBack)
+TEST(VdataReplay, SpeedIsKeptWithinOneSixteenthAndSixteen)
 {
+    const struct {
+        double asked;
+        double used;
+    } cases[] = {{1e-300, 1.0 / 16}, {0, 1.0 / 16},     {-3, 1.0 / 16},         {std::nan(""), 1.0 / 16},
+                 {0.25, 0.25},       {2, 2},            {1000, 16},             {HUGE_VAL, 16}};
+    for (const auto& c : cases) EXPECT_EQ(ReplayPlayer::clampSpeed(c.asked), c.used) << c.asked;
+
+    // The tiniest speed still plays: the next record waits 16 times its delay.
     ScopedWorkDir dir;
-    dir.write("r.vdata", recording({0, -100000, 20}));
+    dir.write("r.vdata", recording({0, 10}));
     VirtualTime t;
-    std::atomic<bool> running{true};
-    VdataPlayer p = t.player(dir.filePath("r.vdata"));
-    EXPECT_EQ(p.run(running), VdataPlayer::EndOfFile);
-    ASSERT_EQ(t.sendTimes.size(), 3u);
-    EXPECT_EQ(t.sendTimes[2] - t.sendTimes[0], 20);
+    auto p = t.player(dir.filePath("r.vdata"), 1e-300);
+    EXPECT_EQ(p->run(), ReplayPlayer::EndOfFile);
+    ASSERT_EQ(t.sendTimes.size(), 2u);
+    EXPECT_EQ(t.sendTimes[1] - t.sendTimes[0], 160000);
 }
 
-TEST(VdataPlayer, StopTakesEffectWithinOneSlice)
+TEST(VdataReplay, StopTakesEffectWithinOneSlice)
 {
     ScopedWorkDir dir;
     dir.write("r.vdata", recording({0, 60000}));
     VirtualTime t;
-    std::atomic<bool> running{true};
+    auto p = t.player(dir.filePath("r.vdata"));
     qint64 stoppedAt = 0;
     t.onSleep = [&] {
-        if (t.now >= 5000 + 1050 && running) {
-            running = false;
+        if (t.now >= 5000000 + 1050000 && stoppedAt == 0) {
+            p->stop();
             stoppedAt = t.now;
         }
     };
-    VdataPlayer p = t.player(dir.filePath("r.vdata"));
-    EXPECT_EQ(p.run(running), VdataPlayer::Stopped);
+    EXPECT_EQ(p->run(), ReplayPlayer::Stopped);
     EXPECT_EQ(t.sent.size(), 1u);
-    EXPECT_EQ(t.now, stoppedAt); // no further slice after the flag dropped
+    EXPECT_EQ(t.now, stoppedAt); // no further slice after the stop
 }
 
-TEST(VdataPlayer, MissingFile)
+TEST(VdataReplay, MissingFileCannotBeLoaded)
 {
     ScopedWorkDir dir;
-    VirtualTime t;
-    std::atomic<bool> running{true};
-    VdataPlayer p = t.player(dir.filePath("none.vdata"));
-    EXPECT_EQ(p.run(running), VdataPlayer::OpenFailed);
+    std::unique_ptr<ReplaySource> source = ReplaySource::open(dir.filePath("none.vdata"));
+    EXPECT_FALSE(source->load());
+    EXPECT_TRUE(source->fault().what.contains("cannot open"));
 }
 
 TEST(VisionMsgSenderThread, ReplaysEveryRecordAsOneDatagramInOrder)
@@ -284,20 +314,21 @@ TEST(VisionMsgSenderThread, ReplaysEveryRecordAsOneDatagramInOrder)
         return got.size() == 8;
     }, 10000));
     ASSERT_TRUE(th.wait(10000));
-    EXPECT_EQ(th.result(), VdataPlayer::EndOfFile);
+    EXPECT_EQ(th.result(), ReplayPlayer::EndOfFile);
+    EXPECT_FALSE(th.fault().isSet());
     for (int i = 0; i < 8; ++i) EXPECT_EQ(got[size_t(i)], message(40 + i));
 }
 
 TEST(VisionMsgSenderThread, ClearingTheRunningFlagEndsALongWait)
 {
     ScopedWorkDir dir;
-    dir.write("r.vdata", recording({0, 3600 * 1000}));
+    dir.write("r.vdata", recording({0, 60000}));
     VisionMsgSenderThread th(dir.filePath("r.vdata"), 9);
     th.start();
     ASSERT_TRUE(waitUntil([&] { return th.sentCount() == 1; }, 10000));
     th.setRunning(false);
     ASSERT_TRUE(th.wait(10000));
-    EXPECT_EQ(th.result(), VdataPlayer::Stopped);
+    EXPECT_EQ(th.result(), ReplayPlayer::Stopped);
 }
 
 } // namespace

@@ -9,3 +9,7 @@ pw_add_test(match_pwctl_record_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PwctlRecor
 add_dependencies(match_pwctl_record_test pwctl)
 pw_add_test(match_demo_engine_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DemoEngineTest.cpp LIBS pw_referee pw_comm)
 add_dependencies(match_demo_engine_test demo_engine)
+pw_add_test(match_ssl_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/SslLogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match)
+pw_add_test(match_replay_player_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplayPlayerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match)

@@ -1,0 +1,145 @@
+#include "match/ReplaySource.h"
+
+#include "match/SslLogReader.h"
+#include "match/VdataFile.h"
+
+#include <QFile>
+#include <limits>
+
+namespace {
+
+class VdataSource : public ReplaySource
+{
+public:
+    explicit VdataSource(const QString& path) : m_path(path) {}
+    explicit VdataSource(const QByteArray& bytes) : m_bytes(bytes), m_inMemory(true) {}
+
+    bool load() override
+    {
+        const bool opened = m_inMemory ? m_reader.openBytes(m_bytes) : m_reader.open(m_path);
+        if (!opened) {
+            m_fault = FileFault{-1, QStringLiteral("cannot open %1: %2").arg(m_path, m_reader.errorString())};
+            return false;
+        }
+        if (!m_reader.scan()) m_fault = m_reader.fault();
+        const auto& records = m_reader.records();
+        for (int i = 0; i < records.size(); ++i)
+            addItem(records[i].timeMs * 1000000, i, ReplayKind::VisionRecord);
+        return true;
+    }
+    bool payload(int item, QByteArray* out) override
+    {
+        return m_reader.readMessage(m_reader.records().at(m_items.at(item).record), out);
+    }
+    qint64 offsetOf(int item) const override
+    {
+        return m_reader.records().at(m_items.at(item).record).offset - Vdata::kHeadSize;
+    }
+    bool isOfficialLog() const override { return false; }
+    const char* endNote() const override
+    {
+        switch (m_reader.problem()) {
+        case VdataReader::HeadCut: return "VisionMsgSenderThread: read ArchiveHead failed\n";
+        case VdataReader::MessageCut: return "VisionMsgSenderThread: read VisionMessage failed\n";
+        default: return nullptr;
+        }
+    }
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    bool m_inMemory = false;
+    VdataReader m_reader;
+};
+
+class SslLogSource : public ReplaySource
+{
+public:
+    explicit SslLogSource(const QString& path) : m_path(path) {}
+    explicit SslLogSource(const QByteArray& bytes) : m_bytes(bytes), m_inMemory(true) {}
+
+    bool load() override
+    {
+        const bool opened = m_inMemory ? m_reader.openBytes(m_bytes) : m_reader.open(m_path);
+        if (!opened) {
+            m_fault = m_reader.fault();
+            return false;
+        }
+        LogDecisions tracker;
+        const quint32 wanted = SslLogReader::typeBit(SslLog::Referee);
+        const bool sound = m_reader.scan(
+            [&](const SslLog::Record& r, const QByteArray& payload) {
+                const int record = m_reader.records().size() - 1;
+                if (r.type == SslLog::Vision2014) {
+                    addItem(r.timeNs, record, ReplayKind::Wrapper);
+                } else if (r.type == SslLog::Referee) {
+                    LogDecision d;
+                    const LogDecisions::Outcome o = tracker.add(payload.constData(), payload.size(), &d);
+                    if (o == LogDecisions::Unparsable) {
+                        if (m_unparsable++ == 0)
+                            m_firstUnparsable = FileFault{r.offset, QStringLiteral("the referee record does not hold a "
+                                                                                   "referee message")};
+                        return;
+                    }
+                    addItem(r.timeNs, record, ReplayKind::Referee);
+                    if (o == LogDecisions::Decision) {
+                        d.record = m_items.size() - 1;
+                        d.timeNs = m_items.last().timeNs;
+                        d.offset = r.offset;
+                        m_decisions.append(d);
+                    }
+                }
+            },
+            wanted);
+        if (!sound) m_fault = m_reader.fault();
+        return true;
+    }
+    bool payload(int item, QByteArray* out) override
+    {
+        return m_reader.readPayload(m_reader.records().at(m_items.at(item).record), out);
+    }
+    qint64 offsetOf(int item) const override { return m_reader.records().at(m_items.at(item).record).offset; }
+    bool isOfficialLog() const override { return true; }
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    bool m_inMemory = false;
+    SslLogReader m_reader;
+};
+
+bool looksLikeOfficialLog(const QByteArray& start, const QString& name)
+{
+    if (start.startsWith(SslLog::kMagic) || SslLog::looksGzipped(start.constData(), start.size())) return true;
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String(".log")) || lower.endsWith(QLatin1String(".gz"));
+}
+
+} // namespace
+
+void ReplaySource::addItem(qint64 rawTimeNs, int record, ReplayKind kind)
+{
+    if (m_items.isEmpty()) m_firstRaw = rawTimeNs;
+    // A foreign clock may jump anywhere; the difference must not overflow.
+    qint64 t = 0;
+    if (rawTimeNs > m_firstRaw && __builtin_sub_overflow(rawTimeNs, m_firstRaw, &t))
+        t = std::numeric_limits<qint64>::max() / 4;
+    if (!m_items.isEmpty()) t = qMax(t, m_items.last().timeNs);
+    m_items.append(ReplayItem{t, record, kind});
+}
+
+std::unique_ptr<ReplaySource> ReplaySource::open(const QString& path)
+{
+    QFile probe(path);
+    QByteArray start;
+    if (probe.open(QIODevice::ReadOnly)) start = probe.read(SslLog::kMagicSize);
+    if (looksLikeOfficialLog(start, path)) return std::make_unique<SslLogSource>(path);
+    return std::make_unique<VdataSource>(path);
+}
+
+std::unique_ptr<ReplaySource> ReplaySource::fromBytes(const QByteArray& bytes)
+{
+    if (looksLikeOfficialLog(bytes.left(SslLog::kMagicSize), QString()))
+        return std::make_unique<SslLogSource>(bytes);
+    return std::make_unique<VdataSource>(bytes);
+}
