@@ -80,7 +80,7 @@ TEST(PwctlReplay, BadInput)
         int code;
         const char* says;
     } cases[] = {
-        {{"replay", "cut.vdata", "--config", conf}, 1, "cut vision record"},
+        {{"replay", "cut.vdata", "--config", conf}, 1, "byte 208: the last record is cut"},
         {{"replay", "missing.vdata", "--config", conf}, 1, "cannot read"},
         {{"replay", "cut.vdata", "--config", conf, "--speed", "0"}, 2, "--speed"},
         {{"replay", "cut.vdata", "--config", dir.filePath("none.json")}, 3, "configuration"},

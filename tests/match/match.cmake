@@ -13,3 +13,6 @@ pw_add_test(match_ssl_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/SslLogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match)
 pw_add_test(match_replay_player_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplayPlayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match)
+pw_add_test(match_pwctl_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PwctlLogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match)
+add_dependencies(match_pwctl_log_test pwctl)
