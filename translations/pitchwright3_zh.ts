@@ -66,8 +66,12 @@
         <translation>选择数据文件</translation>
     </message>
     <message>
-        <source>Data Files(*.vdata)</source>
-        <translation>数据文件(*.vdata)</translation>
+        <source>Data Files(*.vdata;*.log;*.log.gz)</source>
+        <translation>数据文件(*.vdata;*.log;*.log.gz)</translation>
+    </message>
+    <message>
+        <source>Playback stops at %1</source>
+        <translation>回放停在 %1</translation>
     </message>
     <message>
         <source>STAGE</source>

@@ -11,6 +11,7 @@
 #include "field/VisionMonitor.h"
 #include "match/ProgramLauncher.h"
 #include "match/ProgramNames.h"
+#include "match/SslLogRecorder.h"
 #include "Resources/PwResources.h"
 #include "platform/ProcessControl.h"
 #include "vision/Client.h"
@@ -20,6 +21,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QToolButton>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -51,52 +57,77 @@ bool monitorShowsRobots(VisionMonitor* m)
     return false;
 }
 
-TEST(FullRun, DemoMatchFromLaunchToStop)
+// The demo simulator and engine started from the working-folder template for
+// a simulator match of the yellow team; only the programs started here are
+// ever ended.
+class DemoMatch
 {
+public:
+    void start()
+    {
+        for (const char* f : {"pitchwright_conf.json", "bin/Gloamrun", "bin/Tacticor-SSL", "Team/yellowteam.sh",
+                              "Team/Tacticor_Yellow.xml"})
+            copyFromTemplate(dir, f);
+        dir.write("Team/lua_scripts/config_yellow.json", "{}");
+        dir.write("Team/lua_scripts/Config_yellow.lua", "-- roles\n");
+
+        Config::setMessageHandler([](const QString&, const QString&) {});
+        Config::resetInstanceForTests();
+        cfg = Config::instance();
+        MatchSetup& setup = cfg->matchSetup();
+        setup.teams = 1;
+        setup.yellowSide = 1;
+        setup.mode = 2;
+        setup.envir = 1;
+        cfg->teamConfig(0)->setSelected(true);
+        cfg->soccerZooConfig()->setTeamSide(0, 1);
+        cfg->setEnvironment(SIMU);
+        cfg->setRefereeChannel("224.5.23.1", 10003, "", 0); // as the set-up wizard does for the simulator
+
+        std::vector<QString> notices;
+        ProgramLauncher launcher(LaunchSettings::fromConfig(SIMU, GAME), isProgramRunning,
+                                 [&](ProgramLauncher::Notice, const QString& t, const QString& x) {
+                                     notices.push_back(t + ": " + x);
+                                 });
+        ASSERT_TRUE(launcher.startBackgroundExes()) << (notices.empty() ? "" : qPrintable(notices.front()));
+        ours = launcher.launchedPids();
+        ASSERT_EQ(ours.size(), 2);
+        ASSERT_TRUE(waitUntil([&] { return anyRunning(ours, ProgramNames::engineImage()); }, 10000));
+        cfg->setEngineRunning(true);
+
+        hooks.closeProgram = [this](const QString& image) {
+            closed << image;
+            for (qint64 pid : findProgramProcesses(image))
+                if (ours.contains(pid)) ::kill(pid_t(pid), SIGTERM);
+        };
+        hooks.confirm = [](const QString&) { return true; };
+        hooks.critical = hooks.warning = [](const QString& t, const QString& x) { ADD_FAILURE() << qPrintable(t + x); };
+        client = std::make_unique<Client>(ClientSettings::fromConfig(*cfg));
+    }
+
+    ~DemoMatch()
+    {
+        for (qint64 pid : ours) ::kill(pid_t(pid), SIGKILL); // whatever is left, should a check have failed
+        Config::resetInstanceForTests();
+    }
+
     ScopedWorkDir dir;
-    for (const char* f : {"pitchwright_conf.json", "bin/Gloamrun", "bin/Tacticor-SSL", "Team/yellowteam.sh",
-                          "Team/Tacticor_Yellow.xml"})
-        copyFromTemplate(dir, f);
-    dir.write("Team/lua_scripts/config_yellow.json", "{}");
-    dir.write("Team/lua_scripts/Config_yellow.lua", "-- roles\n");
-
-    Config::setMessageHandler([](const QString&, const QString&) {});
-    Config::resetInstanceForTests();
-    Config* cfg = Config::instance();
-    MatchSetup& setup = cfg->matchSetup();
-    setup.teams = 1;
-    setup.yellowSide = 1;
-    setup.mode = 2;
-    setup.envir = 1;
-    cfg->teamConfig(0)->setSelected(true);
-    cfg->soccerZooConfig()->setTeamSide(0, 1);
-    cfg->setEnvironment(SIMU);
-    cfg->setRefereeChannel("224.5.23.1", 10003, "", 0); // as the set-up wizard does for the simulator
-
-    std::vector<QString> notices;
-    ProgramLauncher launcher(LaunchSettings::fromConfig(SIMU, GAME), isProgramRunning,
-                             [&](ProgramLauncher::Notice, const QString& t, const QString& x) {
-                                 notices.push_back(t + ": " + x);
-                             });
-    ASSERT_TRUE(launcher.startBackgroundExes()) << (notices.empty() ? "" : qPrintable(notices.front()));
-    const QList<qint64> ours = launcher.launchedPids();
-    ASSERT_EQ(ours.size(), 2);
-    ASSERT_TRUE(waitUntil([&] { return anyRunning(ours, ProgramNames::engineImage()); }, 10000));
-    cfg->setEngineRunning(true);
-
-    // Only the programs this test started are ended.
+    Config* cfg = nullptr;
+    QList<qint64> ours;
     QStringList closed;
     RefereePageHooks hooks;
-    hooks.closeProgram = [&](const QString& image) {
-        closed << image;
-        for (qint64 pid : findProgramProcesses(image))
-            if (ours.contains(pid)) ::kill(pid_t(pid), SIGTERM);
-    };
-    hooks.confirm = [](const QString&) { return true; };
-    hooks.critical = hooks.warning = [](const QString& t, const QString& x) { ADD_FAILURE() << qPrintable(t + x); };
-    Client client(ClientSettings::fromConfig(*cfg));
+    std::unique_ptr<Client> client;
+};
+
+TEST(FullRun, DemoMatchFromLaunchToStop)
+{
+    DemoMatch demo;
+    ASSERT_NO_FATAL_FAILURE(demo.start());
+    const ScopedWorkDir& dir = demo.dir;
+    const QList<qint64>& ours = demo.ours;
+    const QStringList& closed = demo.closed;
     {
-        CompetionRefereePage page(nullptr, hooks, &client);
+        CompetionRefereePage page(nullptr, demo.hooks, demo.client.get());
         page.resize(1095, 600);
         page.show();
         page.setModeType("game");
@@ -151,8 +182,46 @@ TEST(FullRun, DemoMatchFromLaunchToStop)
             return !anyRunning(ours, ProgramNames::engineImage()) && !anyRunning(ours, ProgramNames::simulatorImage());
         }, 10000));
     }
-    for (qint64 pid : ours) ::kill(pid_t(pid), SIGKILL); // whatever is left, should a check have failed
-    Config::resetInstanceForTests();
+}
+
+// REC during a demo match also writes an official log; it opens in
+// pwctl log-info with vision from every camera and the decisions pressed.
+TEST(FullRun, RecordingOfADemoMatchOpensInLogInfo)
+{
+    DemoMatch demo;
+    ASSERT_NO_FATAL_FAILURE(demo.start());
+    QString vdata;
+    {
+        CompetionRefereePage page(nullptr, demo.hooks, demo.client.get());
+        page.setModeType("game");
+        page.enterMatch();
+        ASSERT_TRUE(page.monitorActive());
+        ASSERT_TRUE(waitUntil([&] { return monitorShowsRobots(page.monitor()); }, 15000));
+        page.findChild<QToolButton*>("recTB")->setChecked(true);
+        ASSERT_TRUE(waitUntil([&] { return page.recorder().fileOpen(); }, 5000));
+        vdata = page.recorder().currentFile();
+        waitUntil([] { return false; }, 500);
+        page.onStopPress();
+        waitUntil([] { return false; }, 300);
+        page.onYKickOffPress();
+        waitUntil([] { return false; }, 300);
+        page.onStartPress();
+        waitUntil([] { return false; }, 500);
+        page.findChild<QToolButton*>("recTB")->setChecked(false);
+        page.stopCompetition();
+    }
+    QProcess info;
+    info.start(builtProgram("pwctl"), {"log-info", SslLogRecorder::pathBeside(vdata), "--json"});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_EQ(info.exitCode(), 0) << info.readAllStandardError().constData();
+    const QJsonObject json = QJsonDocument::fromJson(info.readAllStandardOutput()).object();
+    EXPECT_TRUE(json["indexed"].toBool());
+    const QJsonArray cameras = json["cameras"].toArray();
+    EXPECT_EQ(cameras.size(), 4) << "the demo simulator's cameras";
+    for (const QJsonValue& c : cameras) EXPECT_GT(c.toObject()["frames"].toInt(), 20) << c.toObject()["id"].toInt();
+    QStringList pressed;
+    for (const QJsonValue& d : json["decisions"].toArray()) pressed << d.toObject()["command"].toString();
+    EXPECT_EQ(pressed, (QStringList{"STOP", "PREPARE_KICKOFF_YELLOW", "NORMAL_START"}));
 }
 
 } // namespace

@@ -16,7 +16,13 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using testlog::Rec;
 
@@ -72,6 +78,62 @@ std::vector<Arrival> receive(QUdpSocket& rx, size_t count, const QElapsedTimer& 
     }
     return got;
 }
+
+// A receiver that takes the kernel's arrival stamp of each datagram, so the
+// test's own scheduling does not blur the rhythm it measures.
+class StampedReceiver
+{
+public:
+    explicit StampedReceiver(quint16 port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const int on = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_bound = ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~StampedReceiver() { ::close(m_fd); }
+    bool bound() const { return m_bound; }
+
+    // Arrival times in microseconds (kernel clock), until count came or time is up.
+    std::vector<Arrival> receive(size_t count, int timeoutMs)
+    {
+        std::vector<Arrival> got;
+        QElapsedTimer clock;
+        clock.start();
+        char data[65536];
+        char control[256];
+        while (got.size() < count && clock.elapsed() < timeoutMs) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            iovec io{data, sizeof data};
+            msghdr m{};
+            m.msg_iov = &io;
+            m.msg_iovlen = 1;
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(m_fd, &m, 0);
+            if (n < 0) continue;
+            qint64 at = -1;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec ts;
+                    std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+                    at = qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+                }
+            }
+            got.push_back(Arrival{at, QByteArray(data, int(n))});
+        }
+        return got;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_bound = false;
+};
 
 // An irregular rhythm: bursts, pauses, two packets at the same moment.
 std::vector<Rec> rhythm()
@@ -141,8 +203,8 @@ TEST(PwctlReplay, OfficialLogKeepsItsRhythmAtOneAndFourTimes)
     const std::vector<Rec> log = rhythm();
     dir.write("r.log", testlog::write(log, false, true));
     const double spanUs = double(log.back().timeNs - log.front().timeNs) / 1000;
-    QUdpSocket rx;
-    ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), kRawPort));
+    StampedReceiver rx(kRawPort);
+    ASSERT_TRUE(rx.bound());
 
     double measuredAtOne = 0;
     for (double speed : {1.0, 4.0}) {
@@ -150,9 +212,7 @@ TEST(PwctlReplay, OfficialLogKeepsItsRhythmAtOneAndFourTimes)
         QProcess p;
         p.start(builtProgram("pwctl"), {"replay", "r.log", "--config", dir.filePath("pitchwright_conf.json"),
                                         "--speed", QString::number(speed)});
-        QElapsedTimer clock;
-        clock.start();
-        const std::vector<Arrival> got = receive(rx, log.size(), clock);
+        const std::vector<Arrival> got = rx.receive(log.size(), 20000);
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         ASSERT_EQ(got.size(), log.size());

@@ -4,11 +4,16 @@
 #include "app/Config.h"
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
+#include "field/VisionMonitor.h"
+#include "match/SslLogRecorder.h"
+#include "match/SslLogSummary.h"
 #include "match/VdataFile.h"
+#include "match/VisionMsgSenderThread.h"
 #include "referee.pb.h"
 #include "ssl_simulation_control.pb.h"
 #include "vision/Client.h"
 
+#include "SslLogTestSupport.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -24,6 +29,7 @@
 #include <QToolButton>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -756,6 +762,100 @@ TEST_F(RefereePage, PlaybackAsksForAFileAndCancelUnchecksTheButton)
 } // namespace
 
 namespace {
+
+bool monitorShowsRobots(VisionMonitor* m)
+{
+    for (int team = 0; team < 2; ++team)
+        for (int n = 1; n <= 12; ++n)
+            if (m->robotItem(team, n)) return true;
+    return false;
+}
+
+// An official log plays into the console's own vision input (merged, as the
+// client takes records here) and its decisions go to the referee port.
+TEST_F(RefereePage, PlaybackOfAnOfficialLogShowsItAndSendsItsDecisions)
+{
+    CompetionRefereePage* p = makePage();
+    workDir.write("match.log.gz", testlog::write(testlog::match(1.0), true, true));
+    recordingToPlay = workDir.filePath("match.log.gz");
+    w("playbackBtn")->setChecked(true);
+    ASSERT_NE(p->playbackThread(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return monitorShowsRobots(p->monitor()); }, 10000));
+    std::vector<int> commands;
+    EXPECT_TRUE(waitUntil([&] {
+        for (int c : receivedCommands()) commands.push_back(c);
+        return std::find(commands.begin(), commands.end(), int(Cmd::FORCE_START)) != commands.end();
+    }, 10000));
+    EXPECT_EQ(commands.front(), int(Cmd::STOP));
+    EXPECT_TRUE(waitUntil([&] { return p->playbackThread()->isFinished(); }, 10000));
+    EXPECT_TRUE(w("playbackBtn")->isChecked()); // stays until the operator ends it
+    EXPECT_TRUE(text("recordStateLB").isEmpty());
+    w("playbackBtn")->setChecked(false);
+    EXPECT_EQ(p->playbackThread(), nullptr);
+}
+
+TEST_F(RefereePage, PlaybackOfADamagedLogSaysWhereItStops)
+{
+    CompetionRefereePage* p = makePage();
+    const QByteArray whole = testlog::write(testlog::match(1.0), false, true);
+    workDir.write("cut.log", whole.left(whole.size() - 1000));
+    recordingToPlay = workDir.filePath("cut.log");
+    w("playbackBtn")->setChecked(true);
+    ASSERT_TRUE(waitUntil([&] { return text("recordStateLB").startsWith("Playback stops at byte"); }, 10000))
+        << qPrintable(text("recordStateLB"));
+    EXPECT_TRUE(waitUntil([&] { return p->playbackThread()->isFinished(); }, 10000));
+    EXPECT_GT(p->playbackThread()->sentCount(), 100); // everything before the damage
+    w("playbackBtn")->setChecked(false);
+    EXPECT_TRUE(text("recordStateLB").isEmpty());
+}
+
+// REC also writes an official log beside the .vdata: the SSL-Vision packets
+// as they arrived and the decisions the page sent.
+TEST_F(RefereePage, RecordingWritesAnOfficialLogBesideTheVdata)
+{
+    const quint16 rawPort = 54611;
+    cfg->matchSetup().teams = 1;
+    cfg->setEngineRunning(true);
+    CompetionRefereePage* p = makePage();
+    ClientSettings s;
+    s.onlyForReferee = true;
+    s.vision.rawVisionPort = rawPort;
+    client->setSettings(s);
+    p->setModeType(GAME);
+    p->enterMatch();
+    ASSERT_TRUE(p->monitorActive());
+    received();
+
+    int frame = 0;
+    auto sendFrames = [&](int n) {
+        for (int i = 0; i < n; ++i, ++frame) {
+            sendTo(rawPort, testlog::wrapper(frame % 2, frame));
+            waitUntil([] { return false; }, 5);
+        }
+    };
+    w<QToolButton>("recTB")->setChecked(true);
+    sendFrames(2);
+    ASSERT_TRUE(waitUntil([&] { return p->recorder().fileOpen(); }, 5000));
+    const QString vdata = p->recorder().currentFile();
+    sendFrames(10);
+    p->onStopPress();
+    sendFrames(4);
+    p->onForceStartPress();
+    sendFrames(6);
+    ASSERT_TRUE(waitUntil([&] { return p->officialLog().recordCount() >= 22; }, 5000))
+        << p->officialLog().recordCount();
+    w<QToolButton>("recTB")->setChecked(false);
+    EXPECT_FALSE(p->officialLog().isRecording());
+
+    const SslLogSummary log = SslLogSummary::read(SslLogRecorder::pathBeside(vdata));
+    EXPECT_FALSE(log.hasProblems()) << qPrintable(log.fault.describe());
+    EXPECT_TRUE(log.indexed);
+    EXPECT_EQ(log.framesPerCamera.keys(), (QList<int>{0, 1}));
+    ASSERT_EQ(log.decisions.size(), 2);
+    EXPECT_EQ(log.decisions[0].command, int(Cmd::STOP));
+    EXPECT_EQ(log.decisions[1].command, int(Cmd::FORCE_START));
+    EXPECT_TRUE(text("recordStateLB").isEmpty());
+}
 
 TEST_F(RefereePage, TransferCopiesTheTrainingScriptOnce)
 {

@@ -1,10 +1,11 @@
 pw_add_test(match_launcher_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramLauncherTest.cpp LIBS pw_match)
 pw_add_test(match_vdata_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/VdataTest.cpp LIBS pw_match)
 pw_add_test(match_status_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/StatusReportsTest.cpp LIBS pw_match)
-pw_add_test(match_referee_page_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereePageTest.cpp LIBS pw_match_gui GUI)
+pw_add_test(match_referee_page_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereePageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match_gui GUI)
 # Starts the demo simulator and engine: they must be built first.
 pw_add_test(match_full_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/FullRunTest.cpp LIBS pw_match_gui GUI TIMEOUT 180)
-add_dependencies(match_full_run_test Gloamrun demo_engine)
+add_dependencies(match_full_run_test Gloamrun demo_engine pwctl)
 pw_add_test(match_pwctl_record_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PwctlRecordTest.cpp LIBS pw_match pw_comm)
 add_dependencies(match_pwctl_record_test pwctl)
 pw_add_test(match_demo_engine_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DemoEngineTest.cpp LIBS pw_referee pw_comm)
