@@ -6,7 +6,7 @@
 #include <zlib.h>
 
 namespace {
-constexpr int kInputChunk = 64 * 1024;
+constexpr int kInputChunk = 128 * 1024;
 constexpr int kGzipTrailer = 8;
 constexpr int kAutoHeader = 15 + 32; // gzip or zlib framing, detected
 constexpr int kRawDeflate = -15;
@@ -17,7 +17,7 @@ struct GzipReader::Z {
     bool live = false;
 };
 
-GzipReader::GzipReader(QIODevice* device) : m_device(device), m_z(new Z), m_ring(new unsigned char[kWindow])
+GzipReader::GzipReader(QIODevice* device) : m_device(device), m_z(new Z), m_ring(new unsigned char[kRing])
 {
     m_in.resize(kInputChunk);
     begin();
@@ -58,6 +58,7 @@ bool GzipReader::begin()
     m_stopped = false;
     m_outPos = 0;
     m_ringPos = 0;
+    m_ringFill = 0;
     m_inPos = 0;
     if (!m_device->seek(0)) {
         setFault(QStringLiteral("cannot read the file: %1").arg(m_device->errorString()));
@@ -95,6 +96,7 @@ bool GzipReader::restore(const Point& p)
     inflateSetDictionary(&s, reinterpret_cast<const Bytef*>(p.window.constData()), uInt(p.window.size()));
     std::memcpy(m_ring.get(), p.window.constData(), size_t(p.window.size()));
     m_ringPos = p.window.size();
+    m_ringFill = p.window.size();
     m_outPos = p.out;
     return true;
 }
@@ -115,14 +117,14 @@ void GzipReader::addPointHere()
     p.in = m_inPos - m_z->s.avail_in;
     p.out = m_outPos;
     p.bits = m_z->s.data_type & 7;
-    // The ring holds the latest output; before it wrapped, only [0, ringPos).
+    // The ring holds the latest output; the window may wrap round its end.
     const int have = int(std::min<qint64>(m_outPos, kWindow));
     p.window.resize(have);
-    if (have < kWindow || m_ringPos == kWindow) {
+    if (m_ringPos >= have) {
         std::memcpy(p.window.data(), m_ring.get() + m_ringPos - have, size_t(have));
     } else {
-        const int tail = kWindow - m_ringPos;
-        std::memcpy(p.window.data(), m_ring.get() + m_ringPos, size_t(tail));
+        const int tail = have - m_ringPos;
+        std::memcpy(p.window.data(), m_ring.get() + kRing - tail, size_t(tail));
         std::memcpy(p.window.data() + tail, m_ring.get(), size_t(m_ringPos));
     }
     m_points.push_back(std::move(p));
@@ -133,7 +135,7 @@ void GzipReader::addPointHere()
 int GzipReader::inflateSome()
 {
     z_stream& s = m_z->s;
-    if (m_ringPos == kWindow) m_ringPos = 0;
+    if (m_ringPos == kRing) m_ringPos = 0;
     while (!m_stopped) {
         if (s.avail_in == 0 && !refill()) {
             if (m_inMember || m_trailerLeft > 0) {
@@ -161,12 +163,15 @@ int GzipReader::inflateSome()
             m_inMember = true;
         }
         s.next_out = m_ring.get() + m_ringPos;
-        s.avail_out = uInt(kWindow - m_ringPos);
+        s.avail_out = uInt(kRing - m_ringPos);
         const uInt inBefore = s.avail_in;
-        const int ret = inflate(&s, Z_BLOCK);
-        const int produced = (kWindow - m_ringPos) - int(s.avail_out);
+        // Stopping at block boundaries costs; only where a point is due.
+        const bool wantPoint = m_points.empty() || m_outPos >= m_points.back().out + kSpan;
+        const int ret = inflate(&s, wantPoint ? Z_BLOCK : Z_NO_FLUSH);
+        const int produced = (kRing - m_ringPos) - int(s.avail_out);
         m_ringPos += produced;
         m_outPos += produced;
+        m_ringFill = std::min(kRing, m_ringFill + produced);
         if (ret == Z_DATA_ERROR || ret == Z_NEED_DICT || ret == Z_MEM_ERROR || ret == Z_STREAM_ERROR) {
             setFault(QStringLiteral("damaged gzip data near compressed byte %1 (%2)")
                          .arg(m_inPos - s.avail_in)
@@ -179,7 +184,7 @@ int GzipReader::inflateSome()
         }
         // At a block boundary the stream can be restarted later.
         const bool boundary = (s.data_type & 128) && !(s.data_type & 64);
-        if (boundary && ret != Z_STREAM_END &&
+        if (wantPoint && boundary && ret != Z_STREAM_END &&
             (m_points.empty() || m_outPos >= m_points.back().out + kSpan))
             addPointHere();
         if (ret == Z_STREAM_END) {
@@ -191,14 +196,34 @@ int GzipReader::inflateSome()
     return 0;
 }
 
+// Copies [from, to) out of the ring, which holds the output just before m_outPos.
+void GzipReader::copyFromRing(qint64 from, qint64 to, char* out) const
+{
+    int at = m_ringPos - int(m_outPos - from);
+    if (at < 0) at += kRing;
+    for (qint64 left = to - from; left > 0;) {
+        const int piece = int(std::min<qint64>(left, kRing - at));
+        std::memcpy(out, m_ring.get() + at, size_t(piece));
+        out += piece;
+        left -= piece;
+        at = (at + piece) % kRing;
+    }
+}
+
 qint64 GzipReader::read(qint64 offset, char* out, qint64 n)
 {
     if (offset < 0 || n <= 0) return 0;
     if (m_endSize >= 0 && offset >= m_endSize) return 0;
     if (!m_fault.isEmpty() && offset >= m_faultOut) return 0;
 
-    const bool behind = offset < m_outPos;
-    if (behind || offset - m_outPos > 2 * kSpan) {
+    qint64 copied = 0;
+    if (offset < m_outPos && offset >= m_outPos - m_ringFill) {
+        // Just inflated: still in the ring.
+        const qint64 to = std::min(m_outPos, offset + n);
+        copyFromRing(offset, to, out);
+        copied = to - offset;
+    } else if (offset < m_outPos || offset - m_outPos > 2 * kSpan) {
+        const bool behind = offset < m_outPos;
         const auto after = std::upper_bound(m_points.begin(), m_points.end(), offset,
                                             [](qint64 o, const Point& p) { return o < p.out; });
         if (after != m_points.begin()) {
@@ -211,7 +236,6 @@ qint64 GzipReader::read(qint64 offset, char* out, qint64 n)
         }
     }
 
-    qint64 copied = 0;
     while (copied < n) {
         const int produced = inflateSome();
         if (produced == 0) break;

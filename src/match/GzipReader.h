@@ -19,7 +19,8 @@ class GzipReader
 {
 public:
     static constexpr qint64 kSpan = 1 << 20;
-    static constexpr int kWindow = 32768;
+    static constexpr int kWindow = 32768;     // deflate's history
+    static constexpr int kRing = 256 * 1024; // output buffer, holds at least the history
 
     // device: open for reading and seekable; not owned, must outlive this.
     explicit GzipReader(QIODevice* device);
@@ -51,6 +52,7 @@ private:
     bool refill();
     int inflateSome();
     void addPointHere();
+    void copyFromRing(qint64 from, qint64 to, char* out) const;
     void setFault(const QString& what);
     void endZlib();
 
@@ -61,6 +63,7 @@ private:
     qint64 m_inPos = 0; // compressed offset just after the bytes in m_in
     std::unique_ptr<unsigned char[]> m_ring;
     int m_ringPos = 0;
+    int m_ringFill = 0; // valid bytes in the ring, ending at m_ringPos
     qint64 m_outPos = 0;
     bool m_raw = false;       // restarted from a point: raw deflate, no gzip framing
     bool m_inMember = true;   // inside a gzip member (its end not yet seen)

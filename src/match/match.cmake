@@ -1,6 +1,5 @@
 # pw_match: launcher, recording and playback (.vdata and official game logs),
 # status channels (widget-free).
-find_package(ZLIB REQUIRED)
 add_library(pw_match STATIC
   ProgramNames.h
   ProgramLauncher.h ProgramLauncher.cpp

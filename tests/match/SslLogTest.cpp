@@ -242,6 +242,12 @@ TEST(GzipReader, RandomReadsMatchTheDataAcrossMembersAndRestartPoints)
     const QByteArray all = first + second;
 
     GzipReader reader(&compressed);
+    // Overlapping reads front to back come partly from what was just inflated.
+    for (qint64 at = 0; at < 2 * 1024 * 1024; at += 70000) {
+        QByteArray got(100000, '\0');
+        ASSERT_EQ(reader.read(at, got.data(), got.size()), got.size()) << at;
+        ASSERT_EQ(got, all.mid(int(at), got.size())) << at;
+    }
     std::mt19937 rng(5);
     for (int i = 0; i < 60; ++i) {
         const qint64 at = rng() % all.size();
