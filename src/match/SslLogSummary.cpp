@@ -94,7 +94,7 @@ QString SslLogSummary::table() const
 {
     QString text;
     QTextStream out(&text);
-    auto row = [&](const QString& name, const QString& value) { out << name.leftJustified(14) << value << "\n"; };
+    auto row = [&](const QString& name, const QString& value) { out << name.leftJustified(16) << value << "\n"; };
     row(QStringLiteral("File"), path);
     if (!opened) {
         row(QStringLiteral("Problem"), fault.describe());

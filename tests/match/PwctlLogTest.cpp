@@ -154,10 +154,10 @@ TEST(PwctlLogInfo, ShowsWhatTheLogHolds)
     dir.write("match.log.gz", testlog::write(testlog::match(2.0), true, true));
     QByteArray out;
     ASSERT_EQ(runPwctl({"log-info", "match.log.gz"}, &out), 0) << out.constData();
-    for (const char* line : {"Format        gzip", "Indexed       yes", "Duration      0:01.987 (1.987 s)",
-                             "Cameras       2 (0, 1)", "camera 1    120 frames, 60.4 per second",
-                             "Teams         yellow \"Yellow Hawks\", blue \"Blue Foxes\"", "Decisions     3",
-                             "0:00.501  STOP", "0:01.001  FORCE_START", "0:01.501  HALT", "Problem       none"})
+    for (const char* line : {"Format          gzip", "Indexed         yes", "Duration        0:01.987 (1.987 s)",
+                             "Cameras         2 (0, 1)", "camera 1      120 frames, 60.4 per second",
+                             "Teams           yellow \"Yellow Hawks\", blue \"Blue Foxes\"", "Decisions       3",
+                             "0:00.501  STOP", "0:01.001  FORCE_START", "0:01.501  HALT", "Problem         none"})
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.constData();
 
     ASSERT_EQ(runPwctl({"log-info", "match.log.gz", "--json"}, &out), 0);
@@ -181,7 +181,7 @@ TEST(PwctlLogInfo, SaysWhatIsWrongAndWhere)
         int code;
         const char* says;
     } cases[] = {
-        {{"log-info", "cut.log"}, 1, "Problem       byte "},
+        {{"log-info", "cut.log"}, 1, "Problem         byte "},
         {{"log-info", "cut.log"}, 1, "runs 7 bytes past the end of the file"},
         {{"log-info", "text.log"}, 1, "not an SSL game log"},
         {{"log-info", "missing.log"}, 1, "cannot open"},

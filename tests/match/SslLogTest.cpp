@@ -302,9 +302,9 @@ TEST(SslLogSummary, CountsCamerasDecisionsAndTeams)
     EXPECT_TRUE(s.hasProblems());
 
     const QString table = s.table();
-    for (const char* line : {"Indexed       yes", "camera 0    3 frames", "Cameras       2 (0, 1)", "STOP",
-                             "FORCE_START", "Teams         yellow \"Yellow Hawks\", blue \"Blue Foxes\"",
-                             "Unreadable    1 vision record(s)"})
+    for (const char* line : {"Indexed         yes", "camera 0      3 frames", "Cameras         2 (0, 1)", "STOP",
+                             "FORCE_START", "Teams           yellow \"Yellow Hawks\", blue \"Blue Foxes\"",
+                             "Unreadable      1 vision record(s)"})
         EXPECT_TRUE(table.contains(line)) << line << "\n" << qPrintable(table);
     const QJsonObject json = s.json();
     EXPECT_EQ(json["decisions"].toArray().at(2).toObject()["command"].toString(), "FORCE_START");
