@@ -1,6 +1,5 @@
 #include "scripts/ScriptCatalogue.h"
 
-#include "app/AtomicFile.h"
 #include "app/Config.h"
 #include "app/Logger.h"
 
@@ -128,35 +127,39 @@ void ScriptCatalogue::addPackage(const QString& name)
     m_packages[name] = copy;
 }
 
-void ScriptCatalogue::rewritePackageFiles()
+QVector<PackageRewrite> ScriptCatalogue::rewritePackageFiles(const QStringList& deleted)
 {
+    QVector<PackageRewrite> report;
+    enterStartupDirectory();
     for (const QString& file : opponentFiles()) {
         const QString base = QFileInfo(file).completeBaseName();
         const QString path = packageFilePath(base);
-        // Re-read the file: a package saved during this run has no selection in
-        // memory yet, and the rewrite must never drop a name that still exists.
+        PackageRewrite r = dropMissingScripts(path);
+        // Re-read: a package saved during this run has no selection in memory yet.
         const PackageParse parsed = parsePackageFile(path);
-        if (!parsed.opened || !parsed.hasTable) continue; // not a package: leave it alone
-        m_selections[base] = parsed.selection;
-
-        const QStringList plays = m_packages.contains(base) ? m_packages[base].names : m_names;
-        QVector<PackageRow> rows;
-        for (const QString& play : plays) rows << PackageRow{play, parsed.selection.value(play)};
-        // Keep the operator's description lines.
-        const QByteArray out = packageDescriptionBytes(path) + packageFileText(rows, false, {}, false);
-        QString error;
-        if (!writeFileAtomically(path, out, &error)) {
-            PW_LOG(LOG_WARN, "WARN Config::rewritePackageFiles():", "rewrite %s failed: %s\n", qPrintable(path),
-                   qPrintable(error));
+        if (parsed.hasTable) m_selections[base] = parsed.selection;
+        if (r.outcome == PackageRewrite::Unchanged) continue;
+        if (r.outcome == PackageRewrite::LeftAlone) {
+            PW_LOG(LOG_WARN, "WARN Config::rewritePackageFiles():", "%s left unchanged: %s\n", qPrintable(path),
+                   qPrintable(r.reason));
+            // Worth the operator's attention only when it may name a script that is gone.
+            bool concerned = !r.dropped.isEmpty();
+            if (!concerned) {
+                QFile in(path);
+                const QByteArray text = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+                for (const QString& name : deleted) concerned = concerned || text.contains(name.toUtf8());
+            }
+            if (!concerned) continue;
         }
+        report << r;
     }
+    return report;
 }
 
-bool ScriptCatalogue::removeFromTemplates(const QString& reference) const
+bool ScriptCatalogue::removeFromTemplates(const QString& reference, QString* error) const
 {
-    return ::removeFromTemplates(reference);
+    return ::removeFromTemplates(reference, error);
 }
-
 PackageCatalogue& ScriptCatalogue::packageCatalogue(const QString& name)
 {
     return m_packages[name];

@@ -45,10 +45,13 @@ public:
     void readTeamStrategy();
     // Rebuilds plays, bash lists and package names from the tree.
     void loadPlayCatalogue();
-    // Rewrites the table of every package file, dropping names whose script is gone.
-    void rewritePackageFiles();
+    // Takes names whose script is gone out of every package file. Returns what
+    // the operator should hear of: files rewritten, and files left unchanged
+    // because they could not be fully understood although they name a missing
+    // script or one of `deleted` (bash names just deleted).
+    QVector<PackageRewrite> rewritePackageFiles(const QStringList& deleted = QStringList());
     void addPackage(const QString& name);
-    bool removeFromTemplates(const QString& reference) const;
+    bool removeFromTemplates(const QString& reference, QString* error = nullptr) const;
 
     const QStringList& playTitles() const { return m_titles; }
     const QStringList& playNames() const { return m_names; }

@@ -3,7 +3,9 @@
 #include "app/AtomicFile.h"
 #include "app/Logger.h"
 #include "app/TextEncoding.h"
+#include "scripts/PackageFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,35 +16,12 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
-// Blanks, tabs, form feeds, vertical tabs, CR and LF.
-QString trimSpace(const QString& s)
+// Text ends at a NUL byte on both paths (the GBK codec alone would go on).
+QString decodeAs(QByteArray bytes, bool gbk)
 {
-    int b = 0;
-    int e = s.size();
-    auto space = [](QChar c) {
-        return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\n';
-    };
-    while (b < e && space(s[b])) ++b;
-    while (e > b && space(s[e - 1])) --e;
-    return s.mid(b, e - b);
-}
-
-QString decodeAs(const QByteArray& bytes, bool gbk)
-{
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0) bytes.truncate(nul);
     return gbk ? decodeGbk(bytes) : QString::fromUtf8(bytes);
-}
-
-QString readDecoded(const QString& path, bool* ok)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        return QString();
-    }
-    *ok = true;
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
-    return detectFileEncoding(path) == TextEncoding::Gbk ? decodeGbk(bytes) : QString::fromUtf8(bytes);
 }
 
 QStringList existingNames(const QString& play, const QStringList& parts)
@@ -132,45 +111,14 @@ QByteArray packageDescriptionBytes(const QString& path)
 PackageParse parsePackageFile(const QString& path)
 {
     PackageParse result;
-    bool ok = false;
-    const QString text = readDecoded(path, &ok);
-    if (!ok) return result;
-    result.opened = true;
-
-    bool inTable = false;
-    for (QString line : text.split('\n')) {
-        QString comment;
-        const int dash = line.indexOf("--");
-        if (dash >= 0) {
-            comment = line.mid(dash);
-            line.truncate(dash);
-        }
-        if (!inTable) {
-            if (line.startsWith("gOppoConfig")) {
-                inTable = true;
-                result.hasTable = true;
-            }
-            continue;
-        }
-        if (line.startsWith('}')) break;
-        const int eq = line.indexOf('=');
-        if (eq < 0) continue;
-        const QString key = trimSpace(line.left(eq));
-        const int q1 = line.indexOf('"');
-        const int q2 = line.lastIndexOf('"');
-        if (q1 >= 0 && q2 != q1) {
-            result.selection[key] = existingNames(key, line.mid(q1 + 1, q2 - q1 - 1).split("\",\""));
-            continue;
-        }
-        const int b1 = line.indexOf('{');
-        const int b2 = line.lastIndexOf('}');
-        if (b1 >= 0 && b2 > b1) {
-            if (!comment.isEmpty())
-                result.selection[key] = existingNames(key, (comment + line.mid(b1, b2 - b1 + 1)).split("\",\""));
-            else
-                result.bareKeys << key;
-        }
-    }
+    const PackageFile file = PackageFile::read(path);
+    result.opened = file.opened();
+    result.hasTable = file.hasTable();
+    result.understood = file.understood();
+    result.issues = file.issues();
+    const PackageSelection chosen = file.selection();
+    for (auto it = chosen.begin(); it != chosen.end(); ++it) result.selection[it.key()] = existingNames(it.key(), it.value());
+    result.bareKeys = file.emptyPlays();
     return result;
 }
 
@@ -233,10 +181,14 @@ int readPackageDescription(const QString& path, QStringList& lines)
         } else if (!line.isEmpty() && static_cast<unsigned char>(line[0]) == 0xEF) {
             break;
         }
+        // As for the table, a NUL byte ends the package's text.
+        const int nul = line.indexOf('\0');
+        if (nul >= 0) line.truncate(nul);
         if (!line.startsWith("--")) break;
         const QByteArray body = line.mid(2);
-        lines << decodeText(body).trimmed();
+        lines << decodeAs(body, detectTextEncoding(body) == TextEncoding::Gbk).trimmed();
         ++count;
+        if (nul >= 0) break;
     }
     return count;
 }
@@ -327,36 +279,155 @@ PackageSaveResult savePackageFile(const QString& rawName, const QStringList& des
     return PackageSaveResult::Saved;
 }
 
-bool removeFromTemplates(const QString& reference)
+PackageRewrite dropMissingScripts(const QString& path)
 {
-    if (reference.isEmpty()) return false;
+    PackageRewrite result;
+    result.path = path;
+    const PackageFile file = PackageFile::read(path);
+    if (!file.opened()) {
+        result.outcome = PackageRewrite::LeftAlone;
+        result.reason = QCoreApplication::translate("PackageFile", "it cannot be read");
+        return result;
+    }
+    if (!file.hasTable()) return result; // not a package
+    auto exists = [](const QString& play, const QString& name) {
+        return QFileInfo(scriptDir("Default", play) + name + ".lua").isFile();
+    };
+    PackageSelection expected;
+    for (const PackageFile::Entry& e : file.entries()) {
+        QStringList kept;
+        for (const PackageFile::Name& n : e.names) {
+            if (exists(e.play, n.value)) kept << n.value;
+            else result.dropped << e.play + ": " + n.value;
+        }
+        expected.remove(e.play);
+        if (!kept.isEmpty()) expected.insert(e.play, kept);
+    }
+    if (!file.understood()) {
+        result.outcome = PackageRewrite::LeftAlone;
+        result.reason = file.issues().join("; ");
+        return result;
+    }
+    if (result.dropped.isEmpty()) return result;
+
+    const QByteArray out = file.without(exists);
+    // The new text must read back as exactly the names that are kept.
+    const PackageFile check = PackageFile::parse(out);
+    if (!check.understood() || check.selection() != expected) {
+        result.outcome = PackageRewrite::LeftAlone;
+        result.reason = QCoreApplication::translate("PackageFile", "the shortened table would not read back as intended");
+        PW_LOG(LOG_WARN, "WARN dropMissingScripts():", "%s: rewrite does not read back; left unchanged\n",
+               qPrintable(path));
+        return result;
+    }
+    QString error;
+    if (!writeFileAtomically(path, out, &error)) {
+        result.outcome = PackageRewrite::Failed;
+        result.reason = error;
+        PW_LOG(LOG_WARN, "WARN dropMissingScripts():", "rewrite %s failed: %s\n", qPrintable(path),
+               qPrintable(error));
+        return result;
+    }
+    result.outcome = PackageRewrite::Rewritten;
+    return result;
+}
+
+namespace {
+
+// A template line without the quoted reference (and the separator after it);
+// empty when nothing but blanks, separators or a comment would be left.
+QByteArray withoutReference(const QByteArray& line, const QByteArray& ref, bool* found)
+{
+    *found = false;
+    QByteArray out = line;
+    for (const char quote : {'"', '\''}) {
+        const QByteArray literal = quote + ref + quote;
+        int at;
+        while ((at = out.indexOf(literal)) >= 0) {
+            *found = true;
+            int end = at + literal.size();
+            while (end < out.size() && (out[end] == ' ' || out[end] == '\t')) ++end;
+            if (end < out.size() && (out[end] == ',' || out[end] == ';')) ++end;
+            while (end < out.size() && (out[end] == ' ' || out[end] == '\t')) ++end;
+            out.remove(at, end - at);
+        }
+    }
+    if (!*found) return line;
+    QByteArray code = out;
+    const int comment = code.indexOf("--");
+    if (comment >= 0) code.truncate(comment);
+    if (code.trimmed().isEmpty()) return QByteArray();
+    return out;
+}
+
+} // namespace
+
+bool removeFromTemplates(const QString& reference, QString* error)
+{
+    if (reference.isEmpty()) {
+        if (error) *error = QCoreApplication::translate("PackageFile", "no script was named");
+        return false;
+    }
     const QByteArray ref = reference.toUtf8();
-    bool ok = true;
+    QStringList failures;
     for (const char* path : {"Template/Config_yellow.lua", "Template/Config_blue.lua"}) {
+        if (!QFileInfo::exists(path)) continue; // an absent template stays absent
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) continue; // an absent template stays absent
-        const QList<QByteArray> parts = f.readAll().split('\n');
+        if (!f.open(QIODevice::ReadOnly)) {
+            failures << QString("%1: %2").arg(path, f.errorString());
+            continue;
+        }
+        const QByteArray original = f.readAll();
         f.close();
+        const QList<QByteArray> parts = original.split('\n');
         QByteArray out;
         bool removing = false;
         for (int i = 0; i < parts.size(); ++i) {
-            const QByteArray& line = parts[i];
-            if (i + 1 == parts.size()) {
-                out += line;
-                break;
-            }
+            QByteArray line = parts[i];
+            const bool last = i + 1 == parts.size();
             if (line.contains("gRefPlayTable")) removing = true;
-            if (line.contains("gBayesPlayTable")) removing = false;
-            else if (removing && line.contains(ref)) continue;
-            out += line + '\n';
+            if (line.contains("gBayesPlayTable")) {
+                removing = false;
+            } else if (removing) {
+                bool found = false;
+                line = withoutReference(line, ref, &found);
+                if (found && line.isEmpty()) continue;
+            }
+            out += line;
+            if (!last) out += '\n';
         }
-        QString error;
-        if (!writeFileAtomically(path, out, &error)) {
-            PW_LOG(LOG_WARN, "WARN removeFromTemplates():", "rewrite %s failed: %s\n", path, qPrintable(error));
-            ok = false;
+        if (out == original) continue;
+        QString why;
+        if (!writeFileAtomically(path, out, &why)) {
+            PW_LOG(LOG_WARN, "WARN removeFromTemplates():", "rewrite %s failed: %s\n", path, qPrintable(why));
+            failures << QString("%1: %2").arg(path, why);
         }
     }
-    return ok;
+    if (error) *error = failures.join("\n");
+    return failures.isEmpty();
+}
+
+QString cleanPackageName(const QString& typed, QString* removed)
+{
+    QString clean;
+    QString gone;
+    for (const QChar c : typed) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) clean += c;
+        else if (!gone.contains(c)) gone += c;
+    }
+    if (removed) *removed = gone;
+    return clean;
+}
+
+bool isShippedPackage(const QString& name)
+{
+    QFile f("Team/lua_scripts/opponent/.shipped");
+    if (!f.open(QIODevice::ReadOnly)) return name == "Default";
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith('#') && QString::fromUtf8(line) == name) return true;
+    }
+    return false;
 }
 
 QString pathFromBytes(const QByteArray& bytes)

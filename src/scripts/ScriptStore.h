@@ -28,14 +28,30 @@ using PackageSelection = QMap<QString, QStringList>;
 
 struct PackageParse {
     bool opened = false;     // the file could be read
-    bool hasTable = false;   // a "gOppoConfig" line was seen
+    bool hasTable = false;   // a "gOppoConfig = {" was seen
+    bool understood = false; // nothing in it was beyond the reader (it may be rewritten)
+    QStringList issues;      // why not, one text per problem
     PackageSelection selection;
-    QStringList bareKeys;    // play lines with braces but neither quotes nor comment
+    QStringList bareKeys;    // plays with an empty list
 };
 
-// Line parser of package files; names whose script file no longer exists
-// under the formal tree are dropped.
+// Reads a package file (any layout the Lua syntax allows for the table);
+// names whose script file no longer exists under the formal tree are dropped.
 PackageParse parsePackageFile(const QString& path);
+
+// What a package rewrite did with one file.
+struct PackageRewrite {
+    enum Outcome { Unchanged, Rewritten, LeftAlone, Failed };
+    Outcome outcome = Unchanged;
+    QString path;
+    QStringList dropped; // "Play: name" of every name taken out (or that would have been)
+    QString reason;      // LeftAlone / Failed: why, for the operator
+};
+
+// Takes the names whose script file no longer exists out of a package file,
+// leaving everything else (layout, comments, description) as it was. A file
+// the reader does not fully understand is never written (LeftAlone).
+PackageRewrite dropMissingScripts(const QString& path);
 
 // The engine-side fallback for a play line with bare braces: the names listed
 // in the first "getOpponentScript" call of the play's main script.
@@ -67,6 +83,14 @@ QByteArray packagePlayLine(const QString& play, const QStringList& names, bool l
 QByteArray packageFileText(const QVector<PackageRow>& rows, bool withDescription,
                            const QStringList& description, bool withSeparator);
 
+// A package name keeps letters and digits only (it becomes a file name);
+// removed gets the characters that were taken out, each once.
+QString cleanPackageName(const QString& typed, QString* removed = nullptr);
+
+// Packages that came with the console (listed in the opponent folder's
+// ".shipped" file; "Default" when there is no such file).
+bool isShippedPackage(const QString& name);
+
 enum class PackageSaveResult { Saved, EmptyName, BadName, Incomplete, WriteFailed };
 
 // The package editor's save: refuses an empty or unsafe name and a row with no
@@ -81,8 +105,10 @@ QString packageFilePath(const QString& package);
 // (each ending with a line end); empty when the file is absent.
 QByteArray packageDescriptionBytes(const QString& path);
 
-// Removes a script reference from the gRefPlayTable block of both templates.
-bool removeFromTemplates(const QString& reference);
+// Removes a script reference (as a whole quoted name) from the gRefPlayTable
+// block of both templates; false, with the reason in error, when a template
+// could not be rewritten or the reference is empty.
+bool removeFromTemplates(const QString& reference, QString* error = nullptr);
 
 // Copies file into dir (created with its parents when missing). The plain
 // variant fails when the target exists; both write the target atomically.

@@ -1,5 +1,6 @@
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptStore.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -210,6 +211,7 @@ TEST(ScriptStore, TemplateCleanUpOnlyInsideRefPlayTable)
                             "-- Package/BackDef/a after";
     const QByteArray cleaned = "-- Package/BackDef/a before\n"
                                "gRefPlayTable = {\n"
+                               "\t\"Package/BackDef/ab\",\n"
                                "\t\"Package/BackDef/b\",\n"
                                "}\n"
                                "gBayesPlayTable = \"Package/BackDef/a\"\n"
@@ -218,10 +220,60 @@ TEST(ScriptStore, TemplateCleanUpOnlyInsideRefPlayTable)
     dir.write("Template/Config_blue.lua", tmpl);
     EXPECT_FALSE(removeFromTemplates(""));
     EXPECT_EQ(dir.read("Template/Config_yellow.lua"), tmpl);
-    // "Package/BackDef/ab" contains the reference too: the match is a plain substring.
     EXPECT_TRUE(removeFromTemplates("Package/BackDef/a"));
     EXPECT_EQ(dir.read("Template/Config_yellow.lua"), cleaned);
     EXPECT_EQ(dir.read("Template/Config_blue.lua"), cleaned);
+}
+
+TEST(ScriptStore, TemplateCleanUpMatchesWholeNamesOnly)
+{
+    struct Case {
+        const char* what;
+        QByteArray block; // lines between "gRefPlayTable = {" and "}"
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a longer name stays", "\t\"Package/GameStop/Ref_Stop\",\n\t\"Package/GameStop/Ref_Stop2\",\n",
+         "\t\"Package/GameStop/Ref_Stop2\",\n"},
+        {"only the longer name: nothing goes", "\t\"Package/GameStop/Ref_Stop2\",\n\t\"Package/GameStop/Ref_Stopper\"\n",
+         "\t\"Package/GameStop/Ref_Stop2\",\n\t\"Package/GameStop/Ref_Stopper\"\n"},
+        {"single quotes", "\t'Package/GameStop/Ref_Stop',\n\t'Package/GameStop/Ref_Stop2',\n",
+         "\t'Package/GameStop/Ref_Stop2',\n"},
+        {"several names on a line keep the others",
+         "\t\"Package/GameStop/Ref_Stop\", \"Package/GameStop/Ref_Stop2\",\n",
+         "\t\"Package/GameStop/Ref_Stop2\",\n"},
+        {"the name with a comment", "\t\"Package/GameStop/Ref_Stop\", -- stop\n\t\"Package/Ref_Halt\"\n",
+         "\t\"Package/Ref_Halt\"\n"},
+        {"a name in another play stays", "\t\"Package/PlaceBall/Ref_Stop\",\n", "\t\"Package/PlaceBall/Ref_Stop\",\n"},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        const QByteArray head = "gRefPlayTable = {\n";
+        const QByteArray tail = "}\ngBayesPlayTable = \"Package/NormalPlay/N\"\n";
+        dir.write("Template/Config_yellow.lua", head + c.block + tail);
+        QString error;
+        EXPECT_TRUE(removeFromTemplates("Package/GameStop/Ref_Stop", &error)) << c.what;
+        EXPECT_TRUE(error.isEmpty()) << c.what;
+        EXPECT_EQ(dir.read("Template/Config_yellow.lua"), head + c.expected + tail) << c.what;
+    }
+}
+
+TEST(ScriptStore, TemplateRewriteFailureIsReported)
+{
+    ScopedWorkDir dir;
+    const QByteArray tmpl = "gRefPlayTable = {\n\t\"Package/BackDef/a\",\n}\ngBayesPlayTable = 1\n";
+    dir.write("Template/Config_yellow.lua", tmpl);
+    dir.write("Template/Config_blue.lua", "gRefPlayTable = {\n}\ngBayesPlayTable = 1\n");
+    QString error;
+    bool ok = true;
+    {
+        FileSizeLimit full(8); // no file can grow beyond 8 bytes: every write fails
+        ok = removeFromTemplates("Package/BackDef/a", &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains("Template/Config_yellow.lua")) << error.toStdString();
+    EXPECT_FALSE(error.contains("Config_blue")) << "an untouched template is not rewritten";
+    EXPECT_EQ(dir.read("Template/Config_yellow.lua"), tmpl);
 }
 
 TEST(ScriptCatalogue, BuildsPlaysAndPackages)
@@ -281,24 +333,20 @@ TEST(ScriptCatalogue, RewriteDropsDeletedScriptsOnly)
     catalogue.readTeamStrategy();
     catalogue.loadPlayCatalogue();
     // Saved after start-up: no selection in memory, yet its names must survive.
-    dir.write("Team/lua_scripts/opponent/Later.lua", "gOppoConfig = {\n\tBackDef\t\t\t= {\"b\"}\n}");
+    const QByteArray later = "gOppoConfig = {\n\tBackDef\t\t\t= {\"b\"}\n}";
+    dir.write("Team/lua_scripts/opponent/Later.lua", later);
     QFile::remove(play("BackDef", "a"));
     catalogue.loadPlayCatalogue();
-    catalogue.rewritePackageFiles();
+    const QVector<PackageRewrite> report = catalogue.rewritePackageFiles({"a"});
 
-    QByteArray expected = "--kept description\ngOppoConfig = {\n";
-    QByteArray later = "gOppoConfig = {\n";
-    for (const QString& p : playNameList()) {
-        const bool last = p == playNameList().last();
-        QStringList names;
-        if (p == "BackDef") names = QStringList{"b"};
-        if (p == "NormalPlay") names = QStringList{"n"};
-        expected += packagePlayLine(p, names, last);
-        later += packagePlayLine(p, p == "BackDef" ? QStringList{"b"} : QStringList{}, last);
-    }
-    EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Old.lua"), expected + "}");
-    EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Later.lua"), later + "}");
+    EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Old.lua"),
+              QByteArray("--kept description\ngOppoConfig = {\n\tBackDef\t\t\t= {\"b\"},\n\tNormalPlay\t\t\t= {\"n\"}\n}"));
+    EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Later.lua"), later);
     EXPECT_EQ(dir.read("Team/lua_scripts/opponent/helper.lua"), QByteArray("return 1\n"));
+    ASSERT_EQ(report.size(), 1);
+    EXPECT_EQ(report[0].outcome, PackageRewrite::Rewritten);
+    EXPECT_EQ(report[0].dropped, QStringList({"BackDef: a"}));
+    EXPECT_EQ(catalogue.selection("Old"), PackageSelection({{"BackDef", {"b"}}, {"NormalPlay", {"n"}}}));
     EXPECT_EQ(packagePlayLine("GameStop", {}, false), QByteArray("\tGameStop\t\t\t= {},\n"));
 }
 
