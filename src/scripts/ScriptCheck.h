@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 struct lua_State;
 
-// One Lua 5.1 state with the standard libraries and a stand-alone stub for
-// every engine function that strategy scripts call.
+// One Lua 5.1 state with a stand-alone stub for every engine function that
+// strategy scripts call. The state is a sandbox: no io library, no os.execute,
+// os.remove, os.rename, os.exit or os.tmpname, no package.loadlib, no C
+// modules and no precompiled chunks; print() writes to standard error; Lua's
+// memory is capped at kMemoryLimit. A runaway script is stopped by the child
+// process that runs the check (ScriptCheckProcess), not here.
 class LuaScriptRunner
 {
 public:
@@ -26,9 +31,11 @@ public:
     lua_State* state() const { return m_L; }
 
     static constexpr long long kDefaultBudget = 400LL * 1000 * 1000;
+    static constexpr size_t kMemoryLimit = size_t(256) * 1024 * 1024;
 
 private:
     lua_State* m_L = nullptr;
+    size_t m_memoryUsed = 0;
     Sink m_sink;
     long long m_remaining = 0;
 };

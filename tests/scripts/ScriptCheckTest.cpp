@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -75,17 +77,83 @@ TEST(ScriptCheck, StopsARunawayScript)
     dir.write("loop.lua", "while true do end\n");
     dir.write("caught.lua", "while true do pcall(function() while true do end end) end\n");
     dir.write("resumed.lua", "while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n");
-    dir.write("exit.lua", "os.exit(3)\n");
     QString output;
     for (const char* script : {"loop.lua", "caught.lua", "resumed.lua"}) {
         output.clear();
         EXPECT_FALSE(checkScript(script, output, "Team", 1000000)) << script;
         EXPECT_TRUE(output.contains("instruction limit")) << script << ": " << output.toStdString();
     }
-    output.clear();
-    EXPECT_FALSE(checkScript("exit.lua", output));
-    EXPECT_TRUE(output.contains("os.exit")) << output.toStdString();
     EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+}
+
+// The checked script runs in a state without files, processes or native code.
+TEST(ScriptCheck, SandboxRefusesFilesProcessesAndNativeCode)
+{
+    struct Case {
+        const char* what;
+        QByteArray script;
+        QString message; // part of the failure text; empty: the script must pass
+    };
+    const Case cases[] = {
+        {"io.open for writing", "io.open('written.txt', 'w'):write('x')\n", "global 'io'"},
+        {"io.popen", "io.popen('touch executed.txt')\n", "global 'io'"},
+        {"os.execute", "os.execute('touch executed.txt')\n", "os.execute is not available"},
+        {"os.remove", "os.remove('keep.txt')\n", "os.remove is not available"},
+        {"os.rename", "os.rename('keep.txt', 'moved.txt')\n", "os.rename is not available"},
+        {"os.exit", "os.exit(3)\n", "os.exit is not available"},
+        {"os.tmpname", "os.tmpname()\n", "os.tmpname is not available"},
+        {"package.loadlib", "package.loadlib('libc.so.6', 'system')\n", "package.loadlib is not available"},
+        {"a C module on the C path",
+         "package.cpath = './?.so'\nlocal ok, err = pcall(require, 'cmod')\n"
+         "assert(not ok and not err:find('error loading module'), err)\n",
+         QString()},
+        {"a precompiled chunk from a string",
+         "local f, err = loadstring(string.dump(function() return 1 end))\n"
+         "assert(f == nil and err:find('precompiled'), 'bytecode was loaded')\n",
+         QString()},
+        {"a precompiled chunk from a reader",
+         "local s = string.dump(function() return 1 end)\n"
+         "local f, err = load(function() local p = s; s = nil; return p end)\n"
+         "assert(f == nil and err:find('precompiled'), 'bytecode was loaded')\n",
+         QString()},
+        {"source text still loads", "assert(loadstring('return 1')() == 1)\nassert(load(function() end))\n", QString()},
+        {"a Lua module still loads", "assert(require('helper') == 42)\n", QString()},
+        {"memory is capped", "local t = {}\nfor i = 1, 64 do t[i] = string.rep('x', 16 * 1024 * 1024) .. i end\n",
+         "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        writeTeam(dir);
+        dir.write("keep.txt", "keep");
+        dir.write("cmod.so", "not really a library");
+        dir.write("Team/helper.lua", "return 42\n");
+        dir.write("script.lua", c.script);
+        QString output;
+        const bool passed = checkScript("script.lua", output);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(passed) << c.what << ": " << output.toStdString();
+        } else {
+            EXPECT_FALSE(passed) << c.what;
+            EXPECT_TRUE(output.contains(c.message)) << c.what << ": " << output.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists("written.txt")) << c.what;
+        EXPECT_FALSE(QFile::exists("Team/written.txt")) << c.what;
+        EXPECT_FALSE(QFile::exists("Team/executed.txt")) << c.what;
+        EXPECT_EQ(dir.read("keep.txt"), QByteArray("keep")) << c.what;
+    }
+}
+
+TEST(ScriptCheck, RefusesAPrecompiledScript)
+{
+    const QString luac = QStandardPaths::findExecutable("luac5.1");
+    if (luac.isEmpty()) GTEST_SKIP() << "luac5.1 is not installed";
+    ScopedWorkDir dir;
+    writeTeam(dir);
+    dir.write("source.lua", "x = 1\n");
+    ASSERT_EQ(QProcess::execute(luac, {"-o", "compiled.lua", "source.lua"}), 0);
+    QString output;
+    EXPECT_FALSE(checkScript("compiled.lua", output));
+    EXPECT_TRUE(output.contains("precompiled")) << output.toStdString();
 }
 
 TEST(ScriptCheck, MissingTeamFolderFailsWithoutMoving)
