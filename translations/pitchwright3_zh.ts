@@ -475,6 +475,89 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>PackageFile</name>
+    <message>
+        <source>line %1: a comment that is never closed</source>
+        <translation>第 %1 行：注释没有结束</translation>
+    </message>
+    <message>
+        <source>a string that is never closed</source>
+        <translation>字符串没有结束</translation>
+    </message>
+    <message>
+        <source>the text &quot;%1&quot;</source>
+        <translation>文本“%1”</translation>
+    </message>
+    <message>
+        <source>the end of the file</source>
+        <translation>文件末尾</translation>
+    </message>
+    <message>
+        <source>there is no &quot;gOppoConfig = {&quot; table</source>
+        <translation>没有“gOppoConfig = {”表</translation>
+    </message>
+    <message>
+        <source>line %1: %2 before the gOppoConfig table</source>
+        <translation>第 %1 行：gOppoConfig 表之前有 %2</translation>
+    </message>
+    <message>
+        <source>line %1: %2 after the gOppoConfig table</source>
+        <translation>第 %1 行：gOppoConfig 表之后有 %2</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>the gOppoConfig table is never closed</source>
+        <translation>gOppoConfig 表没有结束</translation>
+    </message>
+    <message>
+        <source>&quot;,&quot; or &quot;;&quot; missing before %1</source>
+        <translation>%1 之前缺少“,”或“;”</translation>
+    </message>
+    <message>
+        <source>%1 where a play name was expected</source>
+        <translation>此处应为策略名，却是 %1</translation>
+    </message>
+    <message>
+        <source>&quot;=&quot; missing after %1</source>
+        <translation>%1 之后缺少“=”</translation>
+    </message>
+    <message>
+        <source>the value of %1 is not a list of script names</source>
+        <translation>%1 的值不是脚本名列表</translation>
+    </message>
+    <message>
+        <source>%1 in the list of %2, where only script names in quotes may be</source>
+        <translation>%2 的列表中出现了 %1，这里只能是带引号的脚本名</translation>
+    </message>
+    <message>
+        <source>&quot;,&quot; missing after &quot;%1&quot;</source>
+        <translation>“%1”之后缺少“,”</translation>
+    </message>
+    <message>
+        <source>a NUL byte at offset %1 (the rest of the file is not read)</source>
+        <translation>偏移 %1 处有 NUL 字节（其后的内容未读取）</translation>
+    </message>
+    <message>
+        <source>bytes that are not valid %1 text</source>
+        <translation>含有不是有效 %1 文本的字节</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>the shortened table would not read back as intended</source>
+        <translation>删减后的表无法按预期读回</translation>
+    </message>
+    <message>
+        <source>no script was named</source>
+        <translation>没有指定脚本</translation>
+    </message>
+</context>
+<context>
     <name>Pitchwright3</name>
     <message>
         <source>Pitchwright</source>
@@ -549,6 +632,25 @@ Start</source>
     <message>
         <source>Select multi-strategy.</source>
         <translation>已选择多个策略。</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptCheckProcess</name>
+    <message>
+        <source>Check stopped after %1 s: the script did not finish in time (look for a loop that never ends).</source>
+        <translation>检查在 %1 秒后停止：脚本未能按时结束（请检查是否有无法结束的循环）。</translation>
+    </message>
+    <message>
+        <source>The script check could not start %1: %2. Build or reinstall the console.</source>
+        <translation>无法启动脚本检查程序 %1：%2。请重新构建或安装控制台。</translation>
+    </message>
+    <message>
+        <source>the check ended unexpectedly</source>
+        <translation>检查意外终止</translation>
+    </message>
+    <message>
+        <source>The script check failed without a message (exit code %1).</source>
+        <translation>脚本检查失败，没有给出信息（退出码 %1）。</translation>
     </message>
 </context>
 <context>
@@ -636,6 +738,34 @@ Start</source>
     <message>
         <source>Delete is failed or canceled</source>
         <translation>删除失败或已取消</translation>
+    </message>
+    <message>
+        <source>The package &quot;%1&quot; has changes that are not saved.</source>
+        <translation>脚本包“%1”有未保存的修改。</translation>
+    </message>
+    <message>
+        <source>Leave it and drop the changes?</source>
+        <translation>离开并放弃这些修改吗？</translation>
+    </message>
+    <message>
+        <source>blank</source>
+        <translation>空格</translation>
+    </message>
+    <message>
+        <source>A package name takes letters and digits only (it becomes the file name): %1 removed.</source>
+        <translation>脚本包名称只能包含字母和数字（名称即文件名）：已去掉 %1。</translation>
+    </message>
+    <message>
+        <source>The package &quot;%1&quot; will be deleted.</source>
+        <translation>将删除脚本包“%1”。</translation>
+    </message>
+    <message>
+        <source>It is one of the packages that came with the console.</source>
+        <translation>这是控制台自带的脚本包之一。</translation>
+    </message>
+    <message>
+        <source>Training runs tell the engine to use this package.</source>
+        <translation>训练模式会让引擎使用这个脚本包。</translation>
     </message>
 </context>
 <context>
@@ -746,7 +876,7 @@ Start</source>
         <translation>策略类型：</translation>
     </message>
     <message>
-        <source>Stategy Code</source>
+        <source>Strategy Code</source>
         <translation>策略代码</translation>
     </message>
     <message>
@@ -782,10 +912,6 @@ Start</source>
         <translation>请先选择脚本</translation>
     </message>
     <message>
-        <source>Do you really want to delete this bash(s)?</source>
-        <translation>确定要删除所选脚本吗？</translation>
-    </message>
-    <message>
         <source>Remove script failed</source>
         <translation>删除脚本失败</translation>
     </message>
@@ -800,6 +926,38 @@ Start</source>
     <message>
         <source>detect failed.</source>
         <translation>检查未通过。</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……另有 %1 个</translation>
+    </message>
+    <message>
+        <source>Delete these %1 ticked script(s)?</source>
+        <translation>删除这 %1 个已勾选的脚本吗？</translation>
+    </message>
+    <message>
+        <source>Only ticked scripts are deleted, not the highlighted row. Deleted files cannot be restored.</source>
+        <translation>只删除已勾选的脚本，不删除高亮的行。删除的文件无法恢复。</translation>
+    </message>
+    <message>
+        <source>Package %1 no longer names %2.</source>
+        <translation>脚本包 %1 已不再引用 %2。</translation>
+    </message>
+    <message>
+        <source>Package file %1 was left unchanged because it could not be read completely (%2). Edit it by hand if it names a deleted script.</source>
+        <translation>脚本包文件 %1 无法完整读取（%2），因此未作修改。如果其中引用了已删除的脚本，请手动编辑。</translation>
+    </message>
+    <message>
+        <source>Package file %1 could not be rewritten (%2); it still names %3.</source>
+        <translation>脚本包文件 %1 无法重写（%2），其中仍引用 %3。</translation>
+    </message>
+    <message>
+        <source>The engine templates still name these deleted scripts: %1. Remove those lines from the gRefPlayTable block of Template/Config_yellow.lua and Template/Config_blue.lua by hand.</source>
+        <translation>引擎模板中仍引用这些已删除的脚本：%1。请手动从 Template/Config_yellow.lua 和 Template/Config_blue.lua 的 gRefPlayTable 段中删除这些行。</translation>
+    </message>
+    <message>
+        <source>Checking %1 (%2 of %3) ...</source>
+        <translation>正在检查 %1（第 %2 个，共 %3 个）……</translation>
     </message>
 </context>
 <context>
@@ -1136,7 +1294,7 @@ Start</source>
         <translation>策略类型</translation>
     </message>
     <message>
-        <source>Stategy Code</source>
+        <source>Strategy Code</source>
         <translation>策略代码</translation>
     </message>
     <message>
@@ -1190,6 +1348,10 @@ Start</source>
     <message>
         <source>Script copy failed.</source>
         <translation>脚本复制失败。</translation>
+    </message>
+    <message>
+        <source>Checking %1 ...</source>
+        <translation>正在检查 %1……</translation>
     </message>
 </context>
 <context>

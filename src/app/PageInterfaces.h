@@ -33,6 +33,9 @@ public:
     virtual QWidget* widget() = 0;
     // Rebuilds the page's lists from the script store.
     virtual void refreshLists() = 0;
+    // Called before another page is shown: false keeps the operator on this
+    // page (it has unsaved edits the operator wants to keep).
+    virtual bool confirmLeave() { return true; }
 };
 
 // Referee page. Signal: `void backToScriptPage()`, emitted when the operator

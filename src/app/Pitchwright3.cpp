@@ -236,6 +236,12 @@ void Pitchwright3::onNavBtnPressed()
 
 void Pitchwright3::switchPage(QPushButton* pressed)
 {
+    // The script page may hold unsaved package edits: the operator decides.
+    if (currentPage() == m_script->widget() && m_pageOf.value(pressed) != currentPage() &&
+        !m_script->confirmLeave()) {
+        checkOnly(m_currentIndex);
+        return;
+    }
     QWidget* referee = m_referee->widget();
     if (pressed != m_navButtons.at(2) && currentPage() == referee) {
         if (Config::instance()->engineRunning()) {
@@ -344,6 +350,7 @@ void Pitchwright3::onMinizePress()
 
 void Pitchwright3::onExitPress()
 {
+    if (!m_script->confirmLeave()) return;
     if (confirm(tr("Do you want to exit program?"), this)) QCoreApplication::exit(0);
 }
 

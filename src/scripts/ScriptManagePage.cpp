@@ -2,6 +2,8 @@
 
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptPackageSubWidget.h"
+#include "scripts/ScriptPageCommon.h"
+#include "scripts/ScriptTreeWatcher.h"
 #include "scripts/SimpleScriptSubWidget.h"
 
 #include <QFrame>
@@ -31,12 +33,35 @@ ScriptManagePage::ScriptManagePage(QWidget* parent, ScriptCatalogue* catalogue)
     layout->addWidget(panel);
     connect(m_list, &SimpleScriptSubWidget::anotherPage, this, &ScriptManagePage::switchSubPage);
     connect(m_editor, &ScriptPackageSubWidget::anotherPage, this, &ScriptManagePage::switchSubPage);
+    // Scripts and packages added, removed or edited outside the console show
+    // up without a restart.
+    m_watcher = new ScriptTreeWatcher(ScriptPages::startupDirectory(), this);
+    connect(m_watcher, &ScriptTreeWatcher::changed, this, &ScriptManagePage::onTreeChanged);
 }
 
 void ScriptManagePage::refreshLists()
 {
+    m_stale = false;
+    m_catalogue->loadPlayCatalogue();
     m_list->refresh();
     m_editor->refreshPackages();
+}
+
+bool ScriptManagePage::confirmLeave()
+{
+    return m_editor->confirmDiscard();
+}
+
+void ScriptManagePage::onTreeChanged()
+{
+    if (isVisible()) refreshLists();
+    else m_stale = true;
+}
+
+void ScriptManagePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale) refreshLists();
 }
 
 void ScriptManagePage::switchSubPage(int index)

@@ -16,10 +16,54 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+// Letters and digits only (the name becomes a file name); other characters
+// are taken out as they arrive, and the editor says which and why.
+class PackageNameValidator : public QValidator
+{
+public:
+    PackageNameValidator(std::function<void(const QString&)> removed, QObject* parent)
+        : QValidator(parent), m_removed(std::move(removed))
+    {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        QString removed;
+        const QString clean = cleanPackageName(input, &removed);
+        if (!removed.isEmpty()) {
+            pos = cleanPackageName(input.left(pos)).size();
+            input = clean;
+            m_removed(removed);
+        }
+        return input.isEmpty() ? Intermediate : Acceptable;
+    }
+
+private:
+    std::function<void(const QString&)> m_removed;
+};
+
+bool sameRows(const QVector<PackageRow>& a, const QVector<PackageRow>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].play != b[i].play || a[i].names != b[i].names) return false;
+    return true;
+}
+
+} // namespace
+
+bool ScriptPackageSubWidget::Snapshot::operator==(const Snapshot& other) const
+{
+    return name == other.name && description == other.description && sameRows(rows, other.rows);
+}
 
 ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue)
@@ -39,7 +83,8 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     form->addWidget(new QLabel(tr("Name:"), this), 0, 2);
     m_nameEdit = new QLineEdit("Default", this);
     m_nameEdit->setObjectName("packageNameLE");
-    m_nameEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9]+"), m_nameEdit));
+    m_nameEdit->setValidator(new PackageNameValidator(
+        [this](const QString& removed) { noteRemovedCharacters(removed); }, m_nameEdit));
     form->addWidget(m_nameEdit, 0, 3);
     form->addWidget(new QLabel(tr("Description:"), this), 1, 0, Qt::AlignTop);
     m_descEdit = new QTextEdit(this);
@@ -100,9 +145,16 @@ QString ScriptPackageSubWidget::fileNameOf(const QString& shown) const
     return name == tr("Default") ? QStringLiteral("Default") : name;
 }
 
+QString ScriptPackageSubWidget::shownPackage() const
+{
+    const QString data = m_packageBox->currentData().toString();
+    return data.isEmpty() ? fileNameOf(m_packageBox->currentText()) : data;
+}
+
 void ScriptPackageSubWidget::refreshPackages(const QString& select)
 {
-    const QString keep = select.isEmpty() ? fileNameOf(m_packageBox->currentText()) : select;
+    const bool keepEdits = select.isEmpty() && hasUnsavedChanges();
+    const QString keep = select.isEmpty() ? shownPackage() : select;
     {
         QSignalBlocker block(m_packageBox);
         m_packageBox->clear();
@@ -110,16 +162,64 @@ void ScriptPackageSubWidget::refreshPackages(const QString& select)
         const int index = m_packageBox->findData(keep);
         m_packageBox->setCurrentIndex(index >= 0 ? index : 0);
     }
+    if (keepEdits && m_packageBox->currentData().toString() == keep) {
+        m_shownIndex = m_packageBox->currentIndex();
+        return;
+    }
+    m_shownIndex = -1; // load without asking: the edits are saved or were let go
     onInitIndexChanged(m_packageBox->currentIndex());
     m_table->scrollToTop();
 }
 
+ScriptPackageSubWidget::Snapshot ScriptPackageSubWidget::snapshot() const
+{
+    return Snapshot{m_nameEdit->text(), m_descEdit->toPlainText(), m_table->chosenRows()};
+}
+
+bool ScriptPackageSubWidget::hasUnsavedChanges() const
+{
+    return !(snapshot() == m_loaded);
+}
+
+bool ScriptPackageSubWidget::askDiscard()
+{
+    const QString name = m_loaded.name.isEmpty() ? m_nameEdit->text() : m_loaded.name;
+    return ScriptUi::question(this, tr("The package \"%1\" has changes that are not saved.").arg(name) + "\n\n" +
+                                        tr("Leave it and drop the changes?"));
+}
+
+bool ScriptPackageSubWidget::confirmDiscard()
+{
+    if (!hasUnsavedChanges()) return true;
+    if (!askDiscard()) return false;
+    m_shownIndex = -1;
+    onInitIndexChanged(m_packageBox->currentIndex());
+    return true;
+}
+
+void ScriptPackageSubWidget::noteRemovedCharacters(const QString& removed)
+{
+    QStringList shown;
+    for (const QChar c : removed) shown << (c.isSpace() ? tr("blank") : "\"" + QString(c) + "\"");
+    const QString note = tr("A package name takes letters and digits only (it becomes the file name): %1 removed.")
+                             .arg(shown.join(", "));
+    // After the edit's own status clearing.
+    QTimer::singleShot(0, this, [this, note] { m_status->setText(note); });
+}
+
 void ScriptPackageSubWidget::onInitIndexChanged(int index)
 {
+    if (m_shownIndex >= 0 && index != m_shownIndex && hasUnsavedChanges() && !askDiscard()) {
+        QSignalBlocker block(m_packageBox);
+        m_packageBox->setCurrentIndex(m_shownIndex);
+        return;
+    }
+    m_shownIndex = index;
     if (index < 0 || m_packageBox->count() == 0) {
         m_nameEdit->clear();
         m_descEdit->clear();
         m_table->fill(ScriptPages::defaultPackage(m_catalogue), {});
+        m_loaded = snapshot();
         return;
     }
     const QString name = m_packageBox->itemData(index).toString();
@@ -132,6 +232,7 @@ void ScriptPackageSubWidget::onInitIndexChanged(int index)
     m_table->fill(pc, parsePackageFile(packageFilePath(name)).selection);
     m_multi->setNames({}, {});
     m_status->clear();
+    m_loaded = snapshot();
 }
 
 void ScriptPackageSubWidget::syncMultiBox(int row)
@@ -174,6 +275,7 @@ void ScriptPackageSubWidget::onScrollBarValueChanged(int)
 
 void ScriptPackageSubWidget::onScriptBtnPress()
 {
+    if (!confirmDiscard()) return;
     emit anotherPage(0);
 }
 
@@ -201,11 +303,20 @@ void ScriptPackageSubWidget::onSaveBtnClicked()
 
 void ScriptPackageSubWidget::onDelBtnClicked()
 {
-    const QString name = fileNameOf(m_packageBox->currentText());
+    const QString name = shownPackage();
     const QString path = packageFilePath(name);
     bool ok = false;
-    if (!name.isEmpty() && QFileInfo(path).isFile() && ScriptUi::question(this, tr("Do you really want to delete it?")))
-        ok = QFile::remove(path);
+    if (!name.isEmpty() && QFileInfo(path).isFile()) {
+        const QString shown = name == "Default" ? tr("Default") : name;
+        QString question = tr("The package \"%1\" will be deleted.").arg(shown);
+        // The packages that came with the console get a word of warning.
+        if (isShippedPackage(name)) {
+            question += "\n" + tr("It is one of the packages that came with the console.");
+            if (name == "Default") question += "\n" + tr("Training runs tell the engine to use this package.");
+        }
+        question += "\n\n" + tr("Do you really want to delete it?");
+        if (ScriptUi::question(this, question)) ok = QFile::remove(path);
+    }
     if (ok) {
         refreshPackages();
         m_status->setText(tr("Delete is successed"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scripts/ScriptStore.h"
+
 #include <QWidget>
 
 class MultiStraComboBox;
@@ -19,8 +21,15 @@ class ScriptPackageSubWidget : public QWidget
 public:
     explicit ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidget* parent = nullptr);
 
-    // Re-lists the packages (keeping or choosing `select`) and scrolls to the top.
+    // Re-lists the packages (keeping or choosing `select`) and scrolls to the
+    // top. Unsaved edits of the shown package stay when nothing is selected.
     void refreshPackages(const QString& select = QString());
+
+    // The name, description or choices differ from the package as loaded or saved.
+    bool hasUnsavedChanges() const;
+    // Before the editor is left: true when there is nothing unsaved or the
+    // operator agreed to drop it (the editor then shows the saved package).
+    bool confirmDiscard();
 
     QComboBox* packageBox() const { return m_packageBox; }
     QLineEdit* nameEdit() const { return m_nameEdit; }
@@ -46,7 +55,17 @@ public slots:
     void onScrollBarValueChanged(int value);
 
 private:
+    struct Snapshot {
+        QString name;
+        QString description;
+        QVector<PackageRow> rows;
+        bool operator==(const Snapshot& other) const;
+    };
+    Snapshot snapshot() const;
+    bool askDiscard();
+    void noteRemovedCharacters(const QString& removed);
     QString fileNameOf(const QString& shown) const;
+    QString shownPackage() const;
     void syncMultiBox(int row);
 
     ScriptCatalogue* m_catalogue;
@@ -59,4 +78,6 @@ private:
     QPushButton* m_saveBtn = nullptr;
     QPushButton* m_delBtn = nullptr;
     QLabel* m_status = nullptr;
+    Snapshot m_loaded;    // the package as loaded or last saved
+    int m_shownIndex = -1; // chooser index of the package shown
 };

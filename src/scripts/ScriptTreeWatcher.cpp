@@ -43,6 +43,10 @@ void ScriptTreeWatcher::rearm()
     for (const QFileInfo& f : QDir(root.filePath("Team/lua_scripts/opponent")).entryInfoList({"*.lua"}, QDir::Files))
         wanted << f.absoluteFilePath();
 
+    // The working folder itself only until its "Team" appears.
+    if (!QFileInfo(root.filePath("Team")).isDir()) wanted << m_root;
+    else if (m_watcher.directories().contains(m_root)) m_watcher.removePath(m_root);
+
     const QStringList watched = watchedPaths();
     QStringList add;
     for (const QString& path : wanted)

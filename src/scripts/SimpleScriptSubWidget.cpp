@@ -2,7 +2,7 @@
 
 #include "app/Logger.h"
 #include "scripts/ScriptCatalogue.h"
-#include "scripts/ScriptCheck.h"
+#include "scripts/ScriptCheckProcess.h"
 #include "scripts/ScriptManageTable.h"
 #include "scripts/ScriptPageCommon.h"
 #include "scripts/ScriptUi.h"
@@ -13,7 +13,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSet>
+#include <QSplitter>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -48,30 +51,46 @@ SimpleScriptSubWidget::SimpleScriptSubWidget(ScriptCatalogue* catalogue, QWidget
     top->addWidget(m_filter);
     layout->addLayout(top);
 
-    m_table = new ScriptManageTable({QString(), tr("Stategy Code"), tr("Bash Name"), tr("Modified Time"),
+    m_table = new ScriptManageTable({QString(), tr("Strategy Code"), tr("Bash Name"), tr("Modified Time"),
                                      tr("Bash Description")},
                                     this);
     m_table->setObjectName("formalScriptTable");
-    layout->addWidget(m_table, 1);
 
+    // The result area shares the page with the table: it grows to what a
+    // check reports, and the operator can drag the divider.
+    auto* bottom = new QWidget(this);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
-    m_checkBtn = new QPushButton(tr("Syntax Check"), this);
+    m_checkBtn = new QPushButton(tr("Syntax Check"), bottom);
     m_checkBtn->setObjectName("syntaxCheckBtn");
-    m_deleteBtn = new QPushButton(tr("Delete"), this);
+    m_deleteBtn = new QPushButton(tr("Delete"), bottom);
     m_deleteBtn->setObjectName("deleteScriptBtn");
-    m_packageBtn = new QPushButton(tr("Package"), this);
+    m_packageBtn = new QPushButton(tr("Package"), bottom);
     m_packageBtn->setObjectName("packageBtn");
     buttons->addWidget(m_checkBtn);
     buttons->addWidget(m_deleteBtn);
     buttons->addStretch(1);
     buttons->addWidget(m_packageBtn);
-    layout->addLayout(buttons);
-
-    m_result = new QTextEdit(this);
+    bottomLayout->addLayout(buttons);
+    m_result = new QTextEdit(bottom);
     m_result->setObjectName("scriptResultTE");
     m_result->setReadOnly(true);
-    m_result->setMaximumHeight(110);
-    layout->addWidget(m_result);
+    m_result->setMinimumHeight(60);
+    m_result->setLineWrapMode(QTextEdit::WidgetWidth);
+    bottomLayout->addWidget(m_result, 1);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName("scriptPageSplitter");
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_table);
+    m_splitter->addWidget(bottom);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 1);
+    layout->addWidget(m_splitter, 1);
+
+    m_check = new ScriptCheckProcess(this);
+    connect(m_check, &ScriptCheckProcess::finished, this, &SimpleScriptSubWidget::onCheckFinished);
 
     connect(m_filter, &QComboBox::currentTextChanged, this, &SimpleScriptSubWidget::onTextChanged);
     connect(m_checkBtn, &QPushButton::clicked, this, &SimpleScriptSubWidget::onSyntaxCheck);
@@ -100,6 +119,11 @@ void SimpleScriptSubWidget::refresh()
 
 void SimpleScriptSubWidget::refreshTable()
 {
+    // A refresh (the folder changed, the page was shown) keeps the operator's ticks.
+    QSet<QString> ticked;
+    for (int r : checkedRows()) ticked << rowLabel(r);
+    const QString current = rowLabel(m_table->currentRow());
+
     const PackageCatalogue& pc = ScriptPages::defaultPackage(m_catalogue);
     const QString filter = m_filter->currentText();
     const bool all = m_filter->currentIndex() <= 0;
@@ -128,7 +152,7 @@ void SimpleScriptSubWidget::refreshTable()
         const BashTabStrategyItem& row = *m_rows[r];
         auto* check = new QTableWidgetItem;
         check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        check->setCheckState(Qt::Unchecked);
+        check->setCheckState(ticked.contains(rowLabel(r)) ? Qt::Checked : Qt::Unchecked);
         m_table->setItem(r, CheckColumn, check);
         m_table->setItem(r, CodeColumn, new QTableWidgetItem(row.code));
         m_table->setItem(r, BashColumn, new QTableWidgetItem(row.bash));
@@ -141,6 +165,15 @@ void SimpleScriptSubWidget::refreshTable()
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setSectionResizeMode(CodeColumn, QHeaderView::Fixed);
     m_table->setColumnWidth(CodeColumn, 140);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (!current.isEmpty() && rowLabel(r) == current) m_table->selectRow(r);
+    }
+}
+
+QString SimpleScriptSubWidget::rowLabel(int row) const
+{
+    if (row < 0 || row >= m_rows.size()) return QString();
+    return m_rows[row]->code + ": " + m_rows[row]->bash;
 }
 
 QString SimpleScriptSubWidget::rowPath(int row) const
@@ -171,8 +204,19 @@ void SimpleScriptSubWidget::deleteFormalScript()
         ScriptUi::message(this, tr("Please chose scripts first"));
         return;
     }
+    // Name what goes: the ticked scripts, which need not be the highlighted row.
+    QStringList names;
+    for (int r : rows) names << rowLabel(r);
+    constexpr int kShown = 12;
+    QString list = QStringList(names.mid(0, kShown)).join("\n");
+    if (names.size() > kShown) list += "\n" + tr("... and %1 more").arg(names.size() - kShown);
+    const QString question = tr("Delete these %1 ticked script(s)?").arg(names.size()) + "\n\n" + list + "\n\n" +
+                             tr("Only ticked scripts are deleted, not the highlighted row. Deleted files cannot be "
+                                "restored.");
     QString report;
-    if (ScriptUi::question(this, tr("Do you really want to delete this bash(s)?"))) {
+    QStringList deleted;
+    QStringList templateProblems;
+    if (ScriptUi::question(this, question)) {
         for (int r : rows) {
             const BashTabStrategyItem& row = *m_rows[r];
             const QString path = rowPath(r);
@@ -182,16 +226,51 @@ void SimpleScriptSubWidget::deleteFormalScript()
                 ScriptUi::warning(this, "Tarnwick", tr("Remove script failed"));
                 break;
             }
-            m_catalogue->removeFromTemplates(scriptReference(row.code, row.bash));
+            QString why;
+            const QString reference = scriptReference(row.code, row.bash);
+            if (!m_catalogue->removeFromTemplates(reference, &why)) {
+                PW_LOG(LOG_WARN, "WARN SimpleScriptSubWidget::deleteFormalScript():", "%s stays in the templates: %s\n",
+                       qPrintable(reference), qPrintable(why));
+                templateProblems << "\"" + reference + "\" (" + why.split('\n').join("; ") + ")";
+            }
             m_catalogue->packageCatalogue(row.package).removeBash(row.code, row.bash);
             report += "\n" + row.code + ": " + row.bash;
+            deleted << row.bash;
         }
     }
     // Rebuilt even after a failed removal: the scripts deleted before it are gone.
     m_catalogue->loadPlayCatalogue();
-    m_catalogue->rewritePackageFiles();
+    const QVector<PackageRewrite> packages = m_catalogue->rewritePackageFiles(deleted);
     refreshTable();
-    if (!report.isEmpty()) m_result->setPlainText(tr("Delete the files below: ") + report);
+
+    QStringList notes;
+    QStringList problems;
+    for (const PackageRewrite& p : packages) {
+        const QString name = QFileInfo(p.path).completeBaseName();
+        if (p.outcome == PackageRewrite::Rewritten) {
+            notes << tr("Package %1 no longer names %2.").arg(name, p.dropped.join(", "));
+        } else if (p.outcome == PackageRewrite::LeftAlone) {
+            problems << tr("Package file %1 was left unchanged because it could not be read completely (%2). "
+                           "Edit it by hand if it names a deleted script.")
+                            .arg(p.path, p.reason);
+        } else if (p.outcome == PackageRewrite::Failed) {
+            problems << tr("Package file %1 could not be rewritten (%2); it still names %3.")
+                            .arg(p.path, p.reason, p.dropped.join(", "));
+        }
+    }
+    if (!templateProblems.isEmpty()) {
+        problems << tr("The engine templates still name these deleted scripts: %1. Remove those lines from the "
+                       "gRefPlayTable block of Template/Config_yellow.lua and Template/Config_blue.lua by hand.")
+                        .arg(templateProblems.join(", "));
+    }
+    QString text;
+    if (!report.isEmpty()) text = tr("Delete the files below: ") + report;
+    for (const QString& line : notes + problems) text += (text.isEmpty() ? "" : "\n\n") + line;
+    if (!text.isEmpty()) {
+        m_result->setPlainText(text);
+        fitResult();
+    }
+    if (!problems.isEmpty()) ScriptUi::message(this, problems.join("\n\n"));
 }
 
 void SimpleScriptSubWidget::onPackageBtnPress()
@@ -201,20 +280,74 @@ void SimpleScriptSubWidget::onPackageBtnPress()
 
 void SimpleScriptSubWidget::onSyntaxCheck()
 {
+    if (checkRunning()) return;
     const QVector<int> rows = checkedRows();
     if (rows.isEmpty()) {
         ScriptUi::warning(this, "Tarnwick", tr("Please chose scripts first"));
         return;
     }
     const QString home = ScriptPages::startupDirectory();
-    QString report;
-    bool allPassed = true;
+    m_checkQueue.clear();
+    m_checkLabels.clear();
     for (int r : rows) {
-        QString output;
-        if (!checkScript(home + "/" + rowPath(r), output, home + "/Team")) allPassed = false;
-        if (!output.isEmpty()) report += output + "\n";
+        m_checkQueue << home + "/" + rowPath(r);
+        m_checkLabels << rowLabel(r);
     }
-    m_result->setPlainText((allPassed ? tr("detect success.") : tr("detect failed.")) + "\n\n" + report);
+    m_checkTotal = rows.size();
+    m_checkPassed = true;
+    m_checkReport.clear();
+    m_checkBtn->setEnabled(false);
+    m_deleteBtn->setEnabled(false);
+    checkNext();
+}
+
+bool SimpleScriptSubWidget::checkRunning() const
+{
+    return m_check->isRunning() || !m_checkQueue.isEmpty();
+}
+
+void SimpleScriptSubWidget::setCheckTimeLimit(int seconds)
+{
+    m_check->setTimeLimit(seconds);
+}
+
+void SimpleScriptSubWidget::checkNext()
+{
+    if (m_checkQueue.isEmpty()) {
+        m_result->setPlainText((m_checkPassed ? tr("detect success.") : tr("detect failed.")) + "\n\n" +
+                               m_checkReport);
+        m_checkBtn->setEnabled(true);
+        m_deleteBtn->setEnabled(true);
+        fitResult();
+        return;
+    }
+    const QString path = m_checkQueue.takeFirst();
+    const QString label = m_checkLabels.takeFirst();
+    const int index = m_checkTotal - m_checkQueue.size();
+    m_result->setPlainText(tr("Checking %1 (%2 of %3) ...").arg(label).arg(index).arg(m_checkTotal) +
+                           (m_checkReport.isEmpty() ? QString() : "\n\n" + m_checkReport));
+    m_check->start(path, ScriptPages::startupDirectory() + "/Team");
+}
+
+void SimpleScriptSubWidget::onCheckFinished(const ScriptCheckResult& result)
+{
+    if (!result.passed) m_checkPassed = false;
+    if (!result.output.isEmpty()) m_checkReport += result.output + "\n";
+    checkNext();
+}
+
+void SimpleScriptSubWidget::fitResult()
+{
+    QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() != 2) return;
+    const int total = sizes[0] + sizes[1];
+    if (total <= 0) return;
+    m_result->document()->setTextWidth(m_result->viewport()->width());
+    const int needed = int(m_result->document()->size().height()) + 2 * m_result->frameWidth() + 6;
+    const int around = m_splitter->widget(1)->height() - m_result->height();
+    // At most two thirds of the page: the table stays in sight.
+    const int want = qMin(needed + around, total * 2 / 3);
+    if (want > sizes[1]) m_splitter->setSizes({total - want, want});
 }
 
 void SimpleScriptSubWidget::onStateChanged(int row)

@@ -3,7 +3,7 @@
 #include "app/Config.h"
 #include "app/Logger.h"
 #include "scripts/ScriptCatalogue.h"
-#include "scripts/ScriptCheck.h"
+#include "scripts/ScriptCheckProcess.h"
 #include "scripts/ScriptManageTable.h"
 #include "scripts/ScriptPageCommon.h"
 #include "scripts/ScriptUi.h"
@@ -74,7 +74,7 @@ TrainScriptWidget::TrainScriptWidget(int colour, QWidget* parent, ScriptCatalogu
     import->setColumnStretch(1, 1);
     layout->addLayout(import);
 
-    m_table = new ScriptManageTable({QString(), tr("Strategy Type"), tr("Stategy Code"), tr("Bash Name"),
+    m_table = new ScriptManageTable({QString(), tr("Strategy Type"), tr("Strategy Code"), tr("Bash Name"),
                                      tr("Modified Time"), tr("Bash Description")},
                                     this);
     layout->addWidget(m_table, 1);
@@ -86,6 +86,8 @@ TrainScriptWidget::TrainScriptWidget(int colour, QWidget* parent, ScriptCatalogu
     connect(m_searchEdit, &QLineEdit::textChanged, this, &TrainScriptWidget::onSearchTextChanged);
     connect(m_browseBtn, &QPushButton::clicked, this, &TrainScriptWidget::onBrowersPress);
     connect(m_importBtn, &QPushButton::clicked, this, &TrainScriptWidget::onImportPress);
+    m_check = new ScriptCheckProcess(this);
+    connect(m_check, &ScriptCheckProcess::finished, this, &TrainScriptWidget::finishImport);
 
     refresh();
 }
@@ -167,6 +169,7 @@ void TrainScriptWidget::onBrowersPress()
 
 void TrainScriptWidget::onImportPress()
 {
+    if (importRunning()) return;
     m_status->clear();
     const QString source = m_pathEdit->text().trimmed();
     if (source.isEmpty()) {
@@ -174,10 +177,23 @@ void TrainScriptWidget::onImportPress()
         return;
     }
     PW_LOG(LOG_INFO, "INFO TrainScriptWidget::onImportPress():", "Going to detect bash %s\n", qPrintable(source));
-    const QString home = ScriptPages::startupDirectory();
-    QString output;
-    const bool passed = checkScript(source, output, home + "/Team");
-    m_status->setText((passed ? tr("detect success.") : tr("detect failed.")) + "\n\n" + output);
+    m_importSource = source;
+    m_importBtn->setEnabled(false);
+    m_status->setText(tr("Checking %1 ...").arg(QFileInfo(source).fileName()));
+    m_check->start(source, ScriptPages::startupDirectory() + "/Team");
+}
+
+bool TrainScriptWidget::importRunning() const
+{
+    return m_check->isRunning();
+}
+
+void TrainScriptWidget::finishImport(const ScriptCheckResult& result)
+{
+    m_importBtn->setEnabled(true);
+    const QString source = m_importSource;
+    const bool passed = result.passed;
+    m_status->setText((passed ? tr("detect success.") : tr("detect failed.")) + "\n\n" + result.output);
     if (!passed) return;
 
     const QFileInfo src(source);

@@ -12,7 +12,9 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class ScriptCatalogue;
+class ScriptCheckProcess;
 class ScriptManageTable;
+struct ScriptCheckResult;
 
 // Training scripts of one team: search, import through the file browser
 // (checked and given a fresh header), the list, and the training apply.
@@ -49,6 +51,8 @@ public:
     QTextEdit* descriptionEdit() const { return m_descEdit; }
     QLabel* statusLabel() const { return m_status; }
     ScriptManageTable* table() const { return m_table; }
+    // An import's check is running (in a child process; the page stays usable).
+    bool importRunning() const;
 
 public slots:
     void onBrowersPress();
@@ -58,6 +62,8 @@ public slots:
     void onSearchTextChanged(QString text);
 
 private:
+    void finishImport(const ScriptCheckResult& result);
+
     int m_colour;
     ScriptCatalogue* m_catalogue;
     QComboBox* m_typeBox = nullptr;
@@ -72,4 +78,6 @@ private:
     ScriptManageTable* m_table = nullptr;
     QButtonGroup* m_group = nullptr;
     QVector<std::shared_ptr<BashTabStrategyItem>> m_rows;
+    ScriptCheckProcess* m_check = nullptr;
+    QString m_importSource;
 };

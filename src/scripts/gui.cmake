@@ -13,4 +13,4 @@ add_library(pw_scripts_gui STATIC
   ScriptManagePage.cpp
   TrainScriptWidget.cpp
   SingleGameScriptWidget.cpp)
-target_link_libraries(pw_scripts_gui PUBLIC pw_scripts pw_widgets pw_dialogs Qt5::Widgets)
+target_link_libraries(pw_scripts_gui PUBLIC pw_scripts pw_widgets pw_dialogs pw_resources Qt5::Widgets)

@@ -40,6 +40,13 @@ class FakeScriptPage : public QWidget, public ScriptPageInterface
 public:
     QWidget* widget() override { return this; }
     void refreshLists() override { g_calls << "script.refreshLists"; }
+    bool confirmLeave() override
+    {
+        ++leaveAsked;
+        return mayLeave;
+    }
+    bool mayLeave = true;
+    int leaveAsked = 0;
 };
 
 class FakeRefereePage : public QWidget, public RefereePageInterface
@@ -202,6 +209,32 @@ TEST_F(MainWindowTest, SwitchingToScriptPageRefreshesItsLists)
     EXPECT_EQ(checkedStates(), onlyChecked(1));
     EXPECT_EQ(window->currentIndex(), 1);
     EXPECT_EQ(g_calls, QStringList({"script.refreshLists"}));
+}
+
+// The script page may hold unsaved package edits: it is asked before another
+// page or the exit takes the operator away.
+TEST_F(MainWindowTest, LeavingTheScriptPageAsksItFirst)
+{
+    nav(1)->click();
+    factory->script->mayLeave = false;
+    for (int i : {0, 2, 3}) {
+        nav(i)->click();
+        EXPECT_EQ(window->currentPage(), factory->script) << i;
+        EXPECT_EQ(checkedStates(), onlyChecked(1)) << i;
+        EXPECT_EQ(window->currentIndex(), 1) << i;
+    }
+    EXPECT_EQ(factory->script->leaveAsked, 3);
+    nav(1)->click();
+    EXPECT_EQ(factory->script->leaveAsked, 3) << "staying on the page asks nothing";
+
+    window->exitButton()->click();
+    EXPECT_TRUE(questions.isEmpty()) << "kept edits: no exit question";
+    EXPECT_EQ(factory->script->leaveAsked, 4);
+
+    factory->script->mayLeave = true;
+    nav(3)->click();
+    EXPECT_EQ(window->currentIndex(), 3);
+    EXPECT_EQ(checkedStates(), onlyChecked(3));
 }
 
 TEST_F(MainWindowTest, SecondPressOnCurrentButtonKeepsItChecked)

@@ -6,13 +6,17 @@
 #include "scripts/ScriptListWidget.h"
 #include "scripts/ScriptManagePage.h"
 #include "scripts/ScriptPackageSubWidget.h"
+#include "scripts/ScriptTreeWatcher.h"
 #include "scripts/ScriptUi.h"
 #include "scripts/SimpleScriptSubWidget.h"
 #include "scripts/SingleGameScriptWidget.h"
 #include "scripts/TStraDialog.h"
 #include "scripts/TrainScriptWidget.h"
+#include "FileSizeLimit.h"
+#include "Resources/PwResources.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -21,10 +25,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -201,12 +210,15 @@ TEST_F(ScriptPages, DeleteRemovesFileReferencesAndSelections)
     list.setRowChecked(rowOf(list, "Attack1"), true);
     list.setRowChecked(rowOf(list, "Attack2"), true);
 
+    const QByteArray before = dir.read("Team/lua_scripts/opponent/Default.lua");
     answer = false;
     list.deleteFormalScript();
-    EXPECT_EQ(questions, QStringList({"Do you really want to delete this bash(s)?"}));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith("Delete these 2 ticked script(s)?\n\nBackDef: Attack1\nBackDef: Attack2\n"))
+        << questions[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(formal("BackDef", "Attack1")));
-    // Answering no still rewrites the packages (normalised to every play).
-    EXPECT_TRUE(dir.read("Team/lua_scripts/opponent/Default.lua").contains("\"BackDef1\",\"Attack1\""));
+    // Nothing is gone, so no package changes.
+    EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Default.lua"), before);
 
     answer = true;
     list.setRowChecked(rowOf(list, "Attack1"), true);
@@ -214,10 +226,13 @@ TEST_F(ScriptPages, DeleteRemovesFileReferencesAndSelections)
     list.deleteFormalScript();
     EXPECT_FALSE(QFileInfo::exists(formal("BackDef", "Attack1")));
     EXPECT_FALSE(QFileInfo::exists(formal("BackDef", "Attack2")));
-    EXPECT_EQ(list.resultText()->toPlainText(), "Delete the files below: \nBackDef: Attack1\nBackDef: Attack2");
+    EXPECT_EQ(list.resultText()->toPlainText().toStdString(), "Delete the files below: \nBackDef: Attack1\nBackDef: Attack2\n\n"
+                                                              "Package Broken no longer names BackDef: Attack1.\n\n"
+                                                              "Package Default no longer names BackDef: Attack1.");
     EXPECT_EQ(rowOf(list, "Attack1"), -1);
     const QByteArray package = dir.read("Team/lua_scripts/opponent/Default.lua");
     EXPECT_TRUE(package.contains("\tBackDef\t\t\t= {\"BackDef1\"},\n")) << package.constData();
+    EXPECT_EQ(messages, QStringList()) << "nothing went wrong: no message box";
     EXPECT_FALSE(dir.read("Template/Config_yellow.lua").contains("Attack2"));
 }
 
@@ -230,9 +245,11 @@ TEST_F(ScriptPages, SyntaxCheckReportsEachFailure)
 
     list.setRowChecked(rowOf(list, "Attack1"), true);
     list.onSyntaxCheck();
+    ASSERT_TRUE(waitUntil([&] { return !list.checkRunning(); }, 60000));
     EXPECT_EQ(list.resultText()->toPlainText(), "detect success.\n\n");
     list.setRowChecked(rowOf(list, "Defend1"), true);
     list.onSyntaxCheck();
+    ASSERT_TRUE(waitUntil([&] { return !list.checkRunning(); }, 60000));
     const QString text = list.resultText()->toPlainText();
     EXPECT_TRUE(text.startsWith("detect failed.\n\nLua Error - Script Run\nScript Name:")) << text.toStdString();
     EXPECT_TRUE(text.contains("Defend1.lua")) << text.toStdString();
@@ -262,19 +279,31 @@ TEST_F(ScriptPages, PackageEditorShowsValidPackagesAndTheirChoices)
     EXPECT_EQ(table->description(0), "");
 }
 
-TEST_F(ScriptPages, PackageNameAcceptsLettersAndDigitsOnly)
+TEST_F(ScriptPages, PackageNameKeepsLettersAndDigitsAndSaysWhatWentWhy)
 {
     ScriptPackageSubWidget editor(catalogue.get());
-    const QValidator* v = editor.nameEdit()->validator();
-    ASSERT_NE(v, nullptr);
     struct Case {
-        QString text;
-        bool ok;
+        QString typed;
+        QString kept;
+        QString note; // part of the status line; empty: no note
     };
-    const Case cases[] = {{"Attack2", true}, {"a b", false}, {"a-b", false}, {"a_b", false}, {"../x", false}};
-    for (Case c : cases) {
-        int pos = 0;
-        EXPECT_EQ(v->validate(c.text, pos) == QValidator::Acceptable, c.ok) << c.text.toStdString();
+    const Case cases[] = {{"Attack2", "Attack2", ""},
+                          {"my pack!", "mypack", "blank, \"!\" removed"},
+                          {"a-b_c", "abc", "\"-\", \"_\" removed"},
+                          {"../x", "x", "\".\", \"/\" removed"}};
+    for (const Case& c : cases) {
+        editor.nameEdit()->clear();
+        editor.statusLabel()->clear();
+        editor.nameEdit()->insert(c.typed); // as typed or pasted
+        EXPECT_EQ(editor.nameEdit()->text(), c.kept) << c.typed.toStdString();
+        waitUntil([&] { return !editor.statusLabel()->text().isEmpty(); }, c.note.isEmpty() ? 100 : 5000);
+        const QString status = editor.statusLabel()->text();
+        if (c.note.isEmpty()) {
+            EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+        } else {
+            EXPECT_TRUE(status.contains("letters and digits only")) << status.toStdString();
+            EXPECT_TRUE(status.contains(c.note)) << status.toStdString();
+        }
     }
 }
 
@@ -359,6 +388,7 @@ TEST_F(ScriptPages, TrainingImportChecksNameAndRewritesHeader)
     for (const Case& c : refused) {
         train.pathEdit()->setText(c.path);
         train.onImportPress();
+        ASSERT_TRUE(waitUntil([&] { return !train.importRunning(); }, 60000));
         EXPECT_TRUE(train.statusLabel()->text().startsWith(c.status)) << train.statusLabel()->text().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists("Team/lua_scripts/play/Test/KickOff"));
@@ -366,6 +396,7 @@ TEST_F(ScriptPages, TrainingImportChecksNameAndRewritesHeader)
     train.pathEdit()->setText("mine/Shot.lua");
     train.descriptionEdit()->setPlainText("new one\nnew two");
     train.onImportPress();
+    ASSERT_TRUE(waitUntil([&] { return !train.importRunning(); }, 60000));
     EXPECT_EQ(train.statusLabel()->text(), "Load successfully: can test it!");
     EXPECT_EQ(dir.read("Team/lua_scripts/play/Test/KickOff/Shot.lua"),
               QByteArray("--desc: new one\n--desc: new two\nname = \"Shot\"\nx = 1\n"));
@@ -375,6 +406,7 @@ TEST_F(ScriptPages, TrainingImportChecksNameAndRewritesHeader)
     // Importing again over the existing test script asks first.
     answer = false;
     train.onImportPress();
+    ASSERT_TRUE(waitUntil([&] { return !train.importRunning(); }, 60000));
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(train.statusLabel()->text(), "Load Failed: copy failed!");
 }
@@ -461,4 +493,338 @@ TEST_F(ScriptPages, GameChoiceReadsBareBracesFromTheMainScript)
     SingleGameScriptWidget game(0, nullptr, catalogue.get());
     game.packageBox()->setCurrentIndex(game.packageBox()->findData("Bare"));
     EXPECT_EQ(game.table()->listAt(0)->checkedNames(), QStringList({"Attack2", "Defend1"}));
+}
+
+// ---- what an operator meets on the scripts page ----
+
+TEST_F(ScriptPages, PageFollowsTheFolderAndKeepsTicks)
+{
+    ScriptManagePage page(nullptr, catalogue.get());
+    page.watcher()->setQuietPeriod(50);
+    page.resize(1000, 640);
+    page.show();
+    SimpleScriptSubWidget& list = *page.scriptList();
+    list.setRowChecked(rowOf(list, "Attack1"), true);
+    list.table()->selectRow(rowOf(list, "Defend1"));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> seen;
+    };
+    const Step steps[] = {
+        {"a new script", [&] { dir.write(formal("KickOff", "KickOff2"), playScript("KickOff2")); },
+         [&] { return rowOf(list, "KickOff2") >= 0; }},
+        {"a script removed", [&] { QFile::remove(formal("BackDef", "Attack2")); },
+         [&] { return rowOf(list, "Attack2") < 0; }},
+        {"a new play folder", [&] { dir.write(formal("PlaceBall", "PlaceBall2"), playScript("PlaceBall2")); },
+         [&] { return rowOf(list, "PlaceBall2") >= 0; }},
+        {"a new package", [&] { dir.write("Team/lua_scripts/opponent/Extra.lua", packageText({})); },
+         [&] { return page.packageEditor()->packageBox()->findData("Extra") >= 0; }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_TRUE(waitUntil(s.seen, 15000)) << s.what;
+        // The operator's ticks and highlighted row stay where they were.
+        const QTableWidgetItem* tick = list.table()->item(rowOf(list, "Attack1"), 0);
+        ASSERT_NE(tick, nullptr) << s.what;
+        EXPECT_EQ(tick->checkState(), Qt::Checked) << s.what;
+        EXPECT_EQ(list.table()->currentRow(), rowOf(list, "Defend1")) << s.what;
+    }
+
+    // Changed while hidden: shown again, the page is up to date.
+    page.hide();
+    dir.write(formal("CornerDef", "CornerDef7"), playScript("CornerDef7"));
+    waitUntil([] { return false; }, 500);
+    page.show();
+    EXPECT_TRUE(waitUntil([&] { return rowOf(list, "CornerDef7") >= 0; }, 15000));
+    // And the main window's refresh on showing re-reads the folder too.
+    page.hide();
+    dir.write(formal("CornerDef", "CornerDef8"), playScript("CornerDef8"));
+    page.refreshLists();
+    EXPECT_GE(rowOf(list, "CornerDef8"), 0);
+}
+
+TEST_F(ScriptPages, DeleteNamesTheTickedScriptsNotTheHighlightedRow)
+{
+    SimpleScriptSubWidget list(catalogue.get());
+    list.setRowChecked(rowOf(list, "Attack1"), true);
+    list.setRowChecked(rowOf(list, "Calm"), true);
+    list.table()->selectRow(rowOf(list, "Defend1"));
+    answer = true;
+    list.deleteFormalScript();
+    ASSERT_EQ(questions.size(), 1);
+    const QString q = questions[0];
+    EXPECT_TRUE(q.contains("2 ticked")) << q.toStdString();
+    EXPECT_TRUE(q.contains("BackDef: Attack1")) << q.toStdString();
+    EXPECT_TRUE(q.contains("NormalPlay: Calm")) << q.toStdString();
+    EXPECT_FALSE(q.contains("Defend1")) << q.toStdString();
+    EXPECT_TRUE(q.contains("not the highlighted row")) << q.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(formal("BackDef", "Attack1")));
+    EXPECT_TRUE(QFileInfo::exists(formal("BackDef", "Defend1")));
+}
+
+TEST_F(ScriptPages, DeleteQuestionShortensALongList)
+{
+    for (int i = 0; i < 20; ++i) dir.write(formal("KickOff", QString("Many%1").arg(i, 2, 10, QChar('0'))), "");
+    catalogue->loadPlayCatalogue();
+    SimpleScriptSubWidget list(catalogue.get());
+    for (int r = 0; r < list.rows().size(); ++r)
+        if (list.rows()[r]->bash.startsWith("Many")) list.setRowChecked(r, true);
+    answer = false;
+    list.deleteFormalScript();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("20 ticked")) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains("KickOff: Many11")) << questions[0].toStdString();
+    EXPECT_FALSE(questions[0].contains("KickOff: Many12")) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains("8 more")) << questions[0].toStdString();
+}
+
+// After a deletion the operator hears of everything that still names the
+// deleted scripts: a template that could not be rewritten, a package file
+// that could not be read completely or written.
+TEST_F(ScriptPages, DeleteReportsWhatStillNamesTheScripts)
+{
+    struct Case {
+        const char* what;
+        bool diskFull;
+        QByteArray oddPackage;
+        QStringList expected; // parts of the message box
+    };
+    const Case cases[] = {
+        {"the disk refuses every write", true, QByteArray(),
+         {"engine templates still name", "Package/BackDef/Attack2", "Template/Config_yellow.lua",
+          "Default.lua could not be rewritten"}},
+        {"a package file the reader does not understand", false,
+         "gOppoConfig = {\n\tBackDef = {\"Attack2\", \"BackDef1\"},\n\tKickOff = {\"KickOff1\" .. \"x\"},\n}\n",
+         {"Odd.lua was left unchanged", "line 3"}},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        questions.clear();
+        dir.write(formal("BackDef", "Attack2"), playScript("Attack2"));
+        dir.write("Template/Config_yellow.lua",
+                  "gRefPlayTable = {\n\t\"Package/BackDef/Attack2\",\n}\ngBayesPlayTable = 1\n");
+        QByteArray package = dir.read("Team/lua_scripts/opponent/Default.lua");
+        package.replace("\"BackDef1\",\"Attack1\"", "\"BackDef1\",\"Attack2\"");
+        dir.write("Team/lua_scripts/opponent/Default.lua", package);
+        if (!c.oddPackage.isEmpty()) dir.write("Team/lua_scripts/opponent/Odd.lua", c.oddPackage);
+        catalogue->loadPlayCatalogue();
+        SimpleScriptSubWidget list(catalogue.get());
+        list.setRowChecked(rowOf(list, "Attack2"), true);
+        answer = true;
+        {
+            std::unique_ptr<FileSizeLimit> full(c.diskFull ? new FileSizeLimit(8) : nullptr);
+            list.deleteFormalScript();
+        }
+        EXPECT_FALSE(QFileInfo::exists(formal("BackDef", "Attack2"))) << c.what;
+        ASSERT_EQ(messages.size(), 1) << c.what;
+        for (const QString& part : c.expected)
+            EXPECT_TRUE(messages[0].contains(part)) << c.what << ": " << messages[0].toStdString();
+        EXPECT_TRUE(list.resultText()->toPlainText().contains(c.expected[0])) << c.what;
+        if (!c.oddPackage.isEmpty())
+            EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Odd.lua"), c.oddPackage) << c.what;
+        QFile::remove("Team/lua_scripts/opponent/Odd.lua");
+    }
+}
+
+TEST_F(ScriptPages, ShippedPackagesWarnBeforeDeletion)
+{
+    struct Case {
+        const char* what;
+        QByteArray shippedList; // empty: no list in the folder
+        QString package;
+        bool warned;
+        bool training;
+    };
+    const Case cases[] = {
+        {"Default without a list", QByteArray(), "Default", true, true},
+        {"own package without a list", QByteArray(), "Mine", false, false},
+        {"listed package", "# shipped\nDefault\nAttack\n", "Attack", true, false},
+        {"unlisted package", "Default\nAttack\n", "Mine", false, false},
+    };
+    for (const Case& c : cases) {
+        questions.clear();
+        QFile::remove("Team/lua_scripts/opponent/.shipped");
+        if (!c.shippedList.isEmpty()) dir.write("Team/lua_scripts/opponent/.shipped", c.shippedList);
+        dir.write("Team/lua_scripts/opponent/" + c.package + ".lua", packageText({}));
+        ScriptPackageSubWidget editor(catalogue.get());
+        editor.packageBox()->setCurrentIndex(editor.packageBox()->findData(c.package));
+        ASSERT_EQ(editor.packageBox()->currentData().toString(), c.package) << c.what;
+        answer = false;
+        editor.onDelBtnClicked();
+        ASSERT_EQ(questions.size(), 1) << c.what;
+        const QString q = questions[0];
+        EXPECT_TRUE(q.contains(c.package)) << c.what << ": " << q.toStdString();
+        EXPECT_EQ(q.contains("came with the console"), c.warned) << c.what << ": " << q.toStdString();
+        EXPECT_EQ(q.contains("Training runs"), c.training) << c.what << ": " << q.toStdString();
+        EXPECT_TRUE(q.endsWith("Do you really want to delete it?")) << c.what;
+        EXPECT_TRUE(QFileInfo::exists("Team/lua_scripts/opponent/" + c.package + ".lua")) << c.what;
+    }
+}
+
+TEST_F(ScriptPages, UnsavedPackageEditsAreNotDroppedWithoutAsking)
+{
+    dir.write("Team/lua_scripts/opponent/Second.lua", packageText({}));
+    ScriptManagePage page(nullptr, catalogue.get());
+    page.watcher()->setQuietPeriod(50);
+    page.show();
+    ScriptPackageSubWidget* editor = page.packageEditor();
+    emit page.scriptList()->anotherPage(1);
+    ASSERT_EQ(page.stack()->currentWidget(), editor);
+    ASSERT_EQ(editor->packageBox()->currentData().toString(), "Default");
+    EXPECT_FALSE(editor->hasUnsavedChanges());
+    EXPECT_TRUE(page.confirmLeave());
+    EXPECT_TRUE(questions.isEmpty()) << "nothing to save: nothing to ask";
+
+    struct Leave {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> left;
+    };
+    const int second = editor->packageBox()->findData("Second");
+    bool pageLeft = false;
+    const Leave ways[] = {
+        {"back to the script list", [&] { editor->onScriptBtnPress(); },
+         [&] { return page.stack()->currentWidget() == page.scriptList(); }},
+        {"another package chosen", [&] { editor->packageBox()->setCurrentIndex(second); },
+         [&] { return editor->packageBox()->currentData().toString() == "Second"; }},
+        {"another page of the console", [&] { pageLeft = page.confirmLeave(); }, [&] { return pageLeft; }},
+    };
+    for (const Leave& w : ways) {
+        emit page.scriptList()->anotherPage(1);
+        editor->packageBox()->setCurrentIndex(editor->packageBox()->findData("Default"));
+        pageLeft = false;
+        editor->descriptionEdit()->setPlainText("changed by the operator");
+        ASSERT_TRUE(editor->hasUnsavedChanges()) << w.what;
+
+        questions.clear();
+        answer = false; // stay
+        w.act();
+        ASSERT_EQ(questions.size(), 1) << w.what;
+        EXPECT_TRUE(questions[0].contains("\"Default\" has changes that are not saved")) << w.what;
+        EXPECT_FALSE(w.left()) << w.what;
+        EXPECT_EQ(editor->packageBox()->currentData().toString(), "Default") << w.what;
+        EXPECT_EQ(editor->descriptionEdit()->toPlainText(), "changed by the operator") << w.what;
+
+        questions.clear();
+        answer = true; // drop them
+        w.act();
+        EXPECT_EQ(questions.size(), 1) << w.what;
+        EXPECT_TRUE(w.left()) << w.what;
+        EXPECT_FALSE(editor->hasUnsavedChanges()) << w.what;
+        EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Default.lua").contains("changed by the operator"), false);
+    }
+
+    // A change in the folder refreshes the page but keeps the edits.
+    emit page.scriptList()->anotherPage(1);
+    editor->packageBox()->setCurrentIndex(editor->packageBox()->findData("Default"));
+    editor->table()->listAt(1)->setCheckedNames({});
+    ASSERT_TRUE(editor->hasUnsavedChanges());
+    dir.write(formal("KickOff", "KickOff2"), playScript("KickOff2"));
+    ASSERT_TRUE(waitUntil([&] { return rowOf(*page.scriptList(), "KickOff2") >= 0; }, 15000));
+    EXPECT_TRUE(editor->hasUnsavedChanges());
+    EXPECT_TRUE(editor->table()->listAt(1)->checkedNames().isEmpty());
+
+    // Saved, they are no longer unsaved.
+    editor->table()->listAt(1)->setCheckedNames({"BackKick1"});
+    editor->descriptionEdit()->setPlainText("saved text");
+    editor->onSaveBtnClicked();
+    EXPECT_FALSE(editor->hasUnsavedChanges());
+    questions.clear();
+    EXPECT_TRUE(page.confirmLeave());
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(ScriptPages, CheckOutputGetsTheRoomItNeeds)
+{
+    const QStringList broken = {"Attack1", "Attack2", "Defend1"};
+    for (const QString& bash : broken) dir.write(formal("BackDef", bash), "x = = 1 -- a syntax error\n");
+    ScriptManagePage page(nullptr, catalogue.get());
+    page.resize(1000, 800);
+    page.show();
+    SimpleScriptSubWidget& list = *page.scriptList();
+    for (const QString& bash : broken) list.setRowChecked(rowOf(list, bash), true);
+    list.onSyntaxCheck();
+    ASSERT_TRUE(waitUntil([&] { return !list.checkRunning(); }, 60000));
+    QCoreApplication::processEvents();
+    const QString text = list.resultText()->toPlainText();
+    EXPECT_TRUE(text.startsWith("detect failed.")) << text.toStdString();
+    EXPECT_EQ(text.count("Lua Error - Script Run"), 3);
+    // The whole report is in sight, and so is a good part of the table.
+    EXPECT_EQ(list.resultText()->verticalScrollBar()->maximum(), 0) << "height " << list.resultText()->height();
+    EXPECT_GE(list.table()->height(), 150);
+}
+
+TEST_F(ScriptPages, CheckStoppedByItsTimeLimitWhileThePageStaysUsable)
+{
+    dir.write(formal("BackDef", "Attack1"),
+              "xpcall(function() while true do end end, function() while true do end end)\n");
+    SimpleScriptSubWidget list(catalogue.get());
+    list.setCheckTimeLimit(1);
+    list.setRowChecked(rowOf(list, "Attack1"), true);
+    list.setRowChecked(rowOf(list, "Attack2"), true);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    list.onSyntaxCheck();
+    EXPECT_TRUE(list.checkRunning());
+    EXPECT_FALSE(list.checkButton()->isEnabled());
+    EXPECT_FALSE(list.deleteButton()->isEnabled());
+    EXPECT_TRUE(list.resultText()->toPlainText().startsWith("Checking BackDef: Attack1 (1 of 2)"))
+        << list.resultText()->toPlainText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !list.checkRunning(); }, 60000));
+    const QString text = list.resultText()->toPlainText();
+    EXPECT_TRUE(text.startsWith("detect failed.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Check stopped after 1 s")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Attack1.lua")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Attack2.lua")) << "the second script passed";
+    EXPECT_TRUE(list.checkButton()->isEnabled());
+    EXPECT_GT(ticks, 10) << "the page's event loop stood still during the check";
+}
+
+// A ticked box must look ticked in the highlighted row, with the console's own
+// style: the box's interior differs from an unticked box in the same row.
+TEST_F(ScriptPages, TickedBoxLooksTickedInTheHighlightedRow)
+{
+    initPitchwrightResources();
+    QFile style(":/Pitchwright3/Resources/style.qss");
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    const QString oldStyle = qApp->styleSheet();
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    {
+        SimpleScriptSubWidget list(catalogue.get());
+        list.resize(900, 500);
+        list.show();
+        QTableWidget* table = list.table();
+        list.setRowChecked(0, true);
+        auto cellImage = [&](int row) {
+            table->selectRow(row);
+            QCoreApplication::processEvents();
+            const QRect cell = table->visualRect(table->model()->index(row, 0));
+            return table->viewport()->grab(cell).toImage();
+        };
+        const QImage ticked = cellImage(0);
+        const QImage unticked = cellImage(1);
+        ASSERT_EQ(ticked.size(), unticked.size());
+        // Where the two differ at all: the box; inside its rim, the tick.
+        QRect box;
+        auto differs = [&](int x, int y) {
+            const QColor a = ticked.pixelColor(x, y);
+            const QColor b = unticked.pixelColor(x, y);
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 90;
+        };
+        for (int y = 0; y < ticked.height(); ++y)
+            for (int x = 0; x < ticked.width(); ++x)
+                if (differs(x, y)) box |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(box.isEmpty()) << "ticked and unticked look alike";
+        const QRect inside = box.adjusted(3, 3, -3, -3);
+        int marks = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (differs(x, y)) ++marks;
+        EXPECT_GE(marks, 8) << "only the rim of the box changes when it is ticked";
+    }
+    qApp->setStyleSheet(oldStyle);
 }

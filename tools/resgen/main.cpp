@@ -459,6 +459,19 @@ void drawAll()
         p.drawPath(tick);
     });
 
+    // ---- tick of a checked box in the script tables: white on a dark rim, so
+    // it reads on the box's blue and on a highlighted row's blue alike ----
+    icon("check_tick.png", 13, QColor(255, 255, 255), [](QPainter& p, const QColor& c) {
+        QPainterPath tick(QPointF(20, 52));
+        tick.lineTo(41, 73);
+        tick.lineTo(81, 28);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(QColor(0x0b, 0x1a, 0x26), 30));
+        p.drawPath(tick);
+        p.setPen(pen(c, 16));
+        p.drawPath(tick);
+    });
+
     // ---- battery levels 93 (empty) .. 97 (full) ----
     const struct { const char* name; qreal level; QColor colour; } bats[] = {
         {"93.png", 0.06, QColor(0xe5, 0x4b, 0x4b)}, {"94.png", 0.25, QColor(0xff, 0x8c, 0x1a)},
