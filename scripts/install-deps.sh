@@ -3,6 +3,7 @@
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail
 
+# xdotool drives the console on a virtual display for screenshots by hand.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
@@ -10,7 +11,7 @@ PACKAGES=(
   libprotobuf-dev protobuf-compiler zlib1g-dev
   liblua5.1-0-dev lua5.1 libtolua++5.1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-wqy-microhei
+  xvfb xauth x11-utils imagemagick xdotool fonts-dejavu-core fonts-wqy-microhei
   socat iproute2 util-linux procps
 )
 
