@@ -1,4 +1,5 @@
 #include "ConfigTestSupport.h"
+#include "FileSizeLimit.h"
 
 #include "app/SoccerZooConfig.h"
 
@@ -40,31 +41,6 @@ QString xmlText(const QByteArray& bytes, const QString& section, const QString& 
     if (!doc.setContent(bytes)) return "<not well-formed>";
     return doc.documentElement().firstChildElement(section).firstChildElement(key).text();
 }
-
-// Caps the size of files this process writes. With crash set, the first
-// write beyond the cap kills the process (SIGXFSZ) as a crash in the middle
-// of a save would; otherwise such writes fail (EFBIG) as on a full disk.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit(rlim_t bytes, bool crash)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -622,8 +622,9 @@ TEST_F(ScriptPages, DeleteReportsWhatStillNamesTheScripts)
         for (const QString& part : c.expected)
             EXPECT_TRUE(messages[0].contains(part)) << c.what << ": " << messages[0].toStdString();
         EXPECT_TRUE(list.resultText()->toPlainText().contains(c.expected[0])) << c.what;
-        if (!c.oddPackage.isEmpty())
+        if (!c.oddPackage.isEmpty()) {
             EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Odd.lua"), c.oddPackage) << c.what;
+        }
         QFile::remove("Team/lua_scripts/opponent/Odd.lua");
     }
 }
