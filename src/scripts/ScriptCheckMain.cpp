@@ -36,14 +36,17 @@ int main(int argc, char** argv)
         return 2;
     }
 #ifdef Q_OS_UNIX
-    // Should the caller be gone, the kernel still ends a script that spins.
+    // Should the caller be gone, the kernel still ends a script that spins
+    // (well after the caller's own wall-clock limit).
     if (limit > 0) {
-        rlimit cpu{rlim_t(limit + 1), rlim_t(limit + 2)};
+        rlimit cpu{rlim_t(2 * limit + 5), rlim_t(2 * limit + 10)};
         setrlimit(RLIMIT_CPU, &cpu);
     }
 #endif
+    // No instruction budget: the caller's wall clock stops a runaway script,
+    // with one message whatever the script got stuck in.
     QString output;
-    const bool ok = checkScript(script, output, team);
+    const bool ok = checkScript(script, output, team, 0);
     const QByteArray bytes = output.toUtf8();
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
     std::fflush(stdout);

@@ -82,6 +82,7 @@ bool ScriptCheckProcess::start(const QString& script, const QString& teamDir)
     args[3] = QString::number(m_limitSeconds);
     m_process->setProperty("program", program);
     m_timer->start(m_limitSeconds * 1000);
+    m_clock.start();
     m_process->start(program, args);
     return true;
 }
@@ -102,6 +103,10 @@ void ScriptCheckProcess::onProcessFinished()
     QProcess* process = m_process;
     m_process = nullptr;
     process->disconnect(this);
+    // On a busy machine the child's own CPU limit may end it before our timer
+    // is served: past the limit, a killed child is a timeout all the same.
+    if (process->exitStatus() == QProcess::CrashExit && m_clock.elapsed() >= m_limitSeconds * 1000)
+        m_timedOut = true;
     const ScriptCheckResult r =
         m_timedOut ? ScriptCheckResult{false, true, timeoutText(m_script, m_limitSeconds)}
                    : resultOf(*process, m_script, process->property("program").toString());
@@ -129,9 +134,12 @@ ScriptCheckResult ScriptCheckProcess::run(const QString& script, const QString& 
     args[3] = QString::number(timeLimitSeconds);
     QProcess process;
     process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
     process.start(checker, args);
     if (!process.waitForStarted()) return resultOf(process, script, checker);
-    if (!process.waitForFinished(timeLimitSeconds * 1000)) {
+    const bool ended = process.waitForFinished(timeLimitSeconds * 1000);
+    if (!ended || (process.exitStatus() == QProcess::CrashExit && clock.elapsed() >= timeLimitSeconds * 1000)) {
         process.kill();
         process.waitForFinished(5000);
         return ScriptCheckResult{false, true, timeoutText(QFileInfo(script).absoluteFilePath(), timeLimitSeconds)};

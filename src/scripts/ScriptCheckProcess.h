@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -63,6 +64,7 @@ private:
     QTimer* m_timer = nullptr;
     QString m_script;
     bool m_timedOut = false;
+    QElapsedTimer m_clock;
 };
 
 Q_DECLARE_METATYPE(ScriptCheckResult)

@@ -85,7 +85,7 @@ TEST(ScriptCheckProcess, RunsBesideTheEventLoop)
         EXPECT_FALSE(check.start("runaway.lua", "Team")) << "one check at a time";
         ASSERT_TRUE(waitUntil([&] { return done; }, 60000)) << r.what;
         EXPECT_FALSE(check.isRunning());
-        EXPECT_TRUE(result.timedOut) << r.what;
+        EXPECT_TRUE(result.timedOut) << r.what << ": " << result.output.toStdString();
         EXPECT_TRUE(result.output.contains("Check stopped after 2 s")) << r.what;
         EXPECT_GT(ticks, 5) << r.what << ": the event loop stood still during the check";
     }
