@@ -16,6 +16,7 @@
 namespace {
 const char* const kTag = "ERROR UpdateDlg::download():";
 constexpr int kDigestLength = 32;
+constexpr qint64 kReadBuffer = 1 << 20;
 
 // The operator texts belong to the update dialog.
 QString updateText(const char* text)
@@ -89,6 +90,9 @@ void PackageDownload::start()
     }
     QNetworkRequest request(m_url);
     m_reply = m_manager->get(request);
+    // Without a bound the network thread queues the whole body in memory
+    // whenever it outpaces the disk.
+    m_reply->setReadBufferSize(kReadBuffer);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &PackageDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &PackageDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &PackageDownload::progress);
