@@ -2,6 +2,7 @@
 # depending on the main window.
 add_library(pw_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ShadowDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BannerWidget.cpp)
 target_include_directories(pw_dialogs PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
 target_link_libraries(pw_dialogs PUBLIC Qt5::Widgets)

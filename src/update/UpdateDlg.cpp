@@ -1,13 +1,13 @@
 #include "update/UpdateDlg.h"
 
 #include "app/Config.h"
+#include "app/DialogPanel.h"
 #include "app/ShadowDialog.h"
 #include "update/UpdateInstaller.h"
 
 #include "Resources/PwResources.h"
 
 #include <QDir>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -63,14 +63,8 @@ UpdateDlg::UpdateDlg(const QString& workDir, const UpdateLimits& limits, QWidget
 
 void UpdateDlg::buildUi()
 {
-    auto* body = new QFrame(this);
-    body->setObjectName(QStringLiteral("shadowPanel"));
-    body->setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(body);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(22, 14, 22, 22);
+    QVBoxLayout* layout = addDialogPanel(this, QMargins(22, 14, 22, 22));
+    QWidget* body = layout->parentWidget();
 
     auto* top = new QHBoxLayout;
     auto* title = new QLabel(tr("UPDATE"), body);

@@ -111,12 +111,14 @@ void FieldSettingsDlg::buildUi()
         return std::make_pair(l, u);
     };
 
-    m_kickOffSB = new TrimmedSpinBox(form);
-    m_kickOffSB->setObjectName(QStringLiteral("kickOffSB"));
-    addRow(tr("KickOff mark:"), m_kickOffSB, tr("CM"));
-    m_penaltySB = new TrimmedSpinBox(form);
-    m_penaltySB->setObjectName(QStringLiteral("penaltySB"));
-    addRow(tr("Penalty mark:"), m_penaltySB, tr("CM"));
+    auto spinRow = [&](const char* name, const QString& label, const QString& unit) {
+        auto* box = new TrimmedSpinBox(form);
+        box->setObjectName(QLatin1String(name));
+        addRow(label, box, unit);
+        return box;
+    };
+    m_kickOffSB = spinRow("kickOffSB", tr("KickOff mark:"), tr("CM"));
+    m_penaltySB = spinRow("penaltySB", tr("Penalty mark:"), tr("CM"));
 
     m_maxPlayerSB = new QSpinBox(form);
     m_maxPlayerSB->setObjectName(QStringLiteral("maxPlayerSB"));
@@ -126,15 +128,9 @@ void FieldSettingsDlg::buildUi()
     players.second->hide();
     m_maxPlayerSB->hide();
 
-    m_halfTimeSB = new TrimmedSpinBox(form);
-    m_halfTimeSB->setObjectName(QStringLiteral("halfTimeSB"));
-    addRow(tr("Half time:"), m_halfTimeSB, tr("Min"));
-    m_breakTimeSB = new TrimmedSpinBox(form);
-    m_breakTimeSB->setObjectName(QStringLiteral("breakTimeSB"));
-    addRow(tr("Break time:"), m_breakTimeSB, tr("Min"));
-    m_extraTimeSB = new TrimmedSpinBox(form);
-    m_extraTimeSB->setObjectName(QStringLiteral("extraTimeSB"));
-    addRow(tr("Extra time:"), m_extraTimeSB, tr("Min"));
+    m_halfTimeSB = spinRow("halfTimeSB", tr("Half time:"), tr("Min"));
+    m_breakTimeSB = spinRow("breakTimeSB", tr("Break time:"), tr("Min"));
+    m_extraTimeSB = spinRow("extraTimeSB", tr("Extra time:"), tr("Min"));
     m_cameraSB = new QSpinBox(form);
     m_cameraSB->setObjectName(QStringLiteral("cameraSB"));
     m_cameraSB->setRange(1, 2);

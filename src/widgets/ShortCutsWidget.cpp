@@ -1,9 +1,10 @@
 #include "widgets/ShortCutsWidget.h"
 
+#include "app/DialogPanel.h"
+
 #include "Resources/PwResources.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,14 +41,8 @@ ShortCutsWidget::ShortCutsWidget(QWidget* parent) : QDialog(parent)
 
 void ShortCutsWidget::buildUi()
 {
-    auto* body = new QFrame(this);
-    body->setObjectName(QStringLiteral("shadowPanel"));
-    body->setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(body);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(28, 20, 28, 20);
+    QVBoxLayout* layout = addDialogPanel(this, QMargins(28, 20, 28, 20));
+    QWidget* body = layout->parentWidget();
 
     auto* title = new QLabel(tr("SHORT CUTS"), body);
     title->setObjectName(QStringLiteral("shortcutsTitleLB"));
