@@ -1,8 +1,11 @@
-# pw_match: launcher, recording and playback (.vdata and official game logs),
-# status channels (widget-free).
+# pw_match: launcher and match start, roster rules, recording and playback
+# (.vdata and official game logs), status channels (widget-free).
 add_library(pw_match STATIC
   ProgramNames.h
   ProgramLauncher.h ProgramLauncher.cpp
+  MatchStart.h MatchStart.cpp
+  MatchSetupRules.h MatchSetupRules.cpp
+  RosterRules.h RosterRules.cpp
   FileFault.h
   VdataFile.h VdataFile.cpp
   VisionRecorder.h VisionRecorder.cpp
@@ -20,5 +23,5 @@ add_library(pw_match STATIC
   VisionMsgSenderThread.h VisionMsgSenderThread.cpp
   StatusReports.h StatusReports.cpp
   StatusReceiveThread.h StatusReceiveThread.cpp)
-target_link_libraries(pw_match PUBLIC pwappcore pw_comm pw_visioncore ZLIB::ZLIB Threads::Threads
+target_link_libraries(pw_match PUBLIC pwappcore pw_platform pw_comm pw_visioncore ZLIB::ZLIB Threads::Threads
   Qt5::Core Qt5::Network Qt5::Xml)

@@ -1,0 +1,29 @@
+#include "match/MatchSetupRules.h"
+
+#include "app/SoccerZooConfig.h"
+
+namespace MatchSetupRules {
+
+bool oneTeamOnly(const MatchSetup& setup)
+{
+    return setup.mode == 1 || setup.envir == 2;
+}
+
+void applyTeams(MatchSetup& setup, SoccerZooConfig* sides, bool yellow, bool blue, bool yellowLeft)
+{
+    const int yellowSide = yellowLeft ? 1 : 2;
+    const int blueSide = yellowLeft ? 2 : 1;
+    setup.teams = yellow ? (blue ? 3 : 1) : (blue ? 2 : 0);
+    setup.yellowSide = yellow ? yellowSide : 0;
+    setup.blueSide = blue ? blueSide : 0;
+    if (!sides) return;
+    if (yellow) sides->setTeamSide(0, yellowSide);
+    if (blue) sides->setTeamSide(1, blueSide);
+}
+
+QString refereeHost(int envir)
+{
+    return envir == 1 ? QStringLiteral("224.5.23.1") : QStringLiteral("127.0.0.1");
+}
+
+} // namespace MatchSetupRules
