@@ -60,6 +60,32 @@
     </message>
 </context>
 <context>
+    <name>ChangeEndsBtn</name>
+    <message>
+        <source>Change ends</source>
+        <translation>交换场地</translation>
+    </message>
+</context>
+<context>
+    <name>ChoseNumberWidget</name>
+    <message>
+        <source>YELLOW</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>BLUE </source>
+        <translation>蓝队</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>CUSTOM</source>
+        <translation>自定义</translation>
+    </message>
+</context>
+<context>
     <name>CompetionRefereePage</name>
     <message>
         <source>Browser Data File</source>
@@ -333,6 +359,93 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>CompetitionSettingsPage</name>
+    <message>
+        <source>SELECT MODE</source>
+        <translation>选择模式</translation>
+    </message>
+    <message>
+        <source>SELECT ENVIRMENT</source>
+        <translation>选择环境</translation>
+    </message>
+    <message>
+        <source>SELECT TEAM</source>
+        <translation>选择队伍</translation>
+    </message>
+    <message>
+        <source>SELECT NUMBER</source>
+        <translation>选择球员</translation>
+    </message>
+    <message>
+        <source>SCIRPT CONFIG</source>
+        <translation>脚本配置</translation>
+    </message>
+    <message>
+        <source>CONNECT CONFIG</source>
+        <translation>连接配置</translation>
+    </message>
+    <message>
+        <source>YELLOW</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>BLUE</source>
+        <translation>蓝队</translation>
+    </message>
+    <message>
+        <source>TRAIN</source>
+        <translation>训练</translation>
+    </message>
+    <message>
+        <source>GAME</source>
+        <translation>比赛</translation>
+    </message>
+    <message>
+        <source>REAL</source>
+        <translation>实物</translation>
+    </message>
+    <message>
+        <source>SIMU</source>
+        <translation>仿真</translation>
+    </message>
+    <message>
+        <source>PREV</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>NEXT</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>START 
+ GAME</source>
+        <translation>开始
+比赛</translation>
+    </message>
+    <message>
+        <source>START 
+ TRAIN</source>
+        <translation>开始
+训练</translation>
+    </message>
+    <message>
+        <source>Starting the simulator...</source>
+        <translation>正在启动仿真器...</translation>
+    </message>
+    <message>
+        <source>Starting the strategy engine... %1 s</source>
+        <translation>正在启动策略引擎... %1 秒</translation>
+    </message>
+    <message>
+        <source>There are some program started, click stop button on &apos;referee tab&apos; please!</source>
+        <translation>已有程序在运行，请先在“比赛裁判”页点击停止按钮！</translation>
+    </message>
+    <message>
+        <source>Launch competition program failed! Please click stop button on referee tab first, then re-start from competition-set tab.</source>
+        <translation>比赛程序启动失败！请先在“比赛裁判”页点击停止按钮，再从“比赛准备”页重新开始。</translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>Init Configuration Error</source>
@@ -408,6 +521,74 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>ConfigSummaryDialog</name>
+    <message>
+        <source>MATCH SET-UP</source>
+        <translation>比赛设置</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectConfigWidget</name>
+    <message>
+        <source>Communicate Port:</source>
+        <translation>通信端口：</translation>
+    </message>
+    <message>
+        <source>Communicate Frequency:</source>
+        <translation>通信频率：</translation>
+    </message>
+    <message>
+        <source>Connect State:</source>
+        <translation>连接状态：</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>Connected!</source>
+        <translation>已连接！</translation>
+    </message>
+    <message>
+        <source>Connect Failed!</source>
+        <translation>连接失败！</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>已断开</translation>
+    </message>
+</context>
+<context>
+    <name>EnvChoseBtn</name>
+    <message>
+        <source>REAL</source>
+        <translation>实物</translation>
+    </message>
+    <message>
+        <source>SIMU</source>
+        <translation>仿真</translation>
+    </message>
+</context>
+<context>
+    <name>EnvirChoseWidget</name>
+    <message>
+        <source>No Envir has been chosen.</source>
+        <translation>尚未选择环境。</translation>
+    </message>
+</context>
+<context>
     <name>FieldSettingsDlg</name>
     <message>
         <source>FieldSettingsDlg</source>
@@ -472,6 +653,83 @@ Start</source>
     <message>
         <source>The field settings could not be written to %1 (see the log). They apply until the console is closed; check that the working folder is writable.</source>
         <translation>场地设置无法写入 %1（详见日志）。新设置在关闭控制台前有效；请检查工作文件夹是否可写。</translation>
+    </message>
+</context>
+<context>
+    <name>ItemWidget</name>
+    <message>
+        <source>Player</source>
+        <translation>球员</translation>
+    </message>
+</context>
+<context>
+    <name>MemberSubWidget</name>
+    <message>
+        <source>Kicker</source>
+        <translation>射手</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中场</translation>
+    </message>
+    <message>
+        <source>Receiver</source>
+        <translation>接应</translation>
+    </message>
+    <message>
+        <source>Defender</source>
+        <translation>后卫</translation>
+    </message>
+    <message>
+        <source>Tier</source>
+        <translation>协防</translation>
+    </message>
+    <message>
+        <source>Goalie</source>
+        <translation>守门员</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>黄</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>蓝</translation>
+    </message>
+    <message>
+        <source>Missed Json file.</source>
+        <translation>缺少 JSON 文件。</translation>
+    </message>
+    <message>
+        <source>Open Json file failed.</source>
+        <translation>打开 JSON 文件失败。</translation>
+    </message>
+    <message>
+        <source>some players have not get role in %1 team.</source>
+        <translation>%1队有球员没有分配角色。</translation>
+    </message>
+    <message>
+        <source>Some players has no number.</source>
+        <translation>有球员没有选择编号。</translation>
+    </message>
+    <message>
+        <source>There are more than one player with No.%1 at %2 team.</source>
+        <translation>%2队有多名球员的编号为 %1。</translation>
+    </message>
+    <message>
+        <source>No player has been chosen in %1 team</source>
+        <translation>%1队没有选择球员</translation>
+    </message>
+</context>
+<context>
+    <name>ModeChoseBtn</name>
+    <message>
+        <source>TRAIN</source>
+        <translation>训练</translation>
+    </message>
+    <message>
+        <source>GAME</source>
+        <translation>比赛</translation>
     </message>
 </context>
 <context>
@@ -605,29 +863,6 @@ Start</source>
     </message>
 </context>
 <context>
-    <name>PlaceholderPage</name>
-    <message>
-        <source>This page is not available yet.</source>
-        <translation>该页面暂不可用。</translation>
-    </message>
-    <message>
-        <source>COMPETITIVE READINESS</source>
-        <translation>比赛准备</translation>
-    </message>
-    <message>
-        <source>SCRIPTS MANAGEMENT</source>
-        <translation type="vanished">脚本管理</translation>
-    </message>
-    <message>
-        <source>COMPETITIVE REFEREE</source>
-        <translation type="vanished">比赛裁判</translation>
-    </message>
-    <message>
-        <source>SINGLE CONTROL</source>
-        <translation type="vanished">单车控制</translation>
-    </message>
-</context>
-<context>
     <name>PlayChoiceTable</name>
     <message>
         <source>Select multi-strategy.</source>
@@ -651,6 +886,13 @@ Start</source>
     <message>
         <source>The script check failed without a message (exit code %1).</source>
         <translation>脚本检查失败，没有给出信息（退出码 %1）。</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptConfigWidget</name>
+    <message>
+        <source>Team has no been chosen.</source>
+        <translation>尚未选择队伍。</translation>
     </message>
 </context>
 <context>
@@ -769,6 +1011,13 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>SelectModeWidget</name>
+    <message>
+        <source>No mode has been chosen.</source>
+        <translation>尚未选择模式。</translation>
+    </message>
+</context>
+<context>
     <name>SerialPort</name>
     <message>
         <source>cannot set %1 baud, 8N1 - is it a serial device?</source>
@@ -863,6 +1112,134 @@ Start</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ShowBothConfigDlg</name>
+    <message>
+        <source>TRAIN MODE</source>
+        <translation>训练模式</translation>
+    </message>
+    <message>
+        <source>GAME MODE</source>
+        <translation>比赛模式</translation>
+    </message>
+    <message>
+        <source>SIMU</source>
+        <translation>仿真</translation>
+    </message>
+    <message>
+        <source>REAL</source>
+        <translation>实物</translation>
+    </message>
+    <message>
+        <source>SCRIPT</source>
+        <translation>脚本</translation>
+    </message>
+    <message>
+        <source>PACKAGE</source>
+        <translation>脚本包</translation>
+    </message>
+    <message>
+        <source>YELLOW </source>
+        <translation>黄队 </translation>
+    </message>
+    <message>
+        <source>BLUE </source>
+        <translation>蓝队 </translation>
+    </message>
+    <message>
+        <source>LEFT</source>
+        <translation>左侧</translation>
+    </message>
+    <message>
+        <source>RIGHT</source>
+        <translation>右侧</translation>
+    </message>
+    <message>
+        <source>%1 players</source>
+        <translation>%1 名球员</translation>
+    </message>
+</context>
+<context>
+    <name>showConfigDlg</name>
+    <message>
+        <source>TRAIN MODE</source>
+        <translation>训练模式</translation>
+    </message>
+    <message>
+        <source>GAME MODE</source>
+        <translation>比赛模式</translation>
+    </message>
+    <message>
+        <source>LEFT</source>
+        <translation>左侧</translation>
+    </message>
+    <message>
+        <source>RIGHT</source>
+        <translation>右侧</translation>
+    </message>
+    <message>
+        <source>BOTH</source>
+        <translation>双方</translation>
+    </message>
+    <message>
+        <source>YellowLeft, BlueRight</source>
+        <translation>黄队左侧，蓝队右侧</translation>
+    </message>
+    <message>
+        <source>YellowRight, BlueLeft</source>
+        <translation>黄队右侧，蓝队左侧</translation>
+    </message>
+    <message>
+        <source>TEAM YELLOW </source>
+        <translation>黄队 </translation>
+    </message>
+    <message>
+        <source>TEAM BLUE </source>
+        <translation>蓝队 </translation>
+    </message>
+    <message>
+        <source>Yellow %1 players, Blue %2 players</source>
+        <translation>黄队 %1 名球员，蓝队 %2 名球员</translation>
+    </message>
+    <message>
+        <source>%1 players</source>
+        <translation>%1 名球员</translation>
+    </message>
+    <message>
+        <source>SCRIPT</source>
+        <translation>脚本</translation>
+    </message>
+    <message>
+        <source>PACKAGE</source>
+        <translation>脚本包</translation>
+    </message>
+    <message>
+        <source>%1:%2,%3</source>
+        <translation>%1：%2，%3</translation>
+    </message>
+    <message>
+        <source>%1:
+%2</source>
+        <translation>%1：
+%2</translation>
+    </message>
+    <message>
+        <source>FIELD</source>
+        <translation>实物场地</translation>
+    </message>
+    <message>
+        <source>SIMU</source>
+        <translation>仿真</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Disconnectted</source>
+        <translation>未连接</translation>
     </message>
 </context>
 <context>
@@ -1203,6 +1580,28 @@ Start</source>
     <message>
         <source>Init the fields failed, unavaliable zoo type has been choosed! Please reset the zoo type</source>
         <translation>场地初始化失败，所选场地类型不可用！请重新设置场地类型。</translation>
+    </message>
+</context>
+<context>
+    <name>TeamChoseBtn</name>
+    <message>
+        <source>YELLOW TEAM</source>
+        <translation>黄队</translation>
+    </message>
+    <message>
+        <source>BLUE TEAM</source>
+        <translation>蓝队</translation>
+    </message>
+</context>
+<context>
+    <name>TeamConfigWidget</name>
+    <message>
+        <source>No team has been chosen.</source>
+        <translation>尚未选择队伍。</translation>
+    </message>
+    <message>
+        <source>Mode Config Error.</source>
+        <translation>模式配置错误。</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 #include "app/PageFactory.h"
 
-#include "app/PlaceholderPages.h"
+#include "match/CompetitionSettingsPage.h"
 #include "match/CompetionRefereePage.h"
 #include "radio/SingleControlPage.h"
 #include "radio/USBControlDlg.h"
@@ -14,7 +14,7 @@
 
 SetupPageInterface* PageFactory::createSetupPage()
 {
-    return new PlaceholderSetupPage;
+    return new CompetitionSettingsPage;
 }
 
 QWidget* PageFactory::createSingleControlPage()

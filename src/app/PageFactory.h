@@ -6,8 +6,8 @@ class QDialog;
 class QWidget;
 
 // The one place that knows the concrete pages and the settings-menu dialogs.
-// The main window asks it for each of them; a page or dialog that does not
-// exist yet is a placeholder page or nullptr (the menu entry then says so).
+// The main window asks it for each of them; a dialog that does not exist yet
+// is nullptr (the menu entry then says so).
 // Tests subclass it to hand the window pages of their own.
 class PageFactory
 {

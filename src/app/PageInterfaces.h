@@ -17,8 +17,8 @@ class SetupPageInterface
 public:
     virtual ~SetupPageInterface() = default;
     virtual QWidget* widget() = 0;
-    // Index of the page currently shown by the wizard's step stack.
-    virtual int stepStackIndex() const = 0;
+    // Is the wizard on its script step?
+    virtual bool showsScriptStep() const = 0;
     // Runs enterPage of the script step again (the step stays where it is).
     virtual void enterScriptStep() = 0;
     // Makes the wizard show its script step and runs that step's enterPage.

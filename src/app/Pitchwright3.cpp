@@ -268,7 +268,8 @@ void Pitchwright3::switchPage(QPushButton* pressed)
     QWidget* page = m_pageOf.value(pressed);
     showPage(page);
     if (page == m_script->widget()) m_script->refreshLists();
-    if (page == m_setup->widget() && m_setup->stepStackIndex() == 3) m_setup->enterScriptStep();
+    // Back on the set-up's script step, the script lists are read again.
+    if (page == m_setup->widget() && m_setup->showsScriptStep()) m_setup->enterScriptStep();
 }
 
 void Pitchwright3::enterField(int type)

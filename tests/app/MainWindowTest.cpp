@@ -26,10 +26,10 @@ class FakeSetupPage : public QWidget, public SetupPageInterface
     Q_OBJECT
 public:
     QWidget* widget() override { return this; }
-    int stepStackIndex() const override { return stepIndex; }
+    bool showsScriptStep() const override { return onScriptStep; }
     void enterScriptStep() override { g_calls << "setup.enterScriptStep"; }
     void showScriptStep() override { g_calls << "setup.showScriptStep"; }
-    int stepIndex = 0;
+    bool onScriptStep = false;
 signals:
     void startCompetition(int type);
 };
@@ -249,15 +249,14 @@ TEST_F(MainWindowTest, SecondPressOnCurrentButtonKeepsItChecked)
     }
 }
 
-TEST_F(MainWindowTest, SetupPageOnFourthStepReentersScriptStep)
+TEST_F(MainWindowTest, SetupPageOnScriptStepReentersIt)
 {
-    struct Case { int step; bool reenter; };
-    for (const Case& c : {Case{3, true}, Case{2, false}, Case{4, false}}) {
+    for (bool onScriptStep : {true, false}) {
         nav(1)->click();
-        factory->setup->stepIndex = c.step;
+        factory->setup->onScriptStep = onScriptStep;
         g_calls.clear();
         nav(0)->click();
-        EXPECT_EQ(g_calls.contains("setup.enterScriptStep"), c.reenter) << c.step;
+        EXPECT_EQ(g_calls.contains("setup.enterScriptStep"), onScriptStep);
     }
 }
 

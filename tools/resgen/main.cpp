@@ -540,9 +540,10 @@ void drawAll()
             [&](QPainter& p, const QRectF& r) { drawRobot(p, r.center(), 7, t.colour, false); });
         pic(QString("team%1Normal.png").arg(t.team), 64, 64,
             [&](QPainter& p, const QRectF& r) { drawRobot(p, r.center(), 28, t.colour, false); });
-        pic(QString("team%1Large.png").arg(t.team), 200, 160, [&](QPainter& p, const QRectF&) {
-            const QPointF spots[] = {{100, 40}, {52, 84}, {148, 84}, {76, 130}, {124, 130}};
-            for (const QPointF& s : spots) drawRobot(p, s, 22, t.colour, false);
+        // The team on its half of the set-up's field picture: a small formation.
+        pic(QString("team%1Large.png").arg(t.team), 64, 80, [&](QPainter& p, const QRectF&) {
+            const QPointF spots[] = {{32, 15}, {15, 40}, {49, 40}, {32, 65}};
+            for (const QPointF& s : spots) drawRobot(p, s, 13, t.colour, false);
         });
     }
     pic("NoTeamSmall.png", 30, 30, [](QPainter& p, const QRectF& r) {
@@ -550,7 +551,7 @@ void drawAll()
     });
 
     // ---- set-up wizard ----
-    pic("ground.png", 540, 330, [](QPainter& p, const QRectF& r) {
+    pic("ground.png", 480, 330, [](QPainter& p, const QRectF& r) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x1f, 0x4d, 0x2b));
         p.drawRoundedRect(r, 8, 8);
@@ -575,13 +576,17 @@ void drawAll()
         p.drawRect(QRectF(0, 24, r.width(), 24));
         p.fillRect(QRectF(0, 47, r.width(), 2), kAccent);
     });
-    pic("change_ends.png", 64, 64, [](QPainter& p, const QRectF&) {
-        p.setPen(pen(kAccentLight, 5));
+    // Between the two team pictures on the field: a dark disc so it reads on the grass.
+    pic("change_ends.png", 44, 44, [](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x14, 0x1b, 0x22, 210));
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        p.setPen(pen(kAccentLight, 3.5));
         p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(10, 10, 44, 44), 20 * 16, 140 * 16);
-        p.drawArc(QRectF(10, 10, 44, 44), 200 * 16, 140 * 16);
-        arrowHead(p, QPointF(12.5, 23), 110, 10);
-        arrowHead(p, QPointF(51.5, 41), -70, 10);
+        p.drawArc(QRectF(9, 9, 26, 26), 20 * 16, 140 * 16);
+        p.drawArc(QRectF(9, 9, 26, 26), 200 * 16, 140 * 16);
+        arrowHead(p, QPointF(10.3, 17), 110, 6.5);
+        arrowHead(p, QPointF(33.7, 27), -70, 6.5);
     });
     const struct { const char* name; std::function<void(QPainter&, const QColor&)> f; } choices[] = {
         {"train", [](QPainter& p, const QColor& c) {   // training cone

@@ -1,0 +1,199 @@
+#include "match/ChoseBtn.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace {
+
+QString res(const QString& name)
+{
+    return QStringLiteral(":/Pitchwright3/Resources/") + name;
+}
+
+const int kPressedLevel = 153;
+const int kAnimationMs = 200;
+const QColor kChosenText(23, 120, 195);
+const QColor kFrame(0x0d, 0x3f, 0x73);
+const QColor kPlainText(0xc9, 0xd6, 0xe2);
+
+} // namespace
+
+ChoseBtn::ChoseBtn(const QString& text, const QString& normalPicture, const QString& selectedPicture,
+                   QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_text(text), m_normal(res(normalPicture)), m_selected(res(selectedPicture))
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setCursor(Qt::PointingHandCursor);
+    m_animation = new QPropertyAnimation(this, "backgroundColor", this);
+    m_animation->setDuration(kAnimationMs);
+}
+
+QRectF ChoseBtn::boundingRect() const
+{
+    return QRectF(0, 0, kWidth, kHeight);
+}
+
+void ChoseBtn::setChosen(bool on)
+{
+    if (m_chosen == on) return;
+    m_chosen = on;
+    update();
+}
+
+void ChoseBtn::setBackgroundColor(int level)
+{
+    m_level = qBound(0, level, 255);
+    update();
+}
+
+void ChoseBtn::animateTo(int level)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_level);
+    m_animation->setEndValue(level);
+    m_animation->start();
+}
+
+void ChoseBtn::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    animateTo(kPressedLevel);
+}
+
+void ChoseBtn::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    animateTo(255);
+    // Letting go outside the button takes the press back.
+    if (boundingRect().contains(event->pos())) clicked();
+}
+
+void ChoseBtn::clicked()
+{
+    setChosen(true);
+    emit pressed();
+}
+
+QColor ChoseBtn::textColor() const
+{
+    return m_chosen ? kChosenText : kPlainText;
+}
+
+QColor ChoseBtn::frameColor() const
+{
+    return kFrame;
+}
+
+void ChoseBtn::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QRectF r = boundingRect();
+    p->setRenderHint(QPainter::Antialiasing);
+
+    // Pressed, the card darkens and lets more of the field behind show through.
+    p->save();
+    p->setOpacity(1.0 - (255 - m_level) * 3.0 / 1000.0);
+    const int shade = 0x2a * m_level / 255;
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(shade, shade + 0x0a * m_level / 255, shade + 0x18 * m_level / 255));
+    p->drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+    p->restore();
+
+    if (framed()) {
+        p->setPen(QPen(frameColor(), 3));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+    }
+
+    const QPixmap& pic = m_chosen ? m_selected : m_normal;
+    if (!pic.isNull()) {
+        QSizeF size = pic.size();
+        if (size.width() > 80 || size.height() > 80) size.scale(80, 80, Qt::KeepAspectRatio);
+        const QPointF at(18 + (80 - size.width()) / 2, (r.height() - size.height()) / 2);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->drawPixmap(QRectF(at, size), pic, QRectF(pic.rect()));
+    }
+
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPointSize(pointSize());
+    p->setFont(font);
+    p->setPen(textColor());
+    p->drawText(r.adjusted(110, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+// ---------------------------------------------------------------- subclasses
+
+ModeChoseBtn::ModeChoseBtn(ModeType mode, QGraphicsItem* parent)
+    : ChoseBtn(mode == TRAIN ? tr("TRAIN") : tr("GAME"), mode == TRAIN ? "train_normal.png" : "game_normal.png",
+               mode == TRAIN ? "train_selected.png" : "game_selected.png", parent),
+      m_mode(mode)
+{
+}
+
+EnvChoseBtn::EnvChoseBtn(EnvirType envir, QGraphicsItem* parent)
+    : ChoseBtn(envir == REAL ? tr("REAL") : tr("SIMU"), envir == REAL ? "real_normal.png" : "simu_normal.png",
+               envir == REAL ? "real_selected.png" : "simu_selected.png", parent),
+      m_envir(envir)
+{
+}
+
+TeamChoseBtn::TeamChoseBtn(TeamColor colour, QGraphicsItem* parent)
+    : ChoseBtn(colour == YELLOW ? tr("YELLOW TEAM") : tr("BLUE TEAM"),
+               colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png",
+               colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png", parent),
+      m_colour(colour)
+{
+}
+
+void TeamChoseBtn::clicked()
+{
+    setChosen(!chosen());
+    emit btnChecked(chosen());
+}
+
+QColor TeamChoseBtn::textColor() const
+{
+    return m_colour == YELLOW ? QColor(255, 199, 108) : QColor(132, 192, 235);
+}
+
+QColor TeamChoseBtn::frameColor() const
+{
+    return textColor();
+}
+
+// ---------------------------------------------------------------- change of ends
+
+ChangeEndsBtn::ChangeEndsBtn(QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_picture(res(QStringLiteral("change_ends.png")))
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tr("Change ends"));
+}
+
+QRectF ChangeEndsBtn::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), m_picture.isNull() ? QSizeF(44, 44) : QSizeF(m_picture.size()));
+}
+
+void ChangeEndsBtn::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_down) p->setOpacity(0.6);
+    p->drawPixmap(QPointF(0, 0), m_picture);
+}
+
+void ChangeEndsBtn::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    m_down = true;
+    update();
+}
+
+void ChangeEndsBtn::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_down = false;
+    update();
+    if (boundingRect().contains(event->pos())) emit changeEndsPress();
+}

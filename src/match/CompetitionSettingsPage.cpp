@@ -1,0 +1,347 @@
+#include "match/CompetitionSettingsPage.h"
+
+#include "app/Config.h"
+#include "app/ShadowDialog.h"
+#include "match/ConnectConfigWidget.h"
+#include "match/EnvirChoseWidget.h"
+#include "match/ScriptConfigWidget.h"
+#include "match/SelectModeWidget.h"
+#include "match/SelectNumberWidget.h"
+#include "match/SummaryDialogs.h"
+#include "match/TeamConfigWidget.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+const int kPageWidth = 1095;
+const int kPageHeight = 600;
+const int kStackTop = 72;
+
+QString res(const QString& name)
+{
+    return QStringLiteral(":/Pitchwright3/Resources/") + name;
+}
+
+const char* kTitleStyle = "QLabel { color: #5eb0e9; font-family: \"Microsoft YaHei\"; font-size: 15px; font-weight: bold; }"
+                          "QLabel:disabled { color: #3e4f60; }";
+
+} // namespace
+
+CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Hooks hooks) : QWidget(parent)
+{
+    setObjectName("CompetitionSettingsPage");
+    setFixedSize(kPageWidth, kPageHeight);
+
+    m_start = new MatchStart(this, std::move(hooks));
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName("stepStack");
+    m_stack->setGeometry(0, kStackTop, kPageWidth, 410);
+    m_mode = new SelectModeWidget(m_stack);
+    m_envirStep = new EnvirChoseWidget(m_stack);
+    m_team = new TeamConfigWidget(m_stack);
+    m_number = new SelectNumberWidget(m_stack);
+    m_script = new ScriptConfigWidget(m_stack);
+    m_connect = new ConnectConfigWidget(m_stack);
+    for (SubPageWidget* w : std::initializer_list<SubPageWidget*>{m_mode, m_envirStep, m_team, m_number, m_script,
+                                                                  m_connect})
+        m_stack->addWidget(w);
+
+    buildTitleBar();
+    buildBottomBar();
+
+    connect(m_stack, &QStackedWidget::currentChanged, this, &CompetitionSettingsPage::onSubChanged);
+    connect(m_prevBtn, &QPushButton::clicked, this, &CompetitionSettingsPage::onPrevBtnPressed);
+    connect(m_nextBtn, &QPushButton::clicked, this, &CompetitionSettingsPage::onNextBtnPressed);
+    connect(m_mode, &SelectModeWidget::chosedMode, this, &CompetitionSettingsPage::onChosedMode);
+    connect(m_envirStep, &EnvirChoseWidget::chosedEnv, this, &CompetitionSettingsPage::changedSceneMode);
+    connect(m_team, &TeamConfigWidget::yellowStateChosed, this, &CompetitionSettingsPage::onYellowStateChosed);
+    connect(m_team, &TeamConfigWidget::blueStateChosed, this, &CompetitionSettingsPage::onBlueStateChosed);
+
+    connect(m_start, &MatchStart::refused, this, [this] {
+        showMessage(tr("There are some program started, click stop button on 'referee tab' please!"));
+    });
+    connect(m_start, &MatchStart::launchNotice, this, [this](int notice, const QString& title, const QString& text) {
+        if (notice == int(ProgramLauncher::Notice::SimulatorNotRunning))
+            QMessageBox::critical(window(), title, text);
+        else
+            QMessageBox::warning(window(), title, text);
+    });
+    connect(m_start, &MatchStart::startingSimulator, this,
+            [this] { m_startStatusLB->setText(tr("Starting the simulator...")); });
+    connect(m_start, &MatchStart::waiting, this, [this](int seconds) {
+        m_startStatusLB->setText(tr("Starting the strategy engine... %1 s").arg(seconds));
+    });
+    connect(m_start, &MatchStart::engineStarted, this, [this](int mode) {
+        setStarting(false);
+        emit startCompetition(mode);
+    });
+    connect(m_start, &MatchStart::engineNotSeen, this, [this] {
+        setStarting(false);
+        showMessage(tr("Launch competition program failed! Please click stop button on referee tab first, then "
+                       "re-start from competition-set tab."));
+    });
+
+    // The real field's transmitter step shows only once REAL is chosen.
+    m_titles.last()->hide();
+    m_arrows.last()->hide();
+    for (QWidget* w : m_indicators) w->hide();
+    m_stack->setCurrentIndex(ModeStep);
+    onSubChanged(ModeStep);
+}
+
+CompetitionSettingsPage::~CompetitionSettingsPage() = default;
+
+void CompetitionSettingsPage::buildTitleBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName("titleBar");
+    bar->setGeometry(0, 0, kPageWidth, kStackTop);
+    bar->setStyleSheet(kTitleStyle);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(24, 16, 24, 8);
+    layout->setSpacing(14);
+    layout->addStretch(1);
+    const char* titles[] = {QT_TR_NOOP("SELECT MODE"), QT_TR_NOOP("SELECT ENVIRMENT"), QT_TR_NOOP("SELECT TEAM"),
+                            QT_TR_NOOP("SELECT NUMBER"), QT_TR_NOOP("SCIRPT CONFIG"), QT_TR_NOOP("CONNECT CONFIG")};
+    for (int i = 0; i < StepCount; ++i) {
+        if (i > 0) {
+            auto* arrow = new QLabel(QStringLiteral(">"), bar);
+            arrow->setObjectName(QStringLiteral("arrowLB%1").arg(i));
+            layout->addWidget(arrow);
+            m_arrows << arrow;
+        }
+        auto* title = new QLabel(tr(titles[i]), bar);
+        title->setObjectName(QStringLiteral("titleLB%1").arg(i + 1));
+        layout->addWidget(title);
+        m_titles << title;
+    }
+    layout->addStretch(1);
+}
+
+QWidget* CompetitionSettingsPage::makeIndicator(const QString& objectName)
+{
+    auto* w = new QWidget(this);
+    w->setObjectName(objectName);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(10, 4, 12, 4);
+    l->setSpacing(6);
+    auto* icon = new QLabel(w);
+    icon->setObjectName("iconLB");
+    icon->setFixedSize(24, 24);
+    icon->setAlignment(Qt::AlignCenter);
+    auto* text = new QLabel(w);
+    text->setObjectName("textLB");
+    l->addWidget(icon);
+    l->addWidget(text);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1 { background: #1b252f; border-radius: 6px; }"
+                                    "QLabel { font-family: \"Microsoft YaHei\"; font-size: 14px; color: #c9d6e2; }")
+                         .arg(objectName));
+    return w;
+}
+
+void CompetitionSettingsPage::setIndicator(int which, const QString& picture, const QString& text,
+                                           const QString& colour)
+{
+    QWidget* w = m_indicators.value(which);
+    if (!w) return;
+    w->findChild<QLabel*>("iconLB")->setPixmap(QPixmap(res(picture)));
+    auto* label = w->findChild<QLabel*>("textLB");
+    label->setText(text);
+    if (!colour.isEmpty()) label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+void CompetitionSettingsPage::buildBottomBar()
+{
+    auto* strip = new QWidget(this);
+    strip->setObjectName("indicatorStrip");
+    strip->setGeometry(24, 518, 520, 44);
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    const char* names[] = {"modeIndicator", "envirIndicator", "yellowIndicator", "blueIndicator"};
+    for (const char* n : names) {
+        QWidget* w = makeIndicator(n);
+        w->setParent(strip);
+        layout->addWidget(w);
+        m_indicators << w;
+    }
+    layout->addStretch(1);
+    setIndicator(YellowIndicator, "teamYellowTiny.png", tr("YELLOW"), "#FFC76C");
+    setIndicator(BlueIndicator, "teamBlueTiny.png", tr("BLUE"), "#84C0EB");
+
+    m_startStatusLB = new QLabel(this);
+    m_startStatusLB->setObjectName("startStatusLB");
+    m_startStatusLB->setGeometry(520, 526, 280, 28);
+    m_startStatusLB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_startStatusLB->setStyleSheet("color: #5eb0e9; font-size: 14px;");
+
+    m_prevBtn = new QPushButton(tr("PREV"), this);
+    m_prevBtn->setObjectName("prevBtn");
+    m_prevBtn->setGeometry(815, 510, 120, 60);
+    m_prevBtn->setFont(QFont(QStringLiteral("Microsoft YaHei"), 16));
+    m_nextBtn = new QPushButton(this);
+    m_nextBtn->setObjectName("nextBtn");
+    m_nextBtn->setGeometry(951, 510, 120, 60);
+    m_nextBtn->setStyleSheet("QPushButton { background-color: #1778c3; color: white; }"
+                             "QPushButton:hover { background-color: #1f8ad8; }"
+                             "QPushButton:disabled { background-color: #2a3744; color: #6b7783; }");
+}
+
+int CompetitionSettingsPage::currentStep() const
+{
+    return m_stack->currentIndex();
+}
+
+SubPageWidget* CompetitionSettingsPage::step(int index) const
+{
+    return qobject_cast<SubPageWidget*>(m_stack->widget(index));
+}
+
+// ---------------------------------------------------------------- navigation
+
+void CompetitionSettingsPage::onNextBtnPressed()
+{
+    if (m_start->inProgress()) return;
+    const int i = currentStep();
+    if (!step(i)->checkPage()) return;
+    if (i >= lastStep()) {
+        openSummary();
+        return;
+    }
+    step(i + 1)->enterPage();
+    m_stack->setCurrentIndex(i + 1);
+}
+
+void CompetitionSettingsPage::onPrevBtnPressed()
+{
+    const int i = currentStep();
+    if (i == ModeStep || m_start->inProgress()) return;
+    step(i)->resetPage();
+    m_stack->setCurrentIndex(i - 1);
+}
+
+void CompetitionSettingsPage::onBackToStart()
+{
+    m_stack->setCurrentIndex(ModeStep);
+    m_number->resetPage();
+    m_team->resetPage();
+    m_indicators[YellowIndicator]->hide();
+    m_indicators[BlueIndicator]->hide();
+}
+
+void CompetitionSettingsPage::onSubChanged(int index)
+{
+    for (int k = 0; k < m_titles.size(); ++k) m_titles[k]->setEnabled(k <= index);
+    // Arrow k leads to title k.
+    for (int k = 0; k < m_arrows.size(); ++k) m_arrows[k]->setEnabled(k + 1 <= index);
+
+    m_prevBtn->setVisible(index != ModeStep);
+    m_prevBtn->setEnabled(index != ModeStep);
+    m_indicators[ModeIndicator]->setVisible(index != ModeStep);
+    m_indicators[EnvirIndicator]->setVisible(index >= TeamStep);
+
+    if (index == lastStep()) {
+        m_nextBtn->setText(m_modeType == GAME ? tr("START \n GAME") : tr("START \n TRAIN"));
+        m_nextBtn->setFont(QFont(QStringLiteral("Microsoft YaHei"), 12));
+    } else {
+        m_nextBtn->setText(tr("NEXT"));
+        m_nextBtn->setFont(QFont(QStringLiteral("Microsoft YaHei"), 16));
+    }
+}
+
+bool CompetitionSettingsPage::showsScriptStep() const
+{
+    return currentStep() == ScriptStep;
+}
+
+void CompetitionSettingsPage::enterScriptStep()
+{
+    m_script->enterPage();
+}
+
+void CompetitionSettingsPage::showScriptStep()
+{
+    m_script->enterPage();
+    m_stack->setCurrentIndex(ScriptStep);
+}
+
+// ---------------------------------------------------------------- choices
+
+void CompetitionSettingsPage::onChosedMode(ModeType mode)
+{
+    m_modeType = mode;
+    setIndicator(ModeIndicator, mode == TRAIN ? "train_small.png" : "game_small.png",
+                 mode == TRAIN ? tr("TRAIN") : tr("GAME"));
+}
+
+void CompetitionSettingsPage::changedSceneMode(EnvirType envir)
+{
+    Config::instance()->setEnvironment(envir);
+    onChangeEnvirment(envir);
+    m_titles.last()->setVisible(envir == REAL);
+    m_arrows.last()->setVisible(envir == REAL);
+}
+
+void CompetitionSettingsPage::onChangeEnvirment(EnvirType envir)
+{
+    m_envir = envir;
+    Config::instance()->matchSetup().envir = envir == REAL ? 2 : 1;
+    setIndicator(EnvirIndicator, envir == REAL ? "real_selected_small.png" : "simu_selected_small.png",
+                 envir == REAL ? tr("REAL") : tr("SIMU"));
+}
+
+void CompetitionSettingsPage::onYellowStateChosed(bool chosen)
+{
+    m_indicators[YellowIndicator]->setVisible(chosen);
+}
+
+void CompetitionSettingsPage::onBlueStateChosed(bool chosen)
+{
+    m_indicators[BlueIndicator]->setVisible(chosen);
+}
+
+// ---------------------------------------------------------------- summary and start
+
+void CompetitionSettingsPage::openSummary()
+{
+    if (m_summary) return;
+    ConfigSummaryDialog* dlg;
+    if (Config::instance()->matchSetup().teams > 2)
+        dlg = new ShowBothConfigDlg(this);
+    else
+        dlg = new showConfigDlg(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &ConfigSummaryDialog::readyToGo, this, &CompetitionSettingsPage::onStartBtnPressed);
+    connect(dlg, &ConfigSummaryDialog::backToStart, this, &CompetitionSettingsPage::onBackToStart);
+    // Closed is gone, even before the deferred delete.
+    connect(dlg, &QDialog::finished, this, [this] { m_summary = nullptr; });
+    m_summary = dlg;
+    dlg->open();
+}
+
+void CompetitionSettingsPage::setStarting(bool on)
+{
+    m_nextBtn->setEnabled(!on);
+    m_prevBtn->setEnabled(!on && currentStep() != ModeStep);
+    if (!on) m_startStatusLB->clear();
+}
+
+void CompetitionSettingsPage::onStartBtnPressed()
+{
+    if (m_start->inProgress()) return;
+    setStarting(true);
+    if (!m_start->begin(m_envir, m_modeType)) setStarting(false);
+}
+
+void CompetitionSettingsPage::showMessage(const QString& text)
+{
+    ShadowDialog(text, window(), 0).exec();
+}

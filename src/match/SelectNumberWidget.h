@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/Types.h"
+#include "match/SubPageWidget.h"
+
+#include <QList>
+
+class ChoseNumberWidget;
+class QGraphicsScene;
+class QGraphicsView;
+class playerItem;
+
+// Step 4: the players of each chosen colour, mirrored as markers on the
+// field picture.
+class SelectNumberWidget : public SubPageWidget
+{
+    Q_OBJECT
+public:
+    explicit SelectNumberWidget(QWidget* parent = nullptr);
+
+    ChoseNumberWidget* choseNumberWidget() const { return m_chose; }
+    QGraphicsView* view() const { return m_view; }
+    // Marker of a roster row, or nullptr while the colour does not play.
+    playerItem* marker(TeamColor colour, int row) const;
+
+public slots:
+    bool checkPage() override;
+    void enterPage() override;
+    void resetPage() override;
+    void onPlayerSelect(TeamColor colour, int row, bool on);
+    void onNumberChange(TeamColor colour, int row, int number);
+
+private:
+    void placeMarkers(TeamColor colour, int side);
+    void removeMarkers();
+
+    ChoseNumberWidget* m_chose = nullptr;
+    QGraphicsScene* m_scene = nullptr;
+    QGraphicsView* m_view = nullptr;
+    QList<playerItem*> m_markers[2];
+};
