@@ -1,0 +1,350 @@
+// The set-up page driven with clicks: steps per environment, going back,
+// one or two teams, the summaries, and the start (without launching anything).
+#include "match/CompetitionSettingsPage.h"
+
+#include "app/PageFactory.h"
+#include "app/Pitchwright3.h"
+#include "app/SoccerZooConfig.h"
+#include "app/TeamConfig.h"
+#include "match/ChoseBtn.h"
+#include "match/CompetionRefereePage.h"
+#include "match/ChoseNumberWidget.h"
+#include "match/ImageItem.h"
+#include "match/PlayerItem.h"
+#include "match/ScriptConfigWidget.h"
+#include "match/SelectNumberWidget.h"
+#include "match/SummaryDialogs.h"
+#include "match/TeamConfigWidget.h"
+#include "scripts/ScriptManageTable.h"
+#include "scripts/TrainScriptWidget.h"
+
+#include "SetupFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Page = CompetitionSettingsPage;
+
+class WizardTest : public SetupFixture
+{
+protected:
+    // A page whose start launches nothing; engineAfter: probes until the engine shows (-1 never).
+    void makePage()
+    {
+        MatchStart::Hooks h;
+        h.engineRunning = [this](const QList<qint64>&) { return engineAfter >= 0 && ++probes > engineAfter; };
+        h.launch = [this](const LaunchSettings&, ProgramLauncher::Notify, ProgramLauncher::Wait, QList<qint64>*) {
+            ++launches;
+            return true;
+        };
+        page = std::make_unique<Page>(nullptr, h);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        drive = std::make_unique<WizardDriver>(page.get());
+    }
+    void SetUp() override
+    {
+        SetupFixture::SetUp();
+        makePage();
+    }
+    void TearDown() override
+    {
+        drive.reset();
+        page.reset();
+        SetupFixture::TearDown();
+    }
+    int visibleTitles() const
+    {
+        int n = 0;
+        for (QLabel* t : page->titleLabels()) n += t->isVisible() ? 1 : 0;
+        return n;
+    }
+    static WizardDriver::Plan plan(ModeType mode, EnvirType envir, bool yellow, bool blue, bool changeEnds = false)
+    {
+        WizardDriver::Plan p;
+        p.mode = mode;
+        p.envir = envir;
+        p.yellow = yellow;
+        p.blue = blue;
+        p.changeEnds = changeEnds;
+        return p;
+    }
+
+    std::unique_ptr<Page> page;
+    std::unique_ptr<WizardDriver> drive;
+    int engineAfter = -1;
+    int probes = 0;
+    int launches = 0;
+};
+
+TEST_F(WizardTest, FiveStepsInTheSimulatorSixOnTheRealField)
+{
+    struct Case { EnvirType envir; int titles; int last; };
+    for (const Case& c : {Case{SIMU, 5, Page::ScriptStep}, Case{REAL, 6, Page::ConnectStep}}) {
+        const WizardDriver::Plan p = plan(GAME, c.envir, true, false);
+        ASSERT_TRUE(drive->reach(p, Page::ScriptStep)) << qPrintable(drive->error());
+        EXPECT_EQ(visibleTitles(), c.titles);
+        EXPECT_EQ(page->titleLabels().last()->text(), QString("CONNECT CONFIG"));
+        EXPECT_EQ(page->lastStep(), c.last);
+        EXPECT_EQ(page->nextButton()->text(), c.envir == SIMU ? QString("START \n GAME") : QString("NEXT"));
+        // Titles up to the current step are lit.
+        EXPECT_TRUE(page->titleLabels()[Page::ScriptStep]->isEnabled());
+        EXPECT_FALSE(page->titleLabels()[Page::ConnectStep]->isEnabled());
+        EXPECT_TRUE(page->arrowLabels()[Page::ScriptStep - 1]->isEnabled());
+        drive->act(p, Page::ScriptStep);
+        ASSERT_TRUE(drive->next());
+        if (c.envir == REAL) {
+            EXPECT_EQ(page->currentStep(), int(Page::ConnectStep));
+            EXPECT_EQ(page->nextButton()->text(), QString("START \n GAME"));
+            ASSERT_TRUE(drive->next());
+        }
+        ASSERT_TRUE(drive->summary()) << "the summary follows the last step";
+        QTest::mouseClick(drive->summary()->closeButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return !drive->summary(); }));
+        EXPECT_EQ(page->currentStep(), c.last) << "closing the summary keeps the step";
+        EXPECT_EQ(launches, 0);
+    }
+}
+
+TEST_F(WizardTest, PrevOnTheFirstStepIsHiddenAndNextNamesTheMode)
+{
+    EXPECT_FALSE(page->prevButton()->isVisible());
+    EXPECT_EQ(page->nextButton()->text(), QString("NEXT"));
+    EXPECT_FALSE(page->indicator(Page::ModeIndicator)->isVisible());
+    ASSERT_TRUE(drive->reach(plan(TRAIN, SIMU, true, false), Page::TeamStep));
+    EXPECT_TRUE(page->prevButton()->isVisible());
+    EXPECT_TRUE(page->indicator(Page::ModeIndicator)->isVisible());
+    EXPECT_TRUE(page->indicator(Page::EnvirIndicator)->isVisible());
+    ASSERT_TRUE(drive->reach(plan(TRAIN, SIMU, true, false), Page::ScriptStep));
+    EXPECT_EQ(page->nextButton()->text(), QString("START \n TRAIN"));
+}
+
+TEST_F(WizardTest, EachChoiceStepSaysWhatIsMissing)
+{
+    struct Case { int step; QString message; };
+    for (const Case& c : {Case{Page::ModeStep, "No mode has been chosen."}, Case{Page::EnvirStep, "No Envir has been chosen."},
+                          Case{Page::TeamStep, "No team has been chosen."}}) {
+        page.reset();
+        Config::resetInstanceForTests();
+        makePage();
+        ASSERT_TRUE(drive->reach(plan(GAME, SIMU, false, false), c.step));
+        answers.clear();
+        EXPECT_FALSE(drive->next());
+        EXPECT_EQ(answers.seen(), QStringList{c.message});
+        EXPECT_EQ(page->currentStep(), c.step);
+    }
+}
+
+TEST_F(WizardTest, GoingBackPastStepsFourAndThreeResetsThem)
+{
+    ASSERT_TRUE(drive->reach(plan(GAME, SIMU, true, true), Page::ScriptStep));
+    drive->prev();
+    ASSERT_EQ(page->currentStep(), int(Page::NumberStep));
+    SelectNumberWidget* numbers = page->numberStep();
+    ASSERT_TRUE(numbers->marker(YELLOW, 0));
+    EXPECT_TRUE(numbers->marker(YELLOW, 0)->isVisible()) << "pre-filled from the role file";
+    EXPECT_EQ(numbers->marker(YELLOW, 0)->number(), 4) << "Defender 4 comes first by name";
+
+    // Back to the teams: the markers go, the colours stay.
+    drive->prev();
+    ASSERT_EQ(page->currentStep(), int(Page::TeamStep));
+    EXPECT_EQ(numbers->marker(YELLOW, 0), nullptr);
+    EXPECT_EQ(numbers->marker(BLUE, 0), nullptr);
+    TeamConfigWidget* teams = page->teamStep();
+    EXPECT_TRUE(teams->yellowButton()->isChecked() && teams->blueButton()->isChecked());
+    EXPECT_EQ(Config::instance()->matchSetup().teams, 3);
+
+    // Back to the environment: the colour choice goes.
+    drive->prev();
+    ASSERT_EQ(page->currentStep(), int(Page::EnvirStep));
+    const MatchSetup& s = Config::instance()->matchSetup();
+    EXPECT_EQ(s.teams, 0);
+    EXPECT_EQ(s.yellowSide, 0);
+    EXPECT_EQ(s.blueSide, 0);
+    EXPECT_FALSE(teams->yellowButton()->isChecked() || teams->blueButton()->isChecked());
+    EXPECT_FALSE(Config::instance()->teamConfig(0)->selected() || Config::instance()->teamConfig(1)->selected());
+    EXPECT_FALSE(page->indicator(Page::YellowIndicator)->isVisible());
+    EXPECT_TRUE(waitUntil([&] {
+        return teams->teamImage(YELLOW)->opacity() == 0.0 && teams->teamImage(BLUE)->opacity() == 0.0 &&
+               teams->teamImage(YELLOW)->pos() == QPointF(99, 190) && teams->teamImage(BLUE)->pos() == QPointF(517, 190);
+    }, 3000)) << "both team pictures leave the field";
+}
+
+TEST_F(WizardTest, TrainingOrTheRealFieldTakeOneTeamAGameInTheSimulatorBoth)
+{
+    struct Case { ModeType mode; EnvirType envir; bool both; };
+    for (const Case& c : {Case{TRAIN, SIMU, false}, Case{GAME, REAL, false}, Case{TRAIN, REAL, false},
+                          Case{GAME, SIMU, true}}) {
+        ASSERT_TRUE(drive->reach(plan(c.mode, c.envir, false, false), Page::TeamStep));
+        TeamConfigWidget* teams = page->teamStep();
+        drive->click(teams->yellowButton());
+        drive->click(teams->blueButton());
+        EXPECT_EQ(teams->yellowButton()->isChecked(), c.both) << c.mode << c.envir;
+        EXPECT_TRUE(teams->blueButton()->isChecked());
+        EXPECT_EQ(Config::instance()->teamConfig(0)->selected(), c.both);
+        EXPECT_EQ(page->indicator(Page::YellowIndicator)->isVisible(), c.both);
+        EXPECT_TRUE(page->indicator(Page::BlueIndicator)->isVisible());
+        // The pictures slide to their places (or off the field) and fade.
+        ImageItem* yellow = teams->teamImage(YELLOW);
+        ImageItem* blue = teams->teamImage(BLUE);
+        const QPointF yellowAt = c.both ? TeamConfigWidget::leftPlace() : QPointF(99, 190);
+        EXPECT_TRUE(waitUntil([&] {
+            return yellow->pos() == yellowAt && yellow->opacity() == (c.both ? 1.0 : 0.0) &&
+                   blue->pos() == TeamConfigWidget::rightPlace() && blue->opacity() == 1.0;
+        }, 3000)) << yellow->pos().x() << " " << yellow->opacity() << " " << blue->pos().x();
+        // A second click takes the team out again.
+        drive->click(teams->blueButton());
+        EXPECT_FALSE(teams->blueButton()->isChecked());
+    }
+}
+
+TEST_F(WizardTest, SummariesAfterAChangeOfEnds)
+{
+    // Both teams in a game in the simulator: the two-team summary.
+    ASSERT_TRUE(drive->setUp(plan(GAME, SIMU, true, true, true))) << qPrintable(drive->error());
+    auto* both = qobject_cast<ShowBothConfigDlg*>(drive->summary());
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->rowText("modeLB"), QString("GAME MODE"));
+    EXPECT_EQ(both->rowText("envLB"), QString("SIMU"));
+    EXPECT_EQ(both->rowText("labelLB"), QString("PACKAGE"));
+    EXPECT_EQ(both->rowText("yellowSideLB"), QString("YELLOW RIGHT"));
+    EXPECT_EQ(both->rowText("blueSideLB"), QString("BLUE LEFT"));
+    EXPECT_EQ(both->rowText("yellowPlayersLB"), QString("6 players"));
+    EXPECT_EQ(both->rowText("bluePlayersLB"), QString("6 players"));
+    EXPECT_EQ(both->rowText("yellowNameLB"), QString("Default"));
+    const MatchSetup& s = Config::instance()->matchSetup();
+    EXPECT_EQ(s.yellowSide, 2);
+    EXPECT_EQ(s.blueSide, 1);
+    EXPECT_EQ(Config::instance()->soccerZooConfig()->teamSide(0), 2);
+    EXPECT_EQ(Config::instance()->soccerZooConfig()->teamSide(1), 1);
+    // Reset starts over.
+    QTest::mouseClick(both->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(page->currentStep(), int(Page::ModeStep));
+    EXPECT_FALSE(page->indicator(Page::YellowIndicator)->isVisible());
+    EXPECT_EQ(Config::instance()->matchSetup().teams, 0);
+    EXPECT_TRUE(waitUntil([&] { return !drive->summary(); }));
+
+    // One team (training): the one-team summary; the ends were changed back.
+    WizardDriver::Plan train = plan(TRAIN, SIMU, true, false, true);
+    ASSERT_TRUE(drive->setUp(train)) << qPrintable(drive->error());
+    auto* one = qobject_cast<showConfigDlg*>(drive->summary());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->rowText("modeLB"), QString("TRAIN MODE"));
+    EXPECT_EQ(one->rowText("teamLB"), QString("TEAM YELLOW LEFT"));
+    EXPECT_EQ(one->rowText("playersLB"), QString("6 players"));
+    EXPECT_EQ(one->rowText("scriptLB"), QString("SCRIPT:\nKickOffTrain"));
+    EXPECT_EQ(one->rowText("envLB"), QString("SIMU"));
+    EXPECT_EQ(one->findChild<QLabel*>("connectLB"), nullptr);
+    QTest::mouseClick(one->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !drive->summary(); }));
+
+    // Blue alone on the real field, ends changed once more: blue plays left.
+    ASSERT_TRUE(drive->setUp(plan(GAME, REAL, false, true, true))) << qPrintable(drive->error());
+    one = qobject_cast<showConfigDlg*>(drive->summary());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->rowText("teamLB"), QString("TEAM BLUE LEFT"));
+    EXPECT_EQ(one->rowText("scriptLB"), QString("PACKAGE:\nDefault"));
+    EXPECT_EQ(one->rowText("envLB"), QString("FIELD"));
+    EXPECT_EQ(one->rowText("connectLB"), QString("Connected"));
+}
+
+TEST_F(WizardTest, StartRefusedWhileAnEngineRuns)
+{
+    engineAfter = 0;
+    QSignalSpy started(page.get(), &Page::startCompetition);
+    ASSERT_TRUE(drive->startMatch(plan(GAME, SIMU, true, false))) << qPrintable(drive->error());
+    EXPECT_TRUE(waitUntil([&] { return !answers.seen().isEmpty(); }));
+    EXPECT_EQ(answers.seen(),
+              QStringList{"There are some program started, click stop button on 'referee tab' please!"});
+    EXPECT_EQ(launches, 0);
+    EXPECT_TRUE(page->nextButton()->isEnabled());
+    EXPECT_EQ(started.count(), 0);
+}
+
+TEST_F(WizardTest, StartGivesUpAfterTheConfiguredPollsWithoutFreezing)
+{
+    page.reset(); // the page holds on to the store's objects
+    setStartDetectCount(4);
+    makePage();
+    QSignalSpy started(page.get(), &Page::startCompetition);
+    ASSERT_TRUE(drive->startMatch(plan(GAME, SIMU, true, true))) << qPrintable(drive->error());
+    // The click came back at once: the page waits on a timer, showing so.
+    EXPECT_TRUE(page->matchStart()->inProgress());
+    EXPECT_EQ(page->startStatusLabel()->text(), QString("Starting the strategy engine... 0 s"));
+    EXPECT_FALSE(page->nextButton()->isEnabled());
+    EXPECT_FALSE(page->prevButton()->isEnabled());
+    drive->click(page->nextButton());
+    EXPECT_EQ(drive->summary(), nullptr) << "a second START press does nothing";
+    EXPECT_EQ(launches, 1);
+
+    ASSERT_TRUE(waitUntil([&] { return !answers.seen().isEmpty(); }, 10000));
+    EXPECT_EQ(answers.seen(), QStringList{"Launch competition program failed! Please click stop button on referee "
+                                          "tab first, then re-start from competition-set tab."});
+    EXPECT_EQ(page->matchStart()->pollsDone(), 4);
+    EXPECT_TRUE(page->nextButton()->isEnabled());
+    EXPECT_TRUE(page->startStatusLabel()->text().isEmpty());
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_FALSE(Config::instance()->engineRunning());
+}
+
+TEST_F(WizardTest, StartEmitsTheModeOnceTheEngineRuns)
+{
+    engineAfter = 2;
+    QSignalSpy started(page.get(), &Page::startCompetition);
+    ASSERT_TRUE(drive->startMatch(plan(TRAIN, SIMU, false, true))) << qPrintable(drive->error());
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }, 10000)) << qPrintable(answers.seen().join(" | "));
+    EXPECT_EQ(started.first().at(0).toInt(), int(TRAIN));
+    EXPECT_TRUE(Config::instance()->engineRunning());
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(page->nextButton()->isEnabled());
+    EXPECT_EQ(Config::instance()->refereeCommunication().udpHost, QString("224.5.23.1"));
+}
+
+// The main window with the real set-up page: coming back to the set-up on
+// its script step reads the scripts again; the referee page's way back
+// lands on the script step.
+class HostedSetupPages : public PageFactory
+{
+public:
+    CompetitionSettingsPage* setup = nullptr;
+    SetupPageInterface* createSetupPage() override { return setup = new CompetitionSettingsPage; }
+};
+
+TEST_F(WizardTest, MainWindowReturnsToTheScriptStep)
+{
+    page.reset();
+    auto f = std::make_unique<HostedSetupPages>();
+    HostedSetupPages* pages = f.get();
+    Pitchwright3 window(std::move(f));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WizardDriver d(pages->setup);
+    ASSERT_TRUE(d.reach(plan(TRAIN, SIMU, true, false), Page::ScriptStep)) << qPrintable(d.error());
+    TrainScriptWidget* train = pages->setup->scriptStep()->trainPage(0);
+    const int rows = train->table()->rowCount();
+
+    // Meanwhile a new test script arrives; back on the set-up page it is listed.
+    QTest::mouseClick(window.navigationButtons()[1], Qt::LeftButton);
+    dir.write("Team/lua_scripts/play/Test/KickOff/KickOffNew.lua", "-- new\n");
+    QTest::mouseClick(window.navigationButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(window.currentPage(), pages->setup);
+    EXPECT_EQ(train->table()->rowCount(), rows + 1);
+
+    // From another step, the referee page's way back shows the script step.
+    d.prev();
+    ASSERT_EQ(pages->setup->currentStep(), int(Page::NumberStep));
+    QTest::mouseClick(window.navigationButtons()[2], Qt::LeftButton);
+    auto* referee = qobject_cast<CompetionRefereePage*>(window.refereePage()->widget());
+    ASSERT_TRUE(referee);
+    emit referee->backToScriptPage();
+    EXPECT_EQ(window.currentPage(), pages->setup);
+    EXPECT_TRUE(window.navigationButtons()[0]->isChecked());
+    EXPECT_EQ(pages->setup->currentStep(), int(Page::ScriptStep));
+    EXPECT_EQ(train->table()->rowCount(), rows + 1);
+}
+
+} // namespace

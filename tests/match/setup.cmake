@@ -1,0 +1,17 @@
+# The match set-up: roster rules and the start sequence (headless), the
+# wizard's widgets, and full runs through the console's window.
+
+# pw_wizard_driver: clicks through the real set-up page (see WizardDriver.h);
+# full-run tests of other areas link it to start their matches.
+add_library(pw_wizard_driver STATIC ${CMAKE_CURRENT_LIST_DIR}/WizardDriver.cpp ${CMAKE_CURRENT_LIST_DIR}/WizardDriver.h)
+target_include_directories(pw_wizard_driver PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(pw_wizard_driver PUBLIC pw_setup_gui Qt5::Test Qt5::Widgets)
+
+pw_add_test(match_setup_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterRulesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MatchStartTest.cpp LIBS pw_match Qt5::Test)
+pw_add_test(match_setup_page_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterWidgetTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetupWizardTest.cpp LIBS pw_wizard_driver pw_mainwindow)
+# Starts the demo simulator and engines: they must be built first.
+pw_add_test(match_wizard_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/WizardFullRunTest.cpp
+  LIBS pw_wizard_driver pw_mainwindow TIMEOUT 240)
+add_dependencies(match_wizard_full_run_test Gloamrun demo_engine)
