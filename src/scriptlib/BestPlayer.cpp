@@ -1,0 +1,7 @@
+#include "BestPlayer.h"
+
+CBestPlayer& CBestPlayer::memory()
+{
+    static CBestPlayer instance;
+    return instance;
+}
