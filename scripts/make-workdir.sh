@@ -4,7 +4,8 @@
 # Copies every file of scripts/workdir-template that is not there yet, so
 # operator data (configuration, scripts, recordings) is never replaced. With
 # BIN_DIR, the compiled translation is refreshed in the working folder, where
-# the console looks for it.
+# the console looks for it, and the scripts' Lua module vorpex.so in Team/,
+# where `require "vorpex"` finds it from the engine's folder.
 set -euo pipefail
 if [ $# -lt 1 ] || [ -z "$1" ]; then
   echo "usage: $0 WORK_DIR [BIN_DIR]" >&2
@@ -28,4 +29,8 @@ for colour in yellow blue; do
 done
 if [ -n "$BIN" ] && [ -f "$BIN/pitchwright3_zh.qm" ]; then
   cp -p "$BIN/pitchwright3_zh.qm" "$WORK/pitchwright3_zh.qm"
+fi
+if [ -n "$BIN" ] && [ -f "$BIN/vorpex.so" ]; then
+  # Renamed into place: an engine that has the old module loaded keeps its copy.
+  cp -p "$BIN/vorpex.so" "$WORK/Team/.vorpex.so.new" && mv -f "$WORK/Team/.vorpex.so.new" "$WORK/Team/vorpex.so"
 fi

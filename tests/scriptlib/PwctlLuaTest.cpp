@@ -1,0 +1,111 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LuaRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+LuaRun pwctlLua(const QStringList& args, const QString& workDir = QDir::currentPath())
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(builtProgram("pwctl"), QStringList{"lua"} + args);
+    LuaRun run;
+    if (!p.waitForFinished(60000)) return run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+QString demoTeamTest()
+{
+    return QStringLiteral(PW_SOURCE_DIR "/scripts/workdir-template/Team/lua_scripts/test/DefenceTest.lua");
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PwctlLua, DemoTeamTestPasses)
+{
+    const LuaRun run = pwctlLua({"lua_scripts/test/DefenceTest.lua"}, PW_SOURCE_DIR "/scripts/workdir-template/Team");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("DefenceTest: 5 checks passed")) << run.out.toStdString();
+}
+
+TEST(PwctlLua, FailingTeamTestExitsOneWithTheTraceback)
+{
+    ScopedWorkDir dir;
+    QByteArray script = readFile(demoTeamTest());
+    ASSERT_TRUE(script.contains("-442.5"));
+    script.replace("-442.5", "-400"); // a team's wrong expectation
+    dir.write("Team/lua_scripts/test/DefenceTest.lua", script);
+    const LuaRun run = pwctlLua({"Team/lua_scripts/test/DefenceTest.lua"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("goalie x: expected -400.00, got -442.50")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("stack traceback:")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("DefenceTest.lua:")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("in main chunk")) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("checks passed"));
+}
+
+TEST(PwctlLua, ModuleErrorsReachTheScriptsTraceback)
+{
+    ScopedWorkDir dir;
+    dir.write("t.lua", "local function defend()\n  return DefendUtils.getMiddleDefender(100)\nend\ndefend()\n");
+    const LuaRun run = pwctlLua({"t.lua"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("t.lua:2: error in function 'getMiddleDefender': the global 'vision' is not assigned"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("in function 'defend'")) << run.err.toStdString();
+}
+
+TEST(PwctlLua, ArgumentsReachTheScript)
+{
+    ScopedWorkDir dir;
+    dir.write("args.lua", "local a, b = ...\nprint(a, b, arg[0], #arg, require('vorpex') ~= nil, type(CGeoPoint))\n");
+    const LuaRun run = pwctlLua({"args.lua", "one", "two"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), "one\ttwo\targs.lua\t2\ttrue\ttable");
+}
+
+TEST(PwctlLua, RunawayScriptsAreStopped)
+{
+    ScopedWorkDir dir;
+    dir.write("loop.lua", "while true do end\n");
+    // Catching the error does not help: every instruction after the limit fails.
+    dir.write("stubborn.lua", "while true do pcall(function() while true do end end) end\n");
+    for (const char* name : {"loop.lua", "stubborn.lua"}) {
+        const LuaRun run = pwctlLua({"--max-instructions", "2000000", name});
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_TRUE(run.err.contains("script did not finish (instruction limit reached)")) << run.err.toStdString();
+    }
+}
+
+TEST(PwctlLua, BadArguments)
+{
+    ScopedWorkDir dir;
+    EXPECT_EQ(pwctlLua({}).exitCode, 2);
+    const LuaRun missing = pwctlLua({"missing.lua"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains("cannot open missing.lua")) << missing.err.toStdString();
+    EXPECT_EQ(pwctlLua({"--max-instructions", "many", "x.lua"}).exitCode, 2);
+    dir.write("syntax.lua", "if then\n");
+    const LuaRun syntax = pwctlLua({"syntax.lua"});
+    EXPECT_EQ(syntax.exitCode, 1);
+    EXPECT_TRUE(syntax.err.contains("syntax.lua:1:")) << syntax.err.toStdString();
+}

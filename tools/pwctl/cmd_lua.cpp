@@ -1,0 +1,60 @@
+// pwctl lua: runs a team's Lua script with the vorpex module loaded, so the
+// team's own script tests can run in its CI.
+#include "PwctlCommand.h"
+
+#include "VorpexRunner.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <string>
+#include <vector>
+
+static int runLua(const QStringList& args)
+{
+    QTextStream err(stderr);
+    long long budget = VorpexRunner::kDefaultInstructionBudget;
+    int first = 0;
+    // Options come before FILE; everything after FILE belongs to the script.
+    while (first < args.size() && args[first].startsWith("--")) {
+        if (args[first] == "--max-instructions" && first + 1 < args.size()) {
+            bool ok = false;
+            budget = args[first + 1].toLongLong(&ok);
+            if (!ok || budget < 0) {
+                err << "lua: --max-instructions needs a whole number (0 = no limit)\n";
+                return PWCTL_USAGE;
+            }
+            first += 2;
+        } else {
+            err << "lua: unknown option " << args[first] << " (see pwctl lua --help)\n";
+            return PWCTL_USAGE;
+        }
+    }
+    if (first >= args.size()) {
+        err << "lua: no script given (pwctl lua FILE [ARGS...])\n";
+        return PWCTL_USAGE;
+    }
+    const QString path = args[first];
+    if (!QFileInfo(path).isFile()) {
+        err << "lua: cannot open " << path << ": no such file\n";
+        return PWCTL_USAGE;
+    }
+    std::vector<std::string> scriptArgs;
+    for (int i = first + 1; i < args.size(); ++i) scriptArgs.push_back(args[i].toLocal8Bit().toStdString());
+
+    VorpexRunner runner(budget);
+    if (runner.runFile(QFile::encodeName(path).toStdString(), scriptArgs)) return PWCTL_OK;
+    err << "lua: " << QString::fromLocal8Bit(runner.error().c_str()) << "\n";
+    return PWCTL_FAILED;
+}
+
+PWCTL_COMMAND(lua, "lua",
+              "lua [--max-instructions N] FILE [ARGS...]\n"
+              "    runs a Lua 5.1 script with the vorpex module loaded (CGeoPoint, Utils,\n"
+              "    DefendUtils, vision, ... are there from the first line); ARGS go to\n"
+              "    the script as arg[1..] and ...; prints what the script prints. Exit 0 when\n"
+              "    the script ends normally, 1 with the error and its stack traceback on\n"
+              "    standard error. A script is stopped after N VM instructions (default\n"
+              "    400000000, 0 = no limit) or 1 GiB of Lua memory",
+              runLua);
