@@ -1,7 +1,9 @@
 #include "VorpexRunner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -13,23 +15,32 @@ extern "C" int luaopen_vorpex(lua_State* L);
 
 namespace {
 
-char kBudgetKey;
-constexpr int kHookStep = 10000;
+// The state being run and the seconds it was given, for the SIGALRM handler.
+lua_State* volatile gRunning = nullptr;
+volatile int gLimitSeconds = 0;
+volatile sig_atomic_t gStopped = 0;
+constexpr int kStuckGraceSeconds = 2;
 
-// Same rule as the console's script check: once the budget is spent every
-// instruction fails, so a script that catches the error cannot loop on.
-void budgetHook(lua_State* L, lua_Debug*)
+void stopHook(lua_State* L, lua_Debug*)
 {
-    lua_pushlightuserdata(L, &kBudgetKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    auto* remaining = static_cast<long long*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    if (!remaining) return;
-    *remaining -= kHookStep;
-    if (*remaining < 0) {
-        lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
-        luaL_error(L, "script did not finish (instruction limit reached)");
+    // The hook stays on every instruction, so a script that catches the
+    // error with pcall cannot run on.
+    luaL_error(L, "script stopped after %d s (time limit, see --time-limit)", static_cast<int>(gLimitSeconds));
+}
+
+void onAlarm(int)
+{
+    if (!gStopped) {
+        gStopped = 1;
+        // lua_sethook may be called from a signal handler (lua.c does the same for Ctrl-C).
+        if (gRunning) lua_sethook(gRunning, stopHook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
+        alarm(kStuckGraceSeconds);
+        return;
     }
+    // Still inside one C call: no Lua instruction came to stop at.
+    static const char message[] = "lua: script stopped (time limit, see --time-limit): stuck in a library call\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
 }
 
 // Message handler: the error with the stack traceback, as lua5.1 prints it.
@@ -63,9 +74,9 @@ int panic(lua_State* L)
 
 } // namespace
 
-void* VorpexRunner::allocate(void* budget, void* block, std::size_t oldSize, std::size_t newSize)
+void* VorpexRunner::allocate(void* memory, void* block, std::size_t oldSize, std::size_t newSize)
 {
-    auto* b = static_cast<Budget*>(budget);
+    auto* b = static_cast<Memory*>(memory);
     if (newSize == 0) {
         std::free(block);
         b->used -= oldSize;
@@ -77,10 +88,10 @@ void* VorpexRunner::allocate(void* budget, void* block, std::size_t oldSize, std
     return grown;
 }
 
-VorpexRunner::VorpexRunner(long long instructionBudget, std::size_t memoryLimit)
+VorpexRunner::VorpexRunner(int timeLimitSeconds, std::size_t memoryLimit) : _timeLimitSeconds(timeLimitSeconds)
 {
-    _budget.limit = memoryLimit ? memoryLimit : static_cast<std::size_t>(-1);
-    _L = lua_newstate(allocate, &_budget);
+    _memory.limit = memoryLimit ? memoryLimit : static_cast<std::size_t>(-1);
+    _L = lua_newstate(allocate, &_memory);
     if (!_L) return;
     lua_atpanic(_L, panic);
     luaL_openlibs(_L);
@@ -102,14 +113,6 @@ VorpexRunner::VorpexRunner(long long instructionBudget, std::size_t memoryLimit)
     }
     lua_setfield(_L, -2, "vorpex");
     lua_pop(_L, 2);
-
-    if (instructionBudget > 0) {
-        _budget.remaining = instructionBudget;
-        lua_pushlightuserdata(_L, &kBudgetKey);
-        lua_pushlightuserdata(_L, &_budget.remaining);
-        lua_rawset(_L, LUA_REGISTRYINDEX);
-        lua_sethook(_L, budgetHook, LUA_MASKCOUNT, kHookStep);
-    }
 }
 
 VorpexRunner::~VorpexRunner()
@@ -139,7 +142,23 @@ bool VorpexRunner::runFile(const std::string& path, const std::vector<std::strin
     bool ok = luaL_loadfile(_L, path.c_str()) == 0;
     if (ok) {
         for (const std::string& a : args) lua_pushstring(_L, a.c_str());
+        struct sigaction alarmAction {}, previous {};
+        if (_timeLimitSeconds > 0) {
+            gRunning = _L;
+            gLimitSeconds = _timeLimitSeconds;
+            gStopped = 0;
+            alarmAction.sa_handler = onAlarm;
+            sigemptyset(&alarmAction.sa_mask);
+            sigaction(SIGALRM, &alarmAction, &previous);
+            alarm(static_cast<unsigned>(_timeLimitSeconds));
+        }
         ok = lua_pcall(_L, static_cast<int>(args.size()), 0, 1) == 0;
+        if (_timeLimitSeconds > 0) {
+            alarm(0);
+            sigaction(SIGALRM, &previous, nullptr);
+            gRunning = nullptr;
+            lua_sethook(_L, nullptr, 0, 0);
+        }
     }
     std::fflush(stdout);
     if (!ok) {

@@ -9,15 +9,19 @@ struct lua_State;
 // Runs a Lua 5.1 script the way lua5.1 does (arguments in `arg` and `...`,
 // print to standard output) with the vorpex module already loaded, so its
 // classes, function tables and globals are there before the first line.
-// A runaway script is stopped: after instructionBudget VM instructions every
-// further instruction fails, and allocations beyond memoryLimit fail.
+// A runaway script is stopped, like the console's script check, by the wall
+// clock: after timeLimitSeconds every further Lua instruction fails (a pcall
+// cannot catch it), and a script stuck inside one library call (a slow
+// pattern match) ends the process with the same message 2 s later. Lua
+// allocations beyond memoryLimit fail. The clock uses SIGALRM: one runner
+// at a time per process.
 class VorpexRunner
 {
 public:
-    static constexpr long long kDefaultInstructionBudget = 400LL * 1000 * 1000;
-    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(1) << 30;
+    static constexpr int kDefaultTimeLimitSeconds = 10;
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(256) * 1024 * 1024;
 
-    explicit VorpexRunner(long long instructionBudget = kDefaultInstructionBudget,
+    explicit VorpexRunner(int timeLimitSeconds = kDefaultTimeLimitSeconds,
                           std::size_t memoryLimit = kDefaultMemoryLimit);
     ~VorpexRunner();
     VorpexRunner(const VorpexRunner&) = delete;
@@ -30,14 +34,14 @@ public:
     lua_State* state() const { return _L; }
 
 private:
-    struct Budget {
-        long long remaining = 0;
+    struct Memory {
         std::size_t used = 0;
         std::size_t limit = 0;
     };
-    static void* allocate(void* budget, void* block, std::size_t oldSize, std::size_t newSize);
+    static void* allocate(void* memory, void* block, std::size_t oldSize, std::size_t newSize);
 
-    Budget _budget;
+    Memory _memory;
+    int _timeLimitSeconds = 0;
     lua_State* _L = nullptr;
     std::string _error;
 };

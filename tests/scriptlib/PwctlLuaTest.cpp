@@ -86,14 +86,22 @@ TEST(PwctlLua, ArgumentsReachTheScript)
 TEST(PwctlLua, RunawayScriptsAreStopped)
 {
     ScopedWorkDir dir;
-    dir.write("loop.lua", "while true do end\n");
+    dir.write("loop.lua", "local function spin() while true do end end\nspin()\n");
     // Catching the error does not help: every instruction after the limit fails.
     dir.write("stubborn.lua", "while true do pcall(function() while true do end end) end\n");
     for (const char* name : {"loop.lua", "stubborn.lua"}) {
-        const LuaRun run = pwctlLua({"--max-instructions", "2000000", name});
+        const LuaRun run = pwctlLua({"--time-limit", "1", name});
         EXPECT_EQ(run.exitCode, 1) << name;
-        EXPECT_TRUE(run.err.contains("script did not finish (instruction limit reached)")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("script stopped after 1 s (time limit")) << run.err.toStdString();
     }
+    // Where it was stopped is in the traceback.
+    EXPECT_TRUE(pwctlLua({"--time-limit", "1", "loop.lua"}).err.contains("in function 'spin'"));
+    // Stuck inside one pattern match: no Lua instruction to stop at, the process ends.
+    dir.write("pattern.lua", "string.find(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40) .. 'b')\n");
+    const LuaRun stuck = pwctlLua({"--time-limit", "1", "pattern.lua"});
+    EXPECT_EQ(stuck.exitCode, 1);
+    EXPECT_TRUE(stuck.err.contains("script stopped (time limit, see --time-limit): stuck in a library call"))
+        << stuck.err.toStdString();
 }
 
 TEST(PwctlLua, BadArguments)
@@ -103,7 +111,7 @@ TEST(PwctlLua, BadArguments)
     const LuaRun missing = pwctlLua({"missing.lua"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains("cannot open missing.lua")) << missing.err.toStdString();
-    EXPECT_EQ(pwctlLua({"--max-instructions", "many", "x.lua"}).exitCode, 2);
+    EXPECT_EQ(pwctlLua({"--time-limit", "0", "x.lua"}).exitCode, 2);
     dir.write("syntax.lua", "if then\n");
     const LuaRun syntax = pwctlLua({"syntax.lua"});
     EXPECT_EQ(syntax.exitCode, 1);

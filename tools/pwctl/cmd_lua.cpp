@@ -14,15 +14,15 @@
 static int runLua(const QStringList& args)
 {
     QTextStream err(stderr);
-    long long budget = VorpexRunner::kDefaultInstructionBudget;
+    int timeLimit = VorpexRunner::kDefaultTimeLimitSeconds;
     int first = 0;
     // Options come before FILE; everything after FILE belongs to the script.
     while (first < args.size() && args[first].startsWith("--")) {
-        if (args[first] == "--max-instructions" && first + 1 < args.size()) {
+        if (args[first] == "--time-limit" && first + 1 < args.size()) {
             bool ok = false;
-            budget = args[first + 1].toLongLong(&ok);
-            if (!ok || budget < 0) {
-                err << "lua: --max-instructions needs a whole number (0 = no limit)\n";
+            timeLimit = args[first + 1].toInt(&ok);
+            if (!ok || timeLimit < 1 || timeLimit > 3600) {
+                err << "lua: --time-limit needs seconds from 1 to 3600\n";
                 return PWCTL_USAGE;
             }
             first += 2;
@@ -43,18 +43,18 @@ static int runLua(const QStringList& args)
     std::vector<std::string> scriptArgs;
     for (int i = first + 1; i < args.size(); ++i) scriptArgs.push_back(args[i].toLocal8Bit().toStdString());
 
-    VorpexRunner runner(budget);
+    VorpexRunner runner(timeLimit);
     if (runner.runFile(QFile::encodeName(path).toStdString(), scriptArgs)) return PWCTL_OK;
     err << "lua: " << QString::fromLocal8Bit(runner.error().c_str()) << "\n";
     return PWCTL_FAILED;
 }
 
 PWCTL_COMMAND(lua, "lua",
-              "lua [--max-instructions N] FILE [ARGS...]\n"
+              "lua [--time-limit S] FILE [ARGS...]\n"
               "    runs a Lua 5.1 script with the vorpex module loaded (CGeoPoint, Utils,\n"
               "    DefendUtils, vision, ... are there from the first line); ARGS go to\n"
               "    the script as arg[1..] and ...; prints what the script prints. Exit 0 when\n"
               "    the script ends normally, 1 with the error and its stack traceback on\n"
-              "    standard error. A script is stopped after N VM instructions (default\n"
-              "    400000000, 0 = no limit) or 1 GiB of Lua memory",
+              "    standard error. Like the script check, a script is stopped after S seconds\n"
+              "    (default 10, 1 to 3600); Lua memory is capped at 256 MB",
               runLua);
