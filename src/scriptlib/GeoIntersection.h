@@ -3,33 +3,29 @@
 #include "GeoLine.h"
 #include "GeoShape.h"
 
-// Where a line meets the edges of a rectangle (at most two points).
-class CGeoLineRectangleIntersection
+// Up to two points where a line meets a shape; (0, 0) for a point not found.
+class CGeoLineIntersectionPoints
 {
 public:
-    CGeoLineRectangleIntersection(const CGeoLine& line, const CGeoRectangle& rect);
-
     bool intersectant() const { return _intersectant; }
     const CGeoPoint& point1() const { return _point1; }
     const CGeoPoint& point2() const { return _point2; }
 
-private:
+protected:
     bool _intersectant = false;
     CGeoPoint _point1;
     CGeoPoint _point2;
 };
 
-class CGeoLineCircleIntersection
+// Where a line meets the edges of a rectangle.
+class CGeoLineRectangleIntersection : public CGeoLineIntersectionPoints
+{
+public:
+    CGeoLineRectangleIntersection(const CGeoLine& line, const CGeoRectangle& rect);
+};
+
+class CGeoLineCircleIntersection : public CGeoLineIntersectionPoints
 {
 public:
     CGeoLineCircleIntersection(const CGeoLine& line, const CGeoCirlce& circle);
-
-    bool intersectant() const { return _intersectant; }
-    const CGeoPoint& point1() const { return _point1; }
-    const CGeoPoint& point2() const { return _point2; }
-
-private:
-    bool _intersectant = false;
-    CGeoPoint _point1;
-    CGeoPoint _point2;
 };

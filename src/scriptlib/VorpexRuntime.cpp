@@ -42,24 +42,38 @@ const Owner kOwners[] = {
     {"Defend2015", sizeof(Defend2015)},
 };
 
-// Pushes registry[key], creating it as a weak-keyed table on first use.
+int absolute(lua_State* L, int index)
+{
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+}
+
+// Replaces the key on top of the stack by t[key], which is created as a
+// weak-keyed table on first use (t: the table at index t).
+void pushWeakKeyedTable(lua_State* L, int t)
+{
+    t = absolute(L, t);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, t);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, t);
+    }
+    lua_remove(L, -2);
+}
+
+// Pushes registry[key], a weak-keyed table.
 void pushWeakTable(lua_State* L, char* key)
 {
     lua_pushlightuserdata(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    pushWeakKeyedTable(L, LUA_REGISTRYINDEX);
 }
-
-int absolute(lua_State* L, int index) { return index > 0 ? index : lua_gettop(L) + index + 1; }
 
 // Size of the object at index when its class hands out member references, else 0.
 std::size_t ownerSize(lua_State* L, int index)
@@ -270,18 +284,7 @@ void vorpex_pushusertype(lua_State* L, void* value, const char* type)
     lua_pop(L, 1);
     pushWeakTable(L, &kMembersOfKey);
     lua_pushvalue(L, 1);
-    lua_rawget(L, -2);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushliteral(L, "k");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-        lua_pushvalue(L, 1);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
-    }
+    pushWeakKeyedTable(L, -2);
     lua_pushvalue(L, member);
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
