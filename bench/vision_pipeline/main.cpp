@@ -206,7 +206,7 @@ int main(int argc, char* argv[])
     s.vision.rawVisionHost = kGroup.toString();
     s.vision.rawVisionPort = kRawPort;
     s.monitorPort = kMonitorPort;
-    s.printOldFrames = true; // the console prints "old frame": keep that cost in, sent to /dev/null
+    s.printOldFrames = true; // the console logs "old frame" (at DEBUG): keep that level check in
     Client client(s);
     if (!client.doVisionConnenct(false)) {
         std::fprintf(stderr, "bench_vision_pipeline: cannot connect: %s (run inside scripts/in-netns.sh)\n",

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -56,6 +57,62 @@ QString keyValue(const QDomElement& root, const char* key)
     return e.firstChild().nodeValue();
 }
 
+// Where a Qt message came from, as a log tag: "DEBUG TFileDialog::onCellClicked():".
+QByteArray qtMessageTag(const char* word, const QMessageLogContext& context)
+{
+    QByteArray where;
+    if (context.function) {
+        // "void Foo::bar(int) const" -> "Foo::bar"
+        QByteArray f(context.function);
+        const int paren = f.indexOf('(');
+        if (paren > 0) f.truncate(paren);
+        const int space = f.lastIndexOf(' ');
+        where = f.mid(space + 1) + "()";
+    } else if (context.category && qstrcmp(context.category, "default") != 0) {
+        where = context.category;
+    } else {
+        where = "Qt";
+    }
+    return QByteArray(word) + ' ' + where + ':';
+}
+
+void qtMessageToLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    int level = LOG_DEBUG;
+    const char* word = "DEBUG";
+    switch (type) {
+    case QtDebugMsg: break;
+    case QtInfoMsg: level = LOG_INFO; word = "INFO"; break;
+    case QtWarningMsg: level = LOG_WARN; word = "WARN"; break;
+    case QtCriticalMsg: level = LOG_ERROR; word = "ERROR"; break;
+    case QtFatalMsg: level = LOG_FATAL; word = "FATAL"; break;
+    }
+    const QByteArray text = message.toUtf8();
+    Logger* log = Logger::instance();
+    if (log->level() >= level) log->logMessage(qtMessageTag(word, context).constData(), "%s\n", text.constData());
+    // Qt aborts after a fatal message; say why where the operator looks.
+    if (type == QtFatalMsg) std::fprintf(stderr, "pitchwright: %s\n", text.constData());
+}
+
+// Each entry is exactly one line: line breaks inside a message become " | ",
+// and a message that brings its own final newline does not get a second one.
+QByteArray oneLine(const char* data, int length, bool autoNewline)
+{
+    QByteArray text(data, length);
+    bool endsLine = false;
+    while (text.endsWith('\n') || text.endsWith('\r')) {
+        text.chop(1);
+        endsLine = true;
+    }
+    if (text.contains('\n') || text.contains('\r')) {
+        text.replace("\r\n", "\n");
+        text.replace('\r', '\n');
+        text.replace("\n", " | ");
+    }
+    if (endsLine || autoNewline) text.append('\n');
+    return text;
+}
+
 } // namespace
 
 Logger* Logger::instance()
@@ -87,25 +144,57 @@ void Logger::configureLogger(const QString& path)
     log->setCloseImmediately(false);
     log->setTimePrefix(true);
     log->setLevelPrefix(true);
+    IgnoredSettings ignored;
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        log->setIgnored(ignored);
+        return;
+    }
     QDomDocument doc;
     const bool parsed = doc.setContent(&file);
     file.close();
-    if (!parsed) return;
+    if (!parsed) {
+        log->setIgnored(ignored);
+        return;
+    }
+
+    auto note = [&ignored](const char* key, const QString& value, IgnoredSetting::Reason reason,
+                           const QString& limit, const QString& used) {
+        ignored.append({QStringLiteral("logger.xml"), QLatin1String(key), value, reason, limit, used});
+    };
 
     const QDomElement root = doc.documentElement();
     QString v = keyValue(root, "name");
     if (!v.isEmpty()) log->setFileName(v);
     v = keyValue(root, "maxsize");
-    if (!v.isEmpty()) log->setMaxSize(v.trimmed().toLongLong()); // 0 when not a number
+    if (!v.isEmpty()) {
+        bool ok = false;
+        const qint64 size = v.trimmed().toLongLong(&ok);
+        log->setMaxSize(ok ? size : 0);
+        if (!ok) note("maxsize", v, IgnoredSetting::NotANumber, QString(), QStringLiteral("0"));
+    }
     v = keyValue(root, "filecount");
-    if (!v.isEmpty()) log->setFileCount(v.trimmed().toInt());
+    if (!v.isEmpty()) {
+        bool ok = false;
+        qint64 count = v.trimmed().toLongLong(&ok);
+        if (!ok) {
+            note("filecount", v, IgnoredSetting::NotANumber, QString(), QStringLiteral("0"));
+            count = 0;
+        } else if (count > kMaxFileCount) {
+            note("filecount", v, IgnoredSetting::AboveMaximum, QString::number(kMaxFileCount),
+                 QString::number(kMaxFileCount));
+            count = kMaxFileCount;
+        }
+        log->setFileCount(static_cast<int>(qMax<qint64>(count, std::numeric_limits<int>::min())));
+    }
     v = keyValue(root, "level");
     if (!v.isEmpty()) {
         const int level = levelFromName(v.trimmed());
         if (level > 0) log->setLevel(level);
+        else
+            note("level", v, IgnoredSetting::UnknownWord, QStringLiteral("fatal, error, warn, info, trace, debug, all"),
+                 QStringLiteral("fatal"));
     }
     v = keyValue(root, "autonewline");
     if (!v.isEmpty()) log->setAutoNewline(v.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
@@ -117,6 +206,28 @@ void Logger::configureLogger(const QString& path)
     v = keyValue(root, "levelprefix");
     if (!v.isEmpty() && v.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         log->setLevelPrefix(false);
+
+    log->setIgnored(ignored);
+    for (const IgnoredSetting& i : ignored)
+        PW_LOG(LOG_WARN, "WARN Logger::configureLogger():", "Ignored logger.xml %s\n", i.describe().toUtf8().constData());
+}
+
+IgnoredSettings Logger::ignoredSettings() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_ignored;
+}
+
+void Logger::setIgnored(const IgnoredSettings& ignored)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_ignored = ignored;
+}
+
+void Logger::routeQtMessages()
+{
+    instance();
+    qInstallMessageHandler(qtMessageToLog);
 }
 
 void Logger::setFileName(const QString& name)
@@ -167,6 +278,7 @@ void Logger::resetForTests()
     m_rotationIndex = 0;
     m_maxSize = 0;
     m_clock = nullptr;
+    m_ignored.clear();
 }
 
 void Logger::setClockForTests(std::function<QDateTime()> clock)
@@ -300,8 +412,8 @@ int Logger::logMessageV(const char* tag, const char* format, va_list args)
             const int n = std::fprintf(m_file, "%-5s ", tag ? tag : "");
             if (n > 0) written += n;
         }
-        written += static_cast<int>(std::fwrite(buffer.data(), 1, static_cast<size_t>(length), m_file));
-        if (m_autoNewline && std::fputc('\n', m_file) != EOF) ++written;
+        const QByteArray line = oneLine(buffer.data(), length, m_autoNewline);
+        written += static_cast<int>(std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), m_file));
         std::fflush(m_file);
     }
 

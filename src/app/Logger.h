@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/IgnoredSetting.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdarg>
@@ -28,8 +30,20 @@ public:
     static Logger* instance();
 
     // Reads "logger.xml"-style settings from path and applies them; the
-    // defaults (sc.log, level 1, prefixes on) apply first.
+    // defaults (sc.log, level 1, prefixes on) apply first. Values that cannot
+    // be used are listed in ignoredSettings() and logged at WARN.
     static void configureLogger(const QString& path);
+    // The most rotated files configureLogger accepts: finding the newest of
+    // the ring looks at every numbered name, so a huge count would stall
+    // start-up.
+    static constexpr int kMaxFileCount = 1000;
+    // What the last configureLogger could not use.
+    IgnoredSettings ignoredSettings() const;
+
+    // From now on Qt's debug, info, warning and critical messages (qDebug()
+    // and friends) are written to this log at DEBUG, INFO, WARN and ERROR
+    // instead of the terminal; fatal ones also go to stderr.
+    static void routeQtMessages();
 
     // Returns characters written, 0 when the file could not be opened,
     // -1 when disabled or formatting failed.
@@ -78,6 +92,7 @@ private:
     QString numberedName(int index) const;
     QDateTime now() const;
     void closeFileLocked();
+    void setIgnored(const IgnoredSettings& ignored);
 
     mutable std::mutex m_lock;
     QString m_baseName;
@@ -94,6 +109,7 @@ private:
     int m_rotationIndex = 0;
     qint64 m_maxSize = 0;
     std::function<QDateTime()> m_clock;
+    IgnoredSettings m_ignored;
 };
 
 #define PW_LOG(lvl, tag, ...)                                              \

@@ -1,5 +1,5 @@
 # pwbase: logger, encodings, atomic writes (QtCore + QtXml for logger.xml).
-add_library(pwbase STATIC Logger.cpp TextEncoding.cpp AtomicFile.cpp)
+add_library(pwbase STATIC Logger.cpp IgnoredSetting.cpp TextEncoding.cpp AtomicFile.cpp)
 target_include_directories(pwbase PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
 target_link_libraries(pwbase PUBLIC Qt5::Core Qt5::Xml Threads::Threads)
 

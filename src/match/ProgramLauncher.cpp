@@ -51,7 +51,6 @@ void logGoingToLaunch(const QString& program, const QString& workDir)
 {
     PW_LOG(LOG_DEBUG, kLaunchDebugTag, "Going to launch (%s) on work dirctory: (%s)\n", qPrintable(program),
            qPrintable(workDir));
-    qDebug() << "Going to launch " << program << " on work dirctory: " << workDir;
 }
 
 void logLaunchFailed(const QString& program, const QString& workDir)
@@ -291,7 +290,7 @@ static bool prepareProcess(QProcess* p, const QString& program, const QString& w
 bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, const QStringList& args,
                                 qint64* pid)
 {
-    std::printf("1. Current path:%s\n", qPrintable(QDir::currentPath()));
+    PW_LOG(LOG_DEBUG, "DEBUG launchExe():", "1. Current path:%s\n", qPrintable(QDir::currentPath()));
     if (!QFileInfo(workDir).isDir()) return false;
     QProcess p;
     if (!prepareProcess(&p, program, workDir, args)) return false;

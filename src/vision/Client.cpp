@@ -287,7 +287,7 @@ bool Client::forwardMessage(const VisionMessage& msg)
 void Client::reportOldFrame()
 {
     m_stats.oldFrames.fetch_add(1, std::memory_order_relaxed);
-    if (m_printOldFrames) std::fputs("old frame\n", stdout);
+    if (m_printOldFrames) PW_LOG(LOG_DEBUG, "DEBUG Client::reportOldFrame():", "old frame\n");
 }
 
 void Client::setDatagramTap(std::function<void(const char*, int)> tap)

@@ -25,8 +25,8 @@ struct ClientSettings {
     SimulatorLinkSettings simulator; // section "simulator"
     QString monitorHost = "127.0.0.1";
     int monitorPort = 30000;
-    // Writes "old frame" to standard output when a poll completed no new
-    // frame (the console does; pwctl counts them instead).
+    // Logs "old frame" at DEBUG when a poll completed no new frame (the
+    // console does; pwctl counts them instead).
     bool printOldFrames = true;
 
     static ClientSettings fromConfig(const Config& config);

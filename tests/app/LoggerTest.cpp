@@ -1,6 +1,7 @@
 #include "app/Logger.h"
 #include "TestSupport.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -149,6 +152,115 @@ TEST_F(LoggerTest, PrefixesAndNewlines)
         EXPECT_TRUE(QRegularExpression(c.pattern).match(t).hasMatch()) << t.toStdString();
         EXPECT_EQ(n, t.size());
     }
+}
+
+// Messages often bring their own newline; with auto newline on that used to
+// leave an empty line after every entry. An entry never spans lines.
+TEST_F(LoggerTest, EveryEntryIsExactlyOneLine)
+{
+    struct Case {
+        bool autoNewline;
+        const char* message;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {true, "own newline\n", "own newline\n"},
+        {true, "no newline", "no newline\n"},
+        {true, "windows\r\n", "windows\n"},
+        {true, "two newlines\n\n", "two newlines\n"},
+        {true, "Lua Error - Script Load\nScript Name:a.lua\n", "Lua Error - Script Load | Script Name:a.lua\n"},
+        {false, "own newline\n", "own newline\n"},
+        {false, "first\r\nsecond", "first | second"},
+        {false, "bare", "bare"}, // without auto newline the caller decides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Logger* log = Logger::instance();
+        log->resetForTests();
+        QFile::remove(dir.filePath("one.log"));
+        log->setFileName(dir.filePath("one.log"));
+        log->setTimePrefix(false);
+        log->setLevelPrefix(false);
+        log->setAutoNewline(c.autoNewline);
+        EXPECT_EQ(log->logMessage("INFO", "%s", c.message), c.expected.size());
+        EXPECT_EQ(dir.read("one.log"), c.expected);
+    }
+}
+
+TEST_F(LoggerTest, SettingsThatCannotBeUsedAreBoundedAndReported)
+{
+    struct Case {
+        const char* xml;
+        int fileCount;
+        int level;
+        const char* key;
+        IgnoredSetting::Reason reason;
+        const char* used;
+    };
+    // a count of two billion used to make start-up look at two billion file names
+    const Case cases[] = {
+        {"<filecount>2000000000</filecount>", 1000, LOG_WARN, "filecount", IgnoredSetting::AboveMaximum, "1000"},
+        {"<filecount>99999999999999</filecount>", 1000, LOG_WARN, "filecount", IgnoredSetting::AboveMaximum, "1000"},
+        {"<filecount>lots</filecount>", 0, LOG_WARN, "filecount", IgnoredSetting::NotANumber, "0"},
+        {"<maxsize>1 MB</maxsize>", 0, LOG_WARN, "maxsize", IgnoredSetting::NotANumber, "0"},
+        {"<level>verbose</level>", 0, LOG_FATAL, "level", IgnoredSetting::UnknownWord, "fatal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        QFile::remove(dir.filePath("sc.log"));
+        const bool setsLevel = QByteArray(c.xml).contains("level");
+        Logger* log = configure(QByteArray("<logger><name>") + dir.filePath("sc.log").toUtf8() + "</name>" +
+                                (setsLevel ? "" : "<level>warn</level>") + "<autonewline>true</autonewline>" + c.xml +
+                                "</logger>");
+        EXPECT_EQ(log->fileCount(), c.fileCount);
+        EXPECT_EQ(log->level(), c.level);
+        const IgnoredSettings ignored = log->ignoredSettings();
+        ASSERT_EQ(ignored.size(), 1);
+        EXPECT_EQ(ignored[0].file, "logger.xml");
+        EXPECT_EQ(ignored[0].key, c.key);
+        EXPECT_EQ(ignored[0].reason, c.reason);
+        EXPECT_EQ(ignored[0].used, c.used);
+        if (c.level >= LOG_WARN) {
+            const QString t = text("sc.log");
+            EXPECT_TRUE(t.contains("WARN Logger::configureLogger(): Ignored logger.xml " + ignored[0].describe()))
+                << t.toStdString();
+        }
+    }
+    // a good file reports nothing
+    EXPECT_TRUE(configure("<logger><filecount>1000</filecount></logger>")->ignoredSettings().isEmpty());
+    EXPECT_EQ(Logger::instance()->fileCount(), 1000);
+}
+
+// qDebug() chatter ("cell clicked on: 1 0") belongs in the log, not on the
+// operator's terminal.
+TEST_F(LoggerTest, QtMessagesGoToTheLogInsteadOfTheTerminal)
+{
+    configure(QByteArray("<l><name>") + dir.filePath("sc.log").toUtf8() +
+              "</name><level>debug</level><autonewline>true</autonewline><timeprefix>false</timeprefix></l>");
+    fflush(stdout);
+    const int savedOut = ::dup(1);
+    const QByteArray outPath = dir.filePath("stdout.txt").toLocal8Bit();
+    const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    ::dup2(out, 1);
+    Logger::routeQtMessages();
+    qDebug() << "cell clicked on: " << 1 << 0;
+    qDebug("driver: %s", "/");
+    qWarning("socket bind failed");
+    qInstallMessageHandler(nullptr);
+    fflush(stdout);
+    ::dup2(savedOut, 1);
+    ::close(savedOut);
+    ::close(out);
+
+    EXPECT_EQ(dir.read("stdout.txt"), QByteArray());
+    const QStringList lines = text("sc.log").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << text("sc.log").toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^DEBUG \S+: cell clicked on:  1 0$)").match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^DEBUG \S+: driver: /$)").match(lines[1]).hasMatch()) << lines[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^WARN \S+: socket bind failed$)").match(lines[2]).hasMatch()) << lines[2].toStdString();
+    // with context information the tag names the function, as other log tags do
+    EXPECT_TRUE(lines[0].contains("QtMessagesGoToTheLogInsteadOfTheTerminal")) << lines[0].toStdString();
 }
 
 TEST_F(LoggerTest, DisabledUntilNamedAndLongMessagesAreWhole)
