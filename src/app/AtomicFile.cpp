@@ -1,5 +1,7 @@
 #include "app/AtomicFile.h"
 
+#include <QDomDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* errorString)
@@ -26,4 +28,34 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     return true;
+}
+
+bool writeXmlAtomically(const QString& path, const QDomDocument& document, QString* errorString)
+{
+    QDomDocument doc = document;
+    // The bytes are UTF-8 whatever the old declaration said.
+    QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml")) {
+        QDomProcessingInstruction declaration = first.toProcessingInstruction();
+        QString data = declaration.data();
+        static const QRegularExpression encoding(QStringLiteral(R"((encoding\s*=\s*)(['"])[^'"]*\2)"));
+        data.replace(encoding, QStringLiteral("\\1\\2UTF-8\\2"));
+        declaration.setData(data);
+    }
+    const QByteArray bytes = doc.toByteArray(4);
+
+    QDomDocument check;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!check.setContent(bytes, &message, &line, &column)) {
+        if (errorString)
+            *errorString = QStringLiteral("the rewritten document would not be well-formed (%1 at line %2, column %3); "
+                                          "the file keeps its old content")
+                               .arg(message)
+                               .arg(line)
+                               .arg(column);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, errorString);
 }

@@ -2,6 +2,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/Logger.h"
+#include "app/SettingsReader.h"
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
 #include "app/TextEncoding.h"
@@ -23,6 +24,12 @@ namespace {
 Config* s_instance = nullptr;
 
 Config::MessageHandler& messageHandler()
+{
+    static Config::MessageHandler handler;
+    return handler;
+}
+
+Config::MessageHandler& warningHandler()
 {
     static Config::MessageHandler handler;
     return handler;
@@ -68,14 +75,30 @@ int narrow(qint64 v)
     return static_cast<int>(qBound<qint64>(std::numeric_limits<int>::min(), v, std::numeric_limits<int>::max()));
 }
 
-float readClamped(const QJsonObject& o, const char* key, float def, float lo, float hi)
+const char* kLoadTag = "ERROR Config::loadConfig():";
+const char* kWarnTag = "WARN Config::loadConfig():";
+
+// Limits of the values that cannot be clamped sensibly: ports, the match
+// clock (a day at most), counts and the radio period.
+constexpr qint64 kMaxPort = 65535;
+constexpr qint64 kMaxSeconds = 24 * 3600;
+constexpr qint64 kMaxTimeouts = 99;
+constexpr qint64 kMaxSendInterval = 10000;
+
+// Line and column (1-based, in characters) of the JSON parser's error offset
+// in UTF-8 text; the parser's offset points just past the offending character.
+void lineAndColumn(const QByteArray& utf8, int offset, int* line, int* column)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (isAbsent(v)) return def;
-    return qBound(lo, ConfigValue::toFloat(v, def), hi);
+    offset = qBound(0, offset, utf8.size());
+    const int lineStart = utf8.lastIndexOf('\n', offset - 1) + 1;
+    *line = utf8.left(offset).count('\n') + 1;
+    *column = qMax(1, QString::fromUtf8(utf8.mid(lineStart, offset - lineStart)).size());
 }
 
-const char* kLoadTag = "ERROR Config::loadConfig():";
+QString absolutePath(const QString& name)
+{
+    return QFileInfo(name).absoluteFilePath();
+}
 
 } // namespace
 
@@ -131,7 +154,7 @@ bool toBool(const QJsonValue& v, bool def)
 QString toText(const QJsonValue& v, const QString& def)
 {
     if (isAbsent(v)) return def;
-    if (v.isString()) return v.toString();
+    if (v.isString()) return withoutStrayMarks(v.toString());
     if (v.isDouble()) {
         const double d = v.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15)
@@ -172,6 +195,20 @@ void Config::reportCritical(const QString& title, const QString& text)
     std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
 }
 
+void Config::setWarningHandler(MessageHandler handler)
+{
+    warningHandler() = std::move(handler);
+}
+
+void Config::reportWarning(const QString& title, const QString& text)
+{
+    if (warningHandler()) {
+        warningHandler()(title, text);
+        return;
+    }
+    reportCritical(title, text);
+}
+
 void Config::setCatalogueFactory(CatalogueFactory factory)
 {
     catalogueFactory() = std::move(factory);
@@ -182,17 +219,16 @@ Config::Config(QObject* parent) : QObject(parent)
     m_startupDirectory = QDir::currentPath();
 
     m_loaded = loadConfig();
-    if (!m_loaded) {
-        reportCritical(tr("Init Configuration Error"),
-                       tr("Init the configuration failed, please fix the config file and restart the application!"));
-    }
+    if (!m_loaded) reportCritical(tr("Init Configuration Error"), loadFailureMessage());
 
     m_environment = m_monitor.onlyForReferee ? REAL : SIMU;
 
     m_teams[0] = new TeamConfig(QStringLiteral("yellow"), m_report.basePort, this);
     m_teams[1] = new TeamConfig(QStringLiteral("blue"), m_report.basePort, this);
 
-    m_zoo = new SoccerZooConfig(0, this);
+    // A file this store could not read has been reported already.
+    m_zoo = new SoccerZooConfig(0, this, m_loaded || m_read.problem == ConfigFileRead::NotAnObject);
+    reportStartupProblems();
 
     // The script store reads the team strategy and the play catalogue here,
     // once the teams and field types exist.
@@ -209,134 +245,284 @@ TeamConfig* Config::teamConfig(int index) const
     return (index == 0 || index == 1) ? m_teams[index] : nullptr;
 }
 
-bool Config::readConfigDocument(const char* tag, QJsonDocument* doc)
+ConfigFileRead Config::readConfigFile(const char* tag)
 {
+    ConfigFileRead r;
     const QByteArray name = fileName();
     QFile file(QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly)) {
-        PW_LOG(LOG_ERROR, tag, "Read config file(%s) error: cannot open for read.", name.constData());
-        return false;
+        r.problem = file.exists() ? ConfigFileRead::Unreadable : ConfigFileRead::Missing;
+        r.detail = file.errorString();
+        if (tag) PW_LOG(LOG_ERROR, tag, "Read config file(%s) error: cannot open for read.", name.constData());
+        return r;
     }
     const QByteArray bytes = file.readAll();
     file.close();
     if (bytes.isEmpty()) {
-        PW_LOG(LOG_ERROR, tag, "Read config file(%s) error: read failed.", name.constData());
-        return false;
+        r.problem = ConfigFileRead::Empty;
+        if (tag) PW_LOG(LOG_ERROR, tag, "Read config file(%s) error: read failed.", name.constData());
+        return r;
     }
+    DecodedText decoded = decodeKeepingStrayBytes(bytes);
+    r.encoding = decoded.encoding;
+    r.strayBytes = decoded.strayBytes;
+    const QByteArray utf8 = decoded.text.toUtf8();
     QJsonParseError error;
-    *doc = QJsonDocument::fromJson(decodeText(bytes).toUtf8(), &error);
+    r.document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError) {
-        PW_LOG(LOG_ERROR, tag, "Read config file(%s) error: %s.", name.constData(),
-               error.errorString().toUtf8().constData());
-        return false;
+        r.problem = ConfigFileRead::Syntax;
+        r.detail = error.errorString();
+        lineAndColumn(utf8, error.offset, &r.line, &r.column);
+        if (tag)
+            PW_LOG(LOG_ERROR, tag, "Read config file(%s) error: %s at line %d, column %d.", name.constData(),
+                   r.detail.toUtf8().constData(), r.line, r.column);
     }
-    return true;
+    return r;
+}
+
+bool Config::readConfigDocument(const char* tag, QJsonDocument* doc)
+{
+    const ConfigFileRead r = readConfigFile(tag);
+    *doc = r.document;
+    return r.problem == ConfigFileRead::None;
 }
 
 bool Config::loadConfig()
 {
-    QJsonDocument doc;
-    bool ok = readConfigDocument(kLoadTag, &doc);
-    if (ok && (doc.isNull() || !doc.isObject() || doc.object().isEmpty())) {
+    m_read = readConfigFile(kLoadTag);
+    const QJsonDocument& doc = m_read.document;
+    if (m_read.problem == ConfigFileRead::None && (doc.isNull() || !doc.isObject() || doc.object().isEmpty())) {
         PW_LOG(LOG_ERROR, kLoadTag, "Read config file(%s) error: parse json failed.", fileName());
-        ok = false;
+        m_read.problem = ConfigFileRead::NotAnObject;
     }
-    if (!ok) {
+    if (m_read.problem != ConfigFileRead::None) {
         const QFileInfo info(QString::fromLatin1(fileName()));
         m_keepBrokenFile = info.isFile() && info.size() > 0;
         return false;
     }
+    if (!m_read.strayBytes.isEmpty())
+        PW_LOG(LOG_WARN, kWarnTag, "Config file(%s) is UTF-8 except for %d stray byte(s), the first at offset %d; "
+               "they are kept as they are.", fileName(), m_read.strayBytes.size(), m_read.strayBytes.first());
     m_document = doc.object();
     readSettings(m_document);
     return true;
 }
 
+QString Config::loadFailureMessage() const
+{
+    const QString file = absolutePath(QString::fromLatin1(fileName()));
+    QString what;
+    switch (m_read.problem) {
+    case ConfigFileRead::None: return QString();
+    case ConfigFileRead::Missing: what = tr("The settings file %1 was not found.").arg(file); break;
+    case ConfigFileRead::Unreadable: what = tr("The settings file %1 cannot be read: %2.").arg(file, m_read.detail); break;
+    case ConfigFileRead::Empty: what = tr("The settings file %1 is empty.").arg(file); break;
+    case ConfigFileRead::Syntax:
+        what = tr("The settings file %1 is not valid JSON: %2 at line %3, column %4.")
+                   .arg(file, m_read.detail)
+                   .arg(m_read.line)
+                   .arg(m_read.column);
+        break;
+    case ConfigFileRead::NotAnObject:
+        what = tr("The settings file %1 holds no settings: it must be a JSON object with sections such as "
+                  "\"competition\".")
+                   .arg(file);
+        break;
+    }
+    QStringList parts{what, tr("The console uses the default settings for now. Fix the file and restart the "
+                               "console to use your own settings.")};
+    if (m_keepBrokenFile)
+        parts << tr("Your file is left as it is; should the console save settings before then, it first keeps a "
+                    "copy as %1.")
+                     .arg(absolutePath(QString::fromLatin1(brokenCopyName())));
+    const Logger* log = Logger::instance();
+    if (log->enabled() && log->level() >= LOG_ERROR) {
+        const QString current = log->currentFileName();
+        parts << tr("Details are in the log: %1").arg(absolutePath(current.isEmpty() ? log->fileName() : current));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString Config::describeIgnored(const IgnoredSetting& i)
+{
+    QString why;
+    switch (i.reason) {
+    case IgnoredSetting::NotANumber: why = tr("not a number"); break;
+    case IgnoredSetting::NotAText: why = tr("not a text"); break;
+    case IgnoredSetting::NotTrueOrFalse: why = tr("not true or false"); break;
+    case IgnoredSetting::NotASection: why = tr("not a section of settings"); break;
+    case IgnoredSetting::NotAList: why = tr("not a list"); break;
+    case IgnoredSetting::NotAnEntry: why = tr("not an entry with settings"); break;
+    case IgnoredSetting::BelowMinimum: why = tr("below the minimum %1").arg(i.limit); break;
+    case IgnoredSetting::AboveMaximum: why = tr("above the maximum %1").arg(i.limit); break;
+    case IgnoredSetting::UnknownWord: why = tr("not one of %1").arg(i.limit); break;
+    }
+    const QString key = i.file == QLatin1String(fileName()) ? i.key : i.file + QStringLiteral(": ") + i.key;
+    if (i.used.isEmpty()) return tr("%1: %2 is %3; it is skipped.").arg(key, i.value, why);
+    return tr("%1: %2 is %3; %4 is used.").arg(key, i.value, why, i.used);
+}
+
+IgnoredSettings Config::ignoredSettings() const
+{
+    return m_ignored;
+}
+
+QString Config::ignoredSettingsMessage() const
+{
+    QStringList parts;
+    if (!m_ignored.isEmpty()) {
+        QStringList lines;
+        for (const IgnoredSetting& i : m_ignored) lines << QStringLiteral("\u2022 ") + describeIgnored(i);
+        parts << tr("Some settings cannot be used; the console uses the value shown instead:") + QStringLiteral("\n") +
+                     lines.join(QLatin1Char('\n'));
+    }
+    if (m_loaded && !m_read.strayBytes.isEmpty()) {
+        parts << tr("%1 is UTF-8 except for %n byte(s) (the first at byte %2); they are shown as \uFFFD and saved "
+                    "back unchanged.", "", m_read.strayBytes.size())
+                     .arg(absolutePath(QString::fromLatin1(fileName())))
+                     .arg(m_read.strayBytes.first());
+    }
+    if (parts.isEmpty()) return QString();
+    parts << tr("Fix the file and restart the console to use your own values.");
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void Config::reportStartupProblems()
+{
+    m_ignored += m_zoo->ignoredSettings();
+    m_ignored = Logger::instance()->ignoredSettings() + m_ignored;
+    const QString text = ignoredSettingsMessage();
+    if (!text.isEmpty()) reportWarning(tr("Settings check"), text);
+}
+
 void Config::readSettings(const QJsonObject& root)
 {
-    auto section = [&root](const char* name) { return root.value(QLatin1String(name)).toObject(); };
-    auto key = [](const QJsonObject& o, const char* k) { return o.value(QLatin1String(k)); };
+    IgnoredSettings ignored;
+    SettingsReader r(QString::fromLatin1(fileName()), &ignored);
+    auto port = [&r](const SettingsReader::Section& s, const char* key, int def, qint64 lo = 1) {
+        return static_cast<int>(r.integer(s, key, def, lo, kMaxPort));
+    };
+    auto integer = [&r](const SettingsReader::Section& s, const char* key, int def) {
+        return static_cast<int>(r.integer(s, key, def));
+    };
 
-    const QJsonObject vision = section("vision_communication");
-    m_vision.udpHost = toText(key(vision, "udp_host"), m_vision.udpHost);
-    m_vision.udpPort = toInt(key(vision, "udp_port"), m_vision.udpPort);
-    m_vision.rawVisionHost = toText(key(vision, "raw_vision_host"), m_vision.rawVisionHost);
-    m_vision.rawVisionPort = toInt(key(vision, "raw_vision_port"), m_vision.rawVisionPort);
-    m_vision.multicastInterface = toText(key(vision, "multicast_interface"), m_vision.multicastInterface);
+    const auto vision = r.section(root, QStringLiteral("vision_communication"));
+    m_vision.udpHost = r.text(vision, "udp_host", m_vision.udpHost);
+    m_vision.udpPort = port(vision, "udp_port", m_vision.udpPort);
+    m_vision.rawVisionHost = r.text(vision, "raw_vision_host", m_vision.rawVisionHost);
+    m_vision.rawVisionPort = port(vision, "raw_vision_port", m_vision.rawVisionPort);
+    m_vision.multicastInterface = r.text(vision, "multicast_interface", m_vision.multicastInterface);
 
-    const QJsonObject referee = section("referee_communication");
-    m_referee.udpHost = toText(key(referee, "udp_host"), m_referee.udpHost);
-    m_referee.udpPort = toInt(key(referee, "udp_port"), m_referee.udpPort);
-    m_referee.udpHost2 = toText(key(referee, "udp_host2"), m_referee.udpHost2);
-    m_referee.udpPort2 = toInt(key(referee, "udp_port2"), m_referee.udpPort2);
+    const auto referee = r.section(root, QStringLiteral("referee_communication"));
+    m_referee.udpHost = r.text(referee, "udp_host", m_referee.udpHost);
+    m_referee.udpPort = port(referee, "udp_port", m_referee.udpPort);
+    m_referee.udpHost2 = r.text(referee, "udp_host2", m_referee.udpHost2);
+    m_referee.udpPort2 = port(referee, "udp_port2", m_referee.udpPort2, 0); // 0: no second destination
 
-    const QJsonObject info = section("info_communication");
-    m_info.udpHost = toText(key(info, "udp_host"), m_info.udpHost);
-    m_info.udpPort = toInt(key(info, "udp_port"), m_info.udpPort);
-    m_info.dataUdpPort = toInt(key(info, "data_udp_port"), m_info.dataUdpPort);
+    const auto info = r.section(root, QStringLiteral("info_communication"));
+    m_info.udpHost = r.text(info, "udp_host", m_info.udpHost);
+    m_info.udpPort = port(info, "udp_port", m_info.udpPort);
+    m_info.dataUdpPort = port(info, "data_udp_port", m_info.dataUdpPort, 2); // debug drawings use the port below
 
-    const QJsonObject report = section("report_communication");
-    m_report.udpPort = toInt(key(report, "udp_port"), m_report.udpPort);
-    m_report.basePort = toInt(key(report, "base_port"), m_report.basePort);
-    m_report.outputInterval = toInt(key(report, "output_interval"), m_report.outputInterval);
+    const auto report = r.section(root, QStringLiteral("report_communication"));
+    m_report.udpPort = port(report, "udp_port", m_report.udpPort);
+    m_report.basePort = port(report, "base_port", m_report.basePort);
+    m_report.outputInterval = integer(report, "output_interval", m_report.outputInterval);
 
-    const QJsonObject wireless = section("wireless_communication");
-    m_wireless.version = toInt(key(wireless, "version"), m_wireless.version);
-    m_wireless.serialDevice = toText(key(wireless, "serial_device"), m_wireless.serialDevice);
+    const auto wireless = r.section(root, QStringLiteral("wireless_communication"));
+    m_wireless.version = integer(wireless, "version", m_wireless.version);
+    m_wireless.serialDevice = r.text(wireless, "serial_device", m_wireless.serialDevice);
 
-    const QJsonObject competition = section("competition");
-    m_competition.halfTime = toInt64(key(competition, "half_time"), m_competition.halfTime);
-    m_competition.extraHalfTime = toInt64(key(competition, "extra_half_time"), m_competition.extraHalfTime);
-    m_competition.timeoutTime = toInt64(key(competition, "timeout_time"), m_competition.timeoutTime);
-    m_competition.timeoutCount = toInt(key(competition, "timeout_count"), m_competition.timeoutCount);
-    m_competition.breakTime = toInt(key(competition, "break_time"), static_cast<int>(m_competition.breakTime));
+    const auto competition = r.section(root, QStringLiteral("competition"));
+    m_competition.halfTime = r.integer(competition, "half_time", m_competition.halfTime, 1, kMaxSeconds);
+    m_competition.extraHalfTime = r.integer(competition, "extra_half_time", m_competition.extraHalfTime, 0, kMaxSeconds);
+    m_competition.timeoutTime = r.integer(competition, "timeout_time", m_competition.timeoutTime, 0, kMaxSeconds);
+    m_competition.timeoutCount =
+        static_cast<int>(r.integer(competition, "timeout_count", m_competition.timeoutCount, 0, kMaxTimeouts));
+    m_competition.breakTime = r.integer(competition, "break_time", m_competition.breakTime, 0, kMaxSeconds);
 
     m_roleNames.clear();
     m_roleCodes.clear();
-    const QJsonArray roles = root.value(QLatin1String("roles")).toArray();
-    for (const QJsonValue& r : roles) {
-        if (!r.isObject()) continue; // names and codes stay pairwise
-        const QJsonObject o = r.toObject();
-        m_roleNames << toText(key(o, "name"), QString());
-        m_roleCodes << toText(key(o, "code"), QString());
+    const QJsonValue roles = root.value(QLatin1String("roles"));
+    if (!roles.isArray() && !isAbsent(roles))
+        r.note(QStringLiteral("roles"), roles, IgnoredSetting::NotAList, QString(), QStringLiteral("[]"));
+    const QJsonArray roleList = roles.toArray();
+    for (int i = 0; i < roleList.size(); ++i) {
+        const QString path = QStringLiteral("roles[%1]").arg(i);
+        if (!roleList.at(i).isObject()) { // names and codes stay pairwise
+            r.note(path, roleList.at(i), IgnoredSetting::NotAnEntry, QString(), QString());
+            continue;
+        }
+        const SettingsReader::Section role{path, roleList.at(i).toObject()};
+        m_roleNames << r.text(role, "name", QString());
+        m_roleCodes << r.text(role, "code", QString());
     }
 
-    const QJsonObject vel = section("velocities");
-    m_velocities.moveVel = readClamped(vel, "move_vel", m_velocities.moveVel, 1, 255);
-    m_velocities.flatShotVel = readClamped(vel, "flat_shot_vel", m_velocities.flatShotVel, 1, 127);
-    m_velocities.jumpShotVel = readClamped(vel, "jump_shot_vel", m_velocities.jumpShotVel, 1, 127);
-    m_velocities.suckBallVel = readClamped(vel, "suck_ball_vel", m_velocities.suckBallVel, 1, 10);
-    m_velocities.rotateVel = readClamped(vel, "rotate_vel", m_velocities.rotateVel, 10, 250);
-    m_velocities.sendInterval = toInt(key(vel, "send_interval"), m_velocities.sendInterval);
+    const auto vel = r.section(root, QStringLiteral("velocities"));
+    m_velocities.moveVel = r.clamped(vel, "move_vel", m_velocities.moveVel, 1, 255);
+    m_velocities.flatShotVel = r.clamped(vel, "flat_shot_vel", m_velocities.flatShotVel, 1, 127);
+    m_velocities.jumpShotVel = r.clamped(vel, "jump_shot_vel", m_velocities.jumpShotVel, 1, 127);
+    m_velocities.suckBallVel = r.clamped(vel, "suck_ball_vel", m_velocities.suckBallVel, 1, 10);
+    m_velocities.rotateVel = r.clamped(vel, "rotate_vel", m_velocities.rotateVel, 10, 250);
+    m_velocities.sendInterval =
+        static_cast<int>(r.integer(vel, "send_interval", m_velocities.sendInterval, 1, kMaxSendInterval));
 
-    const QJsonObject volt = section("valtages");
-    m_voltages.minBattery = toFloat(key(volt, "min_battery_val"), m_voltages.minBattery);
-    m_voltages.maxBattery = toFloat(key(volt, "max_battery_val"), m_voltages.maxBattery);
-    m_voltages.warnBattery = toFloat(key(volt, "warn_battery_val"),
-                                     m_voltages.minBattery + 0.2f * (m_voltages.maxBattery - m_voltages.minBattery));
-    m_voltages.minCapacity = toFloat(key(volt, "min_capacity_val"), m_voltages.minCapacity);
-    m_voltages.maxCapacity = toFloat(key(volt, "max_capacity_val"), m_voltages.maxCapacity);
-    m_voltages.warnCapacity = toFloat(key(volt, "warn_capacity_val"), m_voltages.minCapacity);
+    const auto volt = r.section(root, QStringLiteral("valtages"));
+    m_voltages.minBattery = r.real(volt, "min_battery_val", m_voltages.minBattery);
+    m_voltages.maxBattery = r.real(volt, "max_battery_val", m_voltages.maxBattery);
+    m_voltages.warnBattery = r.real(volt, "warn_battery_val",
+                                    m_voltages.minBattery + 0.2f * (m_voltages.maxBattery - m_voltages.minBattery));
+    m_voltages.minCapacity = r.real(volt, "min_capacity_val", m_voltages.minCapacity);
+    m_voltages.maxCapacity = r.real(volt, "max_capacity_val", m_voltages.maxCapacity);
+    m_voltages.warnCapacity = r.real(volt, "warn_capacity_val", m_voltages.minCapacity);
 
-    m_detectScript = toBool(key(section("strategies"), "detect_script"), m_detectScript);
+    m_detectScript = r.boolean(r.section(root, QStringLiteral("strategies")), "detect_script", m_detectScript);
 
-    const QJsonObject monitor = section("monitor");
-    m_monitor.startDetectCnt = toInt(key(monitor, "start_detect_cnt"), m_monitor.startDetectCnt);
-    m_monitor.onlyForReferee = toBool(key(monitor, "only_for_referee"), m_monitor.onlyForReferee);
-    m_monitor.cameraNumbers = toInt(key(monitor, "camera_numbers"), m_monitor.cameraNumbers);
+    const auto monitor = r.section(root, QStringLiteral("monitor"));
+    m_monitor.startDetectCnt = integer(monitor, "start_detect_cnt", m_monitor.startDetectCnt);
+    m_monitor.onlyForReferee = r.boolean(monitor, "only_for_referee", m_monitor.onlyForReferee);
+    m_monitor.cameraNumbers = integer(monitor, "camera_numbers", m_monitor.cameraNumbers);
 
-    const QJsonObject program = section("program");
-    m_program.programPath = toText(key(program, "program_path"), m_program.programPath);
-    m_program.simuExe = toText(key(program, "simu_exe"), m_program.simuExe);
-    m_program.backExe = toText(key(program, "back_exe"), m_program.backExe);
+    const auto program = r.section(root, QStringLiteral("program"));
+    m_program.programPath = r.text(program, "program_path", m_program.programPath);
+    m_program.simuExe = r.text(program, "simu_exe", m_program.simuExe);
+    m_program.backExe = r.text(program, "back_exe", m_program.backExe);
 
-    const QJsonObject sim = section("simulator");
-    m_simulator.host = toText(key(sim, "host"), m_simulator.host);
-    m_simulator.visionHost = toText(key(sim, "vision_host"), m_simulator.visionHost);
-    m_simulator.visionPort = toInt(key(sim, "vision_port"), m_simulator.visionPort);
-    m_simulator.controlPort = toInt(key(sim, "control_port"), m_simulator.controlPort);
+    const auto sim = r.section(root, QStringLiteral("simulator"));
+    m_simulator.host = r.text(sim, "host", m_simulator.host);
+    m_simulator.visionHost = r.text(sim, "vision_host", m_simulator.visionHost);
+    m_simulator.visionPort = port(sim, "vision_port", m_simulator.visionPort);
+    m_simulator.controlPort = port(sim, "control_port", m_simulator.controlPort);
 
-    const int maxPackageMb = toInt(key(section("update"), "max_package_mb"), m_update.maxPackageMb);
-    if (maxPackageMb > 0) m_update.maxPackageMb = maxPackageMb;
+    m_update.maxPackageMb = static_cast<int>(
+        r.integer(r.section(root, QStringLiteral("update")), "max_package_mb", m_update.maxPackageMb, 1));
+
+    const auto ui = r.section(root, QStringLiteral("interface"));
+    m_interface.language = r.word(ui, "language", m_interface.language, languages());
+    m_interface.website = r.text(ui, "website", m_interface.website).trimmed();
+
+    for (const IgnoredSetting& i : ignored)
+        PW_LOG(LOG_WARN, kWarnTag, "Ignored %s\n", i.describe().toUtf8().constData());
+    m_ignored += ignored;
+}
+
+QString Config::languageInFile()
+{
+    const ConfigFileRead r = readConfigFile(nullptr);
+    const QJsonObject ui = r.document.object().value(QLatin1String("interface")).toObject();
+    SettingsReader reader(QString(), nullptr);
+    return reader.word({QString(), ui}, "language", InterfaceSettings().language, languages());
+}
+
+bool Config::setLanguage(const QString& code)
+{
+    if (!languages().contains(code)) return false;
+    const QString key = QStringLiteral("interface");
+    QJsonObject ui = m_document.value(key).toObject();
+    ui[QStringLiteral("language")] = code;
+    m_document[key] = ui;
+    m_interface.language = code;
+    return writeConfigFile();
 }
 
 bool Config::setFieldType(unsigned index)
@@ -346,14 +532,41 @@ bool Config::setFieldType(unsigned index)
     return true;
 }
 
+QString Config::checkCompetitionTimes(const CompetitionTimes& t)
+{
+    const struct {
+        const char* key;
+        qint64 value;
+        qint64 lo;
+        qint64 hi;
+    } checks[] = {
+        {"half_time", t.halfTime, 1, kMaxSeconds},       {"extra_half_time", t.extraHalfTime, 0, kMaxSeconds},
+        {"timeout_time", t.timeoutTime, 0, kMaxSeconds}, {"timeout_count", t.timeoutCount, 0, kMaxTimeouts},
+        {"break_time", t.breakTime, 0, kMaxSeconds},
+    };
+    for (const auto& c : checks) {
+        if (c.value < c.lo)
+            return tr("competition.%1 cannot be %2: the smallest value is %3.").arg(QLatin1String(c.key)).arg(c.value).arg(c.lo);
+        if (c.value > c.hi)
+            return tr("competition.%1 cannot be %2: the largest value is %3.").arg(QLatin1String(c.key)).arg(c.value).arg(c.hi);
+    }
+    return QString();
+}
+
 bool Config::saveSettings()
 {
+    const QString refused = checkCompetitionTimes(m_competition);
+    if (!refused.isEmpty()) {
+        PW_LOG(LOG_ERROR, "ERROR Config::saveSettings():", "Save config file(%s) refused: %s\n", fileName(),
+               refused.toUtf8().constData());
+        return false;
+    }
     const QString competitionKey = QStringLiteral("competition");
     if (m_document.contains(competitionKey)) {
         QJsonObject c = m_document.value(competitionKey).toObject();
-        c[QStringLiteral("half_time")] = QString::number(static_cast<quint64>(m_competition.halfTime));
-        c[QStringLiteral("extra_half_time")] = QString::number(static_cast<quint64>(m_competition.extraHalfTime));
-        c[QStringLiteral("timeout_time")] = QString::number(static_cast<quint64>(m_competition.timeoutTime));
+        c[QStringLiteral("half_time")] = QString::number(m_competition.halfTime);
+        c[QStringLiteral("extra_half_time")] = QString::number(m_competition.extraHalfTime);
+        c[QStringLiteral("timeout_time")] = QString::number(m_competition.timeoutTime);
         c[QStringLiteral("timeout_count")] = QString::number(m_competition.timeoutCount);
         c[QStringLiteral("break_time")] = QString::number(m_competition.breakTime);
         m_document[competitionKey] = c;
@@ -380,7 +593,8 @@ bool Config::saveSettings()
             e[QStringLiteral("width")] = num(ft.width);
             e[QStringLiteral("valid_length")] = num(ft.validLength);
             e[QStringLiteral("valid_width")] = num(ft.validWidth);
-            e[QStringLiteral("label")] = ft.label;
+            // An unchanged label keeps its bytes, stray ones included.
+            if (toText(e.value(QStringLiteral("label")), QString()) != ft.label) e[QStringLiteral("label")] = ft.label;
             list[i] = e;
         }
         m_document[fieldsKey] = list;
@@ -446,13 +660,20 @@ bool Config::writeConfigFile()
 {
     keepBrokenFile();
     if (m_keepBrokenFile) return false; // the operator's file could not be copied aside: leave it alone
-    const QByteArray text = QJsonDocument(m_document).toJson(QJsonDocument::Indented);
+    // Written in the encoding it was read in; stray bytes go back as they came.
+    TextEncoding encoding = m_read.encoding;
+    const QByteArray text =
+        encodeKeepingStrayBytes(QString::fromUtf8(QJsonDocument(m_document).toJson(QJsonDocument::Indented)), &encoding);
+    if (encoding != m_read.encoding)
+        PW_LOG(LOG_WARN, "WARN Config::writeConfigFile():", "Config file(%s) holds text GBK cannot encode; written as UTF-8.",
+               fileName());
     QString error;
     if (!writeFileAtomically(QString::fromLatin1(fileName()), text, &error)) {
         PW_LOG(LOG_ERROR, "ERROR Config::writeConfigFile():", "Write config file(%s) error: %s.", fileName(),
                error.toUtf8().constData());
         return false;
     }
+    m_read.encoding = encoding;
     return true;
 }
 
@@ -500,7 +721,7 @@ void Config::updateEngineCameraNumber()
         if (!camera.isNull()) camera.firstChild().setNodeValue(QString::number(m_monitor.cameraNumbers));
 
         QString error;
-        if (!writeFileAtomically(path, doc.toByteArray(4), &error)) {
+        if (!writeXmlAtomically(path, doc, &error)) {
             PW_LOG(LOG_ERROR, "ERROR Config::updateEngineCameraNumber():", "Write engine settings(%s) error: %s.",
                    path.toUtf8().constData(), error.toUtf8().constData());
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/IgnoredSetting.h"
 #include "app/MatchSetup.h"
+#include "app/TextEncoding.h"
 #include "app/Types.h"
 
 #include <QJsonDocument>
@@ -77,6 +79,24 @@ struct UpdateSettings {
     int maxPackageMb = 1024;
 };
 
+// The operator's choices about the console itself.
+struct InterfaceSettings {
+    QString language = "zh"; // "zh" Chinese or "en" English, applied at start-up
+    QString website;         // address opened by WEBSITE; empty when there is none
+};
+
+// What reading the configuration file found.
+struct ConfigFileRead {
+    enum Problem { None, Missing, Unreadable, Empty, Syntax, NotAnObject };
+    Problem problem = None;
+    QJsonDocument document;
+    QString detail;  // the system's or the JSON parser's message
+    int line = 0;    // where a syntax error was found (1-based)
+    int column = 0;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QList<int> strayBytes; // offsets of bytes that are not UTF-8
+};
+
 // Where the simulator link finds the simulator (SSL simulation protocol).
 struct SimulatorSettings {
     QString host = "127.0.0.1";
@@ -100,6 +120,9 @@ public:
     using MessageHandler = std::function<void(const QString& title, const QString& text)>;
     static void setMessageHandler(MessageHandler handler);
     static void reportCritical(const QString& title, const QString& text);
+    // Same channel for notes that do not stop anything (ignored settings).
+    static void setWarningHandler(MessageHandler handler);
+    static void reportWarning(const QString& title, const QString& text);
 
     // The script catalogue is owned by the script store; the store installs a
     // factory that builds it (reading the team strategy files) during construction.
@@ -130,6 +153,29 @@ public:
     const ProgramSettings& program() const { return m_program; }
     const SimulatorSettings& simulator() const { return m_simulator; }
     const UpdateSettings& updateSettings() const { return m_update; }
+    const InterfaceSettings& interfaceSettings() const { return m_interface; }
+
+    // The interface languages an operator can choose, by code.
+    static QStringList languages() { return {QStringLiteral("zh"), QStringLiteral("en")}; }
+    // Stores the language for the next start; false when the code is unknown
+    // or the file could not be written.
+    bool setLanguage(const QString& code);
+    // The language the file in the current folder asks for ("zh" when it
+    // names none or cannot be read). Reads quietly: start-up needs it before
+    // the log and the store exist.
+    static QString languageInFile();
+
+    // Settings whose values could not be used (this file's, the field types'
+    // and logger.xml's), in file order.
+    IgnoredSettings ignoredSettings() const;
+    // How the file was read: problem, position, encoding, stray bytes.
+    const ConfigFileRead& fileRead() const { return m_read; }
+    // The operator texts of the two start-up boxes; empty when there is
+    // nothing to say.
+    QString loadFailureMessage() const;
+    QString ignoredSettingsMessage() const;
+    // One line of the ignored-settings box, in the operator's language.
+    static QString describeIgnored(const IgnoredSetting& ignored);
 
     MatchSetup& matchSetup() { return m_matchSetup; }
     TestScriptSlot& testScriptSlot() { return m_testScript; }
@@ -145,8 +191,11 @@ public:
     void setCameraNumbers(int count) { m_monitor.cameraNumbers = count; }
     bool setFieldType(unsigned index);
 
-    // False when the configuration file could not be written.
+    // False when a competition time is out of range (nothing is written) or
+    // the configuration file could not be written.
     bool saveSettings();
+    // Why these times cannot be saved, for the operator; empty when they can.
+    static QString checkCompetitionTimes(const CompetitionTimes& times);
     void setRefereeChannel(const QString& host, int port, const QString& host2, int port2);
     // Writes the kept document atomically; false when the file could not be written.
     bool writeConfigFile();
@@ -159,6 +208,8 @@ public:
     // with the field-type loader); logs under tag and returns false when the
     // file cannot be read or is not valid JSON.
     static bool readConfigDocument(const char* tag, QJsonDocument* doc);
+    // The same with everything that was found; logs under tag unless tag is null.
+    static ConfigFileRead readConfigFile(const char* tag);
     // The two strategy-engine settings files whose camera count follows
     // monitor.camera_numbers (blue first), below startupDirectory/Team.
     QStringList engineSettingsFiles() const;
@@ -170,9 +221,12 @@ private:
     bool loadConfig();
     void readSettings(const QJsonObject& root);
     void keepBrokenFile();
+    void reportStartupProblems();
 
     QJsonObject m_document;
     bool m_loaded = false;
+    ConfigFileRead m_read;
+    IgnoredSettings m_ignored;
     // The file existed but could not be loaded: it is copied aside before
     // the first write so the operator's text is not lost.
     bool m_keepBrokenFile = false;
@@ -193,6 +247,7 @@ private:
     ProgramSettings m_program;
     SimulatorSettings m_simulator;
     UpdateSettings m_update;
+    InterfaceSettings m_interface;
 
     EnvirType m_environment = SIMU;
     bool m_engineRunning = false;

@@ -1,6 +1,8 @@
 #include "app/SoccerZooConfig.h"
 
 #include "app/Config.h"
+#include "app/Logger.h"
+#include "app/SettingsReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,11 +15,12 @@ const char* SoccerZooConfig::fallbackLabel()
     return "Invalid Zoo Type, Restart the Application please!";
 }
 
-SoccerZooConfig::SoccerZooConfig(int initialFieldType, QObject* parent) : QObject(parent)
+SoccerZooConfig::SoccerZooConfig(int initialFieldType, QObject* parent, bool reportLoadFailure) : QObject(parent)
 {
     if (!loadZooTypes()) {
-        reportFailure(tr("Init Fields Error"),
-                      tr("Init the fields failed, please fix the config file and restart the application!"));
+        if (reportLoadFailure)
+            reportFailure(tr("Init Fields Error"),
+                          tr("Init the fields failed, please fix the config file and restart the application!"));
     } else if (initialFieldType < 0 || initialFieldType >= m_fields.size()) {
         reportFailure(tr("Init Fields Error"),
                       tr("Init the fields failed, unavaliable zoo type has been choosed! Please reset the zoo type"));
@@ -54,21 +57,34 @@ int SoccerZooConfig::teamSide(int team) const
 bool SoccerZooConfig::loadZooTypes()
 {
     m_fields.clear();
+    m_ignored.clear();
     QJsonDocument doc;
     const bool ok = Config::readConfigDocument("ERROR SoccerZooConfig::loadZooTypes():", &doc);
     if (ok && doc.isObject()) {
-        const QJsonArray list = doc.object().value(QLatin1String("fields")).toArray();
-        for (const QJsonValue& element : list) {
-            const QJsonObject o = element.toObject();
-            if (!element.isObject() || o.isEmpty()) continue;
+        SettingsReader r(QString::fromLatin1(Config::fileName()), &m_ignored);
+        const QJsonValue fields = doc.object().value(QLatin1String("fields"));
+        if (!fields.isArray() && !fields.isUndefined() && !fields.isNull())
+            r.note(QStringLiteral("fields"), fields, IgnoredSetting::NotAList, QString(), QString());
+        const QJsonArray list = fields.toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            const QJsonValue element = list.at(i);
+            const QString path = QStringLiteral("fields[%1]").arg(i);
+            if (!element.isObject()) {
+                r.note(path, element, IgnoredSetting::NotAnEntry, QString(), QString());
+                continue;
+            }
+            const SettingsReader::Section o{path, element.toObject()};
+            if (o.values.isEmpty()) continue; // an empty entry is a placeholder
             FieldType ft;
-            ft.label = ConfigValue::toText(o.value(QLatin1String("label")), QString());
-            ft.validLength = ConfigValue::toFloat(o.value(QLatin1String("valid_length")), 0);
-            ft.validWidth = ConfigValue::toFloat(o.value(QLatin1String("valid_width")), 0);
-            ft.defaultStartDistance = ConfigValue::toFloat(o.value(QLatin1String("default_start_distance")), 0);
-            ft.defaultPenaltyDistance = ConfigValue::toFloat(o.value(QLatin1String("default_penalty_distance")), 0);
+            ft.label = r.text(o, "label", QString());
+            ft.validLength = r.real(o, "valid_length", 0);
+            ft.validWidth = r.real(o, "valid_width", 0);
+            ft.defaultStartDistance = r.real(o, "default_start_distance", 0);
+            ft.defaultPenaltyDistance = r.real(o, "default_penalty_distance", 0);
             m_fields.append(ft);
         }
+        for (const IgnoredSetting& i : m_ignored)
+            PW_LOG(LOG_WARN, "WARN SoccerZooConfig::loadZooTypes():", "Ignored %s\n", i.describe().toUtf8().constData());
     }
     // The list is never empty: readers index it without checking.
     if (m_fields.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FieldType.h"
+#include "app/IgnoredSetting.h"
 
 #include <QObject>
 #include <QVector>
@@ -11,7 +12,12 @@ class SoccerZooConfig : public QObject
     Q_OBJECT
 public:
     // Loads the field types from the configuration file in the current folder.
-    explicit SoccerZooConfig(int initialFieldType = 0, QObject* parent = nullptr);
+    // reportLoadFailure false: a file that cannot be read is not reported
+    // again (the store has said so already).
+    explicit SoccerZooConfig(int initialFieldType = 0, QObject* parent = nullptr, bool reportLoadFailure = true);
+
+    // Values of the "fields" list that could not be used.
+    const IgnoredSettings& ignoredSettings() const { return m_ignored; }
 
     const FieldType& fieldType(int index) const;
     FieldType& fieldTypeRef(int index);
@@ -29,6 +35,7 @@ private:
     void reportFailure(const QString& title, const QString& text);
 
     QVector<FieldType> m_fields;
+    IgnoredSettings m_ignored;
     int m_sides[2] = {-1, -1};
     static int s_currentFieldType;
 };

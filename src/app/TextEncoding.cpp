@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTextCodec>
+#include <QVector>
 
 int utf8Score(const QByteArray& bytes)
 {
@@ -84,4 +85,117 @@ QString decodeText(const QByteArray& bytes)
 {
     if (detectTextEncoding(bytes) == TextEncoding::Gbk) return decodeGbk(bytes);
     return QString::fromUtf8(bytes);
+}
+
+namespace {
+
+// Stray bytes 0x80..0xFF live in the text as U+10FD80..U+10FDFF (private use).
+constexpr uint kStrayMarkBase = 0x10FD00;
+
+bool isStrayMark(uint cp)
+{
+    return cp >= kStrayMarkBase + 0x80 && cp <= kStrayMarkBase + 0xFF;
+}
+
+// Length and value of one well-formed UTF-8 sequence at p[i], 0 when none.
+int utf8Sequence(const unsigned char* p, int n, int i, uint* cp)
+{
+    const unsigned char c = p[i];
+    int len = 0;
+    uint value = 0;
+    uint min = 0;
+    if (c >= 0xC2 && c <= 0xDF) { len = 2; value = c & 0x1F; min = 0x80; }
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; value = c & 0x0F; min = 0x800; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; value = c & 0x07; min = 0x10000; }
+    else return 0;
+    if (i + len > n) return 0;
+    for (int k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (p[i + k] & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    *cp = value;
+    return len;
+}
+
+} // namespace
+
+DecodedText decodeKeepingStrayBytes(const QByteArray& bytes)
+{
+    const int n = bytes.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    QVector<uint> cps;
+    cps.reserve(n);
+    DecodedText result;
+    int valid = 0;
+    for (int i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            cps.append(p[i++]);
+            continue;
+        }
+        uint cp = 0;
+        const int len = utf8Sequence(p, n, i, &cp);
+        if (len > 0) {
+            cps.append(cp);
+            ++valid;
+            i += len;
+        } else {
+            cps.append(kStrayMarkBase + p[i]);
+            result.strayBytes.append(i);
+            ++i;
+        }
+    }
+    // A GBK file breaks UTF-8 at nearly every Chinese character; a UTF-8 file
+    // with a stray byte still has far more good sequences than bad ones.
+    const int stray = result.strayBytes.size();
+    if (stray > 0 && valid <= stray && detectTextEncoding(bytes) == TextEncoding::Gbk) {
+        result.text = decodeGbk(bytes);
+        result.encoding = TextEncoding::Gbk;
+        result.strayBytes.clear();
+        return result;
+    }
+    result.text = QString::fromUcs4(cps.constData(), cps.size());
+    result.encoding = TextEncoding::Utf8;
+    return result;
+}
+
+QByteArray encodeKeepingStrayBytes(const QString& text, TextEncoding* encoding)
+{
+    if (*encoding == TextEncoding::Gbk) {
+        QTextCodec* codec = QTextCodec::codecForName("GBK");
+        if (codec) {
+            QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+            const QByteArray out = codec->fromUnicode(text.constData(), text.size(), &state);
+            if (state.invalidChars == 0) return out;
+        }
+    }
+    *encoding = TextEncoding::Utf8;
+    const QVector<uint> cps = text.toUcs4();
+    QByteArray out;
+    out.reserve(cps.size());
+    for (uint cp : cps) {
+        if (isStrayMark(cp)) {
+            out.append(static_cast<char>(cp - kStrayMarkBase));
+        } else if (cp < 0x80) {
+            out.append(static_cast<char>(cp));
+        } else {
+            const uint one = cp;
+            out.append(QString::fromUcs4(&one, 1).toUtf8());
+        }
+    }
+    return out;
+}
+
+QString withoutStrayMarks(const QString& text)
+{
+    // Marks are outside the basic plane: only texts with surrogates can hold one.
+    bool any = false;
+    for (QChar c : text) {
+        if (c.isHighSurrogate()) { any = true; break; }
+    }
+    if (!any) return text;
+    QVector<uint> cps = text.toUcs4();
+    for (uint& cp : cps)
+        if (isStrayMark(cp)) cp = 0xFFFD;
+    return QString::fromUcs4(cps.constData(), cps.size());
 }

@@ -4,5 +4,5 @@ target_include_directories(pwbase PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_
 target_link_libraries(pwbase PUBLIC Qt5::Core Qt5::Xml Threads::Threads)
 
 # pwappcore: the configuration store and its records (widget-free).
-add_library(pwappcore STATIC Config.cpp SoccerZooConfig.cpp TeamConfig.cpp)
+add_library(pwappcore STATIC Config.cpp SettingsReader.cpp SoccerZooConfig.cpp TeamConfig.cpp)
 target_link_libraries(pwappcore PUBLIC pwbase Qt5::Core Qt5::Xml)

@@ -263,7 +263,7 @@ SettingsRewrite ProgramLauncher::rewriteEngineSettings(const QString& path, int 
     }
 
     QString writeErr;
-    if (!writeFileAtomically(path, doc.toByteArray(4), &writeErr)) {
+    if (!writeXmlAtomically(path, doc, &writeErr)) {
         if (message) *message = writeErr;
         return SettingsRewrite::WriteFailed;
     }

@@ -28,7 +28,8 @@ enum class SettingsRewrite {
     Rewritten,   // the file now holds the updated document
     NotOpened,   // missing or unreadable: the engine starts with what is there
     Malformed,   // not well-formed XML: the launch stops
-    WriteFailed  // could not be replaced: the engine starts with the old file
+    WriteFailed  // could not be replaced, or the rewrite would not parse: the file and
+                 // the engine keep the old settings
 };
 
 // Starts the simulator and the strategy engine instances of a match, writes

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QTextCodec>
+#include <functional>
 
 namespace {
 
@@ -30,16 +31,20 @@ void expectDefaults(Config* c)
 
 using ConfigLoad = ConfigFixture;
 
-TEST_F(ConfigLoad, NoFileGivesDefaultsBothBoxesAndLogLines)
+// One box says which file, what is wrong with it, that the defaults are in
+// use and where the log is; the field types do not repeat it.
+TEST_F(ConfigLoad, NoFileGivesDefaultsOneBoxAndLogLines)
 {
     Config* c = loadWithoutFile();
     EXPECT_FALSE(c->loaded());
     expectDefaults(c);
-    ASSERT_EQ(boxes.size(), 2);
+    ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].first, kConfigBox);
-    EXPECT_EQ(boxes[0].second, "Init the configuration failed, please fix the config file and restart the application!");
-    EXPECT_EQ(boxes[1].first, kFieldsBox);
-    EXPECT_EQ(boxes[1].second, "Init the fields failed, please fix the config file and restart the application!");
+    const QString file = QDir(dir.path()).absoluteFilePath(Config::fileName());
+    EXPECT_EQ(boxes[0].second,
+              "The settings file " + file + " was not found.\n\n"
+              "The console uses the default settings for now. Fix the file and restart the console to use your own "
+              "settings.\n\nDetails are in the log: " + dir.filePath("test.log"));
     const QString log = logText();
     EXPECT_TRUE(log.contains("ERROR Config::loadConfig(): Read config file(pitchwright_conf.json) error: cannot open for read."))
         << log.toStdString();
@@ -54,17 +59,22 @@ TEST_F(ConfigLoad, BadFilesKeepEveryDefault)
         const char* name;
         QByteArray bytes;
         bool asDirectory;
-        QStringList boxes;
+        const char* what; // the file's problem as the box names it
         const char* logPart;
     };
     const Case cases[] = {
-        {"empty", "", false, {kConfigBox, kFieldsBox}, "error: read failed."},
-        {"empty object", "{}", false, {kConfigBox}, "error: parse json failed."},
-        {"array", "[{\"competition\": {}}]", false, {kConfigBox}, "error: parse json failed."},
-        {"truncated", "{\"competition\": {\"half_time\": 900", false, {kConfigBox, kFieldsBox}, "pitchwright_conf.json) error: "},
-        {"syntax", "{\"competition\" 900}", false, {kConfigBox, kFieldsBox}, "pitchwright_conf.json) error: "},
-        {"binary", QByteArray("\x00\xff\xfe{", 4), false, {kConfigBox, kFieldsBox}, "pitchwright_conf.json) error: "},
-        {"folder", "", true, {kConfigBox, kFieldsBox}, "error: cannot open for read."},
+        {"empty", "", false, " is empty.", "error: read failed."},
+        {"empty object", "{}", false, " holds no settings: it must be a JSON object", "error: parse json failed."},
+        {"array", "[{\"competition\": {}}]", false, " holds no settings", "error: parse json failed."},
+        {"truncated", "{\n  \"competition\": {\"half_time\": 900", false,
+         " is not valid JSON: invalid termination by number at line 2, column 34.",
+         "error: invalid termination by number at line 2, column 34."},
+        {"syntax", "{\"competition\" 900}", false, " is not valid JSON: missing name separator at line 1, column 16.",
+         "error: missing name separator at line 1, column 16."},
+        {"chinese before the fault", "{\"fields\": [{\"label\": \"标准场地\"},,]}", false,
+         " is not valid JSON: illegal value at line 1, column 31.", "pitchwright_conf.json) error: "},
+        {"binary", QByteArray("\x00\xff\xfe{", 4), false, " is not valid JSON: ", "pitchwright_conf.json) error: "},
+        {"folder", "", true, " cannot be read: ", "error: cannot open for read."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -79,8 +89,15 @@ TEST_F(ConfigLoad, BadFilesKeepEveryDefault)
         Config* c = Config::instance();
         EXPECT_FALSE(c->loaded());
         expectDefaults(c);
-        EXPECT_EQ(boxTitles(), k.boxes);
-        EXPECT_TRUE(logText().contains(k.logPart));
+        ASSERT_EQ(boxTitles(), QStringList{kConfigBox});
+        const QString text = boxes[0].second;
+        EXPECT_TRUE(text.startsWith("The settings file " + QDir(dir.path()).absoluteFilePath(Config::fileName()) + k.what))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("The console uses the default settings for now.")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Details are in the log: " + dir.filePath("test.log"))) << text.toStdString();
+        // a file with content is kept aside before the first save replaces it
+        EXPECT_EQ(text.contains(Config::brokenCopyName()), !k.bytes.isEmpty() && !k.asDirectory) << text.toStdString();
+        EXPECT_TRUE(logText().contains(k.logPart)) << logText().toStdString();
     }
 }
 
@@ -93,7 +110,7 @@ TEST_F(ConfigLoad, ReadsEveryKeyAcceptingStringsForNumbersAndNumbersForTexts)
       "info_communication": {"udp_host": "127.0.0.1", "udp_port": 20100, "data_udp_port": "20105"},
       "report_communication": {"udp_port": 20108, "base_port": "20116", "output_interval": 12},
       "wireless_communication": {"version": "2016", "serial_device": "/dev/ttyACM%1"},
-      "competition": {"half_time": "5000000000", "extra_half_time": 150, "timeout_time": "120",
+      "competition": {"half_time": "5400", "extra_half_time": 150, "timeout_time": "120",
                       "timeout_count": "2", "break_time": 240},
       "roles": [{"name": "Goalie", "code": "G"}, 7, {"name": 3, "code": 42}, {"name": "Kicker"}],
       "velocities": {"move_vel": 200.5, "flat_shot_vel": "90", "jump_shot_vel": 100, "suck_ball_vel": 5,
@@ -106,7 +123,10 @@ TEST_F(ConfigLoad, ReadsEveryKeyAcceptingStringsForNumbersAndNumbersForTexts)
       "simulator": {"host": "127.0.0.1", "vision_host": "224.5.23.5", "vision_port": "10021", "control_port": 10301}
     })");
     ASSERT_TRUE(c->loaded());
-    EXPECT_TRUE(boxes.isEmpty());
+    // the role list's non-object element is the one thing not used
+    ASSERT_EQ(c->ignoredSettings().size(), 1);
+    EXPECT_EQ(c->ignoredSettings()[0].key, "roles[1]");
+    EXPECT_EQ(boxTitles(), QStringList{"Settings check"});
 
     EXPECT_EQ(c->visionCommunication().udpPort, 54000);
     EXPECT_EQ(c->visionCommunication().rawVisionHost, "224.5.23.3");
@@ -124,7 +144,7 @@ TEST_F(ConfigLoad, ReadsEveryKeyAcceptingStringsForNumbersAndNumbersForTexts)
     EXPECT_EQ(c->wirelessVersion(), 2016);
     EXPECT_EQ(c->wirelessCommunication().serialDevice, "/dev/ttyACM%1");
 
-    EXPECT_EQ(c->competitionTimes().halfTime, Q_INT64_C(5000000000)); // beyond 32 bits
+    EXPECT_EQ(c->competitionTimes().halfTime, 5400);
     EXPECT_EQ(c->competitionTimes().extraHalfTime, 150);
     EXPECT_EQ(c->competitionTimes().timeoutTime, 120);
     EXPECT_EQ(c->competitionTimes().timeoutCount, 2);
@@ -201,11 +221,147 @@ TEST_F(ConfigLoad, VelocitiesAreClampedAndWarningLevelsDerived)
     EXPECT_FLOAT_EQ(c->velocities().moveVel, 255);
     EXPECT_FLOAT_EQ(c->velocities().flatShotVel, 90);
     EXPECT_FLOAT_EQ(c->velocities().jumpShotVel, 1);
-    EXPECT_FLOAT_EQ(c->velocities().suckBallVel, 1); // unconvertible gives 0, then the clamp
+    EXPECT_FLOAT_EQ(c->velocities().suckBallVel, 10); // not a number: the default
     EXPECT_FLOAT_EQ(c->velocities().rotateVel, 10);
     EXPECT_FLOAT_EQ(c->voltages().warnBattery, 14.4f);
     EXPECT_FLOAT_EQ(c->voltages().maxCapacity, 1000);
     EXPECT_FLOAT_EQ(c->voltages().warnCapacity, 50);
+}
+
+// A value of the wrong type or out of range used to become 0 (a 0:0 match
+// clock) or a huge number; now the key keeps its default and the operator is
+// told once, in one box, which keys were ignored.
+TEST_F(ConfigLoad, UnusableValuesKeepTheKeyDefaultAndAreListedOnce)
+{
+    struct Case {
+        const char* json;
+        const char* key;
+        const char* value;
+        IgnoredSetting::Reason reason;
+        const char* used;
+        std::function<qint64(Config*)> held;
+        qint64 expected;
+    };
+    auto half = [](Config* c) { return c->competitionTimes().halfTime; };
+    auto visionPort = [](Config* c) { return qint64(c->visionCommunication().udpPort); };
+    const Case cases[] = {
+        {R"({"competition": {"half_time": [10]}})", "competition.half_time", "[10]", IgnoredSetting::NotANumber,
+         "600", half, 600},
+        {R"({"competition": {"half_time": -5}})", "competition.half_time", "-5", IgnoredSetting::BelowMinimum, "600",
+         half, 600},
+        {R"({"competition": {"half_time": "0"}})", "competition.half_time", "\"0\"", IgnoredSetting::BelowMinimum,
+         "600", half, 600},
+        {R"({"competition": {"half_time": "5000000000"}})", "competition.half_time", "\"5000000000\"",
+         IgnoredSetting::AboveMaximum, "600", half, 600},
+        {R"({"competition": {"break_time": -1}})", "competition.break_time", "-1", IgnoredSetting::BelowMinimum, "300",
+         [](Config* c) { return c->competitionTimes().breakTime; }, 300},
+        {R"({"competition": {"timeout_time": 1e300}})", "competition.timeout_time", "1e+300",
+         IgnoredSetting::AboveMaximum, "300", [](Config* c) { return c->competitionTimes().timeoutTime; }, 300},
+        {R"({"competition": {"timeout_count": true}})", "competition.timeout_count", "true", IgnoredSetting::NotANumber,
+         "4", [](Config* c) { return qint64(c->competitionTimes().timeoutCount); }, 4},
+        {R"({"vision_communication": {"udp_port": "abc"}})", "vision_communication.udp_port", "\"abc\"",
+         IgnoredSetting::NotANumber, "54321", visionPort, 54321},
+        {R"({"vision_communication": {"udp_port": 70000}})", "vision_communication.udp_port", "70000",
+         IgnoredSetting::AboveMaximum, "54321", visionPort, 54321},
+        {R"({"referee_communication": {"udp_port": 0}})", "referee_communication.udp_port", "0",
+         IgnoredSetting::BelowMinimum, "10003", [](Config* c) { return qint64(c->refereeCommunication().udpPort); },
+         10003},
+        {R"({"velocities": {"send_interval": 0}})", "velocities.send_interval", "0", IgnoredSetting::BelowMinimum,
+         "40", [](Config* c) { return qint64(c->velocities().sendInterval); }, 40},
+        {R"({"velocities": {"move_vel": {"max": 3}}})", "velocities.move_vel", "{\"max\":3}",
+         IgnoredSetting::NotANumber, "255", [](Config* c) { return qint64(c->velocities().moveVel); }, 255},
+        {R"({"monitor": {"only_for_referee": "yes"}})", "monitor.only_for_referee", "\"yes\"",
+         IgnoredSetting::NotTrueOrFalse, "false", [](Config* c) { return qint64(c->monitor().onlyForReferee); }, 0},
+        {R"({"program": {"program_path": ["bin/"]}})", "program.program_path", "[\"bin/\"]", IgnoredSetting::NotAText,
+         "\"bin/\"", [](Config* c) { return qint64(c->program().programPath == "bin/"); }, 1},
+        {R"({"competition": 5})", "competition", "5", IgnoredSetting::NotASection, "defaults", half, 600},
+        {R"({"interface": {"language": "fr"}})", "interface.language", "\"fr\"", IgnoredSetting::UnknownWord, "\"zh\"",
+         [](Config* c) { return qint64(c->interfaceSettings().language == "zh"); }, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.json);
+        boxes.clear();
+        Config::resetInstanceForTests();
+        QFile::remove(dir.filePath("test.log"));
+        Config* c = load(k.json);
+        ASSERT_TRUE(c->loaded());
+        EXPECT_EQ(k.held(c), k.expected);
+        const IgnoredSettings ignored = c->ignoredSettings();
+        ASSERT_EQ(ignored.size(), 1);
+        EXPECT_EQ(ignored[0].file, Config::fileName());
+        EXPECT_EQ(ignored[0].key, k.key);
+        EXPECT_EQ(ignored[0].value, k.value);
+        EXPECT_EQ(ignored[0].reason, k.reason);
+        EXPECT_EQ(ignored[0].used, k.used);
+        ASSERT_EQ(boxTitles(), QStringList{"Settings check"});
+        EXPECT_TRUE(boxes[0].second.contains(Config::describeIgnored(ignored[0]))) << boxes[0].second.toStdString();
+        EXPECT_TRUE(logText().contains("WARN Config::loadConfig(): Ignored " + ignored[0].describe()))
+            << logText().toStdString();
+    }
+}
+
+TEST_F(ConfigLoad, TheIgnoredSettingsBoxListsEveryKeyOfBothFilesInOneBox)
+{
+    dir.write("logger.xml", "<logger><name>test.log</name><level>all</level><filecount>2000000000</filecount></logger>");
+    Logger::configureLogger(dir.filePath("logger.xml"));
+    Config* c = load(R"({"competition": {"half_time": [10], "break_time": -3},
+                         "vision_communication": {"udp_port": "abc"},
+                         "fields": [{"label": "Full", "valid_length": "long"}]})");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].first, "Settings check");
+    EXPECT_EQ(boxes[0].second,
+              "Some settings cannot be used; the console uses the value shown instead:\n"
+              "\u2022 logger.xml: filecount: 2000000000 is above the maximum 1000; 1000 is used.\n"
+              "\u2022 vision_communication.udp_port: \"abc\" is not a number; 54321 is used.\n"
+              "\u2022 competition.half_time: [10] is not a number; 600 is used.\n"
+              "\u2022 competition.break_time: -3 is below the minimum 0; 300 is used.\n"
+              "\u2022 fields[0].valid_length: \"long\" is not a number; 0 is used.\n\n"
+              "Fix the file and restart the console to use your own values.");
+    EXPECT_EQ(c->ignoredSettings().size(), 5);
+    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(0).validLength, 0);
+    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, "Full");
+}
+
+// One stray Latin-1 byte used to make the whole file GBK: every Chinese
+// label became mojibake, and a save wrote that for good.
+TEST_F(ConfigLoad, Utf8WithAStrayByteIsReadAsUtf8AndTheByteIsReported)
+{
+    const QByteArray bytes = QByteArray(R"({"fields": [{"label": "标准场地"}, {"label": "小场地 caf)") + '\xe9' +
+                             R"("}], "program": {"simu_exe": "模拟器"}})";
+    Config* c = load(bytes);
+    ASSERT_TRUE(c->loaded());
+    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, QString::fromUtf8("标准场地"));
+    EXPECT_EQ(c->soccerZooConfig()->fieldType(1).label, QString::fromUtf8("小场地 caf\xEF\xBF\xBD"));
+    EXPECT_EQ(c->program().simuExe, QString::fromUtf8("模拟器"));
+    EXPECT_EQ(c->fileRead().encoding, TextEncoding::Utf8);
+    EXPECT_EQ(c->fileRead().strayBytes, QList<int>{bytes.indexOf('\xe9')});
+    ASSERT_EQ(boxTitles(), QStringList{"Settings check"});
+    EXPECT_TRUE(boxes[0].second.contains(QString("is UTF-8 except for 1 byte(s) (the first at byte %1)")
+                                             .arg(bytes.indexOf('\xe9'))))
+        << boxes[0].second.toStdString();
+    EXPECT_TRUE(logText().contains("stray byte(s)"));
+}
+
+TEST_F(ConfigLoad, LanguageIsChineseUnlessTheOperatorChoseEnglish)
+{
+    struct Case { const char* json; const char* language; };
+    const Case cases[] = {{"", "zh"},
+                          {R"({"competition": {}})", "zh"},
+                          {R"({"interface": {"language": "en"}})", "en"},
+                          {R"({"interface": {"language": " EN "}})", "en"},
+                          {R"({"interface": {"language": "zh"}})", "zh"},
+                          {R"({"interface": {"language": "fr"}})", "zh"},
+                          {R"({"interface": {"language": "en"})", "zh"}}; // not valid JSON
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.json);
+        Config::resetInstanceForTests();
+        QFile::remove(dir.filePath(Config::fileName()));
+        if (*k.json) dir.write(Config::fileName(), k.json);
+        const QString before = logText();
+        EXPECT_EQ(Config::languageInFile(), k.language);
+        EXPECT_EQ(logText(), before); // start-up asks before the log is set up: quietly
+        EXPECT_EQ(Config::instance()->interfaceSettings().language, k.language);
+    }
 }
 
 TEST(ConfigValue, ConvertsEveryJsonKind)
@@ -255,7 +411,11 @@ TEST_F(ConfigLoad, FieldTypesSkipEmptyAndNonObjectElements)
     ]})");
     SoccerZooConfig* zoo = c->soccerZooConfig();
     ASSERT_EQ(zoo->fieldTypeCount(), 2);
-    EXPECT_TRUE(boxes.isEmpty());
+    // the empty placeholder is skipped quietly, the two non-objects are reported
+    QStringList keys;
+    for (const IgnoredSetting& i : c->ignoredSettings()) keys << i.key;
+    EXPECT_EQ(keys, QStringList({"fields[2]", "fields[3]"}));
+    EXPECT_EQ(boxTitles(), QStringList{"Settings check"});
     const FieldType& full = zoo->fieldType(0);
     EXPECT_EQ(full.label, "Full");
     EXPECT_FLOAT_EQ(full.validLength, 9000);
@@ -272,15 +432,22 @@ TEST_F(ConfigLoad, FieldTypesSkipEmptyAndNonObjectElements)
     EXPECT_EQ(zoo->teamSide(1), -1);
 }
 
-TEST_F(ConfigLoad, WithoutUsableFieldsTheFallbackTypeIsUsedQuietly)
+TEST_F(ConfigLoad, WithoutUsableFieldsTheFallbackTypeIsUsed)
 {
-    for (const char* json : {R"({"competition": {}})", R"({"fields": []})", R"({"fields": [{}, 1]})",
-                             R"({"fields": {"label": "x"}})"}) {
-        SCOPED_TRACE(json);
+    struct Case {
+        const char* json;
+        QStringList boxes; // a list element or list that is not one is reported
+    };
+    const Case cases[] = {{R"({"competition": {}})", {}},
+                          {R"({"fields": []})", {}},
+                          {R"({"fields": [{}, 1]})", {"Settings check"}},
+                          {R"({"fields": {"label": "x"}})", {"Settings check"}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.json);
         boxes.clear();
         Config::resetInstanceForTests();
-        Config* c = load(json);
-        EXPECT_TRUE(boxes.isEmpty());
+        Config* c = load(k.json);
+        EXPECT_EQ(boxTitles(), k.boxes);
         ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 1);
         EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, SoccerZooConfig::fallbackLabel());
     }

@@ -7,6 +7,8 @@
 #include <QDomDocument>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTextCodec>
+#include <functional>
 
 #include <csignal>
 #include <cstdlib>
@@ -205,6 +207,20 @@ TEST_F(ConfigWrite, EngineFilesThatCannotBeUpdatedStayAsTheyWere)
     EXPECT_EQ(fileObject()["monitor"].toObject()["camera_numbers"], QJsonValue("4"));
 }
 
+TEST_F(ConfigWrite, EngineFileIsReplacedOnlyByADocumentThatParses)
+{
+    const QByteArray odd = "<?xml version=\"1.0\"?>\n<Tacticor><VisionConfig><camera_number>10</camera_number>"
+                           "</VisionConfig><note>&#xFFFE;</note></Tacticor>";
+    dir.write("Team/Tacticor_Blue.xml", odd);
+    dir.write("Team/Tacticor_Yellow.xml", kEngineXml);
+    Config* c = load(kSaved);
+    c->setCameraNumbers(2);
+    c->saveSettings();
+    EXPECT_EQ(dir.read("Team/Tacticor_Blue.xml"), odd);
+    EXPECT_TRUE(logText().contains("would not be well-formed")) << logText().toStdString();
+    EXPECT_EQ(xmlText(dir.read("Team/Tacticor_Yellow.xml"), "VisionConfig", "camera_number"), "2");
+}
+
 TEST_F(ConfigWrite, CrashDuringSaveLeavesTheOldFilesIntact)
 {
     GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this folder
@@ -277,4 +293,107 @@ TEST_F(ConfigWrite, UnreadableFileIsKeptAsideBeforeTheFirstWrite)
     c->setRefereeChannel("127.0.0.1", 10003, "", 0);
     EXPECT_EQ(fileObject()["referee_communication"].toObject()["udp_port"], QJsonValue(10003));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(Config::brokenCopyName())));
+}
+
+// A negative half time used to be saved as 18446744073709551611.
+TEST_F(ConfigWrite, SaveRefusesTimesOutOfRangeAndKeepsTheFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CompetitionTimes&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"negative half", [](CompetitionTimes& t) { t.halfTime = -5; }, "competition.half_time cannot be -5: the smallest value is 1."},
+        {"zero half", [](CompetitionTimes& t) { t.halfTime = 0; }, "competition.half_time cannot be 0: the smallest value is 1."},
+        {"two days", [](CompetitionTimes& t) { t.extraHalfTime = 172800; },
+         "competition.extra_half_time cannot be 172800: the largest value is 86400."},
+        {"negative break", [](CompetitionTimes& t) { t.breakTime = -1; }, "competition.break_time cannot be -1: the smallest value is 0."},
+        {"negative count", [](CompetitionTimes& t) { t.timeoutCount = -2; },
+         "competition.timeout_count cannot be -2: the smallest value is 0."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Config::resetInstanceForTests();
+        Config* c = load(kSaved);
+        k.change(c->competitionTimes());
+        EXPECT_EQ(Config::checkCompetitionTimes(c->competitionTimes()), k.reason);
+        EXPECT_FALSE(c->saveSettings());
+        EXPECT_EQ(dir.read(Config::fileName()), kSaved);
+        EXPECT_TRUE(logText().contains(QString("Save config file(pitchwright_conf.json) refused: ") + k.reason));
+    }
+    Config::resetInstanceForTests();
+    Config* c = load(kSaved);
+    c->competitionTimes().halfTime = 86400;
+    EXPECT_TRUE(Config::checkCompetitionTimes(c->competitionTimes()).isEmpty());
+    EXPECT_TRUE(c->saveSettings());
+    EXPECT_EQ(fileObject()["competition"].toObject()["half_time"], QJsonValue("86400"));
+}
+
+// A save must not re-encode text the operator did not change: stray bytes
+// stay as they were, a GBK file stays GBK.
+TEST_F(ConfigWrite, SaveKeepsTheEncodingAndTheBytesOfUnchangedText)
+{
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    ASSERT_NE(gbk, nullptr);
+    const QString full = QString::fromUtf8("标准场地");
+    const QString small = QString::fromUtf8("小场地");
+    const QString json = QString(R"({"competition": {"half_time": 600}, "fields": [{"label": "%1"}, {"label": "%2"}],
+                                     "custom": "%3 caf@"})").arg(full, small, QString::fromUtf8("备注"));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray keptLabel; // bytes of the unchanged label in the saved file
+        QByteArray keptCustom;
+    };
+    QByteArray utf8Stray = json.toUtf8();
+    utf8Stray.replace("caf@", "caf\xe9");
+    const Case cases[] = {
+        {"utf-8 with a stray byte", utf8Stray, small.toUtf8(), QString::fromUtf8("备注 caf").toUtf8() + '\xe9'},
+        {"gbk", gbk->fromUnicode(json), gbk->fromUnicode(small), gbk->fromUnicode(QString::fromUtf8("备注 caf@"))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Config::resetInstanceForTests();
+        Config* c = load(k.bytes);
+        ASSERT_TRUE(c->loaded());
+        ASSERT_EQ(c->soccerZooConfig()->fieldType(1).label, small);
+        c->competitionTimes().halfTime = 900;
+        c->soccerZooConfig()->fieldTypeRef(0).label = QString::fromUtf8("新场地");
+        ASSERT_TRUE(c->saveSettings());
+        const QByteArray saved = dir.read(Config::fileName());
+        EXPECT_TRUE(saved.contains(k.keptLabel)) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(k.keptCustom)) << saved.toStdString();
+
+        Config::resetInstanceForTests();
+        c = Config::instance();
+        EXPECT_EQ(c->competitionTimes().halfTime, 900);
+        EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, QString::fromUtf8("新场地"));
+        EXPECT_EQ(c->soccerZooConfig()->fieldType(1).label, small);
+        EXPECT_EQ(c->fileRead().encoding, k.name == QString("gbk") ? TextEncoding::Gbk : TextEncoding::Utf8);
+    }
+
+    // text GBK cannot hold makes the file UTF-8 rather than lose it
+    Config* c = Config::instance();
+    c->soccerZooConfig()->fieldTypeRef(0).label = QString::fromUtf8("场地 \xF0\x9F\x98\x80");
+    ASSERT_TRUE(c->saveSettings());
+    EXPECT_TRUE(dir.read(Config::fileName()).contains(QString::fromUtf8("场地 \xF0\x9F\x98\x80").toUtf8()));
+    EXPECT_TRUE(logText().contains("written as UTF-8"));
+}
+
+TEST_F(ConfigWrite, LanguageChoiceIsSavedForTheNextStart)
+{
+    Config* c = load(kSaved);
+    EXPECT_EQ(c->interfaceSettings().language, "zh");
+    EXPECT_FALSE(c->setLanguage("fr"));
+    EXPECT_EQ(dir.read(Config::fileName()), kSaved);
+    ASSERT_TRUE(c->setLanguage("en"));
+    const QJsonObject file = fileObject();
+    EXPECT_EQ(file["interface"].toObject()["language"], QJsonValue("en"));
+    EXPECT_EQ(file["custom"], QJsonValue(QJsonObject{{"anything", QJsonArray{1, 2}}}));
+    EXPECT_EQ(file["competition"].toObject()["half_time"], QJsonValue(600)); // nothing else rewritten
+    EXPECT_EQ(Config::languageInFile(), "en");
+    Config::resetInstanceForTests();
+    EXPECT_EQ(Config::instance()->interfaceSettings().language, "en");
 }

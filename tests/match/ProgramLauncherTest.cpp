@@ -117,6 +117,51 @@ TEST(SettingsRewrite, MissingAndMalformedFilesAreReportedAndNotTouched)
     EXPECT_EQ(dir.read("bad.xml"), broken);
 }
 
+// The rewrite used to replace the file with whatever the serialiser made of
+// it; the next launch then refused a file that was no longer well-formed.
+TEST(SettingsRewrite, OddDocumentsAreRewrittenOnlyWhenTheResultParses)
+{
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        SettingsRewrite result;
+        const char* note; // the kept note element's text after a rewrite
+    };
+    const Case cases[] = {
+        {"declared Latin-1", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<T><VisionConfig><ourTeam>x</ourTeam>"
+                             "</VisionConfig><note>caf\xe9</note></T>",
+         SettingsRewrite::Rewritten, "caf\xc3\xa9"},
+        {"declared GBK", "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\n<T><VisionConfig><ourTeam>x"
+                         "</ourTeam></VisionConfig><note>\xb1\xea</note></T>",
+         SettingsRewrite::Rewritten, "\xe6\xa0\x87"},
+        {"non-character reference", "<?xml version=\"1.0\"?>\n<T><VisionConfig><ourTeam>x</ourTeam></VisionConfig>"
+                                    "<note>&#xFFFE;</note></T>",
+         SettingsRewrite::WriteFailed, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWorkDir dir;
+        dir.write("Team/Tacticor_blue.xml", c.xml);
+        LaunchSettings s;
+        s.side[1] = 1;
+        QString message;
+        EXPECT_EQ(ProgramLauncher::rewriteEngineSettings(dir.filePath("Team/Tacticor_blue.xml"), 1, s, &message),
+                  c.result);
+        const QByteArray after = dir.read("Team/Tacticor_blue.xml");
+        if (c.result == SettingsRewrite::WriteFailed) {
+            EXPECT_EQ(after, c.xml);
+            EXPECT_TRUE(message.contains("would not be well-formed")) << message.toStdString();
+            continue;
+        }
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(after)) << after.toStdString();
+        EXPECT_EQ(childText(doc, "VisionConfig", "ourTeam"), "b");
+        EXPECT_EQ(doc.documentElement().firstChildElement("note").text(), QString::fromUtf8(c.note));
+        EXPECT_TRUE(after.startsWith("<?xml version")) << after.toStdString();
+        EXPECT_TRUE(after.left(60).contains("UTF-8")) << after.toStdString();
+    }
+}
+
 // The support files every colour needs, a few of them.
 void writeTeamTree(const ScopedWorkDir& dir, bool withCommon = true)
 {
