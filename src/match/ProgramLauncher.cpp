@@ -6,6 +6,7 @@
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
 #include "match/ProgramNames.h"
+#include "platform/CompanionProcesses.h"
 
 #include <QDebug>
 #include <QDir>
@@ -133,6 +134,7 @@ bool ProgramLauncher::startBackgroundExes()
             return false;
         }
         m_pids << pid;
+        CompanionProcesses::add(pid, ProgramNames::simulatorImage());
         bool started = false;
         for (int i = 0; i < 5 && !started; ++i) {
             started = m_isRunning && m_isRunning(ProgramNames::simulatorImage());
@@ -181,6 +183,7 @@ bool ProgramLauncher::startBackgroundExes()
             return false;
         }
         m_pids << pid;
+        CompanionProcesses::add(pid, ProgramNames::engineImage());
     }
     return true;
 }

@@ -34,8 +34,8 @@ enum class SettingsRewrite {
 
 // Starts the simulator and the strategy engine instances of a match, writes
 // each instance's settings file first and captures the engine output in the
-// Team folder. Processes are found and ended by image name only; no handle is
-// kept.
+// Team folder. Every program started is remembered by process id
+// (CompanionProcesses), so the console later ends only its own programs.
 class ProgramLauncher
 {
 public:
