@@ -11,15 +11,20 @@ if [ ! -x "$PROG" ]; then
   echo "start-console: $PROG not found; build first" >&2
   exit 1
 fi
-# The console loads its translation from the current folder.
-if [ -f "$BIN/pitchwright3_zh.qm" ]; then cp -p "$BIN/pitchwright3_zh.qm" ./pitchwright3_zh.qm; fi
+# The console loads its translation from the current folder (or, in a
+# folder it cannot write to, from its own).
+if [ -f "$BIN/pitchwright3_zh.qm" ]; then cp -p "$BIN/pitchwright3_zh.qm" ./pitchwright3_zh.qm 2>/dev/null || true; fi
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$PROG"
 fi
 
 SHOT_DELAY=${PW_SCREENSHOT_DELAY:-5}
-SHOT="$(pwd)/screenshots/console-$(date +%Y%m%d-%H%M%S).png"
+SHOT_DIR="$(pwd)/screenshots"
+if ! mkdir -p "$SHOT_DIR" 2>/dev/null || [ ! -w "$SHOT_DIR" ]; then
+  SHOT_DIR=$(mktemp -d "${TMPDIR:-/tmp}/pitchwright-screenshots.XXXXXX")
+fi
+SHOT="$SHOT_DIR/console-$(date +%Y%m%d-%H%M%S).png"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d)
   export XDG_RUNTIME_DIR
@@ -58,7 +63,6 @@ echo "Console running on virtual display $DISPLAY (no screen attached)."
 
 sleep "$SHOT_DELAY"
 if kill -0 "$CONSOLE_PID" 2>/dev/null; then
-  mkdir -p "$(dirname "$SHOT")"
   if import -display "$DISPLAY" -window root "$SHOT" 2>/dev/null; then
     echo "Screenshot: $SHOT"
     echo "  View it with any image viewer, e.g. 'display $SHOT' on a desktop,"

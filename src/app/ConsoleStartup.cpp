@@ -5,13 +5,29 @@
 #include "app/Logger.h"
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
-#include "platform/ProcessControl.h"
+#include "app/TerminationSignals.h"
+#include "app/WorkingFolder.h"
+#include "platform/CompanionProcesses.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("ConsoleStartup", source);
+}
+
+} // namespace
 
 ConsoleStartup::ConsoleStartup() : ConsoleStartup(Options()) {}
 
@@ -22,12 +38,14 @@ ConsoleStartup::ConsoleStartup(Options options) : m_options(std::move(options))
             QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
         };
     }
-    if (!m_options.closeProgram) m_options.closeProgram = [](const QString& name) { closeProgram(name); };
+    if (!m_options.closeProgram)
+        m_options.closeProgram = [](const QString& name) { CompanionProcesses::end(name); };
 }
 
 ConsoleStartup::~ConsoleStartup()
 {
     if (m_translator) QCoreApplication::removeTranslator(m_translator.get());
+    qInstallMessageHandler(nullptr);
 }
 
 bool ConsoleStartup::applyStyleSheet(QApplication& app, const QString& path)
@@ -42,16 +60,77 @@ bool ConsoleStartup::applyStyleSheet(QApplication& app, const QString& path)
     return true;
 }
 
+void ConsoleStartup::installTranslation()
+{
+    // Chinese unless the operator chose English; read before anything else
+    // so that every box is in the chosen language.
+    m_translator.reset(new QTranslator);
+    if (Config::languageInFile() != QLatin1String("zh")) return;
+    QStringList dirs = m_options.translationDirs;
+    if (dirs.isEmpty()) dirs << QDir::currentPath() << QCoreApplication::applicationDirPath();
+    for (const QString& dir : dirs) {
+        m_translationInstalled = m_translator->load(m_options.translation, dir);
+        if (m_translationInstalled) break;
+    }
+    if (m_translationInstalled) QCoreApplication::installTranslator(m_translator.get());
+}
+
+bool ConsoleStartup::takeWorkingFolder()
+{
+    const QString folder = QDir::currentPath();
+    m_lock.reset(new WorkingFolderLock(folder));
+    if (m_lock->tryLock() != WorkingFolderLock::HeldByAnother) return true;
+    const qint64 pid = m_lock->holderPid();
+    const QString message =
+        (pid > 0 ? text("A Pitchwright console is already running in this working folder (%1, process %2).")
+                       .arg(folder)
+                       .arg(pid)
+                 : text("A Pitchwright console is already running in this working folder (%1).").arg(folder)) +
+        QLatin1Char(' ') + text("Use that window, or end it before starting another console here.");
+    std::fprintf(stderr, "pitchwright: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    m_options.warningBox(QStringLiteral("Pitchwright"), message);
+    m_exitCode = 1;
+    return false;
+}
+
+// The log normally lives in the working folder; when that cannot be written
+// it goes to the user's own data folder. Returns where it is written.
+QString ConsoleStartup::moveLogOutOf(const QString& folder)
+{
+    Logger* log = Logger::instance();
+    const QFileInfo current(log->fileName());
+    if (WorkingFolder::isWritable(current.absolutePath())) return current.absoluteFilePath();
+    QString fallback = m_options.logFallbackDir;
+    if (fallback.isEmpty())
+        fallback = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+    if (!QDir().mkpath(fallback) || !WorkingFolder::isWritable(fallback)) return QString();
+    const QString moved = QDir(fallback).filePath(current.fileName());
+    log->setFileName(moved);
+    PW_LOG(LOG_WARN, "WARN ConsoleStartup::start():", "Working folder %s is not writable; logging to %s\n",
+           folder.toUtf8().constData(), moved.toUtf8().constData());
+    return moved;
+}
+
+bool ConsoleStartup::stopRequested()
+{
+    if (!terminationRequested()) return false;
+    m_exitCode = 0;
+    return true;
+}
+
 bool ConsoleStartup::start(QApplication& app)
 {
     initPitchwrightResources();
+    installTranslation();
 
-    m_translator.reset(new QTranslator);
-    m_translationInstalled = m_translator->load(m_options.translation);
-    if (m_translationInstalled) QCoreApplication::installTranslator(m_translator.get());
+    // Nothing in the folder is touched before this: a second console leaves
+    // the first one's files alone.
+    if (!takeWorkingFolder() || stopRequested()) return false;
 
     if (!applyStyleSheet(app, m_options.styleSheet)) {
         m_options.warningBox("Pitchwright", "read style file failed");
+        m_exitCode = -1;
         return false;
     }
 
@@ -59,13 +138,31 @@ bool ConsoleStartup::start(QApplication& app)
     for (const char* name : {"微软雅黑", "Microsoft YaHei"})
         QFont::insertSubstitutions(QString::fromUtf8(name), {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "DejaVu Sans"});
 
+    const QString folder = QDir::currentPath();
+    m_folderWritable = WorkingFolder::isWritable(folder);
     Logger::configureLogger(m_options.loggerSettings);
+    const QString logPath = moveLogOutOf(folder);
+    Logger::routeQtMessages();
+
     Config::instance();
+    if (stopRequested()) return false;
+
+    if (!m_folderWritable) {
+        QStringList parts{
+            text("The working folder %1 is not writable.").arg(folder),
+            text("Still works: the field monitor, refereeing, driving a robot by hand and checking scripts; matches "
+                 "start with the engine settings as they are in the folder."),
+            text("Not saved: settings, recordings, script and package changes, and the engines' settings files."),
+            logPath.isEmpty() ? text("No log is written.") : text("The log is written to %1 instead.").arg(logPath),
+            text("To keep your work, start the console in a folder you can write to: ./run.sh OTHER_FOLDER")};
+        m_options.warningBox(QStringLiteral("Pitchwright"), parts.join(QStringLiteral("\n\n")));
+        if (stopRequested()) return false;
+    }
 
     std::unique_ptr<PageFactory> factory = m_options.pageFactory ? m_options.pageFactory() : nullptr;
     m_window.reset(new Pitchwright3(std::move(factory)));
     m_window->show();
-    return true;
+    return !stopRequested();
 }
 
 int ConsoleStartup::finish(int exitCode)
@@ -77,5 +174,6 @@ int ConsoleStartup::finish(int exitCode)
         m_translator.reset();
     }
     m_window.reset();
+    m_lock.reset();
     return exitCode;
 }

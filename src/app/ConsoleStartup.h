@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -8,10 +9,13 @@ class PageFactory;
 class Pitchwright3;
 class QApplication;
 class QTranslator;
+class WorkingFolderLock;
 
 // The console's start-up and shut-down around the event loop:
-//   start():  translation, style sheet, logger, configuration store, window;
-//   finish(): end the companion programs, drop translation and window.
+//   start():  language, one console per working folder, style sheet, logger,
+//             configuration store, window;
+//   finish(): end the companion programs this console started, drop
+//             translation and window.
 class ConsoleStartup
 {
 public:
@@ -20,10 +24,16 @@ public:
 
     struct Options {
         QString styleSheet = ":/Pitchwright3/Resources/style.qss";
-        QString translation = "pitchwright3_zh.qm";   // looked up in the current folder
+        QString translation = "pitchwright3_zh.qm";
+        // Folders searched for the translation; empty: the working folder,
+        // then the executable's folder.
+        QStringList translationDirs;
         QString loggerSettings = "logger.xml";
+        // Where the log goes when the working folder cannot be written;
+        // empty: the user's application data folder.
+        QString logFallbackDir;
         WarningBox warningBox;        // default: QMessageBox::warning without parent
-        CloseProgram closeProgram;    // default: closeProgram of the process layer
+        CloseProgram closeProgram;    // default: end the programs of that name this console started
         std::function<std::unique_ptr<PageFactory>()> pageFactory; // default: the standard pages
     };
 
@@ -31,22 +41,34 @@ public:
     explicit ConsoleStartup(Options options);
     ~ConsoleStartup();
 
-    // Steps before the event loop. False when the style sheet cannot be read;
-    // the caller then returns -1 and nothing else has been created.
+    // Steps before the event loop. False when the console must not go on:
+    // the caller then returns exitCode() (-1 without a style sheet, 1 when
+    // another console runs in this folder, 0 when a termination signal
+    // arrived during start-up).
     bool start(QApplication& app);
+    int exitCode() const { return m_exitCode; }
     // Steps after the event loop; returns the exit code to use.
     int finish(int exitCode);
 
     Pitchwright3* window() const { return m_window.get(); }
     bool translationInstalled() const { return m_translationInstalled; }
+    bool folderWritable() const { return m_folderWritable; }
 
     // Reads a style sheet (up to its first zero byte, as Latin-1) and applies
     // it; false when it cannot be opened.
     static bool applyStyleSheet(QApplication& app, const QString& path);
 
 private:
+    void installTranslation();
+    bool takeWorkingFolder();
+    QString moveLogOutOf(const QString& folder);
+    bool stopRequested();
+
     Options m_options;
     std::unique_ptr<QTranslator> m_translator;
     bool m_translationInstalled = false;
+    bool m_folderWritable = true;
+    int m_exitCode = -1;
+    std::unique_ptr<WorkingFolderLock> m_lock;
     std::unique_ptr<Pitchwright3> m_window;
 };

@@ -6,3 +6,11 @@
 // second signal of the same kind ends the process as usual. Needs the
 // application object.
 void quitEventLoopOnTerminationSignals();
+
+// True once such a signal has arrived. Start-up asks after each box it
+// shows: a signal that closed the box ends the program instead of letting
+// it go on to open the window.
+bool terminationRequested();
+
+// Tests only: forget that a signal arrived.
+void clearTerminationRequestForTests();

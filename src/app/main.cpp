@@ -17,12 +17,15 @@ int main(int argc, char* argv[])
     Config::setMessageHandler([](const QString& title, const QString& text) {
         QMessageBox::critical(nullptr, title, text);
     });
+    Config::setWarningHandler([](const QString& title, const QString& text) {
+        QMessageBox::warning(nullptr, title, text);
+    });
 
     // The store builds the script catalogue while it is created.
     installScriptCatalogue();
 
     ConsoleStartup startup;
-    if (!startup.start(app)) return -1;
+    if (!startup.start(app)) return startup.finish(startup.exitCode());
     const int code = app.exec();
     return startup.finish(code);
 }
