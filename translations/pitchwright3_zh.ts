@@ -519,6 +519,162 @@ Start</source>
         <source>PlaceBallDef</source>
         <translation>放球防守</translation>
     </message>
+    <message>
+        <source>The settings file %1 was not found.</source>
+        <translation>找不到设置文件 %1。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2.</source>
+        <translation>无法读取设置文件 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is empty.</source>
+        <translation>设置文件 %1 是空的。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is not valid JSON: %2 at line %3, column %4.</source>
+        <translation>设置文件 %1 不是有效的 JSON：第 %3 行第 %4 列 %2。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 holds no settings: it must be a JSON object with sections such as &quot;competition&quot;.</source>
+        <translation>设置文件 %1 中没有设置：它必须是一个包含 &quot;competition&quot; 等分节的 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>The console uses the default settings for now. Fix the file and restart the console to use your own settings.</source>
+        <translation>控制台暂时使用默认设置。请修正该文件并重新启动控制台，以使用您自己的设置。</translation>
+    </message>
+    <message>
+        <source>Your file is left as it is; should the console save settings before then, it first keeps a copy as %1.</source>
+        <translation>您的文件保持原样；如果控制台在此之前保存设置，会先将其备份为 %1。</translation>
+    </message>
+    <message>
+        <source>Details are in the log: %1</source>
+        <translation>详细信息见日志：%1</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>不是数字</translation>
+    </message>
+    <message>
+        <source>not a text</source>
+        <translation>不是文本</translation>
+    </message>
+    <message>
+        <source>not true or false</source>
+        <translation>不是 true 或 false</translation>
+    </message>
+    <message>
+        <source>not a section of settings</source>
+        <translation>不是设置分节</translation>
+    </message>
+    <message>
+        <source>not a list</source>
+        <translation>不是列表</translation>
+    </message>
+    <message>
+        <source>not an entry with settings</source>
+        <translation>不是包含设置的条目</translation>
+    </message>
+    <message>
+        <source>below the minimum %1</source>
+        <translation>低于最小值 %1</translation>
+    </message>
+    <message>
+        <source>above the maximum %1</source>
+        <translation>高于最大值 %1</translation>
+    </message>
+    <message>
+        <source>not one of %1</source>
+        <translation>不是 %1 之一</translation>
+    </message>
+    <message>
+        <source>%1: %2 is %3; it is skipped.</source>
+        <translation>%1：%2 %3；已跳过。</translation>
+    </message>
+    <message>
+        <source>%1: %2 is %3; %4 is used.</source>
+        <translation>%1：%2 %3；改用 %4。</translation>
+    </message>
+    <message>
+        <source>Some settings cannot be used; the console uses the value shown instead:</source>
+        <translation>部分设置无法使用，控制台改用所示的值：</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 is UTF-8 except for %n byte(s) (the first at byte %2); they are shown as � and saved back unchanged.</source>
+        <translation>
+            <numerusform>%1 除 %n 个字节（第一个位于第 %2 字节）外均为 UTF-8；这些字节显示为 �，保存时原样写回。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Fix the file and restart the console to use your own values.</source>
+        <translation>请修正该文件并重新启动控制台，以使用您自己的值。</translation>
+    </message>
+    <message>
+        <source>Settings check</source>
+        <translation>设置检查</translation>
+    </message>
+    <message>
+        <source>competition.%1 cannot be %2: the smallest value is %3.</source>
+        <translation>competition.%1 不能为 %2：最小值为 %3。</translation>
+    </message>
+    <message>
+        <source>competition.%1 cannot be %2: the largest value is %3.</source>
+        <translation>competition.%1 不能为 %2：最大值为 %3。</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleStartup</name>
+    <message>
+        <source>A Pitchwright console is already running in this working folder (%1, process %2).</source>
+        <translation>此工作文件夹（%1）中已有一个 Pitchwright 控制台在运行（进程 %2）。</translation>
+    </message>
+    <message>
+        <source>A Pitchwright console is already running in this working folder (%1).</source>
+        <translation>此工作文件夹（%1）中已有一个 Pitchwright 控制台在运行。</translation>
+    </message>
+    <message>
+        <source>Use that window, or end it before starting another console here.</source>
+        <translation>请使用那个窗口，或先将其关闭，再在这里启动新的控制台。</translation>
+    </message>
+    <message>
+        <source>The working folder %1 is not writable.</source>
+        <translation>工作文件夹 %1 不可写。</translation>
+    </message>
+    <message>
+        <source>Still works: the field monitor, refereeing, driving a robot by hand and checking scripts; matches start with the engine settings as they are in the folder.</source>
+        <translation>仍可使用：场地监视、裁判、手动驾驶机器人和检查脚本；比赛以文件夹中现有的引擎设置启动。</translation>
+    </message>
+    <message>
+        <source>Not saved: settings, recordings, script and package changes, and the engines&apos; settings files.</source>
+        <translation>无法保存：设置、录像、脚本和脚本包的修改，以及引擎的设置文件。</translation>
+    </message>
+    <message>
+        <source>No log is written.</source>
+        <translation>不写日志。</translation>
+    </message>
+    <message>
+        <source>The log is written to %1 instead.</source>
+        <translation>日志改为写入 %1。</translation>
+    </message>
+    <message>
+        <source>To keep your work, start the console in a folder you can write to: ./run.sh OTHER_FOLDER</source>
+        <translation>若要保存您的工作，请在可写的文件夹中启动控制台：./run.sh 其他文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>HelpDialog</name>
+    <message>
+        <source>Pitchwright help</source>
+        <translation>Pitchwright 帮助</translation>
+    </message>
+    <message>
+        <source>The operator guide is missing from this build. Read README.md in the console&apos;s source folder.</source>
+        <translation>此版本中缺少操作指南。请阅读控制台源代码文件夹中的 README.md。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>ConfigSummaryDialog</name>
@@ -860,6 +1016,30 @@ Start</source>
     <message>
         <source>Do you want to exit program?</source>
         <translation>确定要退出程序吗？</translation>
+    </message>
+    <message>
+        <source>LANGUAGE</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>The language could not be saved: %1 cannot be written. The console keeps its current language.</source>
+        <translation>无法保存语言设置：无法写入 %1。控制台保持当前语言。</translation>
+    </message>
+    <message>
+        <source>The console will be in English from its next start.</source>
+        <translation>控制台将在下次启动时切换为英文。</translation>
+    </message>
+    <message>
+        <source>The console will be in Chinese from its next start.</source>
+        <translation>控制台将在下次启动时切换为中文。</translation>
+    </message>
+    <message>
+        <source>No web site address is set. Put it in pitchwright_conf.json under &quot;interface&quot;, &quot;website&quot; and restart the console. HELP shows the operator guide without a browser.</source>
+        <translation>未设置网站地址。请在 pitchwright_conf.json 的 &quot;interface&quot; 下设置 &quot;website&quot;，然后重新启动控制台。“帮助”无需浏览器即可显示操作指南。</translation>
+    </message>
+    <message>
+        <source>No web browser could be started to open %1. Open the address in a browser yourself; HELP shows the operator guide without one.</source>
+        <translation>无法启动浏览器打开 %1。请自行在浏览器中打开该地址；“帮助”无需浏览器即可显示操作指南。</translation>
     </message>
 </context>
 <context>

@@ -3,13 +3,17 @@
 #include "Resources/PwResources.h"
 #include "app/BannerWidget.h"
 #include "app/Config.h"
+#include "app/HelpDialog.h"
+#include "app/ObjectTeardown.h"
 #include "app/PageFactory.h"
 #include "app/ShadowDialog.h"
 #include "app/Types.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFont>
@@ -28,7 +32,6 @@ namespace {
 
 const int kWidth = 1280;
 const int kHeight = 666;
-const char* kWebSite = "https://www.tarnwick-robotics.example/";
 
 const char* kNavStyle =
     "QPushButton{\n    color:#FFF;\n    border:none;\n"
@@ -67,7 +70,16 @@ Pitchwright3::Pitchwright3(std::unique_ptr<PageFactory> factory, QWidget* parent
     createPages();
 }
 
-Pitchwright3::~Pitchwright3() = default;
+Pitchwright3::~Pitchwright3()
+{
+    // The pages are destroyed with the window, after this body: cut them off
+    // from their own children's signals first, so no slot runs on a page
+    // that is half gone (a socket closing, a thread finishing).
+    if (m_setup) disconnectChildrenFrom(m_setup->widget());
+    disconnectChildrenFrom(m_single);
+    if (m_script) disconnectChildrenFrom(m_script->widget());
+    if (m_referee) disconnectChildrenFrom(m_referee->widget());
+}
 
 QPoint Pitchwright3::placementFor(const QSize& available)
 {
@@ -168,10 +180,46 @@ void Pitchwright3::buildMenu()
     m_menu->addAction(QIcon(res("89.png")), tr("SHORT CUTS"), this, &Pitchwright3::showShortCutsDlg);
     m_menu->addAction(QIcon(res("90.png")), tr("FIELD Settings"), this, &Pitchwright3::showFieldSettingsDlg);
     m_menu->addAction(tr("USB CONNECT"), this, &Pitchwright3::showUSBConnectDlg);
+    buildLanguageMenu();
     m_menu->addSeparator();
     m_menu->addAction(QIcon(res("91.png")), tr("WEBSITE"), this, &Pitchwright3::goToWebSite);
     m_menu->addAction(QIcon(res("92.png")), tr("HELP"), this, &Pitchwright3::showHelpDlg);
     m_menu->addAction(tr("ABOUT"), this, &Pitchwright3::showAboutDlg);
+}
+
+// The languages go by their own names, so an operator who cannot read the
+// current one still finds theirs.
+void Pitchwright3::buildLanguageMenu()
+{
+    m_languageMenu = m_menu->addMenu(tr("LANGUAGE"));
+    m_languageMenu->setObjectName("languageMenu");
+    auto* group = new QActionGroup(m_languageMenu);
+    const QString chosen = Config::instance()->interfaceSettings().language;
+    const struct { const char* code; const char* name; } languages[] = {{"zh", "中文"}, {"en", "English"}};
+    for (const auto& l : languages) {
+        QAction* a = m_languageMenu->addAction(QString::fromUtf8(l.name));
+        a->setCheckable(true);
+        a->setChecked(chosen == QLatin1String(l.code));
+        a->setData(QString::fromLatin1(l.code));
+        group->addAction(a);
+        const QString code = QString::fromLatin1(l.code);
+        connect(a, &QAction::triggered, this, [this, code] { chooseLanguage(code); });
+    }
+}
+
+void Pitchwright3::chooseLanguage(const QString& code)
+{
+    Config* config = Config::instance();
+    const QString before = config->interfaceSettings().language;
+    if (!config->setLanguage(code)) {
+        for (QAction* a : m_languageMenu->actions()) a->setChecked(a->data().toString() == before);
+        message(tr("The language could not be saved: %1 cannot be written. The console keeps its current "
+                   "language.")
+                    .arg(QDir(config->startupDirectory()).absoluteFilePath(Config::fileName())));
+        return;
+    }
+    message(code == QLatin1String("en") ? tr("The console will be in English from its next start.")
+                                        : tr("The console will be in Chinese from its next start."));
 }
 
 void Pitchwright3::createPages()
@@ -204,6 +252,26 @@ void Pitchwright3::createPages()
 void Pitchwright3::setConfirmFunction(ConfirmFunction confirmFn)
 {
     m_confirm = std::move(confirmFn);
+}
+
+void Pitchwright3::setMessageFunction(MessageFunction messageFn)
+{
+    m_message = std::move(messageFn);
+}
+
+void Pitchwright3::setUrlOpener(UrlOpener opener)
+{
+    m_openUrl = std::move(opener);
+}
+
+void Pitchwright3::message(const QString& text)
+{
+    if (m_message) {
+        m_message(text, this);
+        return;
+    }
+    ShadowDialog dlg(text, this, 0);
+    dlg.exec();
 }
 
 bool Pitchwright3::confirm(const QString& text, QWidget* parent)
@@ -327,11 +395,24 @@ void Pitchwright3::showUSBConnectDlg()
 
 void Pitchwright3::goToWebSite()
 {
-    QDesktopServices::openUrl(QUrl(kWebSite));
+    const QString address = Config::instance()->interfaceSettings().website;
+    const QUrl url = QUrl::fromUserInput(address);
+    if (address.isEmpty() || !url.isValid()) {
+        message(tr("No web site address is set. Put it in pitchwright_conf.json under \"interface\", "
+                   "\"website\" and restart the console. HELP shows the operator guide without a browser."));
+        return;
+    }
+    const bool opened = m_openUrl ? m_openUrl(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        message(tr("No web browser could be started to open %1. Open the address in a browser yourself; HELP "
+                   "shows the operator guide without one.")
+                    .arg(url.toString()));
 }
 
 void Pitchwright3::showHelpDlg()
 {
+    HelpDialog help(this);
+    help.exec();
 }
 
 void Pitchwright3::showAboutDlg()

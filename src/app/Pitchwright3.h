@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QUrl;
 
 // The frameless main window: banner, four navigation buttons and the stack
 // of the four pages, plus the settings menu.
@@ -26,6 +27,10 @@ public:
     // Asks a yes/no question; true on acceptance. Tests replace it so no
     // modal loop is needed.
     using ConfirmFunction = std::function<bool(const QString& text, QWidget* parent)>;
+    // Shows a message with an OK button; tests record it instead.
+    using MessageFunction = std::function<void(const QString& text, QWidget* parent)>;
+    // Opens an address in the desktop's browser; false when none could be started.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
 
     explicit Pitchwright3(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
     ~Pitchwright3() override;
@@ -34,12 +39,15 @@ public:
     static QPoint placementFor(const QSize& available);
 
     void setConfirmFunction(ConfirmFunction confirm);
+    void setMessageFunction(MessageFunction message);
+    void setUrlOpener(UrlOpener opener);
 
     const QList<QPushButton*>& navigationButtons() const { return m_navButtons; }
     int currentIndex() const { return m_currentIndex; }
     QWidget* currentPage() const;
     QWidget* pageOf(QPushButton* button) const { return m_pageOf.value(button); }
     QMenu* settingsMenu() const { return m_menu; }
+    QMenu* languageMenu() const { return m_languageMenu; }
     BannerWidget* banner() const { return m_banner; }
     QPushButton* settingsButton() const { return m_configBtn; }
     QPushButton* minimizeButton() const { return m_minBtn; }
@@ -65,6 +73,8 @@ public slots:
     void onMinizePress();
     void onExitPress();
     void closeMe();
+    // The operator picked an interface language (a code of Config::languages()).
+    void chooseLanguage(const QString& code);
 
 private:
     void buildInterface();
@@ -75,9 +85,13 @@ private:
     void showPage(QWidget* page);
     void checkOnly(int index);
     bool confirm(const QString& text, QWidget* parent);
+    void message(const QString& text);
+    void buildLanguageMenu();
 
     std::unique_ptr<PageFactory> m_factory;
     ConfirmFunction m_confirm;
+    MessageFunction m_message;
+    UrlOpener m_openUrl;
 
     BannerWidget* m_banner = nullptr;
     QLabel* m_logoLB = nullptr;
@@ -88,6 +102,7 @@ private:
     QWidget* m_navPanel = nullptr;
     QStackedWidget* m_stack = nullptr;
     QMenu* m_menu = nullptr;
+    QMenu* m_languageMenu = nullptr;
 
     QList<QPushButton*> m_navButtons;
     QMap<QPushButton*, QWidget*> m_pageOf;

@@ -12,6 +12,7 @@ target_link_libraries(pw_dialogs PUBLIC Qt5::Widgets)
 add_library(pw_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ConsoleStartup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pitchwright3.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageInterfaces.h)

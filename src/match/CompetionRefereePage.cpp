@@ -15,7 +15,8 @@
 #include "match/StatusReceiveThread.h"
 #include "match/StatusReports.h"
 #include "match/VisionMsgSenderThread.h"
-#include "platform/ProcessControl.h"
+#include "app/ObjectTeardown.h"
+#include "platform/CompanionProcesses.h"
 #include "vision/Client.h"
 #include "widgets/TFileDialog.h"
 
@@ -107,7 +108,8 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
             return TFileDialog::getOpenFileName(this, tr("Browser Data File"), QStringLiteral("common/data"),
                                                 tr("Data Files(*.vdata;*.log;*.log.gz)"));
         };
-    if (!m_hooks.closeProgram) m_hooks.closeProgram = [](const QString& image) { closeProgram(image); };
+    // Only the programs this console started: another console's simulator stays.
+    if (!m_hooks.closeProgram) m_hooks.closeProgram = [](const QString& image) { CompanionProcesses::end(image); };
     if (!m_hooks.wait) m_hooks.wait = defaultWait;
 
     // The page's own pictures (pile icons, team badges, transfer result).
@@ -177,6 +179,10 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
 
 CompetionRefereePage::~CompetionRefereePage()
 {
+    // The sockets, timers and threads below go after this body; their last
+    // signals (the monitor socket's stateChanged as it closes) must not reach
+    // this page any more.
+    disconnectChildrenFrom(this);
     m_client->setDatagramTap(nullptr);
     stopPlayback();
     for (StatusReceiveThread* t : {static_cast<StatusReceiveThread*>(m_infoThread),

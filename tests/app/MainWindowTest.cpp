@@ -1,5 +1,6 @@
 #include "app/BannerWidget.h"
 #include "app/Config.h"
+#include "app/HelpDialog.h"
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
 #include "app/Types.h"
@@ -13,8 +14,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QDir>
+#include <QFile>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -189,8 +196,8 @@ TEST_F(MainWindowTest, ConstructionBuildsFrameNavigationAndPages)
 
     QStringList entries;
     for (QAction* a : window->settingsMenu()->actions()) entries << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(entries, QStringList({"UPGRADE", "SHORT CUTS", "FIELD Settings", "USB CONNECT", "-", "WEBSITE", "HELP",
-                                    "ABOUT"}));
+    EXPECT_EQ(entries, QStringList({"UPGRADE", "SHORT CUTS", "FIELD Settings", "USB CONNECT", "LANGUAGE", "-",
+                                    "WEBSITE", "HELP", "ABOUT"}));
     for (QAction* a : window->settingsMenu()->actions()) EXPECT_TRUE(a->shortcut().isEmpty());
 }
 
@@ -413,13 +420,164 @@ QString dialogRunBy(QAction* action)
 }
 } // namespace
 
-TEST_F(MainWindowTest, MenuEntriesOpenTheirDialogsAndHelpDoesNothing)
+TEST_F(MainWindowTest, MenuEntriesOpenTheirDialogs)
 {
     EXPECT_EQ(dialogRunBy(menuEntry(*window, "ABOUT")), QString("about"));
     EXPECT_TRUE(g_lastDialog.isNull()) << "the dialog is destroyed after it ran";
     EXPECT_EQ(dialogRunBy(menuEntry(*window, "SHORT CUTS")), QString("ShortCutsWidget"));
     EXPECT_EQ(dialogRunBy(menuEntry(*window, "FIELD Settings")), QString("FieldSettingsDlg"));
-    EXPECT_EQ(dialogRunBy(menuEntry(*window, "HELP")), QString());
+    EXPECT_EQ(dialogRunBy(menuEntry(*window, "HELP")), QString("HelpDialog"));
+}
+
+// HELP used to do nothing: it shows the operator's part of the README.
+TEST(HelpDialog, ShowsTheOperatorGuideFromTheReadme)
+{
+    HelpDialog help;
+    const QString text = help.browser()->toPlainText();
+    EXPECT_TRUE(text.contains("Set-up: two commands")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains("The working folder"));
+    EXPECT_TRUE(text.contains("pitchwright_conf.json"));
+    EXPECT_FALSE(text.contains("Source layout")) << "developer sections are left out";
+    EXPECT_FALSE(text.contains("GoogleTest suites"));
+}
+
+namespace {
+
+// A window over a store read from settings in its own folder.
+struct WindowInFolder {
+    explicit WindowInFolder(const QByteArray& settings)
+    {
+        if (!settings.isNull()) dir.write(Config::fileName(), settings);
+        Config::setMessageHandler([](const QString&, const QString&) {});
+        Config::resetInstanceForTests();
+        window.reset(new Pitchwright3(std::unique_ptr<PageFactory>(new FakeFactory)));
+        window->setMessageFunction([this](const QString& text, QWidget*) { messages << text; });
+        window->setUrlOpener([this](const QUrl& url) {
+            opened << url.toString();
+            return browser;
+        });
+    }
+    ~WindowInFolder()
+    {
+        window.reset();
+        Config::setMessageHandler(nullptr);
+        Config::resetInstanceForTests();
+    }
+    ScopedWorkDir dir;
+    std::unique_ptr<Pitchwright3> window;
+    QStringList messages;
+    QStringList opened;
+    bool browser = true;
+};
+
+} // namespace
+
+TEST(MainWindowWebsite, OpensTheAddressOrSaysWhyItCannot)
+{
+    struct Case {
+        const char* settings;
+        bool browser;
+        QStringList opened;
+        const char* message; // start of the message, empty for none
+    };
+    const Case cases[] = {
+        {R"({"interface": {"website": "https://robots.example.org/"}})", true, {"https://robots.example.org/"}, ""},
+        {R"({"interface": {"website": "robots.example.org"}})", true, {"http://robots.example.org"}, ""},
+        {R"({"interface": {"website": "https://robots.example.org/"}})", false, {"https://robots.example.org/"},
+         "No web browser could be started to open https://robots.example.org/."},
+        {R"({"interface": {"website": ""}})", true, {}, "No web site address is set."},
+        {R"({"competition": {}})", true, {}, "No web site address is set."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WindowInFolder w(c.settings);
+        w.browser = c.browser;
+        menuEntry(*w.window, "WEBSITE")->trigger();
+        EXPECT_EQ(w.opened, c.opened);
+        if (*c.message) {
+            ASSERT_EQ(w.messages.size(), 1);
+            EXPECT_TRUE(w.messages[0].startsWith(c.message)) << w.messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(w.messages.isEmpty());
+        }
+    }
+}
+
+TEST(MainWindowLanguage, ChoiceIsSavedForTheNextStartAndSaidSo)
+{
+    WindowInFolder w(R"({"competition": {"half_time": 600}})");
+    QMenu* menu = w.window->languageMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "LANGUAGE");
+    auto entry = [menu](const QString& name) {
+        for (QAction* a : menu->actions())
+            if (a->text() == name) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(entry("English"), nullptr);
+    ASSERT_NE(entry(QString::fromUtf8("中文")), nullptr);
+    EXPECT_TRUE(entry(QString::fromUtf8("中文"))->isChecked()); // the default
+
+    entry("English")->trigger();
+    EXPECT_EQ(w.messages, QStringList{"The console will be in English from its next start."});
+    EXPECT_EQ(Config::languageInFile(), "en");
+    EXPECT_TRUE(entry("English")->isChecked());
+    EXPECT_TRUE(w.dir.read(Config::fileName()).contains("\"half_time\": 600"));
+
+    // A file that cannot be written keeps the old choice, and says so.
+    QFile::remove(w.dir.filePath(Config::fileName()));
+    QDir(w.dir.path()).mkdir(Config::fileName());
+    w.messages.clear();
+    entry(QString::fromUtf8("中文"))->trigger();
+    ASSERT_EQ(w.messages.size(), 1);
+    EXPECT_TRUE(w.messages[0].startsWith("The language could not be saved")) << w.messages[0].toStdString();
+    EXPECT_TRUE(entry("English")->isChecked());
+}
+
+namespace {
+
+// Lowered below its siblings, this child is the first one a page destroys,
+// right after the page's own destructor has run. It records which children
+// still had connections to the page at that moment.
+class ConnectionProbe : public QWidget
+{
+public:
+    ConnectionProbe(QWidget* page, QStringList* live) : QWidget(page), m_page(page), m_live(live) { lower(); }
+    ~ConnectionProbe() override { check(m_page); }
+
+private:
+    void check(QObject* parent)
+    {
+        for (QObject* child : parent->children()) {
+            if (!child || child == this) continue;
+            if (QObject::disconnect(child, nullptr, m_page, nullptr))
+                *m_live << QString(m_page->metaObject()->className()) + " <- " + child->metaObject()->className() +
+                               " " + child->objectName();
+            check(child);
+        }
+    }
+    QWidget* m_page;
+    QStringList* m_live;
+};
+
+} // namespace
+
+// On exit a socket closing during a page's destruction called a slot of the
+// half-destroyed referee page. Every real page is checked.
+TEST(MainWindowTeardown, NoPageHearsFromItsChildrenWhileItIsDestroyed)
+{
+    ScopedWorkDir dir;
+    Config::setMessageHandler([](const QString&, const QString&) {});
+    Config::resetInstanceForTests();
+    QStringList live;
+    auto* window = new Pitchwright3; // the real pages
+    const QList<QPushButton*> buttons = window->navigationButtons();
+    ASSERT_EQ(buttons.size(), 4);
+    for (QPushButton* b : buttons) new ConnectionProbe(window->pageOf(b), &live);
+    delete window;
+    EXPECT_TRUE(live.isEmpty()) << live.join("\n").toStdString();
+    Config::setMessageHandler(nullptr);
+    Config::resetInstanceForTests();
 }
 
 TEST_F(MainWindowTest, UpdateDialogCanCloseTheConsoleForTheInstaller)

@@ -248,6 +248,15 @@ TEST(VisionClient, LoopbackInterfaceSettingJoinsTheGroup)
     client.doVisionDisconnect();
 }
 
+// The log keeps every entry on one line: the raw packet dump's lines are
+// joined with " | ".
+static std::string asOneLogLine(std::string text)
+{
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, " | ");
+    return text + "\n";
+}
+
 // A connect, one SSL-Vision frame and a disconnect, as the log shows them;
 // the raw packet log and the datagram size only at level ALL.
 TEST(VisionClient, LogLinesOfOneFrame)
@@ -268,7 +277,7 @@ TEST(VisionClient, LogLinesOfOneFrame)
         {LOG_DEBUG, start + end},
         {LOG_ALL, start + "ALL Client::getVisionInfo(): readDatagram from raw vision, bytes: " +
                       std::to_string(datagram.size()) + "\n" + "ALL Client::writeRawPacketLog(): " +
-                      formatRawPacketLog(f) + "\n" + end},
+                      asOneLogLine(formatRawPacketLog(f)) + end},
     };
     for (const Case& c : cases) {
         ScopedLog log(c.level);
@@ -292,10 +301,11 @@ TEST(VisionClient, LogLinesOfFailedConnects)
         bool onlyForReferee;
         std::string expected;
     } cases[] = {
+        // one line per entry, also for messages that bring their own newline
         {true, "ERROR Client::doVisionConnenct(): Bind port 41008 failed\n"
-               "ERROR Client::doVisionConnenct(): Can't connected to vision\n\n"},
-        {false, "WARN Client::doVisionConnenct(): Enter doVisionConnect, bind res is 0\n\n"
-                "ERROR Client::doVisionConnenct(): Can't connected to vision\n\n"},
+               "ERROR Client::doVisionConnenct(): Can't connected to vision\n"},
+        {false, "WARN Client::doVisionConnenct(): Enter doVisionConnect, bind res is 0\n"
+                "ERROR Client::doVisionConnenct(): Can't connected to vision\n"},
     };
     for (const Case& c : cases) {
         ScopedLog log(LOG_ALL);
