@@ -625,16 +625,12 @@ Start</source>
 <context>
     <name>ConsoleStartup</name>
     <message>
-        <source>A Pitchwright console is already running in this working folder (%1, process %2).</source>
-        <translation>此工作文件夹（%1）中已有一个 Pitchwright 控制台在运行（进程 %2）。</translation>
+        <source>A Pitchwright console is already running in this working folder (%1, process %2). Use that window, or end it before starting another console here.</source>
+        <translation>此工作文件夹（%1）中已有一个 Pitchwright 控制台在运行（进程 %2）。请使用那个窗口，或先将其关闭，再在这里启动新的控制台。</translation>
     </message>
     <message>
-        <source>A Pitchwright console is already running in this working folder (%1).</source>
-        <translation>此工作文件夹（%1）中已有一个 Pitchwright 控制台在运行。</translation>
-    </message>
-    <message>
-        <source>Use that window, or end it before starting another console here.</source>
-        <translation>请使用那个窗口，或先将其关闭，再在这里启动新的控制台。</translation>
+        <source>A Pitchwright console is already running in this working folder (%1). Use that window, or end it before starting another console here.</source>
+        <translation>此工作文件夹（%1）中已有一个 Pitchwright 控制台在运行。请使用那个窗口，或先将其关闭，再在这里启动新的控制台。</translation>
     </message>
     <message>
         <source>The working folder %1 is not writable.</source>

@@ -82,11 +82,13 @@ bool ConsoleStartup::takeWorkingFolder()
     if (m_lock->tryLock() != WorkingFolderLock::HeldByAnother) return true;
     const qint64 pid = m_lock->holderPid();
     const QString message =
-        (pid > 0 ? text("A Pitchwright console is already running in this working folder (%1, process %2).")
-                       .arg(folder)
-                       .arg(pid)
-                 : text("A Pitchwright console is already running in this working folder (%1).").arg(folder)) +
-        QLatin1Char(' ') + text("Use that window, or end it before starting another console here.");
+        pid > 0 ? text("A Pitchwright console is already running in this working folder (%1, process %2). Use that "
+                       "window, or end it before starting another console here.")
+                      .arg(folder)
+                      .arg(pid)
+                : text("A Pitchwright console is already running in this working folder (%1). Use that window, or "
+                       "end it before starting another console here.")
+                      .arg(folder);
     std::fprintf(stderr, "pitchwright: %s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
     m_options.warningBox(QStringLiteral("Pitchwright"), message);
@@ -124,15 +126,15 @@ bool ConsoleStartup::start(QApplication& app)
     initPitchwrightResources();
     installTranslation();
 
-    // Nothing in the folder is touched before this: a second console leaves
-    // the first one's files alone.
-    if (!takeWorkingFolder() || stopRequested()) return false;
-
     if (!applyStyleSheet(app, m_options.styleSheet)) {
         m_options.warningBox("Pitchwright", "read style file failed");
         m_exitCode = -1;
         return false;
     }
+
+    // Nothing in the folder is touched before this: a second console leaves
+    // the first one's files alone.
+    if (!takeWorkingFolder() || stopRequested()) return false;
 
     // The interface names Windows fonts; map them to what Linux has.
     for (const char* name : {"微软雅黑", "Microsoft YaHei"})

@@ -261,6 +261,7 @@ TEST(Startup, SecondConsoleInTheSameFolderSaysSoAndTouchesNothing)
     EXPECT_EQ(folderContents(dir.path()), before);
     Config::setMessageHandler(nullptr);
     Config::resetInstanceForTests();
+    qApp->setStyleSheet(QString());
 }
 
 // The first Ctrl-C while a start-up box was open used to close the box and
