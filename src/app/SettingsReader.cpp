@@ -1,5 +1,6 @@
 #include "app/SettingsReader.h"
 
+#include "app/Config.h"
 #include "app/TextEncoding.h"
 
 #include <QJsonArray>
@@ -141,14 +142,7 @@ QString SettingsReader::text(const Section& s, const char* key, const QString& d
 {
     const QJsonValue v = s.values.value(QLatin1String(key));
     if (isAbsent(v)) return def;
-    if (v.isString()) return withoutStrayMarks(v.toString());
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isString() || v.isDouble() || v.isBool()) return ConfigValue::toText(v, def);
     note(keyPath(s, key), v, IgnoredSetting::NotAText, QString(), QLatin1Char('"') + def + QLatin1Char('"'));
     return def;
 }
