@@ -806,6 +806,10 @@ Start</source>
         <source>The field settings could not be written to %1 (see the log). They apply until the console is closed; check that the working folder is writable.</source>
         <translation>场地设置无法写入 %1（详见日志）。新设置在关闭控制台前有效；请检查工作文件夹是否可写。</translation>
     </message>
+    <message>
+        <source>The field settings were not saved: %1</source>
+        <translation>场地设置未保存：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWidget</name>

@@ -205,16 +205,28 @@ void FieldSettingsDlg::onFieldTypeChanged(int index)
 bool FieldSettingsDlg::onSavePress()
 {
     onFieldTypeChanged(m_fieldSizeCB->currentIndex()); // take the boxes' values
-    const int index = m_fieldSizeCB->currentIndex();
-    m_config->setFieldType(unsigned(qMax(index, 0)));
-
     m_half.edited = m_halfTimeSB->value();
     m_break.edited = m_breakTimeSB->value();
     m_extra.edited = m_extraTimeSB->value();
-    CompetitionTimes& times = m_config->competitionTimes();
+    CompetitionTimes times = m_config->competitionTimes();
     times.halfTime = qRound64(valueOf(m_half));
     times.extraHalfTime = qRound64(valueOf(m_extra));
     times.breakTime = qRound64(valueOf(m_break));
+    // Times the match clock cannot run (a half of 0 minutes) change nothing;
+    // the dialog stays open for a correction.
+    const QString refused = Config::checkCompetitionTimes(times);
+    if (!refused.isEmpty()) {
+        const QString text = tr("The field settings were not saved: %1").arg(refused);
+        if (m_message)
+            m_message(text, this);
+        else
+            ShadowDialog(text, this, 0).exec();
+        return false;
+    }
+    m_config->competitionTimes() = times;
+
+    const int index = m_fieldSizeCB->currentIndex();
+    m_config->setFieldType(unsigned(qMax(index, 0)));
 
     SoccerZooConfig* zoo = m_config->soccerZooConfig();
     for (int i = 0; zoo && i < m_marks.size() && i < zoo->fieldTypeCount(); ++i) {

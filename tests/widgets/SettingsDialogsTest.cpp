@@ -174,6 +174,22 @@ TEST_F(FieldSettingsTest, CloseWritesNothingAndAFailedSaveIsReported)
     EXPECT_TRUE(messages[0].contains("pitchwright_conf.json")) << messages[0].toStdString();
 }
 
+// A half of 0 minutes would give a 0:0 match clock: nothing is changed and
+// the operator is told why.
+TEST_F(FieldSettingsTest, TimesTheClockCannotRunAreRefused)
+{
+    auto config = load(conf(600, 50));
+    const QByteArray before = dir.read(Config::fileName());
+    QStringList messages;
+    FieldSettingsDlg dlg(config.get(), nullptr, [&](const QString& text, QWidget*) { messages << text; });
+    dlg.halfTimeBox()->setValue(0);
+    EXPECT_FALSE(dlg.onSavePress());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "The field settings were not saved: competition.half_time cannot be 0: the smallest value is 1.");
+    EXPECT_EQ(dir.read(Config::fileName()), before);
+    EXPECT_EQ(config->competitionTimes().halfTime, 600);
+}
+
 namespace {
 
 class AboutTest : public ::testing::Test
