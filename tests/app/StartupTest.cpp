@@ -400,14 +400,14 @@ TEST(ConsoleProgram, SecondConsoleRefusesOnTheTerminalAndLeavesTheFirstAlone)
 {
     ScopedWorkDir dir;
     ScopedWorkDir home;
-    // English: the console finds the Chinese translation next to itself.
+    // English: the console finds the Chinese translation next to itself. The
+    // first console logs nothing, so any change in the folder is the second's.
     dir.write("pitchwright_conf.json", R"({"interface": {"language": "en"}})");
-    dir.write("logger.xml", templateFile("logger.xml"));
+    dir.write("logger.xml", "<logger><name>sc.log</name><level>fatal</level></logger>");
     QProcess first;
     startConsole(first, dir.path(), home.path());
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(".pitchwright.lock")); }, 30000))
         << first.readAllStandardError().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath("sc.log")); }, 30000));
     const QStringList before = folderContents(dir.path());
 
     QProcess second;
@@ -424,7 +424,7 @@ TEST(ConsoleProgram, SecondConsoleRefusesOnTheTerminalAndLeavesTheFirstAlone)
     ASSERT_TRUE(endsWithin(second, 15000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 1);
-    EXPECT_EQ(folderContents(dir.path()), before);
+    EXPECT_EQ(folderContents(dir.path()).join("\n").toStdString(), before.join("\n").toStdString());
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
