@@ -721,6 +721,10 @@ Start</source>
         <source>Disconnected</source>
         <translation>已断开</translation>
     </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>正在连接...</translation>
+    </message>
 </context>
 <context>
     <name>EnvChoseBtn</name>

@@ -16,7 +16,9 @@ QString res(const QString& name)
 const int kPressedLevel = 153;
 const int kAnimationMs = 200;
 const QColor kChosenText(23, 120, 195);
-const QColor kFrame(0x0d, 0x3f, 0x73);
+const QColor kFrame(0x17, 0x78, 0xc3);
+const QColor kCard(0x2a, 0x34, 0x42);
+const QColor kPressedCard(0x12, 0x3a, 0x5e);
 const QColor kPlainText(0xc9, 0xd6, 0xe2);
 
 } // namespace
@@ -91,12 +93,15 @@ void ChoseBtn::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
     const QRectF r = boundingRect();
     p->setRenderHint(QPainter::Antialiasing);
 
-    // Pressed, the card darkens and lets more of the field behind show through.
+    // Pressed, the card turns from its grey to a deep blue and lets more of
+    // the page behind show through.
     p->save();
     p->setOpacity(1.0 - (255 - m_level) * 3.0 / 1000.0);
-    const int shade = 0x2a * m_level / 255;
+    const qreal t = qBound(0.0, (m_level - kPressedLevel) / qreal(255 - kPressedLevel), 1.0);
+    const auto mix = [t](int pressed, int normal) { return int(pressed + (normal - pressed) * t); };
     p->setPen(Qt::NoPen);
-    p->setBrush(QColor(shade, shade + 0x0a * m_level / 255, shade + 0x18 * m_level / 255));
+    p->setBrush(QColor(mix(kPressedCard.red(), kCard.red()), mix(kPressedCard.green(), kCard.green()),
+                       mix(kPressedCard.blue(), kCard.blue())));
     p->drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
     p->restore();
 

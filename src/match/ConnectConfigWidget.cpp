@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 const int kBaudRate = 115200;
@@ -27,9 +28,10 @@ ConnectConfigWidget::ConnectConfigWidget(QWidget* parent) : SubPageWidget(parent
     m_pictureLB->setAlignment(Qt::AlignCenter);
     outer->addWidget(m_pictureLB);
 
+    auto* form = new QVBoxLayout;
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(20);
-    grid->setVerticalSpacing(24);
+    grid->setVerticalSpacing(18);
     grid->addWidget(new QLabel(tr("Communicate Port:"), this), 0, 0);
     m_portBox = new QComboBox(this);
     m_portBox->setObjectName("portBox");
@@ -50,8 +52,13 @@ ConnectConfigWidget::ConnectConfigWidget(QWidget* parent) : SubPageWidget(parent
     m_connectBtn->setMinimumSize(120, 36);
     grid->addWidget(m_connectBtn, 3, 1);
     grid->setColumnStretch(2, 1);
-    outer->addLayout(grid, 1);
+    form->addStretch(1);
+    form->addLayout(grid);
+    form->addStretch(1);
+    outer->addLayout(form, 1);
 
+    m_stateLB->setWordWrap(true);
+    m_stateLB->setMinimumWidth(260);
     connect(m_connectBtn, &QPushButton::toggled, this, &ConnectConfigWidget::onConnectPress);
 }
 
@@ -82,31 +89,69 @@ void ConnectConfigWidget::onConnectPress(bool checked)
         MatchSetup& s = cfg->matchSetup();
         s.comPort = m_portBox->currentText().toInt();
         s.comFreq = m_freqBox->currentText().toInt();
-        const bool ok = team && team->openTransmitter(s.comPort, s.comFreq, kBaudRate);
-        m_stateLB->setText(ok ? tr("Connected!") : tr("Connect Failed!"));
-        m_connectBtn->setText(tr("Disconnect"));
+        if (!team) {
+            onTransmitterOpenFinished(false, QString());
+            return;
+        }
+        // Opening and tuning take seconds: a worker does it, the page stays live.
+        m_opening = true;
+        m_stateLB->setText(tr("Connecting..."));
+        updateControls();
+        connect(team, &TeamConfig::transmitterOpenFinished, this, &ConnectConfigWidget::onTransmitterOpenFinished,
+                Qt::UniqueConnection);
+        team->beginOpenTransmitter(s.comPort, s.comFreq, kBaudRate);
     } else {
+        m_opening = false;
+        m_connected = false;
         if (team) team->closeTransmitter();
         m_stateLB->setText(tr("Disconnected"));
-        m_connectBtn->setText(tr("Connect"));
+        updateControls();
     }
+}
+
+void ConnectConfigWidget::onTransmitterOpenFinished(bool ok, const QString& error)
+{
+    if (!m_opening) return; // closed meanwhile, or not asked for here
+    m_opening = false;
+    m_connected = ok;
+    if (ok) {
+        m_stateLB->setText(tr("Connected!"));
+    } else {
+        m_stateLB->setText(error.isEmpty() ? tr("Connect Failed!") : tr("Connect Failed!") + '\n' + error);
+        const QSignalBlocker block(m_connectBtn);
+        m_connectBtn->setChecked(false);
+    }
+    updateControls();
+}
+
+void ConnectConfigWidget::updateControls()
+{
+    m_connectBtn->setEnabled(!m_opening);
+    m_connectBtn->setText(m_connectBtn->isChecked() ? tr("Disconnect") : tr("Connect"));
+    // The port and frequency of an open transmitter stay as they are.
+    m_portBox->setEnabled(!m_opening && !m_connectBtn->isChecked());
+    m_freqBox->setEnabled(!m_opening && !m_connectBtn->isChecked());
 }
 
 bool ConnectConfigWidget::checkPage()
 {
     Config* cfg = Config::instance();
+    // The summary says "Connected" only after a test that worked.
+    const bool tested = m_connected;
+    m_opening = false;
+    m_connected = false;
     for (int colour = 0; colour < 2; ++colour)
         if (TeamConfig* team = cfg->teamConfig(colour)) team->closeTransmitter();
     {
         // The port is closed now; the button says so without closing twice.
         const QSignalBlocker block(m_connectBtn);
         m_connectBtn->setChecked(false);
-        m_connectBtn->setText(tr("Connect"));
     }
+    updateControls();
     // The chosen port goes to the engine even when it was not tried here.
     MatchSetup& s = cfg->matchSetup();
     s.comPort = m_portBox->currentText().toInt();
     s.comFreq = m_freqBox->currentText().toInt();
-    s.connectChecked = 1;
+    s.connectChecked = tested ? 1 : 0;
     return true;
 }

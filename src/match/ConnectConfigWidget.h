@@ -24,8 +24,10 @@ public slots:
     void enterPage() override;
     void resetPage() override {}
     void onConnectPress(bool checked);
+    void onTransmitterOpenFinished(bool ok, const QString& error);
 
 private:
+    void updateControls();
     int chosenColour() const;
 
     QComboBox* m_portBox = nullptr;
@@ -33,4 +35,6 @@ private:
     QPushButton* m_connectBtn = nullptr;
     QLabel* m_stateLB = nullptr;
     QLabel* m_pictureLB = nullptr;
+    bool m_opening = false;   // a test is under way
+    bool m_connected = false; // the last test opened the transmitter
 };

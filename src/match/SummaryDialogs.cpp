@@ -1,10 +1,9 @@
 #include "match/SummaryDialogs.h"
 
 #include "app/Config.h"
+#include "app/DialogPanel.h"
 #include "app/TeamConfig.h"
 
-#include <QFont>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -32,41 +31,44 @@ ConfigSummaryDialog::ConfigSummaryDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
-    setFixedSize(560, 400);
+    setFixedSize(560, 380);
 
-    auto* panel = new QFrame(this);
-    panel->setObjectName("summaryPanel");
-    panel->setGeometry(rect());
-    panel->setStyleSheet("#summaryPanel { border-image: url(:/Pitchwright3/Resources/dialog_bg.png) 0 0 0 0 stretch stretch; }"
-                         "QLabel { background: transparent; }");
+    QVBoxLayout* layout = addDialogPanel(this, QMargins(24, 14, 24, 22));
+    QWidget* body = layout->parentWidget();
 
-    auto* title = new QLabel(tr("MATCH SET-UP"), panel);
+    auto* top = new QHBoxLayout;
+    auto* title = new QLabel(tr("MATCH SET-UP"), body);
     title->setObjectName("summaryTitleLB");
-    title->setGeometry(20, 10, 400, 28);
-    title->setStyleSheet("color: #5eb0e9; font-size: 16px; font-weight: bold;");
-
-    m_closeBtn = new QPushButton(panel);
+    m_closeBtn = new QPushButton(body);
     m_closeBtn->setObjectName("closeBtn");
-    m_closeBtn->setGeometry(width() - 44, 10, 28, 28);
+    m_closeBtn->setFixedSize(28, 28);
     m_closeBtn->setIcon(QIcon(res("btn_close.png")));
     m_closeBtn->setFlat(true);
     m_closeBtn->setCursor(Qt::PointingHandCursor);
+    top->addWidget(title);
+    top->addStretch(1);
+    top->addWidget(m_closeBtn);
+    layout->addLayout(top);
+    layout->addSpacing(16);
 
-    auto* body = new QWidget(panel);
-    body->setGeometry(36, 64, width() - 72, 250);
-    m_rows = new QGridLayout(body);
-    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows = new QGridLayout;
     m_rows->setHorizontalSpacing(14);
-    m_rows->setVerticalSpacing(12);
+    m_rows->setVerticalSpacing(14);
+    layout->addLayout(m_rows);
+    layout->addStretch(1);
 
-    m_resetBtn = new QPushButton(tr("Reset"), panel);
+    auto* buttons = new QHBoxLayout;
+    m_resetBtn = new QPushButton(tr("Reset"), body);
     m_resetBtn->setObjectName("resetBtn");
-    m_resetBtn->setGeometry(width() - 300, height() - 64, 120, 40);
-    m_okBtn = new QPushButton(tr("OK"), panel);
+    m_okBtn = new QPushButton(tr("OK"), body);
     m_okBtn->setObjectName("okBtn");
-    m_okBtn->setGeometry(width() - 160, height() - 64, 120, 40);
     m_okBtn->setDefault(true);
-    m_okBtn->setStyleSheet("QPushButton { background-color: #1778c3; color: white; font-weight: bold; }");
+    for (QPushButton* b : {m_resetBtn, m_okBtn}) {
+        b->setMinimumSize(120, 40);
+        buttons->addWidget(b);
+    }
+    buttons->insertStretch(0, 1);
+    layout->addLayout(buttons);
 
     connect(m_okBtn, &QPushButton::clicked, this, &ConfigSummaryDialog::onOkPress);
     connect(m_resetBtn, &QPushButton::clicked, this, &ConfigSummaryDialog::onResetPress);
@@ -76,14 +78,14 @@ ConfigSummaryDialog::ConfigSummaryDialog(QWidget* parent) : QDialog(parent)
 QLabel* ConfigSummaryDialog::addRow(const QString& name, const QString& picture, const QString& text, int row,
                                     int column, bool greyed)
 {
-    QWidget* body = m_rows->parentWidget();
+    QWidget* body = m_okBtn->parentWidget();
     auto* icon = new QLabel(body);
     icon->setFixedSize(24, 24);
     if (!picture.isEmpty())
         icon->setPixmap(QIcon(res(picture)).pixmap(QSize(24, 24), greyed ? QIcon::Disabled : QIcon::Normal));
     auto* label = new QLabel(text, body);
     label->setObjectName(name);
-    label->setStyleSheet("color: #e8eef3; font-size: 15px;");
+    label->setProperty("summaryRow", true);
     m_rows->addWidget(icon, row, column * 2);
     m_rows->addWidget(label, row, column * 2 + 1);
     return label;
@@ -171,13 +173,17 @@ ShowBothConfigDlg::ShowBothConfigDlg(QWidget* parent) : ConfigSummaryDialog(pare
            s.envir == 1 ? tr("SIMU") : tr("REAL"), 0, 1);
     addRow("labelLB", "lua_hover.png", training ? tr("SCRIPT") : tr("PACKAGE"), 1);
 
+    // Each team's column stands on its side of the field.
     const bool yellowRight = s.yellowSide == 2;
-    addRow("yellowSideLB", "teamYellowTiny.png", tr("YELLOW ") + (yellowRight ? tr("RIGHT") : tr("LEFT")), 2);
-    addRow("blueSideLB", "teamBlueTiny.png", tr("BLUE ") + (yellowRight ? tr("LEFT") : tr("RIGHT")), 2, 1);
-    addRow("yellowPlayersLB", "teamGraySmall.png", tr("%1 players").arg(playerCount(0)), 3);
-    addRow("bluePlayersLB", "teamGraySmall.png", tr("%1 players").arg(playerCount(1)), 3, 1);
-    addRow("yellowNameLB", "lua_hover.png", s.yellowName, 4);
-    addRow("blueNameLB", "lua_hover.png", s.blueName, 4, 1);
+    const int yellowColumn = yellowRight ? 1 : 0;
+    const int blueColumn = 1 - yellowColumn;
+    addRow("yellowSideLB", "teamYellowTiny.png", tr("YELLOW ") + (yellowRight ? tr("RIGHT") : tr("LEFT")), 2,
+           yellowColumn);
+    addRow("blueSideLB", "teamBlueTiny.png", tr("BLUE ") + (yellowRight ? tr("LEFT") : tr("RIGHT")), 2, blueColumn);
+    addRow("yellowPlayersLB", "teamGraySmall.png", tr("%1 players").arg(playerCount(0)), 3, yellowColumn);
+    addRow("bluePlayersLB", "teamGraySmall.png", tr("%1 players").arg(playerCount(1)), 3, blueColumn);
+    addRow("yellowNameLB", "lua_hover.png", s.yellowName, 4, yellowColumn);
+    addRow("blueNameLB", "lua_hover.png", s.blueName, 4, blueColumn);
     rows()->setColumnStretch(1, 1);
     rows()->setColumnStretch(3, 1);
     rows()->setRowStretch(5, 1);

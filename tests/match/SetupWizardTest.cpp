@@ -9,6 +9,7 @@
 #include "match/ChoseBtn.h"
 #include "match/CompetionRefereePage.h"
 #include "match/ChoseNumberWidget.h"
+#include "match/ConnectConfigWidget.h"
 #include "match/ImageItem.h"
 #include "match/PlayerItem.h"
 #include "match/ScriptConfigWidget.h"
@@ -18,8 +19,11 @@
 #include "scripts/ScriptManageTable.h"
 #include "scripts/TrainScriptWidget.h"
 
+#include "RadioSimProcess.h"
+#include "RadioTestSupport.h"
 #include "SetupFixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -243,13 +247,56 @@ TEST_F(WizardTest, SummariesAfterAChangeOfEnds)
     EXPECT_TRUE(waitUntil([&] { return !drive->summary(); }));
 
     // Blue alone on the real field, ends changed once more: blue plays left.
+    // The transmitter was not tried.
     ASSERT_TRUE(drive->setUp(plan(GAME, REAL, false, true, true))) << qPrintable(drive->error());
     one = qobject_cast<showConfigDlg*>(drive->summary());
     ASSERT_TRUE(one);
     EXPECT_EQ(one->rowText("teamLB"), QString("TEAM BLUE LEFT"));
     EXPECT_EQ(one->rowText("scriptLB"), QString("PACKAGE:\nDefault"));
     EXPECT_EQ(one->rowText("envLB"), QString("FIELD"));
-    EXPECT_EQ(one->rowText("connectLB"), QString("Connected"));
+    EXPECT_EQ(one->rowText("connectLB"), QString("Disconnectted"));
+}
+
+TEST_F(WizardTest, TransmitterTestOfTheChosenColour)
+{
+    RadioSimProcess sim(dir.path(), 3);
+    ASSERT_TRUE(sim.start());
+    struct Case { const char* name; QString pattern; QString state; QString summary; };
+    const Case cases[] = {
+        {"no device", dir.path() + "/none%1", "Connect Failed!", "Disconnectted"},
+        {"transmitter answers", sim.devicePattern(), "Connected!", "Connected"},
+    };
+    for (const Case& c : cases) {
+        // The port object keeps the device of its first open: a fresh store each time.
+        page.reset();
+        Config::resetInstanceForTests();
+        makePage();
+        TeamConfig* blue = Config::instance()->teamConfig(BLUE);
+        blue->setTransmitterOptions(simOptions(c.pattern));
+        ASSERT_TRUE(drive->reach(plan(TRAIN, REAL, false, true), Page::ConnectStep)) << qPrintable(drive->error());
+        ConnectConfigWidget* step = page->connectStep();
+        step->portBox()->setCurrentText("3");
+        step->frequencyBox()->setCurrentText("7");
+        drive->click(step->connectButton());
+        EXPECT_EQ(step->stateLabel()->text(), QString("Connecting...")) << c.name;
+        EXPECT_FALSE(step->connectButton()->isEnabled()) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return step->connectButton()->isEnabled(); }, 15000)) << c.name;
+        EXPECT_TRUE(step->stateLabel()->text().startsWith(c.state)) << c.name << ": " << qPrintable(step->stateLabel()->text());
+        const bool connected = c.summary == QLatin1String("Connected");
+        EXPECT_EQ(step->connectButton()->text(), connected ? QString("Disconnect") : QString("Connect")) << c.name;
+        EXPECT_EQ(step->portBox()->isEnabled(), !connected) << c.name;
+        EXPECT_EQ(blue->transmitterIsOpen(), connected) << c.name;
+
+        ASSERT_TRUE(drive->next());
+        auto* summary = qobject_cast<showConfigDlg*>(drive->summary());
+        ASSERT_TRUE(summary) << c.name;
+        EXPECT_EQ(summary->rowText("connectLB"), c.summary) << c.name;
+        EXPECT_FALSE(blue->transmitterIsOpen()) << c.name << ": the engine opens the port itself";
+        EXPECT_EQ(Config::instance()->matchSetup().comPort, 3);
+        EXPECT_EQ(Config::instance()->matchSetup().comFreq, 7);
+        QTest::mouseClick(summary->closeButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return !drive->summary(); }));
+    }
 }
 
 TEST_F(WizardTest, StartRefusedWhileAnEngineRuns)

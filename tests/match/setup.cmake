@@ -9,8 +9,12 @@ target_link_libraries(pw_wizard_driver PUBLIC pw_setup_gui Qt5::Test Qt5::Widget
 
 pw_add_test(match_setup_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MatchStartTest.cpp LIBS pw_match Qt5::Test)
+# The transmitter step talks to tools/radio_sim on a pseudo-terminal.
 pw_add_test(match_setup_page_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterWidgetTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SetupWizardTest.cpp LIBS pw_wizard_driver pw_mainwindow)
+  ${CMAKE_CURRENT_LIST_DIR}/SetupWizardTest.cpp ${CMAKE_SOURCE_DIR}/tests/platform/RadioSimProcess.cpp
+  LIBS pw_wizard_driver pw_mainwindow)
+target_include_directories(match_setup_page_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform ${CMAKE_SOURCE_DIR}/tests/radio)
+add_dependencies(match_setup_page_test radio_sim)
 # Starts the demo simulator and engines: they must be built first.
 pw_add_test(match_wizard_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/WizardFullRunTest.cpp
   LIBS pw_wizard_driver pw_mainwindow TIMEOUT 240)
