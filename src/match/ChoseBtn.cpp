@@ -124,7 +124,8 @@ void ChoseBtn::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
     font.setPointSize(pointSize());
     p->setFont(font);
     p->setPen(textColor());
-    p->drawText(r.adjusted(110, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    // The text sits centred in the room right of the picture.
+    p->drawText(r.adjusted(100, 0, -8, 0), Qt::AlignCenter, m_text);
 }
 
 // ---------------------------------------------------------------- subclasses
