@@ -1,6 +1,7 @@
 #include "match/ChoiceStepWidget.h"
 
 #include "app/ShadowDialog.h"
+#include "match/ChoseBtn.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -34,4 +35,32 @@ ChoiceStepWidget::ChoiceStepWidget(QWidget* parent) : SubPageWidget(parent)
 void ChoiceStepWidget::showMessage(const QString& text)
 {
     ShadowDialog(text, window(), 0).exec();
+}
+
+void ChoiceStepWidget::addChoicePair(ChoseBtn* upper, ChoseBtn* lower, std::function<void(ChoseBtn*)> onChosen)
+{
+    m_pair[0] = upper;
+    m_pair[1] = lower;
+    upper->setPos(upperPlace());
+    lower->setPos(lowerPlace());
+    for (ChoseBtn* b : m_pair) {
+        m_scene->addItem(b);
+        connect(b, &ChoseBtn::pressed, this, [this, b, onChosen] {
+            for (ChoseBtn* other : m_pair) other->setChosen(other == b);
+            onChosen(b);
+        });
+    }
+}
+
+ChoseBtn* ChoiceStepWidget::chosenButton() const
+{
+    for (ChoseBtn* b : m_pair)
+        if (b && b->chosen()) return b;
+    return nullptr;
+}
+
+void ChoiceStepWidget::clearChoice()
+{
+    for (ChoseBtn* b : m_pair)
+        if (b) b->setChosen(false);
 }

@@ -2,6 +2,9 @@
 
 #include "match/SubPageWidget.h"
 
+#include <functional>
+
+class ChoseBtn;
 class QGraphicsScene;
 class QGraphicsView;
 
@@ -25,8 +28,15 @@ protected:
     static QPointF lowerPlace() { return QPointF(733, 261); }
     // Message dialog with one OK button.
     void showMessage(const QString& text);
+    // Two buttons at the upper and lower place of which one at a time is
+    // chosen; onChosen runs with the one pressed.
+    void addChoicePair(ChoseBtn* upper, ChoseBtn* lower, std::function<void(ChoseBtn*)> onChosen);
+    // The chosen button of the pair, or nullptr.
+    ChoseBtn* chosenButton() const;
+    void clearChoice();
 
 private:
+    ChoseBtn* m_pair[2] = {nullptr, nullptr};
     QGraphicsScene* m_scene = nullptr;
     QGraphicsView* m_view = nullptr;
 };

@@ -25,8 +25,6 @@ signals:
     void chosedEnv(EnvirType envir);
 
 private:
-    void choose(EnvChoseBtn* button);
-
     EnvChoseBtn* m_real = nullptr;
     EnvChoseBtn* m_simu = nullptr;
 };

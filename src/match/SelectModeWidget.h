@@ -24,8 +24,6 @@ signals:
     void chosedMode(ModeType mode);
 
 private:
-    void choose(ModeChoseBtn* button);
-
     ModeChoseBtn* m_train = nullptr;
     ModeChoseBtn* m_game = nullptr;
 };

@@ -6,49 +6,18 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct PwctlRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
 // shellPrefix: commands run first in the same process namespace.
-PwctlRun pwctl(const ScopedWorkDir& dir, const QStringList& args, const QString& shellPrefix = QString())
+ProgramRun pwctl(const ScopedWorkDir& dir, const QStringList& args, const QString& shellPrefix = QString())
 {
     QStringList quoted;
     for (const QString& a : args) quoted << "'" + a + "'";
     const QString script = shellPrefix + "exec '" + builtProgram("pwctl") + "' start " + quoted.join(' ');
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start("unshare", {"--pid", "--fork", "--mount-proc", "bash", "-c", script});
-    PwctlRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-bool copyTemplate(const ScopedWorkDir& dir)
-{
-    QProcess cp;
-    cp.start("cp", {"-R", PW_SOURCE_DIR "/scripts/workdir-template/.", dir.path()});
-    if (!cp.waitForFinished(60000) || cp.exitCode() != 0) return false;
-    for (const char* colour : {"yellow", "blue"}) {
-        const QString name = QStringLiteral("/Config_%1.lua").arg(colour);
-        if (!QFile::copy(dir.path() + "/Template" + name, dir.path() + "/Team/lua_scripts" + name)) return false;
-    }
-    return true;
+    return runProgram("unshare", {"--pid", "--fork", "--mount-proc", "bash", "-c", script}, dir.path(), 60000);
 }
 
 // Sets ourSide in a colour's engine settings file.
@@ -57,13 +26,6 @@ void setOurSide(const ScopedWorkDir& dir, const QString& file, const char* side)
     QString text = QString::fromUtf8(dir.read(file));
     text.replace(QRegularExpression("<ourSide>.</ourSide>"), QStringLiteral("<ourSide>%1</ourSide>").arg(side));
     dir.write(file, text.toUtf8());
-}
-
-void setStartDetectCount(const ScopedWorkDir& dir, int n)
-{
-    QString text = QString::fromUtf8(dir.read("pitchwright_conf.json"));
-    text.replace(QRegularExpression("\"start_detect_cnt\"\\s*:\\s*\\d+"), QStringLiteral("\"start_detect_cnt\": %1").arg(n));
-    dir.write("pitchwright_conf.json", text.toUtf8());
 }
 
 TEST(PwctlStart, BadArgumentsAndConfiguration)
@@ -82,7 +44,7 @@ TEST(PwctlStart, BadArgumentsAndConfiguration)
         {game, 3}, // no configuration file in the folder
     };
     for (const Case& c : cases) {
-        const PwctlRun r = pwctl(dir, c.args);
+        const ProgramRun r = pwctl(dir, c.args);
         EXPECT_EQ(r.code, c.code) << qPrintable(c.args.join(' ')) << ": " << qPrintable(r.err);
         EXPECT_FALSE(r.err.isEmpty());
     }
@@ -91,11 +53,11 @@ TEST(PwctlStart, BadArgumentsAndConfiguration)
 TEST(PwctlStart, StartsAGameWithBothTeamsInTheSimulator)
 {
     ScopedWorkDir dir;
-    ASSERT_TRUE(copyTemplate(dir));
+    ASSERT_TRUE(copyWorkingFolderTemplate(dir.path()));
     dir.write("Team/lua_scripts/config_blue.json", R"({"gRoleFixNum": {"Kicker": 2, "Goalie": 9}})");
     setOurSide(dir, "Team/Tacticor_Yellow.xml", "r");
     setOurSide(dir, "Team/Tacticor_Blue.xml", "l");
-    const PwctlRun r = pwctl(dir, {"--mode", "game", "--envir", "simu", "--teams", "both", "--yellow-side", "right"});
+    const ProgramRun r = pwctl(dir, {"--mode", "game", "--envir", "simu", "--teams", "both", "--yellow-side", "right"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.out + r.err);
     EXPECT_TRUE(r.out.contains("yellow players: 1 Goalie, 2 Kicker, 3 Receiver, 4 Defender, 5 Middle, 6 Tier"))
         << qPrintable(r.out);
@@ -113,9 +75,9 @@ TEST(PwctlStart, StartsAGameWithBothTeamsInTheSimulator)
 TEST(PwctlStart, RefusedWhileAnEngineRuns)
 {
     ScopedWorkDir dir;
-    ASSERT_TRUE(copyTemplate(dir));
+    ASSERT_TRUE(copyWorkingFolderTemplate(dir.path()));
     const QByteArray before = dir.read("pitchwright_conf.json");
-    const PwctlRun r = pwctl(dir, {"--mode", "train", "--envir", "real", "--teams", "blue"},
+    const ProgramRun r = pwctl(dir, {"--mode", "train", "--envir", "real", "--teams", "blue"},
                         "(exec -a Tacticor-SSL sleep 30) & sleep 0.2; ");
     EXPECT_EQ(r.code, 1) << qPrintable(r.out + r.err);
     EXPECT_TRUE(r.err.contains("runs already")) << qPrintable(r.err);
@@ -125,11 +87,11 @@ TEST(PwctlStart, RefusedWhileAnEngineRuns)
 TEST(PwctlStart, GivesUpWhenNoEngineAppears)
 {
     ScopedWorkDir dir;
-    ASSERT_TRUE(copyTemplate(dir));
-    setStartDetectCount(dir, 3);
+    ASSERT_TRUE(copyWorkingFolderTemplate(dir.path()));
+    setStartDetectCount(dir.path(), 3);
     dir.write("bin/Tacticor-SSL", "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(dir.filePath("bin/Tacticor-SSL"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const PwctlRun r = pwctl(dir, {"--mode", "train", "--envir", "real", "--teams", "yellow", "--port", "4"});
+    const ProgramRun r = pwctl(dir, {"--mode", "train", "--envir", "real", "--teams", "yellow", "--port", "4"});
     EXPECT_EQ(r.code, 1) << qPrintable(r.out + r.err);
     EXPECT_TRUE(r.err.contains("did not start within 3 checks")) << qPrintable(r.err);
     // The real field: loopback referee channel, the port in the engine's settings.

@@ -77,15 +77,12 @@ bool monitorShowsRobots(VisionMonitor* m, int team)
     return false;
 }
 
-class WizardFullRun : public ::testing::Test
+class WizardFullRun : public SetupFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(copyWorkingFolderTemplate(dir.path()));
-        Config::setMessageHandler([](const QString&, const QString&) {});
-        installScriptCatalogue();
-        Config::resetInstanceForTests();
+        SetupFixture::SetUp();
         auto f = std::make_unique<OwnProgramsPages>();
         pages = f.get();
         window = std::make_unique<Pitchwright3>(std::move(f));
@@ -97,7 +94,7 @@ protected:
         if (pages)
             for (qint64 pid : pages->launched()) ::kill(pid_t(pid), SIGKILL); // should a check have failed
         window.reset();
-        Config::resetInstanceForTests();
+        SetupFixture::TearDown();
     }
 
     // Runs the plan through START and checks what the window then shows.
@@ -138,7 +135,6 @@ protected:
         EXPECT_EQ(pages->setup->currentStep(), int(CompetitionSettingsPage::ScriptStep));
     }
 
-    ScopedWorkDir dir;
     OwnProgramsPages* pages = nullptr;
     std::unique_ptr<Pitchwright3> window;
 };

@@ -10,27 +10,9 @@
 
 namespace {
 
-struct PwctlRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-PwctlRun pwctl(const QStringList& args, const QString& workDir, int timeoutMs = 30000)
+ProgramRun pwctl(const QStringList& args, const QString& workDir, int timeoutMs = 30000)
 {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(builtProgram("pwctl"), args);
-    PwctlRun r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(builtProgram("pwctl"), args, workDir, timeoutMs);
 }
 
 } // namespace
@@ -49,7 +31,7 @@ TEST(PwctlRadio, PacketPrintsTheCommandBytes)
          "FF 02 00 40 FE 00 90 00 00 00 00 00 00 00 00 4C 00 00 3C 00 00 00 00 00 00\n"},
     };
     for (const Case& c : cases) {
-        const PwctlRun r = pwctl(QStringList{"radio", "packet"} + c.args, dir.path());
+        const ProgramRun r = pwctl(QStringList{"radio", "packet"} + c.args, dir.path());
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, c.expected);
     }
@@ -80,7 +62,7 @@ TEST(PwctlRadio, BadArgumentsAreRefused)
 TEST(PwctlRadio, SpeedLimitsThemselvesAreAccepted)
 {
     QTemporaryDir dir;
-    const PwctlRun r = pwctl({"radio", "packet", "--version", "2016", "--id", "1", "--vx", "511", "--vy", "-511", "--r",
+    const ProgramRun r = pwctl({"radio", "packet", "--version", "2016", "--id", "1", "--vx", "511", "--vy", "-511", "--r",
                               "0"},
                              dir.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -91,7 +73,7 @@ TEST(PwctlRadio, WithoutASettingsFileItSaysDefaultsAreUsed)
     QTemporaryDir dir; // no pitchwright_conf.json here
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
-    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
+    const ProgramRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
                               sim.devicePattern()},
                              dir.path());
     EXPECT_EQ(r.code, 1) << r.err.toStdString(); // nobody answered
@@ -104,7 +86,7 @@ TEST(PwctlRadio, WithoutASettingsFileItSaysDefaultsAreUsed)
 TEST(PwctlRadio, AFailedOpenSaysWhy)
 {
     QTemporaryDir dir;
-    const PwctlRun missing = pwctl({"radio", "search", "--port", "3", "--freq", "3", "--device", dir.path() + "/tty%1"},
+    const ProgramRun missing = pwctl({"radio", "search", "--port", "3", "--freq", "3", "--device", dir.path() + "/tty%1"},
                                    dir.path());
     EXPECT_EQ(missing.code, 5);
     EXPECT_TRUE(missing.err.contains(dir.path() + "/tty3: No such file or directory")) << missing.err.toStdString();
@@ -137,7 +119,7 @@ TEST(PwctlRadio, SearchListsTheSimulatedRobots)
         QTemporaryDir dir;
         RadioSimProcess sim(dir.path(), 1, QStringList{"--robots", "5:160:0,2:150:3"} + extra);
         ASSERT_TRUE(sim.start());
-        const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
+        const ProgramRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
                                   sim.devicePattern(), "--version", "2016"},
                                  dir.path());
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -149,13 +131,13 @@ TEST(PwctlRadio, SearchListsTheSimulatedRobots)
 TEST(PwctlRadio, SearchReportsAMissingTransmitterAndSilence)
 {
     QTemporaryDir dir;
-    const PwctlRun missing =
+    const ProgramRun missing =
         pwctl({"radio", "search", "--port", "1", "--freq", "3", "--device", dir.path() + "/none%1"}, dir.path());
     EXPECT_EQ(missing.code, 5);
 
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
-    const PwctlRun silent = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
+    const ProgramRun silent = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
                               sim.devicePattern(), "--version", "2016"},
                              dir.path());
     EXPECT_EQ(silent.code, 1);
@@ -167,7 +149,7 @@ TEST(PwctlRadio, DriveSendsCommandsThenStops)
     QTemporaryDir dir;
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
-    const PwctlRun r = pwctl({"radio", "drive", "--port", "1", "--freq", "2", "--id", "4", "--vx", "50", "--vy", "0",
+    const ProgramRun r = pwctl({"radio", "drive", "--port", "1", "--freq", "2", "--id", "4", "--vx", "50", "--vy", "0",
                          "--r", "0", "--seconds", "1", "--device", sim.devicePattern(), "--version", "2016"},
                         dir.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -196,12 +178,12 @@ TEST(PwctlRadio, SearchTakesTheTransmitterSettingsFromTheConfigFile)
                      .toUtf8());
     config.close();
 
-    const PwctlRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--config", configPath},
+    const ProgramRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--config", configPath},
                              dir.filePath("elsewhere"));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "robot 5 a=160 b=0 battery=15.816V\n");
 
-    const PwctlRun missing = pwctl({"radio", "drive", "--port", "1", "--freq", "3", "--id", "5", "--vx", "0", "--vy",
+    const ProgramRun missing = pwctl({"radio", "drive", "--port", "1", "--freq", "3", "--id", "5", "--vx", "0", "--vy",
                                     "0", "--r", "0", "--seconds", "1", "--config", dir.filePath("none.json")},
                                    dir.path());
     EXPECT_EQ(missing.code, 3);

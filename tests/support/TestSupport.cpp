@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 ScopedWorkDir::ScopedWorkDir() : m_oldDir(QDir::currentPath())
@@ -48,4 +50,43 @@ QString builtProgram(const QString& name)
     QByteArray dir = qgetenv("PW_BIN_DIR");
     if (dir.isEmpty()) dir = QByteArray(PW_BINARY_DIR_FALLBACK) + "/bin";
     return QString::fromLocal8Bit(dir) + "/" + name;
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workDir, int timeoutMs)
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+bool copyWorkingFolderTemplate(const QString& dir)
+{
+    const ProgramRun cp = runProgram("cp", {"-R", PW_SOURCE_DIR "/scripts/workdir-template/.", dir}, dir, 60000);
+    if (cp.code != 0) return false;
+    for (const char* colour : {"yellow", "blue"}) {
+        const QString name = QStringLiteral("/Config_%1.lua").arg(colour);
+        if (!QFile::copy(dir + "/Template" + name, dir + "/Team/lua_scripts" + name)) return false;
+    }
+    return true;
+}
+
+void setStartDetectCount(const QString& dir, int count)
+{
+    QFile f(dir + "/pitchwright_conf.json");
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    text.replace(QRegularExpression("\"start_detect_cnt\"\\s*:\\s*\\d+"),
+                 QStringLiteral("\"start_detect_cnt\": %1").arg(count));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -28,3 +29,20 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 
 // Absolute path of a built program (tools, peers) in the build's bin folder.
 QString builtProgram(const QString& name);
+
+// What a program run by runProgram did; code -1 when it did not end in time.
+struct ProgramRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+// Runs program with args in workDir and collects its exit code and output.
+ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workDir,
+                      int timeoutMs = 30000);
+
+// The console's working-folder template (scripts/workdir-template) copied
+// into dir, each colour's team configuration script made from its template,
+// as scripts/make-workdir.sh does - in one go, which is much faster.
+bool copyWorkingFolderTemplate(const QString& dir);
+// Sets monitor.start_detect_cnt in dir's pitchwright_conf.json.
+void setStartDetectCount(const QString& dir, int count);
