@@ -4,6 +4,8 @@
 set -euo pipefail
 
 # xdotool drives the console on a virtual display for screenshots by hand.
+# clang and its runtime libraries build the fuzz harnesses with libFuzzer and
+# the sanitizer build (./test.sh --sanitize).
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
@@ -13,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils imagemagick xdotool fonts-dejavu-core fonts-wqy-microhei
   socat iproute2 util-linux procps
+  clang libclang-rt-14-dev
 )
 
 missing=()

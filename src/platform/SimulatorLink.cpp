@@ -307,15 +307,20 @@ int SimulatorLink::waitForReply(int timeoutMs, QString* errors)
     std::vector<char> buffer(kBufferSize);
     const qint64 n = m_control->receive(buffer.data(), kBufferSize);
     if (n < 0 || n > kBufferSize) return -1;
+    return readReply(buffer.data(), int(n), errors);
+}
+
+int SimulatorLink::readReply(const char* data, int size, QString* errors)
+{
     sslsim::SimulatorResponse response;
     // Protobuf keeps what it does not know as unknown fields, so random bytes
     // often "parse": only a reply made of SimulatorResponse fields is one.
-    bool known = response.ParseFromArray(buffer.data(), int(n)) && response.unknown_fields().empty();
+    bool known = response.ParseFromArray(data, size) && response.unknown_fields().empty();
     for (const auto& e : response.errors()) known = known && e.unknown_fields().empty();
     if (!known) {
-        PW_LOG(LOG_WARN, "WARN SimulatorLink::waitForReply():", "%lld bytes on the control port are no simulator response\n",
-               static_cast<long long>(n));
-        if (errors) *errors = QStringLiteral("the reply (%1 bytes) is not a simulator response").arg(n);
+        PW_LOG(LOG_WARN, "WARN SimulatorLink::waitForReply():", "%d bytes on the control port are no simulator response\n",
+               size);
+        if (errors) *errors = QStringLiteral("the reply (%1 bytes) is not a simulator response").arg(size);
         return -2;
     }
     if (response.errors_size() == 0) return 1;

@@ -112,6 +112,8 @@ public:
     // (text in *errors), -1 when nothing answered, -2 for a datagram that is
     // not a SimulatorResponse (what it was in *errors).
     int waitForReply(int timeoutMs, QString* errors = nullptr);
+    // The same verdict for one reply datagram already received.
+    static int readReply(const char* data, int size, QString* errors = nullptr);
 
     // Conversions between the merged SSL frame and the record/command frame.
     static void recordFromMerged(const VisionMessage& merged, SimulatorStateRecord* record);
