@@ -48,11 +48,11 @@ cmake --build "$SANITIZE_BUILD_DIR" --parallel "$(nproc)" --target $(printf 'fuz
 export ASAN_OPTIONS=detect_leaks=1
 
 run_one() {
-  local name=$1 work="$SANITIZE_BUILD_DIR/fuzz/$1"
+  local name=$1 work="$PWD/$SANITIZE_BUILD_DIR/fuzz/$1"
   mkdir -p "$work/corpus"
   if "$SANITIZE_BUILD_DIR/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
        -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
-       -artifact_prefix="$work/" "$work/corpus" "tests/fuzz/corpus/$name" >"$work/run.log" 2>&1; then
+       -artifact_prefix="$work/" "$work/corpus" "$PWD/tests/fuzz/corpus/$name" >"$work/run.log" 2>&1; then
     echo "fuzz $name: $(grep -Eo '#[0-9]+' "$work/run.log" | tail -1 | tr -d '#') runs, no finding"
   else
     echo "fuzz $name: FINDING (log: $work/run.log)"

@@ -34,9 +34,15 @@ bool isNameStart(QChar c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
+// Lua's digits are ASCII only; QChar::isDigit() also says yes to the digits of
+// other scripts, which are no part of a number or a name.
+bool isDigit(QChar c)
+{
+    return c >= '0' && c <= '9';
+}
 bool isNameChar(QChar c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9');
+    return isNameStart(c) || isDigit(c);
 }
 
 // Lua 5.1 lexical rules, as far as a table of strings needs them.
@@ -150,7 +156,7 @@ private:
             t.kind = Kind::Punct;
             t.value = c;
             ++m_i;
-        } else if (c.isDigit() || (c == '.' && at(m_i + 1).isDigit())) {
+        } else if (isDigit(c) || (c == '.' && isDigit(at(m_i + 1)))) {
             t.kind = Kind::Other;
             while (isNameChar(at(m_i)) || at(m_i) == '.') ++m_i;
             t.value = m_s.mid(t.start, m_i - t.start);
@@ -180,9 +186,9 @@ private:
                 continue;
             }
             const QChar e = at(++m_i);
-            if (e.isDigit()) {
+            if (isDigit(e)) {
                 int code = 0;
-                for (int k = 0; k < 3 && at(m_i).isDigit(); ++k) code = code * 10 + at(m_i++).digitValue();
+                for (int k = 0; k < 3 && isDigit(at(m_i)); ++k) code = code * 10 + at(m_i++).digitValue();
                 if (code > 255) break;
                 t.value += QChar(code);
                 continue;

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             qint64 payloadBytes = 0;
             reader.scan([&](const SslLog::Record& record, const QByteArray& payload) {
                 FUZZ_CHECK(record.size >= 0 && record.size <= SslLog::kMaxPayload);
-                FUZZ_CHECK(payload.size() == record.size);
+                // Types beyond the 32 a scan can ask for come without payload.
+                FUZZ_CHECK(payload.size() == (SslLogReader::typeBit(record.type) ? record.size : 0));
                 payloadBytes += payload.size();
             }, ~0u);
             FUZZ_CHECK(reader.soundBytes() >= 0);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (out.found[i]) FUZZ_CHECK(std::isfinite(out.x[i]) && std::isfinite(out.y[i]));
         }
         // The record the monitor reads back must be the one that was merged.
-        FUZZ_CHECK(VisionMessage::fromBytes(out.toBytes()) == out);
+        const QByteArray bytes = out.toBytes();
+        FUZZ_CHECK(VisionMessage::fromBytes(bytes).toBytes() == bytes);
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "CommInterface/VisionMessage.h"
 #include "FuzzInput.h"
 
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -11,11 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool whole = VisionMessage::readFrom(reinterpret_cast<const char*>(data), qint64(size), &message);
     FUZZ_CHECK(whole == (size >= size_t(VisionMessage::kSize)));
     (void)message.debugLine();
-    // Whatever was read writes back byte for byte (the recorder relies on it).
+    // Whatever was read writes back byte for byte (the recorder relies on
+    // it), except the three bytes after the one-byte ball flag, which carry
+    // nothing and are written as zeros.
     if (whole) {
-        const QByteArray back = message.toBytes();
-        FUZZ_CHECK(back.size() == VisionMessage::kSize);
-        FUZZ_CHECK(std::memcmp(back.constData(), data, VisionMessage::kSize) == 0);
+        QByteArray expected(reinterpret_cast<const char*>(data), VisionMessage::kSize);
+        for (int i = VisionMessage::kBallFoundOffset + 1; i < VisionMessage::kBallXOffset; ++i) expected[i] = 0;
+        FUZZ_CHECK(message.toBytes() == expected);
     }
     return 0;
 }

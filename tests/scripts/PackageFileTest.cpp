@@ -86,6 +86,10 @@ TEST(PackageFile, NamesWhatItDoesNotUnderstandAndReadsTheRest)
         {"no table at all", "return {}\n", {}, "gOppoConfig"},
         {"a NUL byte", QByteArray("gOppoConfig = {KickOff = {\"k\"}}\n\0junk", 38), k, "NUL"},
         {"bytes that are no text", "--caf\xC3\ngOppoConfig = {KickOff = {\"k\"}}", k, "UTF-8"},
+        // Digits of other scripts are no Lua number (once read as one that never ends).
+        {"an Arabic-Indic digit in a list", "gOppoConfig = {\n BackDef = {\"a\", \xD9\xA3},\n KickOff = {\"k\"}\n}", k,
+         "line 2"},
+        {"a full-width digit after the table", "gOppoConfig = {KickOff = {\"k\"}}\n\xEF\xBC\x91\n", k, "line 2"},
     };
     for (const Case& c : cases) {
         const PackageFile file = PackageFile::parse(c.text);
