@@ -39,5 +39,5 @@ scripts/in-netns.sh ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel
 
 if [ $# -eq 0 ]; then
   echo "Fuzz smoke run (${PW_FUZZ_SMOKE_SECONDS:-3} s per harness):"
-  scripts/fuzz.sh --seconds "${PW_FUZZ_SMOKE_SECONDS:-3}" --jobs "$(nproc)"
+  scripts/fuzz.sh --seconds "${PW_FUZZ_SMOKE_SECONDS:-3}" --jobs "$(nproc)" --seed 1
 fi
