@@ -10,6 +10,7 @@
 #include "field/GuiDebugDatagram.h"
 #include "field/MonitorView.h"
 #include "field/VisionMonitor.h"
+#include "match/MatchClock.h"
 #include "match/ProgramNames.h"
 #include "match/RefereeTransfer.h"
 #include "match/StatusReceiveThread.h"
@@ -92,8 +93,9 @@ void defaultWait(int ms)
 
 } // namespace
 
-CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hooks, Client* client)
-    : QWidget(parent), m_hooks(std::move(hooks)), m_client(client ? client : Client::instance())
+CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hooks, Client* client, MatchClock* clock)
+    : QWidget(parent), m_hooks(std::move(hooks)), m_client(client ? client : Client::instance()),
+      m_clock(clock ? clock : new SystemMatchClock(this))
 {
     setObjectName(QStringLiteral("CompetionRefereePage"));
     if (!m_hooks.confirm)
@@ -134,24 +136,11 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     initGuiDebugUDP();
     connectButtons();
 
-    m_matchTimer = new QTimer(this);
-    m_matchTimer->setObjectName(QStringLiteral("matchTimer"));
-    m_matchTimer->setInterval(1000);
-    connect(m_matchTimer, &QTimer::timeout, this, &CompetionRefereePage::onMatchTimeOut);
-    m_yPauseTimer = new QTimer(this);
-    m_yPauseTimer->setInterval(1000);
-    connect(m_yPauseTimer, &QTimer::timeout, this, &CompetionRefereePage::onyPauseTimeOut);
-    m_bPauseTimer = new QTimer(this);
-    m_bPauseTimer->setInterval(1000);
-    connect(m_bPauseTimer, &QTimer::timeout, this, &CompetionRefereePage::onbPauseTimeOut);
-    m_startBallTimer = new QTimer(this);
-    m_startBallTimer->setObjectName(QStringLiteral("startBallTimer"));
-    connect(m_startBallTimer, &QTimer::timeout, this, &CompetionRefereePage::onStartBallTimeOut);
-    m_readyToKickTimer = new QTimer(this);
-    m_readyToKickTimer->setObjectName(QStringLiteral("readyToKickTimer"));
-    m_readyToKickTimer->setSingleShot(true);
-    m_readyToKickTimer->setInterval(3000);
-    connect(m_readyToKickTimer, &QTimer::timeout, this, &CompetionRefereePage::readyToKick);
+    m_state = new MatchState(m_clock, this);
+    m_state->setTimesSource([] { return Config::instance()->competitionTimes(); });
+    m_state->setCommandSink([this](int selector, quint32* counter) { return sendDecision(selector, counter); });
+    connect(m_state, &MatchState::changed, this, &CompetionRefereePage::render);
+    connect(m_state, &MatchState::placementChanged, this, &CompetionRefereePage::showPlacement);
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setSingleShot(true);
     connect(m_monitorTimer, &QTimer::timeout, this, &CompetionRefereePage::onMonitor1sTimerout);
@@ -168,6 +157,12 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
             &CompetionRefereePage::onTrainXBoxChanged);
     connect(trainYPosDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &CompetionRefereePage::onTrainYBoxChanged);
+    for (QDoubleSpinBox* b : {yellowBallXDoubleSpinBox, yellowBallYDoubleSpinBox, blueBallXDoubleSpinBox,
+                              blueBallYDoubleSpinBox})
+        connect(b, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
+            m_state->setPlacement(YELLOW, QPointF(yellowBallXDoubleSpinBox->value(), yellowBallYDoubleSpinBox->value()));
+            m_state->setPlacement(BLUE, QPointF(blueBallXDoubleSpinBox->value(), blueBallYDoubleSpinBox->value()));
+        });
 
     // Every SSL-Vision packet and every decision sent also goes into the
     // official log while one is being recorded.
@@ -727,9 +722,9 @@ void CompetionRefereePage::setModeType(const QString& mode)
 
 void CompetionRefereePage::setModeType(ModeType mode)
 {
-    m_mode = mode;
     Config* cfg = Config::instance();
     QFont exitFont(QStringLiteral("Microsoft YaHei"));
+    uncheckObstacles();
     if (mode == GAME) {
         yellowPileBox->hide();
         bluePileBox->hide();
@@ -738,18 +733,12 @@ void CompetionRefereePage::setModeType(ModeType mode)
         exitPB->setText(tr("Exit"));
         exitFont.setPointSize(18);
         exitPB->setFont(exitFont);
-        setStageButtonsEnabled(false);
-        // The clock can only be run from a stage button; the first half opens it.
-        firstHalfBtn->setEnabled(true);
-        stopControlBtn->setEnabled(true);
-        setTeamButtonsEnabled(false);
-        resetState();
+        m_state->setMode(GAME, QString(), cfg->matchSetup().teams);
         return;
     }
 
     m_stack->setCurrentIndex(1);
     const TestScriptSlot& slot = cfg->testScriptSlot();
-    m_trainKind = slot.play;
     strategyTypeLB->setText(slot.play);
     scriptNameLB->setText(slot.bashName);
     modTimeLB->setText(slot.modifyTime);
@@ -782,43 +771,26 @@ void CompetionRefereePage::setModeType(ModeType mode)
     exitPB->setText(tr("Back to Script \n Config"));
     exitFont.setPointSize(10);
     exitPB->setFont(exitFont);
-    sendCommand(1);
-    trainStartBtn->setEnabled(true);
-    trainStopBtn->setEnabled(false);
-    resetState();
-}
-
-void CompetionRefereePage::resetState()
-{
-    const CompetitionTimes& times = Config::instance()->competitionTimes();
-    for (QLabel* l : {yellowScoreLB, blueScoreLB, yRedcardNumLB, yYellowcardNumLB, bRedcardNumLB, bYellowcardNumLB})
-        l->setText(QStringLiteral("0"));
-    m_yPauseSec = m_bPauseSec = int(times.timeoutTime);
-    m_yTimeouts = m_bTimeouts = times.timeoutCount;
-    for (QGroupBox* box : {yellowPileBox, bluePileBox})
-        for (QPushButton* b : box->findChildren<QPushButton*>()) b->setChecked(false);
-    m_remain = 0;
-    showRemainTime();
-    // A new match has not been started yet: its first Stop offers only the
-    // kick-off and card buttons, and no pause of the last match carries over.
-    m_started = m_forceStarted = m_halted = false;
-    m_yPauseTimer->stop();
-    m_bPauseTimer->stop();
-    m_yPause = m_bPause = false;
+    m_state->setMode(TRAIN, slot.play, team);
 }
 
 void CompetionRefereePage::resetMatchDisplays()
 {
-    resetState();
+    uncheckObstacles();
+    m_state->reset();
+}
+
+void CompetionRefereePage::uncheckObstacles()
+{
+    for (QGroupBox* box : {yellowPileBox, bluePileBox})
+        for (QPushButton* b : box->findChildren<QPushButton*>()) b->setChecked(false);
 }
 
 void CompetionRefereePage::enterMatch()
 {
     Config* cfg = Config::instance();
     if (!cfg->monitor().onlyForReferee && !cfg->engineRunning()) return;
-    m_chosenTeam = cfg->matchSetup().teams;
-    if (m_mode == TRAIN && (m_trainKind == QLatin1String("KickOff") || m_trainKind == QLatin1String("PenaltyKick")))
-        m_startBallTimer->start(5000);
+    m_state->enterMatch(cfg->matchSetup().teams);
     const bool simu = cfg->environment() == SIMU;
     if (m_client->doVisionConnenct(simu)) {
         m_monitorActive = true;
@@ -836,7 +808,8 @@ void CompetionRefereePage::removeUnusedRobots()
 {
     Config* cfg = Config::instance();
     for (int team = 0; team < 2; ++team) {
-        if (m_chosenTeam != 3 && m_chosenTeam != team + 1) continue;
+        const int chosen = m_state->data().chosenTeam;
+        if (chosen != 3 && chosen != team + 1) continue;
         const TeamConfig* tc = cfg->teamConfig(team);
         for (int n = 1; n <= 6; ++n) {
             if (tc && tc->players().count(n)) continue;
@@ -852,13 +825,7 @@ void CompetionRefereePage::stopCompetition()
     cfg->setEngineRunning(false);
     m_hooks.closeProgram(ProgramNames::engineImage());
     m_hooks.closeProgram(ProgramNames::simulatorImage());
-    sendCommand(49);
-    m_startBallTimer->stop();
-    m_readyToKickTimer->stop();
-    setControlButtonsEnabled(false);
-    setTeamButtonsEnabled(false);
-    setStageButtonsEnabled(false);
-    scoreGB->setEnabled(false);
+    m_state->endMatch();
     m_hooks.wait(200);
     m_monitor->clearZoo();
     m_monitorActive = false;
@@ -877,12 +844,8 @@ void CompetionRefereePage::stopCompetition()
     while (!m_logThread->wait(100)) qDebug() << "wait for finish";
     logTable->setRowCount(0);
     m_infoThread->wait();
-    m_matchTimer->stop();
-    m_clockRunning = false;
-    matchRemainTimeLB->setText(QStringLiteral("0:0"));
     msecLB->setText(QStringLiteral("00"));
     msecLB->hide();
-    m_chosenTeam = 3;
 }
 
 void CompetionRefereePage::onExitPress()
@@ -894,9 +857,15 @@ void CompetionRefereePage::onExitPress()
     emit backToScriptPage();
 }
 
-// ---------------------------------------------------------------- commands
+// ---------------------------------------------------------------- the match
 
 bool CompetionRefereePage::sendCommand(int selector)
+{
+    quint32 counter = 0;
+    return sendDecision(selector, &counter);
+}
+
+bool CompetionRefereePage::sendDecision(int selector, quint32* counter)
 {
     Config* cfg = Config::instance();
     RefereeChannel ch;
@@ -905,9 +874,10 @@ bool CompetionRefereePage::sendCommand(int selector)
     ch.multicastInterface = cfg->visionCommunication().multicastInterface;
     m_sender.setChannel(ch);
     m_sender.setEnvironment(cfg->matchSetup().envir);
-    m_sender.setMsMode(m_msMode);
+    m_sender.setMsMode(m_state->data().msMode);
 
-    auto team = [&](int i, QLabel* red, QLabel* yellow) {
+    const MatchState::Data& d = m_state->data();
+    auto team = [&](int i) {
         RefereeTeamValues v;
         if (const TeamConfig* tc = cfg->teamConfig(i)) {
             v.name = tc->name();
@@ -915,269 +885,97 @@ bool CompetionRefereePage::sendCommand(int selector)
         } else {
             v.name = i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue");
         }
-        v.redCards = red->text().toUInt();
-        v.yellowCards = yellow->text().toUInt();
+        v.redCards = quint32(d.redCards[i]);
+        v.yellowCards = quint32(d.yellowCards[i]);
         return v;
     };
-    QPointF place;
-    if (m_mode == TRAIN) place = QPointF(trainXPosDoubleSpinBox->value(), trainYPosDoubleSpinBox->value());
-    else if (selector == 17) place = QPointF(yellowBallXDoubleSpinBox->value(), yellowBallYDoubleSpinBox->value());
-    else if (selector == 27) place = QPointF(blueBallXDoubleSpinBox->value(), blueBallYDoubleSpinBox->value());
-
-    const bool ok = m_sender.sendCommand(selector, team(0, yRedcardNumLB, yYellowcardNumLB),
-                                         team(1, bRedcardNumLB, bYellowcardNumLB), place);
-    if (!ok) return false;
-
-    const SSL_Referee& msg = m_sender.lastMessage();
-    const int cmd = msg.has_command() ? int(msg.command()) : -1;
-    if (cmd == SSL_Referee::HALT || cmd == SSL_Referee::TIMEOUT_YELLOW || cmd == SSL_Referee::TIMEOUT_BLUE ||
-        msg.stage() == SSL_Referee::POST_GAME) {
-        showRemainTime();
-        m_matchTimer->stop();
-    } else if (m_clockRunning && m_remain >= 0) {
-        m_matchTimer->start(1000);
-    }
-    return true;
+    const bool ok = m_sender.sendCommand(selector, team(0), team(1), m_state->placementFor(selector));
+    *counter = m_sender.lastMessage().command_counter();
+    return ok;
 }
 
-void CompetionRefereePage::setTeamButtonsEnabled(bool on)
+void CompetionRefereePage::render()
 {
-    for (QGroupBox* gb : {yellowControlGB, blueControlGB}) {
-        gb->setEnabled(true);
-        for (QPushButton* b : gb->findChildren<QPushButton*>()) b->setEnabled(on);
-    }
+    const MatchState& s = *m_state;
+    const MatchState::Data& d = s.data();
+    stopControlBtn->setEnabled(s.allowed(MatchState::StopControl));
+    startControlBtn->setEnabled(s.allowed(MatchState::StartControl));
+    forceStartControlBtn->setEnabled(s.allowed(MatchState::ForceStartControl));
+    haltControlBtn->setEnabled(s.allowed(MatchState::HaltControl));
+
+    const std::pair<QPushButton*, MatchState::TeamCommand> yellow[] = {
+        {yellowKickOffBtn, MatchState::KickOff},   {yellowPenaltyBtn, MatchState::Penalty},
+        {yellowDirectBtn, MatchState::Direct},     {yellowIndirectBtn, MatchState::Indirect},
+        {yellowRedcardBtn, MatchState::Redcard},   {yellowYellowcardBtn, MatchState::Yellowcard},
+        {yellowPlaceBtn, MatchState::Place}};
+    const std::pair<QPushButton*, MatchState::TeamCommand> blue[] = {
+        {blueKickOffBtn, MatchState::KickOff},   {bluePenaltyBtn, MatchState::Penalty},
+        {blueDirectBtn, MatchState::Direct},     {blueIndirectBtn, MatchState::Indirect},
+        {blueRedcardBtn, MatchState::Redcard},   {blueYellowcardBtn, MatchState::Yellowcard},
+        {bluePlaceBtn, MatchState::Place}};
+    for (const auto& b : yellow) b.first->setEnabled(s.allowed(YELLOW, b.second));
+    for (const auto& b : blue) b.first->setEnabled(s.allowed(BLUE, b.second));
+    scoreGB->setEnabled(s.scoreAllowed());
+
+    const std::pair<QPushButton*, MatchState::Stage> stages[] = {
+        {firstHalfBtn, MatchState::FirstHalf},   {halfBreakBtn, MatchState::HalfBreak},
+        {secondHalfBtn, MatchState::SecondHalf}, {overtime1Btn, MatchState::OverTime1},
+        {overtime2Btn, MatchState::OverTime2},   {penaltyShootBtn, MatchState::PenaltyShoot},
+        {overBtn, MatchState::Over}};
+    for (const auto& b : stages) b.first->setEnabled(s.stageAllowed(b.second));
+    trainStartBtn->setEnabled(s.trainStartAllowed());
+    trainStopBtn->setEnabled(s.trainStopAllowed());
+
+    static const char* const kStageTexts[] = {QT_TR_NOOP("Before Start"), QT_TR_NOOP("1st half"),
+                                              QT_TR_NOOP("half break"),   QT_TR_NOOP("2nd half"),
+                                              QT_TR_NOOP("overtime1"),    QT_TR_NOOP("overtime2"),
+                                              QT_TR_NOOP("penalty"),      QT_TR_NOOP("over")};
+    statusLB->setText(tr(kStageTexts[d.stage]));
+    matchRemainTimeLB->setText(QStringLiteral("%1:%2").arg(d.remaining / 60).arg(d.remaining % 60));
+    yellowScoreLB->setText(QString::number(d.score[YELLOW]));
+    blueScoreLB->setText(QString::number(d.score[BLUE]));
+    yRedcardNumLB->setText(QString::number(d.redCards[YELLOW]));
+    yYellowcardNumLB->setText(QString::number(d.yellowCards[YELLOW]));
+    bRedcardNumLB->setText(QString::number(d.redCards[BLUE]));
+    bYellowcardNumLB->setText(QString::number(d.yellowCards[BLUE]));
+    masterRB->setEnabled(d.msMode);
+    slaveRB->setEnabled(d.msMode);
 }
 
-void CompetionRefereePage::setControlButtonsEnabled(bool on)
-{
-    for (QPushButton* b : m_controlButtons) b->setEnabled(on);
-}
-
-void CompetionRefereePage::setStageButtonsEnabled(bool on)
-{
-    for (QPushButton* b : m_stageButtons) b->setEnabled(on);
-}
-
-void CompetionRefereePage::onStartPress()
-{
-    m_started = true;
-    setTeamButtonsEnabled(false);
-    scoreGB->setEnabled(false);
-    setControlButtonsEnabled(false);
-    haltControlBtn->setEnabled(true);
-    stopControlBtn->setEnabled(true);
-    sendCommand(0);
-}
-
-void CompetionRefereePage::onForceStartPress()
-{
-    m_forceStarted = true;
-    setTeamButtonsEnabled(false);
-    scoreGB->setEnabled(false);
-    setControlButtonsEnabled(false);
-    haltControlBtn->setEnabled(true);
-    stopControlBtn->setEnabled(true);
-    sendCommand(2);
-}
-
-void CompetionRefereePage::onHaltPress()
-{
-    m_yPauseTimer->stop();
-    m_bPauseTimer->stop();
-    m_yPause = m_bPause = false; // a stopped pause timer would otherwise hold the clock forever
-    m_halted = true;
-    setTeamButtonsEnabled(false);
-    scoreGB->setEnabled(false);
-    setControlButtonsEnabled(false);
-    stopControlBtn->setEnabled(true);
-    sendCommand(3);
-}
-
-void CompetionRefereePage::onStopPress()
-{
-    m_yPauseTimer->stop();
-    m_bPauseTimer->stop();
-    m_yPause = m_bPause = false;
-    const bool yellowAllowed = m_msMode || m_chosenTeam != 2;
-    const bool blueAllowed = m_msMode || m_chosenTeam != 1;
-    setControlButtonsEnabled(false);
-    haltControlBtn->setEnabled(true);
-    forceStartControlBtn->setEnabled(true);
-    setTeamButtonsEnabled(false);
-    if (m_started || m_forceStarted) {
-        for (QPushButton* b : yellowControlGB->findChildren<QPushButton*>()) b->setEnabled(yellowAllowed);
-        for (QPushButton* b : blueControlGB->findChildren<QPushButton*>()) b->setEnabled(blueAllowed);
-        scoreGB->setEnabled(true);
-    } else {
-        stopControlBtn->setEnabled(true);
-        for (QPushButton* b : {yellowKickOffBtn, yellowRedcardBtn, yellowYellowcardBtn}) b->setEnabled(yellowAllowed);
-        for (QPushButton* b : {blueKickOffBtn, blueRedcardBtn, blueYellowcardBtn}) b->setEnabled(blueAllowed);
-        scoreGB->setEnabled(false);
-    }
-    sendCommand(1);
-}
-
-void CompetionRefereePage::teamKick(bool yellow, int yellowSelector, int blueSelector, bool forceStartToo)
-{
-    setTeamButtonsEnabled(false);
-    scoreGB->setEnabled(false);
-    setControlButtonsEnabled(false);
-    haltControlBtn->setEnabled(true);
-    stopControlBtn->setEnabled(true);
-    startControlBtn->setEnabled(true);
-    if (forceStartToo) forceStartControlBtn->setEnabled(true);
-    sendCommand(yellow ? yellowSelector : blueSelector);
-}
-
-void CompetionRefereePage::teamFreeKick(bool yellow, int yellowSelector, int blueSelector)
-{
-    setTeamButtonsEnabled(false);
-    scoreGB->setEnabled(false);
-    setControlButtonsEnabled(false);
-    haltControlBtn->setEnabled(true);
-    stopControlBtn->setEnabled(true);
-    sendCommand(yellow ? yellowSelector : blueSelector);
-}
-
-void CompetionRefereePage::onYKickOffPress() { teamKick(true, 10, 20, true); }
-void CompetionRefereePage::onBKickOffPress() { teamKick(false, 10, 20, true); }
-void CompetionRefereePage::onYPenaltyPress() { teamKick(true, 13, 23, false); }
-void CompetionRefereePage::onBPenaltyPress() { teamKick(false, 13, 23, false); }
-void CompetionRefereePage::onYDirectPress() { teamFreeKick(true, 11, 21); }
-void CompetionRefereePage::onBDirectPress() { teamFreeKick(false, 11, 21); }
-void CompetionRefereePage::onYIndirectPress() { teamFreeKick(true, 12, 22); }
-void CompetionRefereePage::onBIndirectPress() { teamFreeKick(false, 12, 22); }
-void CompetionRefereePage::onYPlacePress() { teamFreeKick(true, 17, 27); }
-void CompetionRefereePage::onBPlacePress() { teamFreeKick(false, 17, 27); }
-
-void CompetionRefereePage::addCard(QLabel* label)
-{
-    label->setText(QString::number(label->text().toInt() + 1));
-}
-
-void CompetionRefereePage::onYRedcardPress() { addCard(yRedcardNumLB); }
-void CompetionRefereePage::onYYellowcardPress() { addCard(yYellowcardNumLB); }
-void CompetionRefereePage::onBRedcardPress() { addCard(bRedcardNumLB); }
-void CompetionRefereePage::onBYellowcardPress() { addCard(bYellowcardNumLB); }
-
-void CompetionRefereePage::changeScore(QLabel* label, int delta, int selector)
-{
-    const int score = label->text().toInt();
-    if ((delta > 0 && score >= 100) || (delta < 0 && score <= 0)) return;
-    label->setText(QString::number(score + delta));
-    sendCommand(selector);
-}
-
-void CompetionRefereePage::onYScoreAddPress() { changeScore(yellowScoreLB, 1, 30); }
-void CompetionRefereePage::onYScoreMinusPress() { changeScore(yellowScoreLB, -1, 31); }
-void CompetionRefereePage::onBScoreAddPress() { changeScore(blueScoreLB, 1, 32); }
-void CompetionRefereePage::onBScoreMinusPress() { changeScore(blueScoreLB, -1, 33); }
-
-void CompetionRefereePage::teamPause(bool yellow)
-{
-    int& left = yellow ? m_yTimeouts : m_bTimeouts;
-    if (left <= 0 || m_yPause || m_bPause) return;
-    (yellow ? m_yPause : m_bPause) = true;
-    setTeamButtonsEnabled(false);
-    scoreGB->setEnabled(false);
-    setControlButtonsEnabled(false);
-    setControlButtonsEnabled(true);
-    --left;
-    (yellow ? m_yPauseTimer : m_bPauseTimer)->start(1000);
-    sendCommand(yellow ? 14 : 24);
-}
-
-void CompetionRefereePage::onYPausePress() { teamPause(true); }
-void CompetionRefereePage::onBPausePress() { teamPause(false); }
-
-void CompetionRefereePage::onyPauseTimeOut()
-{
-    if (--m_yPauseSec <= 0) {
-        m_yPause = false;
-        m_yPauseTimer->stop();
-    }
-}
-
-void CompetionRefereePage::onbPauseTimeOut()
-{
-    if (--m_bPauseSec <= 0) {
-        m_bPause = false;
-        m_bPauseTimer->stop();
-    }
-}
-
-// ---------------------------------------------------------------- clock
-
-void CompetionRefereePage::showRemainTime()
-{
-    matchRemainTimeLB->setText(QStringLiteral("%1:%2").arg(m_remain / 60).arg(m_remain % 60));
-}
-
-void CompetionRefereePage::startClock(qint64 seconds)
-{
-    m_remain = int(seconds);
-    showRemainTime();
-    m_matchTimer->start(1000);
-}
-
-void CompetionRefereePage::enterStage(Stage stage)
-{
-    const CompetitionTimes& t = Config::instance()->competitionTimes();
-    setStageButtonsEnabled(false);
-    switch (stage) {
-    case FirstHalf:
-    case SecondHalf:
-        statusLB->setText(stage == FirstHalf ? tr("1st half") : tr("2nd half"));
-        m_clockRunning = true;
-        startClock(t.halfTime);
-        for (QPushButton* b : {halfBreakBtn, overBtn}) b->setEnabled(true);
-        break;
-    case HalfBreak:
-        statusLB->setText(tr("half break"));
-        m_clockRunning = false;
-        startClock(t.breakTime);
-        for (QPushButton* b : {secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) b->setEnabled(true);
-        break;
-    case OverTime1:
-        statusLB->setText(tr("overtime1"));
-        m_clockRunning = true;
-        startClock(t.extraHalfTime);
-        for (QPushButton* b : {halfBreakBtn, overtime2Btn, penaltyShootBtn, overBtn}) b->setEnabled(true);
-        break;
-    case OverTime2:
-        statusLB->setText(tr("overtime2"));
-        m_clockRunning = true;
-        startClock(t.extraHalfTime);
-        for (QPushButton* b : {halfBreakBtn, penaltyShootBtn, overBtn}) b->setEnabled(true);
-        break;
-    case PenaltyShoot:
-        statusLB->setText(tr("penalty"));
-        overBtn->setEnabled(true);
-        break;
-    case Over:
-        statusLB->setText(tr("over"));
-        m_clockRunning = false;
-        showRemainTime();
-        m_matchTimer->stop();
-        for (QPushButton* b : {firstHalfBtn, penaltyShootBtn, overBtn}) b->setEnabled(true);
-        break;
-    }
-}
-
-void CompetionRefereePage::onFirstHalfPress() { enterStage(FirstHalf); }
-void CompetionRefereePage::onHalfBreakPress() { enterStage(HalfBreak); }
-void CompetionRefereePage::onSecondHalfPress() { enterStage(SecondHalf); }
-void CompetionRefereePage::onOverTime1() { enterStage(OverTime1); }
-void CompetionRefereePage::onOverTime2() { enterStage(OverTime2); }
-void CompetionRefereePage::onPenaltyShoot() { enterStage(PenaltyShoot); }
-void CompetionRefereePage::onOverPress() { enterStage(Over); }
-
-void CompetionRefereePage::onMatchTimeOut()
-{
-    if (m_yPause || m_bPause || m_remain <= 0) return;
-    --m_remain;
-    showRemainTime();
-}
+void CompetionRefereePage::onStartPress() { m_state->start(); }
+void CompetionRefereePage::onForceStartPress() { m_state->forceStart(); }
+void CompetionRefereePage::onHaltPress() { m_state->halt(); }
+void CompetionRefereePage::onStopPress() { m_state->stop(); }
+void CompetionRefereePage::onYKickOffPress() { m_state->kickOff(YELLOW); }
+void CompetionRefereePage::onBKickOffPress() { m_state->kickOff(BLUE); }
+void CompetionRefereePage::onYPenaltyPress() { m_state->penalty(YELLOW); }
+void CompetionRefereePage::onBPenaltyPress() { m_state->penalty(BLUE); }
+void CompetionRefereePage::onYDirectPress() { m_state->directFree(YELLOW); }
+void CompetionRefereePage::onBDirectPress() { m_state->directFree(BLUE); }
+void CompetionRefereePage::onYIndirectPress() { m_state->indirectFree(YELLOW); }
+void CompetionRefereePage::onBIndirectPress() { m_state->indirectFree(BLUE); }
+void CompetionRefereePage::onYPlacePress() { m_state->placeBall(YELLOW); }
+void CompetionRefereePage::onBPlacePress() { m_state->placeBall(BLUE); }
+void CompetionRefereePage::onYRedcardPress() { m_state->addCard(YELLOW, true); }
+void CompetionRefereePage::onYYellowcardPress() { m_state->addCard(YELLOW, false); }
+void CompetionRefereePage::onBRedcardPress() { m_state->addCard(BLUE, true); }
+void CompetionRefereePage::onBYellowcardPress() { m_state->addCard(BLUE, false); }
+void CompetionRefereePage::onYScoreAddPress() { m_state->addGoal(YELLOW); }
+void CompetionRefereePage::onYScoreMinusPress() { m_state->removeGoal(YELLOW); }
+void CompetionRefereePage::onBScoreAddPress() { m_state->addGoal(BLUE); }
+void CompetionRefereePage::onBScoreMinusPress() { m_state->removeGoal(BLUE); }
+void CompetionRefereePage::onYPausePress() { m_state->callTimeout(YELLOW); }
+void CompetionRefereePage::onBPausePress() { m_state->callTimeout(BLUE); }
+void CompetionRefereePage::onyPauseTimeOut() { m_state->pauseTick(YELLOW); }
+void CompetionRefereePage::onbPauseTimeOut() { m_state->pauseTick(BLUE); }
+void CompetionRefereePage::onFirstHalfPress() { m_state->enterStage(MatchState::FirstHalf); }
+void CompetionRefereePage::onHalfBreakPress() { m_state->enterStage(MatchState::HalfBreak); }
+void CompetionRefereePage::onSecondHalfPress() { m_state->enterStage(MatchState::SecondHalf); }
+void CompetionRefereePage::onOverTime1() { m_state->enterStage(MatchState::OverTime1); }
+void CompetionRefereePage::onOverTime2() { m_state->enterStage(MatchState::OverTime2); }
+void CompetionRefereePage::onPenaltyShoot() { m_state->enterStage(MatchState::PenaltyShoot); }
+void CompetionRefereePage::onOverPress() { m_state->enterStage(MatchState::Over); }
+void CompetionRefereePage::onMatchTimeOut() { m_state->matchTick(); }
 
 // ---------------------------------------------------------------- placement and training
 
@@ -1189,27 +987,25 @@ int CompetionRefereePage::sideOf(int team) const
 
 void CompetionRefereePage::onPlacePosChanged(float x, float y)
 {
-    if (m_mode == TRAIN) {
-        const int team = Config::instance()->matchSetup().teams == 2 ? 1 : 0;
-        const double sign = sideOf(team) == 1 ? -1.0 : 1.0;
-        const QSignalBlocker bx(trainXPosDoubleSpinBox), by(trainYPosDoubleSpinBox);
-        trainXPosDoubleSpinBox->setValue(sign * x);
-        trainYPosDoubleSpinBox->setValue(sign * y);
-        return;
+    m_state->placeFromMonitor(QPointF(x, y), sideOf(0), sideOf(1));
+}
+
+void CompetionRefereePage::showPlacement()
+{
+    const MatchState::Data& d = m_state->data();
+    const std::pair<QDoubleSpinBox*, double> boxes[] = {
+        {yellowBallXDoubleSpinBox, d.placement[YELLOW].x()}, {yellowBallYDoubleSpinBox, d.placement[YELLOW].y()},
+        {blueBallXDoubleSpinBox, d.placement[BLUE].x()},     {blueBallYDoubleSpinBox, d.placement[BLUE].y()},
+        {trainXPosDoubleSpinBox, d.trainPlacement.x()},      {trainYPosDoubleSpinBox, d.trainPlacement.y()}};
+    for (const auto& b : boxes) {
+        const QSignalBlocker block(b.first);
+        b.first->setValue(b.second);
     }
-    // Each team's boxes show the point in that team's own frame.
-    const bool yellowTurned = sideOf(0) == 1 || sideOf(1) == 2;
-    const double ys = yellowTurned ? -1.0 : 1.0;
-    const QSignalBlocker b1(yellowBallXDoubleSpinBox), b2(yellowBallYDoubleSpinBox), b3(blueBallXDoubleSpinBox),
-        b4(blueBallYDoubleSpinBox);
-    yellowBallXDoubleSpinBox->setValue(ys * x);
-    yellowBallYDoubleSpinBox->setValue(ys * y);
-    blueBallXDoubleSpinBox->setValue(-ys * x);
-    blueBallYDoubleSpinBox->setValue(-ys * y);
 }
 
 void CompetionRefereePage::onTrainXBoxChanged(double)
 {
+    m_state->setTrainPlacement(QPointF(trainXPosDoubleSpinBox->value(), trainYPosDoubleSpinBox->value()));
     m_monitor->setPlacePoint(float(trainXPosDoubleSpinBox->value() * 10), float(trainYPosDoubleSpinBox->value() * 10),
                              false);
 }
@@ -1219,45 +1015,10 @@ void CompetionRefereePage::onTrainYBoxChanged(double value)
     onTrainXBoxChanged(value);
 }
 
-void CompetionRefereePage::onTrainStartPress()
-{
-    const bool yellow = m_chosenTeam == 1 || (m_chosenTeam != 2 && Config::instance()->matchSetup().teams != 2);
-    if (m_trainKind == QLatin1String("KickOff")) {
-        sendCommand(yellow ? 10 : 20);
-        m_readyToKickTimer->start(3000);
-    } else if (m_trainKind == QLatin1String("PenaltyKick")) {
-        sendCommand(yellow ? 13 : 23);
-        m_readyToKickTimer->start(3000);
-    } else if (m_trainKind == QLatin1String("PlaceBall")) {
-        sendCommand(yellow ? 17 : 27);
-    } else {
-        sendCommand(yellow ? 11 : 21);
-    }
-    trainStartBtn->setEnabled(false);
-    trainStopBtn->setEnabled(true);
-}
-
-void CompetionRefereePage::onTrainStopPress()
-{
-    // A start still pending from Execute must not follow the stop.
-    m_readyToKickTimer->stop();
-    sendCommand(1);
-    trainStartBtn->setEnabled(true);
-    trainStopBtn->setEnabled(false);
-}
-
-void CompetionRefereePage::readyToKick()
-{
-    sendCommand(0);
-}
-
-void CompetionRefereePage::onStartBallTimeOut()
-{
-    if (m_chosenTeam == 1) sendCommand(10);
-    else if (m_chosenTeam == 2) sendCommand(20);
-    sendCommand(0);
-    m_startBallTimer->stop();
-}
+void CompetionRefereePage::onTrainStartPress() { m_state->trainStart(); }
+void CompetionRefereePage::onTrainStopPress() { m_state->trainStop(); }
+void CompetionRefereePage::readyToKick() { m_state->readyToKick(); }
+void CompetionRefereePage::onStartBallTimeOut() { m_state->startBallTimeOut(); }
 
 void CompetionRefereePage::onPileBtnPressed()
 {
@@ -1265,7 +1026,7 @@ void CompetionRefereePage::onPileBtnPressed()
     if (!b) return;
     const int number = b->text().toInt();
     const bool wasChecked = !b->isChecked(); // clicked arrives after the toggle
-    const int team = m_chosenTeam == 1 ? 1 : 0;
+    const int team = m_state->data().chosenTeam == 1 ? 1 : 0;
     if (m_monitor->realMode()) return;
     if (wasChecked) m_client->simRemoveOne(team, number);
     else m_client->simAddOne(team, number);
@@ -1273,15 +1034,12 @@ void CompetionRefereePage::onPileBtnPressed()
 
 void CompetionRefereePage::onBothControlcheck(bool checked)
 {
-    m_msMode = checked;
-    masterRB->setEnabled(checked);
-    slaveRB->setEnabled(checked);
-    m_msChoice = checked ? (slaveRB->isChecked() ? 2 : masterRB->isChecked() ? 1 : 0) : 0;
+    m_state->setMsMode(checked, slaveRB->isChecked() ? 2 : masterRB->isChecked() ? 1 : 0);
 }
 
 void CompetionRefereePage::onModeChanged(int id, bool checked)
 {
-    if (checked && m_msMode) m_msChoice = id;
+    if (checked) m_state->setMsChoice(id);
 }
 
 void CompetionRefereePage::onBindError()

@@ -2,6 +2,7 @@
 
 #include "app/PageInterfaces.h"
 #include "app/Types.h"
+#include "match/MatchState.h"
 #include "match/RefereeCommandSender.h"
 #include "match/SslLogRecorder.h"
 #include "match/VisionRecorder.h"
@@ -14,6 +15,7 @@
 struct VisionMessage;
 class Client;
 class LogReceiveThread;
+class MatchClock;
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -48,12 +50,15 @@ struct RefereePageHooks {
 // The page on which a match or a training run takes place: field monitor,
 // referee controls with the match clock, score and cards, recording and
 // playback of vision, the strategy engine's robot information and log.
+// The match itself is a MatchState: the page forwards every press to it and
+// shows what it reports.
 class CompetionRefereePage : public QWidget, public RefereePageInterface
 {
     Q_OBJECT
 public:
+    // clock: the match's timers (default: real ones owned by the page).
     explicit CompetionRefereePage(QWidget* parent = nullptr, RefereePageHooks hooks = RefereePageHooks(),
-                                  Client* client = nullptr);
+                                  Client* client = nullptr, MatchClock* clock = nullptr);
     ~CompetionRefereePage() override;
 
     // RefereePageInterface
@@ -68,25 +73,17 @@ public:
     bool sendCommand(int selector);
 
     // State read by tests and by the main window.
-    ModeType modeType() const { return m_mode; }
-    int chosenTeam() const { return m_chosenTeam; }
+    MatchState* state() const { return m_state; }
+    ModeType modeType() const { return m_state->data().mode; }
+    int chosenTeam() const { return m_state->data().chosenTeam; }
+    int msChoice() const { return m_state->data().msChoice; }
     bool monitorActive() const { return m_monitorActive; }
-    bool clockRunning() const { return m_clockRunning; }
-    int remainingSeconds() const { return m_remain; }
-    bool yellowPauseActive() const { return m_yPause; }
-    bool bluePauseActive() const { return m_bPause; }
-    int yellowTimeoutsLeft() const { return m_yTimeouts; }
-    int blueTimeoutsLeft() const { return m_bTimeouts; }
-    int msChoice() const { return m_msChoice; }
     bool strategyDataOn() const { return m_strategyData; }
     VisionMonitor* monitor() const { return m_monitor; }
     const VisionRecorder& recorder() const { return m_recorder; }
     // The official game log written beside the .vdata while REC runs.
     const SslLogRecorder& officialLog() const { return m_logRecorder; }
     RefereeCommandSender& sender() { return m_sender; }
-    QTimer* matchTimer() const { return m_matchTimer; }
-    QTimer* readyToKickTimer() const { return m_readyToKickTimer; }
-    QTimer* startBallTimer() const { return m_startBallTimer; }
     VisionMsgSenderThread* playbackThread() const { return m_playThread; }
 
 signals:
@@ -159,30 +156,19 @@ public slots:
     void onTrainYBoxChanged(double value);
 
 private:
-    enum Stage { FirstHalf, HalfBreak, SecondHalf, OverTime1, OverTime2, PenaltyShoot, Over };
-
     void buildUi();
     void connectButtons();
     void buildPileBox(QGroupBox* box, bool blue);
     void initMonitorUDP();
     void initGuiDebugUDP();
-    void resetState();
-    void enterStage(Stage stage);
-    void startClock(qint64 seconds);
-    void showRemainTime();
-    void setTeamButtonsEnabled(bool on);
-    void setControlButtonsEnabled(bool on);
-    void setStageButtonsEnabled(bool on);
-    void teamKick(bool yellow, int yellowSelector, int blueSelector, bool forceStartToo);
-    void teamFreeKick(bool yellow, int yellowSelector, int blueSelector);
-    void teamPause(bool yellow);
-    void addCard(QLabel* label);
-    void changeScore(QLabel* label, int delta, int selector);
+    bool sendDecision(int selector, quint32* counter);
+    void render();
+    void showPlacement();
+    void uncheckObstacles();
     void recordMessage(const VisionMessage& message, const QByteArray& bytes);
     void showRecordingError(const QString& reason);
     void followOfficialLog();
     void stopPlayback();
-    QString teamSelectorName(bool yellow) const;
     int sideOf(int team) const;
 
     RefereePageHooks m_hooks;
@@ -191,27 +177,13 @@ private:
     VisionRecorder m_recorder;
     SslLogRecorder m_logRecorder;
     QString m_logFor; // the .vdata the official log belongs to
+    MatchClock* m_clock = nullptr;
+    MatchState* m_state = nullptr;
 
     // page state
-    ModeType m_mode = GAME;
-    int m_chosenTeam = 3;
     bool m_monitorActive = false;
     bool m_playbackConnected = false;
     bool m_strategyData = false;
-    bool m_started = false;
-    bool m_forceStarted = false;
-    bool m_halted = false;
-    bool m_clockRunning = false;
-    int m_remain = 0;
-    bool m_yPause = false;
-    bool m_bPause = false;
-    int m_yPauseSec = 0;
-    int m_bPauseSec = 0;
-    int m_yTimeouts = 0;
-    int m_bTimeouts = 0;
-    bool m_msMode = false;
-    int m_msChoice = 0;
-    QString m_trainKind;
     int m_monitorCalls = 0;
     int m_debugCalls = 0;
     bool m_recordingFailed = false;
@@ -222,11 +194,6 @@ private:
     QUdpSocket* m_monitorSocket = nullptr;
     QByteArray m_monitorDatagram;
     QUdpSocket* m_debugSocket = nullptr;
-    QTimer* m_matchTimer = nullptr;
-    QTimer* m_yPauseTimer = nullptr;
-    QTimer* m_bPauseTimer = nullptr;
-    QTimer* m_startBallTimer = nullptr;
-    QTimer* m_readyToKickTimer = nullptr;
     QTimer* m_monitorTimer = nullptr;
     QTimer* m_debugTimer = nullptr;
     RobotInfoReceiveThread* m_infoThread = nullptr;

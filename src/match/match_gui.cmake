@@ -2,7 +2,7 @@
 add_library(pw_match_gui STATIC
   CompetionRefereePage.h CompetionRefereePage.cpp
   RefereeTransfer.h RefereeTransfer.cpp)
-target_link_libraries(pw_match_gui PUBLIC pw_match pw_referee pw_vision pw_field pw_platform pw_dialogs pw_widgets
+target_link_libraries(pw_match_gui PUBLIC pw_match pw_matchstate pw_referee pw_vision pw_field pw_platform pw_dialogs pw_widgets
   Qt5::Widgets Qt5::Network)
 # The transfer to a formal script goes through the script store; the page
 # shows compiled pictures.

@@ -7,6 +7,7 @@
 #include "field/VisionMonitor.h"
 #include "match/SslLogRecorder.h"
 #include "match/SslLogSummary.h"
+#include "match/MatchClock.h"
 #include "match/VdataFile.h"
 #include "match/VisionMsgSenderThread.h"
 #include "referee.pb.h"
@@ -75,7 +76,7 @@ protected:
         h.closeProgram = [this](const QString& image) { closed << image; };
         h.wait = [](int) {};
         client.reset(new Client);
-        page.reset(new CompetionRefereePage(nullptr, h, client.get()));
+        page.reset(new CompetionRefereePage(nullptr, h, client.get(), &clock));
         return page.get();
     }
 
@@ -132,6 +133,7 @@ protected:
     }
 
     ScopedWorkDir workDir; // the configuration and recordings live here
+    VirtualMatchClock clock;
     Config* cfg = nullptr;
     QUdpSocket rx;
     std::unique_ptr<Client> client;
@@ -143,80 +145,79 @@ protected:
 
 using Cmd = SSL_Referee;
 
-TEST_F(RefereePage, StopEnablesByEarlierStartChosenTeamAndMsMode)
+// The page forwards each press to the match and shows what it allows; the
+// rules themselves are the match state's (MatchStateTest).
+TEST_F(RefereePage, ButtonsShowWhatTheMatchAllows)
 {
-    struct Case {
-        const char* name;
-        int chosen;
-        bool ms;
-        const char* before; // "", "start" or "force"
+    struct Step {
+        const char* button;
+        int command;
         std::set<std::string> enabled;
         bool score;
     };
-    const std::set<std::string> yFirst = {"yellowKickOffBtn", "yellowRedcardBtn", "yellowYellowcardBtn"};
-    const std::set<std::string> bFirst = {"blueKickOffBtn", "blueRedcardBtn", "blueYellowcardBtn"};
-    const std::set<std::string> yAll = {"yellowKickOffBtn", "yellowPenaltyBtn", "yellowDirectBtn", "yellowIndirectBtn",
-                                        "yellowRedcardBtn", "yellowYellowcardBtn", "yellowPlaceBtn"};
-    std::set<std::string> bAll;
-    for (const std::string& s : yAll) bAll.insert("blue" + s.substr(6));
-    auto join = [](std::set<std::string> a, const std::set<std::string>& b) {
-        a.insert(b.begin(), b.end());
-        return a;
+    const Step steps[] = {
+        {"stopControlBtn", Cmd::STOP,
+         {"haltControlBtn", "stopControlBtn", "forceStartControlBtn", "yellowKickOffBtn", "yellowRedcardBtn",
+          "yellowYellowcardBtn"},
+         false},
+        {"yellowKickOffBtn", Cmd::PREPARE_KICKOFF_YELLOW,
+         {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"}, false},
+        {"startControlBtn", Cmd::NORMAL_START, {"haltControlBtn", "stopControlBtn"}, false},
+        {"stopControlBtn", Cmd::STOP,
+         {"haltControlBtn", "forceStartControlBtn", "yellowKickOffBtn", "yellowPenaltyBtn", "yellowDirectBtn",
+          "yellowIndirectBtn", "yellowRedcardBtn", "yellowYellowcardBtn", "yellowPlaceBtn"},
+         true},
+        {"yellowDirectBtn", Cmd::DIRECT_FREE_YELLOW, {"haltControlBtn", "stopControlBtn"}, false},
+        {"haltControlBtn", Cmd::HALT, {"stopControlBtn"}, false},
     };
-    const std::set<std::string> firstCtl = {"haltControlBtn", "stopControlBtn", "forceStartControlBtn"};
-    const std::set<std::string> laterCtl = {"haltControlBtn", "forceStartControlBtn"};
-    const Case cases[] = {
-        {"first stop, yellow", 1, false, "", join(firstCtl, yFirst), false},
-        {"first stop, blue", 2, false, "", join(firstCtl, bFirst), false},
-        {"first stop, yellow, M-S", 1, true, "", join(join(firstCtl, yFirst), bFirst), false},
-        {"after start, yellow", 1, false, "start", join(laterCtl, yAll), true},
-        {"after force start, blue", 2, false, "force", join(laterCtl, bAll), true},
-        {"after start, blue, M-S", 2, true, "start", join(join(laterCtl, yAll), bAll), true},
-        {"after start, both", 3, false, "start", join(join(laterCtl, yAll), bAll), true},
-    };
-    for (const Case& c : cases) {
-        CompetionRefereePage* p = matchPage(c.chosen);
-        w<QCheckBox>("bothControl_cb")->setChecked(c.ms);
-        if (std::string(c.before) == "start") p->onStartPress();
-        if (std::string(c.before) == "force") p->onForceStartPress();
-        received();
-        p->onStopPress();
-        EXPECT_EQ(enabledCommandButtons(), c.enabled) << c.name;
-        EXPECT_EQ(w<QGroupBox>("scoreGB")->isEnabled(), c.score) << c.name;
-        EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP}) << c.name;
-        page.reset();
+    matchPage(1);
+    for (const Step& s : steps) {
+        w(s.button)->click();
+        EXPECT_EQ(enabledCommandButtons(), s.enabled) << s.button;
+        EXPECT_EQ(w<QGroupBox>("scoreGB")->isEnabled(), s.score) << s.button;
+        EXPECT_EQ(receivedCommands(), std::vector<int>{s.command}) << s.button;
     }
 }
 
-TEST_F(RefereePage, ControlAndTeamButtons)
+TEST_F(RefereePage, StageButtonsShowTheStageAndTheClock)
 {
-    struct Case {
-        const char* name;
-        void (CompetionRefereePage::*press)();
-        int command;
-        std::set<std::string> enabled;
-    };
-    const Case cases[] = {
-        {"start", &CompetionRefereePage::onStartPress, Cmd::NORMAL_START, {"haltControlBtn", "stopControlBtn"}},
-        {"force start", &CompetionRefereePage::onForceStartPress, Cmd::FORCE_START, {"haltControlBtn", "stopControlBtn"}},
-        {"halt", &CompetionRefereePage::onHaltPress, Cmd::HALT, {"stopControlBtn"}},
-        {"yellow kickoff", &CompetionRefereePage::onYKickOffPress, Cmd::PREPARE_KICKOFF_YELLOW,
-         {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"}},
-        {"blue penalty", &CompetionRefereePage::onBPenaltyPress, Cmd::PREPARE_PENALTY_BLUE,
-         {"haltControlBtn", "stopControlBtn", "startControlBtn"}},
-        {"yellow direct", &CompetionRefereePage::onYDirectPress, Cmd::DIRECT_FREE_YELLOW, {"haltControlBtn", "stopControlBtn"}},
-        {"blue indirect", &CompetionRefereePage::onBIndirectPress, Cmd::INDIRECT_FREE_BLUE, {"haltControlBtn", "stopControlBtn"}},
-        {"blue place", &CompetionRefereePage::onBPlacePress, Cmd::BALL_PLACEMENT_BLUE, {"haltControlBtn", "stopControlBtn"}},
-    };
-    CompetionRefereePage* p = matchPage(3);
-    for (const Case& c : cases) {
-        p->onStopPress();
-        received();
-        (p->*c.press)();
-        EXPECT_EQ(enabledCommandButtons(), c.enabled) << c.name;
-        EXPECT_FALSE(w<QGroupBox>("scoreGB")->isEnabled()) << c.name;
-        EXPECT_EQ(receivedCommands(), std::vector<int>{c.command}) << c.name;
-    }
+    cfg->competitionTimes().halfTime = 62;
+    cfg->competitionTimes().breakTime = 30;
+    matchPage(3);
+    EXPECT_EQ(text("statusLB"), "Before Start");
+    EXPECT_FALSE(w("halfBreakBtn")->isEnabled());
+    w("firstHalfBtn")->click();
+    EXPECT_EQ(text("statusLB"), "1st half");
+    EXPECT_EQ(text("matchRemainTimeLB"), "1:2");
+    clock.advance(3000);
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:59");
+    EXPECT_FALSE(w("firstHalfBtn")->isEnabled());
+    w("halfBreakBtn")->click();
+    EXPECT_EQ(text("statusLB"), "half break");
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:30");
+    EXPECT_TRUE(w("secondHalfBtn")->isEnabled());
+    EXPECT_TRUE(received().empty()); // stages send nothing
+}
+
+TEST_F(RefereePage, TrainingButtonsRunTheTrainingKind)
+{
+    cfg->testScriptSlot().play = "PlaceBall";
+    cfg->matchSetup().teams = 2;
+    makePage()->setModeType(TRAIN);
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP}) << "entering train mode";
+    w<QDoubleSpinBox>("trainXPosDoubleSpinBox")->setValue(-30);
+    w<QDoubleSpinBox>("trainYPosDoubleSpinBox")->setValue(12);
+    w("trainStartBtn")->click();
+    const auto msgs = received();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].command(), Cmd::BALL_PLACEMENT_BLUE);
+    EXPECT_FLOAT_EQ(msgs[0].designated_position().x(), -30);
+    EXPECT_FLOAT_EQ(msgs[0].designated_position().y(), 12);
+    EXPECT_FALSE(w("trainStartBtn")->isEnabled());
+    w("trainStopBtn")->click();
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP});
+    EXPECT_TRUE(w("trainStartBtn")->isEnabled());
+    EXPECT_FALSE(w("trainStopBtn")->isEnabled());
 }
 
 TEST_F(RefereePage, CardsCountAndTravelWithTheNextCommand)
@@ -237,141 +238,6 @@ TEST_F(RefereePage, CardsCountAndTravelWithTheNextCommand)
     EXPECT_EQ(msgs[0].blue().yellow_cards(), 0u);
 }
 
-TEST_F(RefereePage, ScoreStaysWithinZeroAndHundred)
-{
-    CompetionRefereePage* p = matchPage(3);
-    p->onBScoreMinusPress(); // at 0: nothing
-    EXPECT_EQ(text("blueScoreLB"), "0");
-    EXPECT_TRUE(received().empty());
-
-    for (int i = 0; i < 101; ++i) p->onYScoreAddPress();
-    EXPECT_EQ(text("yellowScoreLB"), "100");
-    const auto adds = received();
-    EXPECT_EQ(adds.size(), 100u);
-    for (const SSL_Referee& m : adds) {
-        EXPECT_EQ(m.command(), Cmd::GOAL_YELLOW);
-        EXPECT_EQ(m.yellow().score(), 0u); // the configuration's score, not the label
-    }
-    p->onYScoreMinusPress();
-    EXPECT_EQ(text("yellowScoreLB"), "99");
-    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::GOAL_YELLOW});
-    p->onBScoreAddPress();
-    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::GOAL_BLUE});
-}
-
-TEST_F(RefereePage, StageTable)
-{
-    struct Step {
-        void (CompetionRefereePage::*press)();
-        const char* status;
-        bool running;
-        int remain;
-        std::set<std::string> enabled;
-    };
-    CompetionRefereePage* p = matchPage(3);
-    cfg->competitionTimes().halfTime = 600;
-    cfg->competitionTimes().breakTime = 300;
-    cfg->competitionTimes().extraHalfTime = 120;
-    const Step steps[] = {
-        {&CompetionRefereePage::onFirstHalfPress, "1st half", true, 600, {"halfBreakBtn", "overBtn"}},
-        {&CompetionRefereePage::onHalfBreakPress, "half break", false, 300,
-         {"secondHalfBtn", "overtime1Btn", "overtime2Btn", "penaltyShootBtn", "overBtn"}},
-        {&CompetionRefereePage::onSecondHalfPress, "2nd half", true, 600, {"halfBreakBtn", "overBtn"}},
-        {&CompetionRefereePage::onHalfBreakPress, "half break", false, 300,
-         {"secondHalfBtn", "overtime1Btn", "overtime2Btn", "penaltyShootBtn", "overBtn"}},
-        {&CompetionRefereePage::onOverTime1, "overtime1", true, 120,
-         {"halfBreakBtn", "overtime2Btn", "penaltyShootBtn", "overBtn"}},
-        {&CompetionRefereePage::onOverTime2, "overtime2", true, 120, {"halfBreakBtn", "penaltyShootBtn", "overBtn"}},
-        {&CompetionRefereePage::onPenaltyShoot, "penalty", true, 120, {"overBtn"}},
-        {&CompetionRefereePage::onOverPress, "over", false, 120, {"firstHalfBtn", "penaltyShootBtn", "overBtn"}},
-    };
-    EXPECT_EQ(text("statusLB"), "Before Start");
-    EXPECT_TRUE(w("firstHalfBtn")->isEnabled());
-    for (const Step& s : steps) {
-        (p->*s.press)();
-        EXPECT_EQ(text("statusLB"), s.status);
-        EXPECT_EQ(p->clockRunning(), s.running) << s.status;
-        EXPECT_EQ(p->remainingSeconds(), s.remain) << s.status;
-        std::set<std::string> on;
-        for (const char* name : {"firstHalfBtn", "halfBreakBtn", "secondHalfBtn", "overtime1Btn", "overtime2Btn",
-                                 "penaltyShootBtn", "overBtn"})
-            if (w(name)->isEnabled()) on.insert(name);
-        EXPECT_EQ(on, s.enabled) << s.status;
-    }
-    EXPECT_FALSE(p->matchTimer()->isActive()); // "over" stops the clock
-}
-
-TEST_F(RefereePage, ClockTicksAndCommandsStopOrRestartIt)
-{
-    CompetionRefereePage* p = matchPage(3);
-    cfg->competitionTimes().halfTime = 62;
-    cfg->competitionTimes().breakTime = 30;
-    p->onFirstHalfPress();
-    EXPECT_EQ(text("matchRemainTimeLB"), "1:2");
-    ASSERT_TRUE(p->matchTimer()->isActive());
-    EXPECT_EQ(p->matchTimer()->interval(), 1000);
-    for (int i = 0; i < 3; ++i) p->onMatchTimeOut();
-    EXPECT_EQ(text("matchRemainTimeLB"), "0:59");
-
-    p->onHaltPress(); // HALT stops the clock
-    EXPECT_FALSE(p->matchTimer()->isActive());
-    p->onStopPress(); // any other command restarts it while it runs
-    EXPECT_TRUE(p->matchTimer()->isActive());
-    EXPECT_EQ(p->remainingSeconds(), 59);
-
-    p->onYPausePress(); // TIMEOUT stops it, and ticks do nothing during a pause
-    EXPECT_FALSE(p->matchTimer()->isActive());
-    p->onMatchTimeOut();
-    EXPECT_EQ(p->remainingSeconds(), 59);
-    p->onStopPress();
-
-    p->onHalfBreakPress(); // the break counts, but commands do not restart it
-    EXPECT_TRUE(p->matchTimer()->isActive());
-    p->onMatchTimeOut();
-    EXPECT_EQ(text("matchRemainTimeLB"), "0:29");
-    p->onHaltPress();
-    EXPECT_FALSE(p->matchTimer()->isActive());
-    p->onStopPress();
-    p->onYKickOffPress();
-    EXPECT_FALSE(p->matchTimer()->isActive());
-
-    for (int i = 0; i < 40; ++i) p->onMatchTimeOut(); // never below zero
-    EXPECT_EQ(p->remainingSeconds(), 0);
-}
-
-TEST_F(RefereePage, PausesUseTimeoutsAndEnd)
-{
-    cfg->competitionTimes().timeoutTime = 3;
-    cfg->competitionTimes().timeoutCount = 2;
-    CompetionRefereePage* p = matchPage(3);
-    p->onYPausePress();
-    EXPECT_TRUE(p->yellowPauseActive());
-    EXPECT_EQ(p->yellowTimeoutsLeft(), 1);
-    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::TIMEOUT_YELLOW});
-    std::set<std::string> ctl = {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"};
-    EXPECT_EQ(enabledCommandButtons(), ctl);
-
-    p->onBPausePress(); // ignored while another pause runs
-    EXPECT_FALSE(p->bluePauseActive());
-    EXPECT_EQ(p->blueTimeoutsLeft(), 2);
-    EXPECT_TRUE(received().empty());
-
-    for (int i = 0; i < 3; ++i) p->onyPauseTimeOut();
-    EXPECT_FALSE(p->yellowPauseActive());
-
-    p->onBPausePress();
-    EXPECT_TRUE(p->bluePauseActive());
-    p->onStopPress(); // Stop ends the pause
-    EXPECT_FALSE(p->bluePauseActive());
-    p->onBPausePress();
-    p->onHaltPress();
-    p->onBPausePress(); // no timeouts left
-    EXPECT_EQ(p->blueTimeoutsLeft(), 0);
-    EXPECT_FALSE(p->bluePauseActive());
-    const auto cmds = receivedCommands();
-    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), int(Cmd::TIMEOUT_BLUE)), 2);
-}
-
 TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)
 {
     struct Case {
@@ -383,10 +249,7 @@ TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)
     };
     const Case cases[] = {
         {"game, yellow left", GAME, 3, 1, 2, -10, 20, 10, -20, 0, 0},
-        {"game, yellow right", GAME, 3, 2, 1, 10, -20, -10, 20, 0, 0},
-        {"game, only blue on the right", GAME, 2, -1, 2, -10, 20, 10, -20, 0, 0},
         {"train, yellow on side 1", TRAIN, 1, 1, -1, 0, 0, 0, 0, -10, 20},
-        {"train, blue on side 2", TRAIN, 2, -1, 2, 0, 0, 0, 0, 10, -20},
     };
     for (const Case& c : cases) {
         cfg->soccerZooConfig()->setTeamSide(0, c.yellowSide);
@@ -422,77 +285,6 @@ TEST_F(RefereePage, PlacementCommandCarriesTheBoxes)
     EXPECT_FALSE(msgs[1].blue().can_place_ball());
 }
 
-TEST_F(RefereePage, TrainingKinds)
-{
-    struct Case {
-        const char* kind;
-        int teams;
-        int first;
-        bool delayedStart;
-    };
-    const Case cases[] = {
-        {"KickOff", 1, Cmd::PREPARE_KICKOFF_YELLOW, true},
-        {"PenaltyKick", 1, Cmd::PREPARE_PENALTY_YELLOW, true},
-        {"PenaltyKick", 2, Cmd::PREPARE_PENALTY_BLUE, true},
-        {"PlaceBall", 2, Cmd::BALL_PLACEMENT_BLUE, false},
-        {"FrontKick", 1, Cmd::DIRECT_FREE_YELLOW, false},
-    };
-    for (const Case& c : cases) {
-        cfg->testScriptSlot().play = c.kind;
-        cfg->matchSetup().teams = c.teams;
-        CompetionRefereePage* p = makePage();
-        p->setModeType(TRAIN);
-        EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP}) << "entering train mode";
-        w<QDoubleSpinBox>("trainXPosDoubleSpinBox")->setValue(-30);
-        w<QDoubleSpinBox>("trainYPosDoubleSpinBox")->setValue(12);
-
-        p->onTrainStartPress();
-        const auto first = received();
-        ASSERT_EQ(first.size(), 1u) << c.kind; // the start, if any, comes later
-        EXPECT_EQ(int(first[0].command()), c.first) << c.kind;
-        if (c.first == Cmd::BALL_PLACEMENT_BLUE) {
-            EXPECT_FLOAT_EQ(first[0].designated_position().x(), -30);
-            EXPECT_FLOAT_EQ(first[0].designated_position().y(), 12);
-        }
-        EXPECT_FALSE(w("trainStartBtn")->isEnabled());
-        EXPECT_TRUE(w("trainStopBtn")->isEnabled());
-        EXPECT_EQ(p->readyToKickTimer()->isActive(), c.delayedStart) << c.kind;
-        if (c.delayedStart) {
-            EXPECT_EQ(p->readyToKickTimer()->interval(), 3000);
-            EXPECT_TRUE(p->readyToKickTimer()->isSingleShot());
-            p->readyToKick(); // what the timer calls when it fires
-            EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::NORMAL_START}) << c.kind;
-        }
-        p->onTrainStopPress();
-        EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP});
-        EXPECT_TRUE(w("trainStartBtn")->isEnabled());
-        page.reset();
-    }
-}
-
-TEST_F(RefereePage, TrainingStopCancelsThePendingStart)
-{
-    cfg->testScriptSlot().play = "KickOff";
-    cfg->matchSetup().teams = 2;
-    CompetionRefereePage* p = makePage();
-    p->setModeType(TRAIN);
-    p->onTrainStartPress();
-    p->onTrainStopPress();
-    EXPECT_FALSE(p->readyToKickTimer()->isActive());
-    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::PREPARE_KICKOFF_BLUE, Cmd::STOP}));
-}
-
-TEST_F(RefereePage, StartBallTimerKicksOffForTheChosenTeam)
-{
-    cfg->testScriptSlot().play = "PenaltyKick";
-    CompetionRefereePage* p = matchPage(2, TRAIN);
-    ASSERT_TRUE(p->startBallTimer()->isActive());
-    EXPECT_EQ(p->startBallTimer()->interval(), 5000);
-    p->onStartBallTimeOut();
-    EXPECT_FALSE(p->startBallTimer()->isActive());
-    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::PREPARE_KICKOFF_BLUE, Cmd::NORMAL_START}));
-}
-
 TEST_F(RefereePage, StopCompetitionEndsTheMatch)
 {
     CompetionRefereePage* p = matchPage(1);
@@ -511,34 +303,12 @@ TEST_F(RefereePage, StopCompetitionEndsTheMatch)
     EXPECT_EQ(p->chosenTeam(), 3);
     EXPECT_EQ(text("matchRemainTimeLB"), "0:0");
     EXPECT_FALSE(w<QLabel>("msecLB")->isVisibleTo(p));
-    EXPECT_FALSE(p->matchTimer()->isActive());
+    EXPECT_FALSE(clock.isActive(MatchClock::MatchTimer));
     EXPECT_FALSE(w<QToolButton>("recTB")->isChecked());
     EXPECT_FALSE(w<QToolButton>("recTB")->isVisibleTo(p));
     EXPECT_TRUE(w("playbackBtn")->isVisibleTo(p));
     EXPECT_TRUE(enabledCommandButtons().empty());
     EXPECT_FALSE(p->recorder().fileOpen());
-}
-
-TEST_F(RefereePage, NextMatchStartsWithoutTheLastMatchsStartOrPause)
-{
-    cfg->competitionTimes().timeoutTime = 30;
-    CompetionRefereePage* p = matchPage(1);
-    p->onStartPress();
-    p->onYPausePress();
-    ASSERT_TRUE(p->yellowPauseActive());
-    p->stopCompetition();
-
-    // The main window enters the page again for the next match.
-    cfg->setEngineRunning(true);
-    p->setModeType(GAME);
-    p->enterMatch();
-    received();
-    EXPECT_FALSE(p->yellowPauseActive());
-    p->onStopPress();
-    EXPECT_EQ(enabledCommandButtons(),
-              (std::set<std::string>{"haltControlBtn", "stopControlBtn", "forceStartControlBtn", "yellowKickOffBtn",
-                                     "yellowRedcardBtn", "yellowYellowcardBtn"}));
-    EXPECT_FALSE(w<QGroupBox>("scoreGB")->isEnabled());
 }
 
 TEST_F(RefereePage, ExitAsksOnlyWhileAMatchRuns)

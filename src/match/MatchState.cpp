@@ -1,0 +1,437 @@
+#include "match/MatchState.h"
+
+#include "match/MatchClock.h"
+
+namespace {
+
+constexpr quint32 bit(int n) { return 1u << n; }
+constexpr quint32 kAllTeamCommands = (1u << MatchState::TeamCommandCount) - 1;
+// The first Stop of a match offers only these to each permitted team.
+constexpr quint32 kFirstStopCommands =
+    bit(MatchState::KickOff) | bit(MatchState::Redcard) | bit(MatchState::Yellowcard);
+
+int pick(TeamColor team, int yellowSelector, int blueSelector)
+{
+    return team == YELLOW ? yellowSelector : blueSelector;
+}
+
+} // namespace
+
+MatchState::MatchState(MatchClock* clock, QObject* parent) : QObject(parent), m_clock(clock)
+{
+    connect(m_clock, &MatchClock::fired, this, &MatchState::onTimer);
+    setTimes(CompetitionTimes());
+}
+
+void MatchState::setTimes(const CompetitionTimes& times)
+{
+    m_times = [times] { return times; };
+}
+
+CompetitionTimes MatchState::times() const
+{
+    return m_times ? m_times() : CompetitionTimes();
+}
+
+bool MatchState::stopsClock(int selector)
+{
+    return selector == HaltCmd || selector == EndOfMatch || selector == YellowTimeout || selector == BlueTimeout;
+}
+
+bool MatchState::allowed(TeamColor team, TeamCommand c) const
+{
+    if (!(m_d.teamCommands[team] & bit(c))) return false;
+    // A timeout needs one left and no other timeout running.
+    if (c == Timeout) return m_d.timeoutsLeft[team] > 0 && !anyPause();
+    return true;
+}
+
+bool MatchState::send(int selector)
+{
+    m_d.placing[0] = selector == YellowPlacement;
+    m_d.placing[1] = selector == BluePlacement;
+    quint32 counter = 0;
+    const bool ok = m_sink && m_sink(selector, &counter);
+    if (!ok) return false;
+    m_d.lastSelector = selector;
+    m_d.lastCounter = counter;
+    // HALT and TIMEOUT hold the clock; any other decision restarts its
+    // second while the clock runs (the half break never restarts it).
+    if (stopsClock(selector)) m_clock->stop(MatchClock::MatchTimer);
+    else if (m_d.clockRunning && m_d.remaining >= 0) m_clock->start(MatchClock::MatchTimer, 1000);
+    return true;
+}
+
+void MatchState::onTimer(int timer)
+{
+    switch (timer) {
+    case MatchClock::MatchTimer: matchTick(); break;
+    case MatchClock::YellowPauseTimer: pauseTick(YELLOW); break;
+    case MatchClock::BluePauseTimer: pauseTick(BLUE); break;
+    case MatchClock::StartBallTimer: startBallTimeOut(); break;
+    case MatchClock::ReadyToKickTimer: readyToKick(); break;
+    default: break;
+    }
+}
+
+void MatchState::teamsOff()
+{
+    m_d.teamCommands[0] = m_d.teamCommands[1] = 0;
+}
+
+void MatchState::setControls(std::initializer_list<Control> on)
+{
+    m_d.controls = 0;
+    for (Control c : on) m_d.controls |= bit(c);
+}
+
+void MatchState::endPauses()
+{
+    m_clock->stop(MatchClock::YellowPauseTimer);
+    m_clock->stop(MatchClock::BluePauseTimer);
+    m_d.pause[0] = m_d.pause[1] = false;
+}
+
+// ---------------------------------------------------------------- mode, entry, end
+
+void MatchState::setMode(ModeType mode, const QString& trainKind, int setupTeams)
+{
+    m_d.mode = mode;
+    m_d.setupTeams = setupTeams;
+    if (mode == GAME) {
+        // The clock can only be run from a stage button; the first half opens it.
+        m_d.stages = bit(FirstHalf);
+        m_d.controls |= bit(StopControl);
+        teamsOff();
+    } else {
+        m_d.trainKind = trainKind;
+        send(StopCmd);
+        m_d.trainRunning = false;
+    }
+    reset();
+}
+
+void MatchState::reset()
+{
+    const CompetitionTimes t = times();
+    for (int i = 0; i < 2; ++i) {
+        m_d.score[i] = m_d.redCards[i] = m_d.yellowCards[i] = 0;
+        m_d.pauseSeconds[i] = int(t.timeoutTime);
+        m_d.timeoutsLeft[i] = t.timeoutCount;
+    }
+    m_d.remaining = 0;
+    // A new match stands before its first stage, with its clock at rest.
+    m_d.stage = BeforeStart;
+    m_d.clockRunning = false;
+    m_clock->stop(MatchClock::MatchTimer);
+    // Its first Stop offers only the kick-off and card buttons, and no
+    // pause of the last match carries over.
+    m_d.started = m_d.forceStarted = m_d.halted = false;
+    endPauses();
+    emit changed();
+}
+
+void MatchState::enterMatch(int chosenTeam)
+{
+    m_d.chosenTeam = chosenTeam;
+    if (m_d.mode == TRAIN &&
+        (m_d.trainKind == QLatin1String("KickOff") || m_d.trainKind == QLatin1String("PenaltyKick")))
+        m_clock->start(MatchClock::StartBallTimer, 5000);
+    emit changed();
+}
+
+void MatchState::endMatch()
+{
+    send(EndOfMatch);
+    m_clock->stop(MatchClock::StartBallTimer);
+    m_clock->stop(MatchClock::ReadyToKickTimer);
+    m_clock->stop(MatchClock::MatchTimer);
+    endPauses();
+    m_d.controls = 0;
+    teamsOff();
+    m_d.stages = 0;
+    m_d.scoreAllowed = false;
+    m_d.clockRunning = false;
+    m_d.remaining = 0;
+    m_d.chosenTeam = 3;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- match control
+
+void MatchState::start()
+{
+    m_d.started = true;
+    teamsOff();
+    m_d.scoreAllowed = false;
+    setControls({HaltControl, StopControl});
+    send(NormalStart);
+    emit changed();
+}
+
+void MatchState::forceStart()
+{
+    m_d.forceStarted = true;
+    teamsOff();
+    m_d.scoreAllowed = false;
+    setControls({HaltControl, StopControl});
+    send(ForceStartCmd);
+    emit changed();
+}
+
+void MatchState::halt()
+{
+    endPauses(); // a stopped pause timer would otherwise hold the clock forever
+    m_d.halted = true;
+    teamsOff();
+    m_d.scoreAllowed = false;
+    setControls({StopControl});
+    send(HaltCmd);
+    emit changed();
+}
+
+void MatchState::stop()
+{
+    endPauses();
+    const bool yellowAllowed = m_d.msMode || m_d.chosenTeam != 2;
+    const bool blueAllowed = m_d.msMode || m_d.chosenTeam != 1;
+    if (m_d.started || m_d.forceStarted) {
+        setControls({HaltControl, ForceStartControl});
+        m_d.teamCommands[0] = yellowAllowed ? kAllTeamCommands : 0;
+        m_d.teamCommands[1] = blueAllowed ? kAllTeamCommands : 0;
+        m_d.scoreAllowed = true;
+    } else {
+        setControls({HaltControl, StopControl, ForceStartControl});
+        m_d.teamCommands[0] = yellowAllowed ? kFirstStopCommands : 0;
+        m_d.teamCommands[1] = blueAllowed ? kFirstStopCommands : 0;
+        m_d.scoreAllowed = false;
+    }
+    send(StopCmd);
+    emit changed();
+}
+
+// ---------------------------------------------------------------- team commands
+
+void MatchState::kick(TeamColor team, int yellowSelector, int blueSelector, bool forceStartToo)
+{
+    teamsOff();
+    m_d.scoreAllowed = false;
+    setControls({HaltControl, StopControl, StartControl});
+    if (forceStartToo) m_d.controls |= bit(ForceStartControl);
+    send(pick(team, yellowSelector, blueSelector));
+    emit changed();
+}
+
+void MatchState::freeKick(TeamColor team, int yellowSelector, int blueSelector)
+{
+    teamsOff();
+    m_d.scoreAllowed = false;
+    setControls({HaltControl, StopControl});
+    send(pick(team, yellowSelector, blueSelector));
+    emit changed();
+}
+
+void MatchState::kickOff(TeamColor team) { kick(team, YellowKickOff, BlueKickOff, true); }
+void MatchState::penalty(TeamColor team) { kick(team, YellowPenalty, BluePenalty, false); }
+void MatchState::directFree(TeamColor team) { freeKick(team, YellowDirect, BlueDirect); }
+void MatchState::indirectFree(TeamColor team) { freeKick(team, YellowIndirect, BlueIndirect); }
+void MatchState::placeBall(TeamColor team) { freeKick(team, YellowPlacement, BluePlacement); }
+
+void MatchState::addCard(TeamColor team, bool red)
+{
+    ++(red ? m_d.redCards : m_d.yellowCards)[team];
+    emit changed();
+}
+
+void MatchState::callTimeout(TeamColor team)
+{
+    if (m_d.timeoutsLeft[team] <= 0 || anyPause()) return;
+    m_d.pause[team] = true;
+    teamsOff();
+    m_d.scoreAllowed = false;
+    setControls({StopControl, StartControl, ForceStartControl, HaltControl});
+    --m_d.timeoutsLeft[team];
+    m_clock->start(team == YELLOW ? MatchClock::YellowPauseTimer : MatchClock::BluePauseTimer, 1000);
+    send(pick(team, YellowTimeout, BlueTimeout));
+    emit changed();
+}
+
+void MatchState::pauseTick(TeamColor team)
+{
+    if (--m_d.pauseSeconds[team] <= 0) {
+        m_d.pauseSeconds[team] = qMax(0, m_d.pauseSeconds[team]);
+        m_d.pause[team] = false;
+        m_clock->stop(team == YELLOW ? MatchClock::YellowPauseTimer : MatchClock::BluePauseTimer);
+    }
+    emit changed();
+}
+
+void MatchState::addGoal(TeamColor team)
+{
+    if (m_d.score[team] >= kMaxScore) return;
+    ++m_d.score[team];
+    send(pick(team, YellowGoal, BlueGoal));
+    emit changed();
+}
+
+void MatchState::removeGoal(TeamColor team)
+{
+    if (m_d.score[team] <= 0) return;
+    --m_d.score[team];
+    send(pick(team, YellowGoal + 1, BlueGoal + 1));
+    emit changed();
+}
+
+// ---------------------------------------------------------------- stages and clock
+
+void MatchState::startClock(int seconds)
+{
+    m_d.remaining = seconds;
+    m_clock->start(MatchClock::MatchTimer, 1000);
+}
+
+void MatchState::enterStage(Stage stage)
+{
+    const CompetitionTimes t = times();
+    auto enable = [this](std::initializer_list<Stage> on) {
+        m_d.stages = 0;
+        for (Stage s : on) m_d.stages |= bit(s);
+    };
+    switch (stage) {
+    case BeforeStart:
+        return;
+    case FirstHalf:
+    case SecondHalf:
+        m_d.clockRunning = true;
+        startClock(int(t.halfTime));
+        enable({HalfBreak, Over});
+        break;
+    case HalfBreak:
+        // The break counts down with the clock flag off, so decisions
+        // during the break do not restart it.
+        m_d.clockRunning = false;
+        startClock(int(t.breakTime));
+        enable({SecondHalf, OverTime1, OverTime2, PenaltyShoot, Over});
+        break;
+    case OverTime1:
+        m_d.clockRunning = true;
+        startClock(int(t.extraHalfTime));
+        enable({HalfBreak, OverTime2, PenaltyShoot, Over});
+        break;
+    case OverTime2:
+        m_d.clockRunning = true;
+        startClock(int(t.extraHalfTime));
+        enable({HalfBreak, PenaltyShoot, Over});
+        break;
+    case PenaltyShoot:
+        enable({Over});
+        break;
+    case Over:
+        m_d.clockRunning = false;
+        m_clock->stop(MatchClock::MatchTimer);
+        enable({FirstHalf, PenaltyShoot, Over});
+        break;
+    }
+    m_d.stage = stage;
+    emit changed();
+}
+
+void MatchState::matchTick()
+{
+    if (anyPause() || m_d.remaining <= 0) return;
+    --m_d.remaining;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- M-S mode and placement
+
+void MatchState::setMsMode(bool on, int choice)
+{
+    m_d.msMode = on;
+    m_d.msChoice = on ? choice : 0;
+    emit changed();
+}
+
+void MatchState::setMsChoice(int choice)
+{
+    if (!m_d.msMode) return;
+    m_d.msChoice = choice;
+    emit changed();
+}
+
+void MatchState::placeFromMonitor(const QPointF& cm, int yellowSide, int blueSide)
+{
+    if (m_d.mode == TRAIN) {
+        const int side = m_d.setupTeams == 2 ? blueSide : yellowSide;
+        m_d.trainPlacement = side == 1 ? -cm : cm;
+    } else {
+        // A team on side 1 sees the field turned by 180 degrees.
+        const bool yellowTurned = yellowSide == 1 || blueSide == 2;
+        m_d.placement[YELLOW] = yellowTurned ? -cm : cm;
+        m_d.placement[BLUE] = yellowTurned ? cm : -cm;
+    }
+    emit placementChanged();
+}
+
+void MatchState::setPlacement(TeamColor team, const QPointF& cm)
+{
+    m_d.placement[team] = cm;
+}
+
+void MatchState::setTrainPlacement(const QPointF& cm)
+{
+    m_d.trainPlacement = cm;
+}
+
+QPointF MatchState::placementFor(int selector) const
+{
+    if (m_d.mode == TRAIN) return m_d.trainPlacement;
+    if (selector == YellowPlacement) return m_d.placement[YELLOW];
+    if (selector == BluePlacement) return m_d.placement[BLUE];
+    return QPointF();
+}
+
+// ---------------------------------------------------------------- training
+
+void MatchState::trainStart()
+{
+    const TeamColor team =
+        (m_d.chosenTeam == 1 || (m_d.chosenTeam != 2 && m_d.setupTeams != 2)) ? YELLOW : BLUE;
+    if (m_d.trainKind == QLatin1String("KickOff")) {
+        send(pick(team, YellowKickOff, BlueKickOff));
+        m_clock->start(MatchClock::ReadyToKickTimer, 3000, true);
+    } else if (m_d.trainKind == QLatin1String("PenaltyKick")) {
+        send(pick(team, YellowPenalty, BluePenalty));
+        m_clock->start(MatchClock::ReadyToKickTimer, 3000, true);
+    } else if (m_d.trainKind == QLatin1String("PlaceBall")) {
+        send(pick(team, YellowPlacement, BluePlacement));
+    } else {
+        send(pick(team, YellowDirect, BlueDirect));
+    }
+    m_d.trainRunning = true;
+    emit changed();
+}
+
+void MatchState::trainStop()
+{
+    // A start still pending from Execute must not follow the stop.
+    m_clock->stop(MatchClock::ReadyToKickTimer);
+    send(StopCmd);
+    m_d.trainRunning = false;
+    emit changed();
+}
+
+void MatchState::readyToKick()
+{
+    send(NormalStart);
+    emit changed();
+}
+
+void MatchState::startBallTimeOut()
+{
+    if (m_d.chosenTeam == 1) send(YellowKickOff);
+    else if (m_d.chosenTeam == 2) send(BlueKickOff);
+    send(NormalStart);
+    m_clock->stop(MatchClock::StartBallTimer);
+    emit changed();
+}
