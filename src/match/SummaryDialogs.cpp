@@ -142,7 +142,7 @@ showConfigDlg::showConfigDlg(QWidget* parent) : ConfigSummaryDialog(parent)
     const QString players = s.teams == 3
                                 ? tr("Yellow %1 players, Blue %2 players").arg(playerCount(0)).arg(playerCount(1))
                                 : tr("%1 players").arg(playerCount(s.teams == 2 ? 1 : 0));
-    addRow("playersLB", "teamGraySmall.png", players, 2);
+    addRow("playersLB", "players_small.png", players, 2);
 
     const QString label = training ? tr("SCRIPT") : tr("PACKAGE");
     const QString script = s.teams == 3 ? tr("%1:%2,%3").arg(label, s.yellowName, s.blueName)
@@ -180,8 +180,8 @@ ShowBothConfigDlg::ShowBothConfigDlg(QWidget* parent) : ConfigSummaryDialog(pare
     addRow("yellowSideLB", "teamYellowTiny.png", tr("YELLOW ") + (yellowRight ? tr("RIGHT") : tr("LEFT")), 2,
            yellowColumn);
     addRow("blueSideLB", "teamBlueTiny.png", tr("BLUE ") + (yellowRight ? tr("LEFT") : tr("RIGHT")), 2, blueColumn);
-    addRow("yellowPlayersLB", "teamGraySmall.png", tr("%1 players").arg(playerCount(0)), 3, yellowColumn);
-    addRow("bluePlayersLB", "teamGraySmall.png", tr("%1 players").arg(playerCount(1)), 3, blueColumn);
+    addRow("yellowPlayersLB", "players_small.png", tr("%1 players").arg(playerCount(0)), 3, yellowColumn);
+    addRow("bluePlayersLB", "players_small.png", tr("%1 players").arg(playerCount(1)), 3, blueColumn);
     addRow("yellowNameLB", "lua_hover.png", s.yellowName, 4, yellowColumn);
     addRow("blueNameLB", "lua_hover.png", s.blueName, 4, blueColumn);
     rows()->setColumnStretch(1, 1);

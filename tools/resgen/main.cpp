@@ -631,8 +631,27 @@ void drawAll()
     icon("game_small.png", 24, kAccentLight, choices[1].f);
     icon("real_selected_small.png", 24, kAccentLight, choices[2].f);
     icon("simu_selected_small.png", 24, kAccentLight, choices[3].f);
+    // The summaries' player count: three players side by side.
+    icon("players_small.png", 24, kAccentLight, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 7));
+        p.setBrush(Qt::NoBrush);
+        for (const QPointF& head : {QPointF(22, 40), QPointF(78, 40), QPointF(50, 30)}) p.drawEllipse(head, 12, 12);
+        p.drawArc(QRectF(4, 58, 36, 34), 0, 180 * 16);
+        p.drawArc(QRectF(60, 58, 36, 34), 0, 180 * 16);
+        p.setBrush(c);
+        p.drawChord(QRectF(28, 50, 44, 44), 0, 180 * 16);
+    });
     pic("yellow_transmitter.png", 200, 130, [](QPainter& p, const QRectF& r) { drawTransmitter(p, r.adjusted(10, 0, 0, -4), kYellow); });
     pic("blue_transmitter.png", 200, 130, [](QPainter& p, const QRectF& r) { drawTransmitter(p, r.adjusted(10, 0, 0, -4), kBlue); });
+
+    // ---- drop-down boxes: the arrow that says a box opens a list ----
+    for (const auto& arrow : {std::make_pair("combo_arrow.png", kMuted), std::make_pair("combo_arrow_disabled.png", QColor(0x4a, 0x56, 0x62))}) {
+        pic(arrow.first, 10, 6, [&](QPainter& p, const QRectF&) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(arrow.second);
+            p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(10, 0), QPointF(5, 6)}));
+        });
+    }
 
     // ---- single control pad ----
     auto control = [](const QString& name, const std::function<void(QPainter&)>& glyph) {
