@@ -15,6 +15,7 @@
 #include "match/RefereeTransfer.h"
 #include "match/StatusReceiveThread.h"
 #include "match/StatusReports.h"
+#include "match/RefereeSnapshot.h"
 #include "match/VisionMsgSenderThread.h"
 #include "app/ObjectTeardown.h"
 #include "platform/CompanionProcesses.h"
@@ -876,20 +877,12 @@ bool CompetionRefereePage::sendDecision(int selector, quint32* counter)
     m_sender.setEnvironment(cfg->matchSetup().envir);
     m_sender.setMsMode(m_state->data().msMode);
 
-    const MatchState::Data& d = m_state->data();
-    auto team = [&](int i) {
-        RefereeTeamValues v;
-        if (const TeamConfig* tc = cfg->teamConfig(i)) {
-            v.name = tc->name();
-            v.score = quint32(qMax(0, tc->score()));
-        } else {
-            v.name = i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue");
-        }
-        v.redCards = quint32(d.redCards[i]);
-        v.yellowCards = quint32(d.yellowCards[i]);
-        return v;
+    auto name = [cfg](int i) {
+        const TeamConfig* tc = cfg->teamConfig(i);
+        return tc ? tc->name() : (i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue"));
     };
-    const bool ok = m_sender.sendCommand(selector, team(0), team(1), m_state->placementFor(selector));
+    const RefereeSnapshot now = refereeSnapshot(m_state->data(), name(0), name(1));
+    const bool ok = m_sender.sendCommand(selector, now.yellow, now.blue, m_state->placementFor(selector), now.match);
     *counter = m_sender.lastMessage().command_counter();
     return ok;
 }

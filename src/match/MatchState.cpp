@@ -277,8 +277,9 @@ void MatchState::addGoal(TeamColor team)
 void MatchState::removeGoal(TeamColor team)
 {
     if (m_d.score[team] <= 0) return;
+    // A correction is no decision: another GOAL would make an engine that
+    // counts goals count one more. The next datagram carries the score.
     --m_d.score[team];
-    send(pick(team, YellowGoal + 1, BlueGoal + 1));
     emit changed();
 }
 

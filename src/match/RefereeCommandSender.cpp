@@ -14,16 +14,15 @@ namespace {
 std::atomic<quint64> g_packetCounter{0};
 std::atomic<quint32> g_commandCounter{0};
 
-void fillTeam(SSL_Referee::TeamInfo* info, const RefereeTeamValues& values, bool canPlaceBall)
+void fillTeam(SSL_Referee::TeamInfo* info, const RefereeTeamValues& values)
 {
     info->set_name(values.name.toStdString());
     info->set_score(values.score);
     info->set_red_cards(values.redCards);
     info->set_yellow_cards(values.yellowCards);
-    info->set_timeouts(0);
-    info->set_timeout_time(0);
+    info->set_timeouts(values.timeouts);
+    info->set_timeout_time(values.timeoutTimeUs);
     info->set_goalkeeper(0);
-    info->set_can_place_ball(canPlaceBall);
 }
 
 } // namespace
@@ -77,8 +76,23 @@ int RefereeCommandSender::commandForSelector(int selector)
     }
 }
 
+void RefereeCommandSender::fillState(SSL_Referee* msg, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
+                                     const RefereeMatchValues& match)
+{
+    // The end of the match is POST_GAME whatever the stage buttons said.
+    if (msg->command() != SSL_Referee::HALT || msg->stage() != SSL_Referee::POST_GAME) {
+        msg->set_stage(SSL_Referee::Stage_IsValid(match.stage) ? SSL_Referee::Stage(match.stage)
+                                                               : SSL_Referee::NORMAL_FIRST_HALF_PRE);
+    }
+    if (match.hasStageTimeLeft) msg->set_stage_time_left(match.stageTimeLeftUs);
+    else msg->clear_stage_time_left();
+    fillTeam(msg->mutable_yellow(), yellow);
+    fillTeam(msg->mutable_blue(), blue);
+}
+
 bool RefereeCommandSender::buildCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
-                                        const QPointF& placementCm, SSL_Referee* out)
+                                        const QPointF& placementCm, SSL_Referee* out,
+                                        const RefereeMatchValues& match)
 {
     m_yellowPlacing = false;
     m_bluePlacing = false;
@@ -101,14 +115,15 @@ bool RefereeCommandSender::buildCommand(int selector, const RefereeTeamValues& y
     const quint64 packet = ++g_packetCounter;
     const quint32 counter = ++g_commandCounter;
     out->set_command(SSL_Referee::Command(command));
-    out->set_stage(selector == kEndOfMatch ? SSL_Referee::POST_GAME : SSL_Referee::NORMAL_FIRST_HALF_PRE);
+    if (selector == kEndOfMatch) out->set_stage(SSL_Referee::POST_GAME);
     if (command == SSL_Referee::BALL_PLACEMENT_YELLOW || command == SSL_Referee::BALL_PLACEMENT_BLUE) {
         out->mutable_designated_position()->set_x(float(placementCm.x()));
         out->mutable_designated_position()->set_y(float(placementCm.y()));
         (command == SSL_Referee::BALL_PLACEMENT_YELLOW ? m_yellowPlacing : m_bluePlacing) = true;
     }
-    fillTeam(out->mutable_yellow(), yellow, m_yellowPlacing);
-    fillTeam(out->mutable_blue(), blue, m_bluePlacing);
+    fillState(out, yellow, blue, match);
+    out->mutable_yellow()->set_can_place_ball(m_yellowPlacing);
+    out->mutable_blue()->set_can_place_ball(m_bluePlacing);
     out->set_packet_timestamp(packet);
     out->set_command_timestamp(packet);
     out->set_command_counter(counter);
@@ -116,10 +131,10 @@ bool RefereeCommandSender::buildCommand(int selector, const RefereeTeamValues& y
 }
 
 bool RefereeCommandSender::sendCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
-                                       const QPointF& placementCm)
+                                       const QPointF& placementCm, const RefereeMatchValues& match)
 {
     SSL_Referee msg;
-    if (!buildCommand(selector, yellow, blue, placementCm, &msg)) return false;
+    if (!buildCommand(selector, yellow, blue, placementCm, &msg, match)) return false;
     m_last = msg;
     const bool ok = sendCMD(msg);
     qDebug() << (ok ? "Send cmd successfully" : "Send cmd failed!");

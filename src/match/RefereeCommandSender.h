@@ -17,6 +17,16 @@ struct RefereeTeamValues {
     quint32 score = 0;       // the team configuration's score
     quint32 redCards = 0;    // red-card label
     quint32 yellowCards = 0; // yellow-card label
+    quint32 timeouts = 0;    // timeouts left
+    quint32 timeoutTimeUs = 0; // timeout time left, microseconds
+};
+
+// Where the match stands when a decision goes out. The default is a message
+// outside any match: before the first half, no stage time.
+struct RefereeMatchValues {
+    int stage = 0;              // SSL_Referee::Stage
+    bool hasStageTimeLeft = false;
+    qint32 stageTimeLeftUs = 0; // microseconds
 };
 
 // Where referee datagrams go.
@@ -69,11 +79,18 @@ public:
     // the page's boxes show it) and advances both process-wide counters.
     // False, with nothing counted, for selectors that send nothing.
     bool buildCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
-                      const QPointF& placementCm, SSL_Referee* out);
+                      const QPointF& placementCm, SSL_Referee* out,
+                      const RefereeMatchValues& match = RefereeMatchValues());
+    // Writes the match's current state (stage, stage time, each team's
+    // score, cards and timeouts) into an already built message; command,
+    // counter, timestamps and placement stay.
+    static void fillState(SSL_Referee* msg, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
+                          const RefereeMatchValues& match);
 
     // Builds and sends one message; true when the datagram went out whole.
     bool sendCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
-                     const QPointF& placementCm = QPointF());
+                     const QPointF& placementCm = QPointF(),
+                     const RefereeMatchValues& match = RefereeMatchValues());
     // Serialises msg and writes it as one datagram to destination().
     bool sendCMD(const SSL_Referee& msg);
     // Called with the bytes of every datagram that went out whole (to

@@ -185,10 +185,11 @@ TEST_F(MatchRules, ScoreStaysWithinZeroAndHundred)
     for (int i = 0; i < 101; ++i) state.addGoal(YELLOW);
     EXPECT_EQ(state.data().score[YELLOW], 100);
     EXPECT_EQ(takeSent(), std::vector<int>(100, S::YellowGoal));
+    // A correction is no decision: it sends nothing.
     state.removeGoal(YELLOW);
     EXPECT_EQ(state.data().score[YELLOW], 99);
     state.addGoal(BLUE);
-    EXPECT_EQ(takeSent(), (std::vector<int>{S::YellowGoal + 1, S::BlueGoal}));
+    EXPECT_EQ(takeSent(), (std::vector<int>{S::BlueGoal}));
 }
 
 TEST_F(MatchRules, StageTable)

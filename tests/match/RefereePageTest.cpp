@@ -238,6 +238,90 @@ TEST_F(RefereePage, CardsCountAndTravelWithTheNextCommand)
     EXPECT_EQ(msgs[0].blue().yellow_cards(), 0u);
 }
 
+// The message says where the match stands: what the page shows, not the
+// configuration's values nor "before the first half".
+TEST_F(RefereePage, MessageCarriesScoreStageClockAndTimeouts)
+{
+    cfg->competitionTimes().halfTime = 600;
+    cfg->competitionTimes().timeoutTime = 300;
+    cfg->competitionTimes().timeoutCount = 4;
+    CompetionRefereePage* p = matchPage(3);
+    p->onStopPress();
+    auto msgs = received();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].stage(), Cmd::NORMAL_FIRST_HALF_PRE);
+    EXPECT_FALSE(msgs[0].has_stage_time_left()) << "no stage clock before the first stage";
+    EXPECT_EQ(msgs[0].yellow().timeouts(), 4u);
+    EXPECT_EQ(msgs[0].yellow().timeout_time(), 300u * 1000000);
+
+    w("firstHalfBtn")->click();
+    p->onYScoreAddPress();
+    p->onBScoreAddPress();
+    w("halfBreakBtn")->click();
+    w("secondHalfBtn")->click();
+    clock.advance(5000);
+    p->onYPausePress(); // a timeout of 300 s, 2 s of it used
+    clock.advance(2000);
+    received();
+    p->onStopPress();
+    msgs = received();
+    ASSERT_EQ(msgs.size(), 1u);
+    const Cmd& m = msgs[0];
+    EXPECT_EQ(m.stage(), Cmd::NORMAL_SECOND_HALF);
+    EXPECT_EQ(m.stage_time_left(), 595 * 1000000) << "the clock stands still during the timeout";
+    EXPECT_EQ(m.yellow().score(), 1u);
+    EXPECT_EQ(m.blue().score(), 1u);
+    EXPECT_EQ(m.yellow().timeouts(), 3u);
+    EXPECT_EQ(m.yellow().timeout_time(), 298u * 1000000);
+    EXPECT_EQ(m.blue().timeouts(), 4u);
+    EXPECT_EQ(m.blue().timeout_time(), 300u * 1000000);
+    EXPECT_EQ(m.yellow().name(), "yellow") << "names stay the teams' own";
+}
+
+TEST_F(RefereePage, EachStageButtonNamesItsStageOnTheWire)
+{
+    CompetionRefereePage* p = matchPage(3);
+    const std::pair<const char*, Cmd::Stage> presses[] = {
+        {"firstHalfBtn", Cmd::NORMAL_FIRST_HALF},  {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
+        {"secondHalfBtn", Cmd::NORMAL_SECOND_HALF}, {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
+        {"overtime1Btn", Cmd::EXTRA_FIRST_HALF},   {"overtime2Btn", Cmd::EXTRA_SECOND_HALF},
+        {"penaltyShootBtn", Cmd::PENALTY_SHOOTOUT}, {"overBtn", Cmd::POST_GAME},
+    };
+    for (const auto& press : presses) {
+        ASSERT_TRUE(w(press.first)->isEnabled()) << press.first;
+        w(press.first)->click();
+        p->onHaltPress();
+        const auto msgs = received();
+        ASSERT_EQ(msgs.size(), 1u) << press.first;
+        EXPECT_EQ(msgs[0].stage(), press.second) << press.first;
+    }
+}
+
+// "-" corrects a miscounted goal: no GOAL goes out and the counter does not
+// move; the corrected score travels with the next datagram.
+TEST_F(RefereePage, ScoreCorrectionSendsNoGoal)
+{
+    CompetionRefereePage* p = matchPage(3);
+    p->onStopPress();
+    p->onYScoreAddPress();
+    p->onYScoreAddPress();
+    auto msgs = received();
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[2].command(), Cmd::GOAL_YELLOW);
+    EXPECT_EQ(msgs[2].yellow().score(), 2u);
+    const quint32 counter = msgs[2].command_counter();
+
+    p->onYScoreMinusPress();
+    EXPECT_EQ(text("yellowScoreLB"), "1");
+    EXPECT_TRUE(received().empty());
+    p->onHaltPress();
+    msgs = received();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].command(), Cmd::HALT);
+    EXPECT_EQ(msgs[0].command_counter(), counter + 1);
+    EXPECT_EQ(msgs[0].yellow().score(), 1u);
+}
+
 TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)
 {
     struct Case {
