@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadToDeg = 180.0 / kPi;
 
 } // namespace
 
@@ -40,7 +41,8 @@ VisionMerge::Outcome VisionMerge::addDatagram(const char* data, int size, Vision
 
 void VisionMerge::addRobot(const SSL_DetectionRobot& r, Team& team, VisionStats* stats)
 {
-    if (!r.has_robot_id() || r.robot_id() > kMaxRobotId) {
+    // A position that is no number would be drawn and sent on as one.
+    if (!r.has_robot_id() || r.robot_id() > kMaxRobotId || !std::isfinite(r.x()) || !std::isfinite(r.y())) {
         if (stats) stats->droppedRobots.fetch_add(1, std::memory_order_relaxed);
         return;
     }
@@ -52,7 +54,9 @@ void VisionMerge::addRobot(const SSL_DetectionRobot& r, Team& team, VisionStats*
         slot.id = id;
         slot.x = r.x();
         slot.y = r.y();
-        slot.rotation = r.has_orientation() ? float(double(r.orientation()) * kRadToDeg) : 0.0f;
+        // Any angle folds into one turn, so the degrees always fit a float.
+        const bool angle = r.has_orientation() && std::isfinite(r.orientation());
+        slot.rotation = angle ? float(std::remainder(double(r.orientation()), 2 * kPi) * kRadToDeg) : 0.0f;
     }
 }
 
@@ -95,8 +99,9 @@ VisionMerge::Outcome VisionMerge::addFrame(const SSL_DetectionFrame& frame, Visi
     m_batchCameras.set(frame.camera_id());
     if (stats) stats->cameras.store(int(m_allCameras.count()), std::memory_order_relaxed);
 
-    if (!m_haveBall && frame.balls_size() > 0) {
-        const SSL_DetectionBall& b = frame.balls(0);
+    for (const SSL_DetectionBall& b : frame.balls()) {
+        if (m_haveBall) break;
+        if (!std::isfinite(b.x()) || !std::isfinite(b.y())) continue;
         m_haveBall = true;
         m_ballX = b.x();
         m_ballY = b.y();

@@ -11,7 +11,7 @@ struct VisionFigures {
     quint64 unparsable = 0;  // not an SSL_WrapperPacket
     quint64 noDetection = 0; // wrappers without detection (geometry only)
     quint64 rejected = 0;    // wrong-size records, out-of-range camera ids
-    quint64 droppedRobots = 0; // robots without id or with an out-of-range id
+    quint64 droppedRobots = 0; // robots without id, with an out-of-range id or no numeric position
     quint64 oldFrames = 0;   // polls that completed no new frame
     int cameras = 0;         // cameras seen since start
     int blue = 0;            // robots seen in the last merged frame

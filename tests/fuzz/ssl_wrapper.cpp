@@ -15,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const VisionMerge::Outcome outcome = merge.addDatagram(datagram.constData(), datagram.size(), &out, &stats);
         FUZZ_CHECK(merge.cameraCount() <= int(VisionMerge::kMaxCameraId) + 1);
         if (outcome != VisionMerge::Outcome::Completed) continue;
+        FUZZ_CHECK(out.ballFound <= 1);
+        if (out.ballFound) FUZZ_CHECK(std::isfinite(out.ballX) && std::isfinite(out.ballY));
         for (int i = 0; i < VisionMessage::kSlots; ++i) {
             FUZZ_CHECK(out.found[i] <= 1);
-            if (out.found[i]) FUZZ_CHECK(std::isfinite(out.x[i]) && std::isfinite(out.y[i]));
+            if (out.found[i])
+                FUZZ_CHECK(std::isfinite(out.x[i]) && std::isfinite(out.y[i]) && std::fabs(out.rotation[i]) <= 180.0f);
         }
         // The record the monitor reads back must be the one that was merged.
         const QByteArray bytes = out.toBytes();

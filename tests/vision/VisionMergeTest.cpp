@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 
 using Outcome = VisionMerge::Outcome;
 
@@ -177,4 +178,39 @@ TEST(VisionMerge, NanPixelPositionDoesNotBreakTruncation)
     merge.addFrame(f, &out);
     EXPECT_EQ(out.ballPixelX, 0);
     EXPECT_EQ(out.ballPixelY, 2147483647);
+}
+
+TEST(VisionMerge, PositionsThatAreNoNumberAreDroppedAndAnglesFoldIntoOneTurn)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    VisionMerge merge;
+    VisionStats stats;
+    VisionMessage out;
+    SSL_DetectionFrame f = frame(0, {{1, nan, 5, 0}, {2, 5, inf, 0}, {3, -inf, 5, 0}, {4, 10, 20, 0}},
+                                 {{5, 1, 2, 3e38f}, {6, 3, 4, float(3 * M_PI)}, {7, 5, 6, -inf}});
+    addBall(&f, nan, 1, 0, 0);
+    addBall(&f, 30, 40, 0, 0);
+    ASSERT_EQ(merge.addFrame(f, &out, &stats), Outcome::Completed);
+
+    EXPECT_EQ(stats.droppedRobots.load(), 3u);
+    EXPECT_EQ(out.index[0], 5);
+    EXPECT_EQ(out.x[0], 10);
+    EXPECT_EQ(out.index[1], 0);
+    // The first ball with a position is the ball.
+    EXPECT_EQ(out.ballFound, 1);
+    EXPECT_EQ(out.ballX, 30);
+    EXPECT_EQ(out.ballY, 40);
+
+    const int y = VisionMessage::kYellowFirst;
+    ASSERT_EQ(out.index[y + 2], 8);
+    EXPECT_TRUE(std::isfinite(out.rotation[y]));
+    EXPECT_LE(std::fabs(out.rotation[y]), 180.0f);
+    EXPECT_NEAR(std::fabs(out.rotation[y + 1]), 180.0f, 1e-3f);
+    EXPECT_EQ(out.rotation[y + 2], 0.0f); // an infinite angle is no angle
+
+    SSL_DetectionFrame onlyBadBall = frame(0);
+    addBall(&onlyBadBall, inf, 1, 0, 0);
+    ASSERT_EQ(merge.addFrame(onlyBadBall, &out, &stats), Outcome::Completed);
+    EXPECT_EQ(out.ballFound, 0);
 }
