@@ -4,6 +4,10 @@
 #include <QTextCodec>
 #include <QVector>
 
+namespace {
+int utf8Sequence(const unsigned char* p, int n, int i, uint* cp);
+}
+
 int utf8Score(const QByteArray& bytes)
 {
     const int n = bytes.size();
@@ -17,11 +21,10 @@ int utf8Score(const QByteArray& bytes)
         for (unsigned char m = 0x80; m && (c & m); m >>= 1) ++len;
         if (len == 1) { ++i; continue; } // a stray continuation byte is skipped
         if (i + len > n) break;          // a sequence cut by the end stops the scan
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF) { ok = false; break; }
-        }
-        if (ok) sum += len; else ++errors;
+        // Overlong forms (C0 AD is GBK's "拉"), surrogates and values past
+        // U+10FFFF have the shape of UTF-8 but are none.
+        uint cp = 0;
+        if (utf8Sequence(p, n, i, &cp) == len) sum += len; else ++errors;
         i += len;
     }
     return errors ? -errors : sum;

@@ -44,6 +44,8 @@ public:
     bool hasTable() const { return m_hasTable; }
     // Nothing in the file was beyond the reader: it may be rewritten.
     bool understood() const { return m_opened && m_hasTable && m_issues.isEmpty(); }
+    // The text was read as GBK (else as UTF-8); a rewrite is written the same way.
+    bool isGbk() const { return m_gbk; }
     // Why the file is not understood, one text per problem ("line 4: ...").
     const QStringList& issues() const { return m_issues; }
 

@@ -20,6 +20,8 @@ TEST(TextEncoding, ClassifiesBytes)
         {QByteArray("\xFF\xFF"), TextEncoding::Unknown}, // neither scores
         {QByteArray("a\xE5\x9C"), TextEncoding::Gbk},     // cut UTF-8 sequence, but a GBK pair
         {QByteArray("a\xE5"), TextEncoding::Unknown},        // lone lead byte: neither
+        {QByteArray("\xC1\xBD\xC1\xA2"), TextEncoding::Gbk}, // "两立": overlong forms are no UTF-8
+        {QByteArray("\xF8\x88\x80\x80\x80"), TextEncoding::Unknown}, // five-byte forms neither
     };
     for (const auto& c : cases) EXPECT_EQ(detectTextEncoding(c.bytes), c.expected) << c.bytes.toHex().constData();
 }

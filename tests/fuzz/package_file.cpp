@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto keep = [&n](const QString&, const QString&) { return (n++ % 2) == 0; };
     const QByteArray rewritten = file.without(keep);
     const PackageFile again = PackageFile::parse(rewritten);
+    // Encodings are told apart by the bytes alone: a rewrite that took out
+    // the bytes that made a file GBK may read as UTF-8. The caller reads every
+    // rewrite back and leaves such a file alone.
+    if (again.isGbk() != file.isGbk()) return 0;
     FUZZ_CHECK(again.understood());
     QMap<QString, QStringList> expected;
     n = 0;

@@ -2,6 +2,7 @@
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptStore.h"
 #include "FileSizeLimit.h"
+#include "app/TextEncoding.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -274,4 +275,35 @@ TEST(PackageFile, NulEndsTheTextOnBothEncodings)
         }
         EXPECT_EQ(seen[0].selection, seen[1].selection) << place.what;
     }
+}
+
+// GBK text made only of characters shaped like UTF-8 ("两立" is C1 BD C1 A2,
+// overlong forms) reads as GBK.
+TEST(PackageFile, GbkShapedLikeUtf8ReadsAsGbk)
+{
+    const QByteArray liangLi("\xC1\xBD\xC1\xA2");
+    const PackageFile file = PackageFile::parse("--" + liangLi + "\ngOppoConfig = {BackDef = {\"" + liangLi + "\"}}");
+    EXPECT_TRUE(file.isGbk());
+    EXPECT_TRUE(file.understood()) << file.issues().join(" | ").toStdString();
+    EXPECT_EQ(file.selection(), Selection({{"BackDef", {QString::fromUtf8("\xE4\xB8\xA4\xE7\xAB\x8B")}}}));
+}
+
+// Taking out the name that made a file GBK leaves bytes that read as UTF-8
+// (C4 A3 is GBK for one character and UTF-8 for another): the rewrite would
+// change the kept name, so the file stays as it is and the operator is told.
+TEST(PackageFile, RewriteThatWouldReadInAnotherEncodingLeavesTheFileAlone)
+{
+    ScopedWorkDir dir;
+    const QString path = "Team/lua_scripts/opponent/P.lua";
+    const QByteArray kept("\xC4\xA3");
+    const QByteArray gone("\xBA\xF3");
+    dir.write(formal("BackDef", decodeGbk(kept)), "");
+    const QByteArray text = "gOppoConfig = {BackDef = {\"" + kept + "\", \"" + gone + "\"}}\n";
+    dir.write(path, text);
+
+    const PackageRewrite r = dropMissingScripts(path);
+    EXPECT_EQ(r.outcome, PackageRewrite::LeftAlone);
+    EXPECT_EQ(r.dropped, QStringList({"BackDef: " + decodeGbk(gone)}));
+    EXPECT_FALSE(r.reason.isEmpty());
+    EXPECT_EQ(dir.read(path), text);
 }
