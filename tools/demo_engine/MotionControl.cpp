@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr double kOnTheEdge = 20; // mm
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kControlPeriod = 1.0 / 60; // s
 
@@ -42,10 +43,13 @@ QVector<MotionControl::Obstacle> MotionControl::obstaclesFor(const RobotOrder& o
 
 QPointF MotionControl::waypoint(const QPointF& from, const QPointF& to, const QVector<Obstacle>& obstacles)
 {
-    // Inside a circle the target is not in: leave it the short way first.
+    // Inside a circle kept clear of (the ball's, wider than a robot's) that the
+    // target is not in: leave it the short way first. Being close to another
+    // robot needs no escape; going round it does.
     for (const Obstacle& o : obstacles) {
+        if (o.radius <= kRobotClearance) continue;
         const double d = QLineF(from, o.centre).length();
-        if (d < o.radius - 1 && QLineF(to, o.centre).length() >= o.radius) {
+        if (d < o.radius - 1 && QLineF(to, o.centre).length() >= o.radius - kOnTheEdge) {
             const QPointF out = d > 1 ? (from - o.centre) / d : QPointF(-(to - from).y(), (to - from).x()) / std::max(1.0, length(to - from));
             // Out, and round towards the target.
             return o.centre + out * (o.radius + 60) + (to - from) / std::max(1.0, length(to - from)) * 60;
@@ -58,7 +62,9 @@ QPointF MotionControl::waypoint(const QPointF& from, const QPointF& to, const QV
     double firstT = 2;
     QPointF firstClosest;
     for (const Obstacle& o : obstacles) {
-        if (QLineF(to, o.centre).length() < o.radius) continue; // the target is there: go anyway
+        // The target is in there: go anyway. A target on the edge (a spot kept
+        // just clear of the ball) is outside.
+        if (QLineF(to, o.centre).length() < o.radius - kOnTheEdge) continue;
         const double t = ((o.centre.x() - from.x()) * path.x() + (o.centre.y() - from.y()) * path.y()) / l2;
         if (t <= 0 || t >= 1) continue;
         const QPointF closest = from + path * t;
@@ -70,7 +76,17 @@ QPointF MotionControl::waypoint(const QPointF& from, const QPointF& to, const QV
     if (!first) return to;
     QPointF side = firstClosest - first->centre;
     if (length(side) < 1) side = QPointF(-path.y(), path.x());
-    return first->centre + side / length(side) * (first->radius + 80);
+    side /= length(side);
+    // Round the near side, unless that point lies in another circle (a robot
+    // beside the ball kept clear of, say) and the far side does not.
+    auto blocked = [&](const QPointF& p) {
+        for (const Obstacle& o : obstacles)
+            if (&o != first && QLineF(p, o.centre).length() < o.radius) return true;
+        return false;
+    };
+    const QPointF near = first->centre + side * (first->radius + 80);
+    const QPointF far = first->centre - side * (first->radius + 80);
+    return blocked(near) && !blocked(far) ? far : near;
 }
 
 RobotDrive MotionControl::drive(const RobotOrder& order, const WorldRobot& me, const QVector<Obstacle>& obstacles) const

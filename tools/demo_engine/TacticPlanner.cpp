@@ -468,7 +468,10 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
         if (goalie < 0) return;
         RobotOrder o = goalieOrder(v, bot(goalie));
         o.maxSpeed = speed;
-        if (clear > 0) o.target = clearOf(v, o.target, clear);
+        if (clear > 0) {
+            o.target = clearOf(v, o.target, clear);
+            o.avoidBall = clear;
+        }
         orders << o;
     };
     // Everybody clear of the ball (and the placement path): a stop, the
@@ -510,6 +513,8 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
         goalieAt(kPlaySpeed, 0);
     };
 
+    // Progress of the ball counts from the start of each spell of open play.
+    if (v.s.play != Play::Running) m_watchingProgress = false;
     switch (v.s.play) {
     case Play::Halt:
     case Play::Timeout:
@@ -657,7 +662,12 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
 
 bool TacticPlanner::stalled(const View& v, qint64 nowMs)
 {
-    if (QLineF(v.ball, m_progressBall).length() > 150 || nowMs < m_progressMs) {
+    if (!m_watchingProgress) {
+        m_watchingProgress = true;
+        m_progressBall = v.ball;
+        m_progressMs = nowMs;
+        m_backOffUntil = 0;
+    } else if (QLineF(v.ball, m_progressBall).length() > 150) {
         m_progressBall = v.ball;
         m_progressMs = std::max(m_progressMs, nowMs);
     }

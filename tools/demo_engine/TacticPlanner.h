@@ -95,6 +95,7 @@ private:
     int m_sign;
     Roster m_roster;
     int m_attacker = -1;
+    bool m_watchingProgress = false;
     QPointF m_progressBall;
     qint64 m_progressMs = 0;
     qint64 m_backOffUntil = 0;
