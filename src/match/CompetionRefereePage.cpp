@@ -1,4 +1,5 @@
 #include "match/CompetionRefereePage.h"
+#include "match/MonitorFramePairing.h"
 
 #include "CommInterface/VisionMessage.h"
 #include "Resources/PwResources.h"
@@ -131,6 +132,8 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     }
 
     m_monitor = new VisionMonitor(this);
+    m_pairing = new MonitorFramePairing([this](const VisionMessage& m) { m_monitor->showVisionMessage(m); },
+                                        [this](const QByteArray& d) { m_monitor->applyGuiDebug(d, true); }, this);
     MonitorView::setup(visionMonitorView, m_monitor);
 
     initMonitorUDP();
@@ -624,7 +627,7 @@ void CompetionRefereePage::onUpdateMonitor()
         VisionMessage::readFrom(buf, VisionMessage::kSize, &msg);
         // The recording keeps the bytes exactly as they arrived.
         recordMessage(msg, m_monitorDatagram);
-        if (m_monitorActive || m_playbackConnected) m_monitor->showVisionMessage(msg);
+        if (m_monitorActive || m_playbackConnected) m_pairing->frame(msg);
     }
 }
 
@@ -644,7 +647,7 @@ void CompetionRefereePage::onUpdateGuiDebug()
         if (report)
             qDebug() << "Received gui debug from " << d.senderAddress().toString() << " : " << d.senderPort()
                      << " with size: " << d.data().size();
-        if (m_monitorActive) m_monitor->applyGuiDebug(d.data(), true);
+        if (m_monitorActive) m_pairing->drawing(d.data());
     }
     m_debugTimer->start(1000);
 }
@@ -828,6 +831,7 @@ void CompetionRefereePage::stopCompetition()
     m_hooks.closeProgram(ProgramNames::simulatorImage());
     m_state->endMatch();
     m_hooks.wait(200);
+    m_pairing->clear();
     m_monitor->clearZoo();
     m_monitorActive = false;
     recTB->setChecked(false);

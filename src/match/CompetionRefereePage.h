@@ -16,6 +16,7 @@ struct VisionMessage;
 class Client;
 class LogReceiveThread;
 class MatchClock;
+class MonitorFramePairing;
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -193,6 +194,8 @@ private:
     VisionMonitor* m_monitor = nullptr;
     QUdpSocket* m_monitorSocket = nullptr;
     QByteArray m_monitorDatagram;
+    // Frames and the engine's drawings of them, shown together.
+    MonitorFramePairing* m_pairing = nullptr;
     QUdpSocket* m_debugSocket = nullptr;
     QTimer* m_monitorTimer = nullptr;
     QTimer* m_debugTimer = nullptr;

@@ -21,6 +21,7 @@ add_library(pw_match STATIC
   ReplayPlayer.h ReplayPlayer.cpp
   ReplaySender.h ReplaySender.cpp
   VisionMsgSenderThread.h VisionMsgSenderThread.cpp
+  MonitorFramePairing.h MonitorFramePairing.cpp
   StatusReports.h StatusReports.cpp
   StatusReceiveThread.h StatusReceiveThread.cpp)
 target_link_libraries(pw_match PUBLIC pwappcore pw_platform pw_comm pw_visioncore ZLIB::ZLIB Threads::Threads
