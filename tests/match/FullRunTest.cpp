@@ -50,6 +50,17 @@ void copyFromTemplate(const ScopedWorkDir& dir, const QString& name)
     ASSERT_TRUE(QFile::copy(from, dir.filePath(name))) << qPrintable(name);
 }
 
+// The console's style sheet and the main window's dark background behind the
+// page, for pictures of it.
+void styleAsInTheConsole(CompetionRefereePage& page)
+{
+    initPitchwrightResources();
+    QFile qss(":/Pitchwright3/Resources/style.qss");
+    if (qss.open(QIODevice::ReadOnly)) qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    page.setAttribute(Qt::WA_StyledBackground);
+    page.setStyleSheet(page.styleSheet() + "#CompetionRefereePage { background-color: #141b22; }");
+}
+
 bool anyRunning(const QList<qint64>& pids, const QString& image)
 {
     for (qint64 pid : findProgramProcesses(image))
@@ -163,12 +174,7 @@ TEST(FullRun, DemoMatchFromLaunchToStop)
         // PW_SCREENSHOT=path.png keeps a picture of the page (one per tab).
         const QByteArray shot = qgetenv("PW_SCREENSHOT");
         if (!shot.isEmpty()) {
-            initPitchwrightResources();
-            QFile qss(":/Pitchwright3/Resources/style.qss");
-            if (qss.open(QIODevice::ReadOnly)) qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
-            // The main window's dark background behind the page.
-            page.setAttribute(Qt::WA_StyledBackground);
-            page.setStyleSheet(page.styleSheet() + "#CompetionRefereePage { background-color: #141b22; }");
+            styleAsInTheConsole(page);
             page.onYKickOffPress();
             auto* tabs = info->parentWidget()->parentWidget();
             for (int tab = 0; tab < 2; ++tab) {
@@ -379,6 +385,15 @@ TEST(FullRun, DemoMatchFollowsTheReferee)
         press("forceStartControlBtn");
         EXPECT_TRUE(waitUntil([&] { return QLineF(field.ball(), kickOff).length() > 1000; }, 20000))
             << "ball at " << field.ball().x() << "," << field.ball().y() << "\n" << log().constData();
+
+        // PW_PLAY_SCREENSHOT=path.png keeps a picture of the page during play.
+        const QString shot = QString::fromLocal8Bit(qgetenv("PW_PLAY_SCREENSHOT"));
+        if (!shot.isEmpty()) {
+            styleAsInTheConsole(page);
+            waitUntil([] { return false; }, 1500);
+            waitUntil([&] { return page.monitor()->guiDebugItem() != nullptr; }, 3000);
+            page.grab().save(shot);
+        }
 
         // HALT: every robot below 0.1 m/s within 1 s.
         press("haltControlBtn");

@@ -372,20 +372,24 @@ void DemoEngine::drawPlan(GuiDebugDatagramBuilder& d)
             const QPointF t = o.target / 10.0;
             d.line(colour, float(pos.x()), float(pos.y()), float(t.x()), float(t.y()));
         }
-        if (o.hasAim && o.kickSpeed > 0 && ballSeen) {
-            // The kick: from the ball to where it goes, with a head.
+        if (o.hasAim && ballSeen && o.role != "P") {
+            // Where the ball is to go; with a head once the kicker is armed.
             const QPointF aim = o.aim / 10.0;
             const double a = std::atan2(aim.y() - ball.y(), aim.x() - ball.x());
             d.line(1, float(ball.x()), float(ball.y()), float(aim.x()), float(aim.y()));
-            d.triangle(1, float(aim.x()), float(aim.y()), float(aim.x() - 20 * std::cos(a - 0.4)),
-                       float(aim.y() - 20 * std::sin(a - 0.4)), float(aim.x() - 20 * std::cos(a + 0.4)),
-                       float(aim.y() - 20 * std::sin(a + 0.4)));
-            d.facingMark(5, float(pos.x()), float(pos.y()), float(r.heading * 180.0 / M_PI));
+            if (o.kickSpeed > 0) {
+                d.triangle(1, float(aim.x()), float(aim.y()), float(aim.x() - 20 * std::cos(a - 0.4)),
+                           float(aim.y() - 20 * std::sin(a - 0.4)), float(aim.x() - 20 * std::cos(a + 0.4)),
+                           float(aim.y() - 20 * std::sin(a + 0.4)));
+                d.facingMark(5, float(pos.x()), float(pos.y()), float(r.heading * 180.0 / M_PI));
+            }
         }
         d.text(0, float(pos.x() + 12), float(pos.y() + 12), o.role.toUtf8());
     }
+    // What the team is doing, in the corner of its own half.
     const QString title = QString("%1: %2").arg(m_s.blue() ? "Blue" : "Yellow", m_state.play());
-    d.text(colour, float(-f.halfLength / 10 + 10), float(f.halfWidth / 10 + 20), title.toUtf8().left(60));
+    const double corner = -m_s.attackSign();
+    d.text(colour, float(corner * (f.halfLength / 10 - 25)), float(-f.halfWidth / 10 + 10), title.toUtf8().left(60));
 }
 
 void DemoEngine::drawToyWorld(GuiDebugDatagramBuilder& d)
