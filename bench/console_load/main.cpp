@@ -9,6 +9,7 @@
 //  - the same delay for a bare loopback reader of the group: the limit.
 // Run it inside scripts/in-netns.sh (loopback and 224.5.23.x only):
 //   scripts/in-netns.sh build/bin/bench_console_load [SECONDS [4x60|8x75]]
+// With PW_BENCH_NO_PAINT=1 the page stays hidden (everything but painting).
 #include "app/Config.h"
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
@@ -205,7 +206,8 @@ Figures runVariant(const Variant& variant, int seconds)
     {
         CompetionRefereePage page(nullptr, hooks, &client);
         page.resize(1095, 600);
-        page.show();
+        // PW_BENCH_NO_PAINT=1 leaves the page hidden: the cost of everything but painting.
+        if (!qEnvironmentVariableIsSet("PW_BENCH_NO_PAINT")) page.show();
         page.setModeType("game");
         page.enterMatch();
 
