@@ -1,5 +1,7 @@
 #include "DemoEngine.h"
 
+#include "PlaneMath.h"
+
 #include "CommInterface/VisionMessage.h"
 #include "RadioDriveLink.h"
 #include "SimulatorDriveLink.h"
@@ -25,13 +27,6 @@ constexpr double kControlHz = 60;
 // drawing sent this long after the frame lands after the wipe, not before it.
 constexpr int kDrawingDelayMs = 4;
 constexpr qint64 kMinDrawingIntervalMs = 8;
-
-double wrap(double a)
-{
-    a = std::fmod(a + M_PI, 2 * M_PI);
-    if (a < 0) a += 2 * M_PI;
-    return a - M_PI;
-}
 
 } // namespace
 
@@ -407,7 +402,7 @@ void DemoEngine::drawToyWorld(GuiDebugDatagramBuilder& d)
                float(ballCm.x() + dir * 15), float(ballCm.y() - 15));
     const ToyRobot& r = m_toy[team][0];
     const float x = float(r.pos.x() / 10.0), y = float(r.pos.y() / 10.0);
-    d.facingMark(5, x, y, float(wrap(r.heading) * 180.0 / M_PI));
+    d.facingMark(5, x, y, float(PlaneMath::wrap(r.heading) * 180.0 / M_PI));
     const QByteArray text = (QString(m_s.blue() ? "B" : "Y") + "1 " + m_state.play() + " (no vision)").toUtf8().left(60);
     d.text(0, x + 2, y, text);
 }

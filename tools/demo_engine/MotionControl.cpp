@@ -1,25 +1,16 @@
 #include "MotionControl.h"
 
+#include "PlaneMath.h"
+
 #include <QLineF>
 #include <cmath>
+
+using namespace PlaneMath;
 
 namespace {
 
 constexpr double kOnTheEdge = 20; // mm
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kControlPeriod = 1.0 / 60; // s
-
-double wrap(double a)
-{
-    a = std::fmod(a + kPi, 2 * kPi);
-    if (a < 0) a += 2 * kPi;
-    return a - kPi;
-}
-
-double length(const QPointF& p)
-{
-    return std::hypot(p.x(), p.y());
-}
 
 } // namespace
 

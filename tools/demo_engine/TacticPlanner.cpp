@@ -1,48 +1,18 @@
 #include "TacticPlanner.h"
 
+#include "PlaneMath.h"
+
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
 
+using namespace PlaneMath;
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kShotSpeed = 5.0;   // m/s
 constexpr double kFriction = 450;    // mm/s^2 the ball loses rolling, to size passes
 constexpr double kMargin = 150;      // spots keep this far inside lines
-
-double wrap(double a)
-{
-    a = std::fmod(a + kPi, 2 * kPi);
-    if (a < 0) a += 2 * kPi;
-    return a - kPi;
-}
-
-double length(const QPointF& p)
-{
-    return std::hypot(p.x(), p.y());
-}
-
-QPointF unit(const QPointF& p, const QPointF& fallback = QPointF(1, 0))
-{
-    const double l = length(p);
-    return l > 1e-6 ? p / l : fallback;
-}
-
-double angleOf(const QPointF& p)
-{
-    return std::atan2(p.y(), p.x());
-}
-
-double dot(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
-
-double cross(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.y() - a.y() * b.x();
-}
 
 // Closest point to p on the segment a-b.
 QPointF closestOnSegment(const QPointF& p, const QPointF& a, const QPointF& b)
