@@ -13,9 +13,12 @@
 #include "platform/ProcessControl.h"
 #include "scripts/ScriptCatalogue.h"
 
+#include "FieldWatcher.h"
 #include "SetupFixture.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -163,6 +166,84 @@ TEST_F(WizardFullRun, TrainingWithOneTeamInTheSimulator)
     EXPECT_EQ(Config::instance()->matchSetup().teams, 1);
     EXPECT_FALSE(Config::instance()->testScriptSlot().bashName.isEmpty());
     EXPECT_TRUE(dir.read("Team/vorpex.log").contains("isTest=1")) << dir.read("Team/vorpex.log").constData();
+}
+
+// Both demo engines play a match set up with the wizard; the referee page's
+// buttons change what the robots do.
+TEST_F(WizardFullRun, DemoMatchFollowsTheReferee)
+{
+    FieldWatcher field;
+    WizardDriver drive(pages->setup);
+    WizardDriver::Plan plan; // GAME, SIMU, both teams: yellow defends the +x goal, where the simulator puts it
+    ASSERT_TRUE(drive.startMatch(plan)) << qPrintable(drive.error());
+    ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000))
+        << "status: " << qPrintable(pages->setup->startStatusLabel()->text());
+    CompetionRefereePage* page = pages->referee;
+    auto press = [&](const char* name) {
+        auto* b = page->findChild<QPushButton*>(name);
+        ASSERT_TRUE(b) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    // With two colours each engine has its own capture file.
+    auto log = [&] { return dir.read("Team/vorpex_yellow.log") + dir.read("Team/vorpex_blue.log"); };
+    ASSERT_TRUE(waitUntil([&] { return field.seen(); }, 15000)) << "the simulator's vision";
+    ASSERT_TRUE(waitUntil([&] { return monitorShowsRobots(page->monitor(), 0); }, 15000));
+    press("stopControlBtn");
+    waitUntil([] { return false; }, 2000);
+
+    // FORCE_START: the ball moves more than 1 m within 20 s.
+    const QPointF kickOff = field.ball();
+    press("forceStartControlBtn");
+    EXPECT_TRUE(waitUntil([&] { return QLineF(field.ball(), kickOff).length() > 1000; }, 20000))
+        << "ball at " << field.ball().x() << "," << field.ball().y() << "\n" << log().constData();
+
+    // PW_PLAY_SCREENSHOT=path.png keeps a picture of the window during play.
+    const QString shot = QString::fromLocal8Bit(qgetenv("PW_PLAY_SCREENSHOT"));
+    if (!shot.isEmpty()) {
+        waitUntil([] { return false; }, 1500);
+        waitUntil([&] { return page->monitor()->guiDebugItem() != nullptr; }, 3000);
+        window->grab().save(shot);
+    }
+
+    // HALT: every robot below 0.1 m/s within 1 s.
+    press("haltControlBtn");
+    QElapsedTimer clock;
+    clock.start();
+    field.restartSpeeds();
+    EXPECT_TRUE(waitUntil([&] { return field.everyRobotSlowerThan(100); }, 5000));
+    EXPECT_LE(clock.elapsed(), 1000 + 150) << "(speeds are measured over 100 ms)";
+
+    // STOP: every robot at least 0.5 m from the ball within 3 s.
+    press("stopControlBtn");
+    clock.restart();
+    EXPECT_TRUE(waitUntil([&] { return field.nearestRobotToBall() >= 500; }, 10000))
+        << "nearest " << field.nearestRobotToBall();
+    EXPECT_LE(clock.elapsed(), 3000);
+
+    // BALL_PLACEMENT for yellow: the ball ends within 0.15 m of the spot. The
+    // boxes hold yellow's own frame in cm; yellow on side 1 sees the field turned.
+    page->findChild<QDoubleSpinBox*>("yellowBallXDoubleSpinBox")->setValue(100);
+    page->findChild<QDoubleSpinBox*>("yellowBallYDoubleSpinBox")->setValue(-50);
+    const QPointF spot(-1000, 500);
+    press("yellowPlaceBtn");
+    EXPECT_TRUE(waitUntil([&] { return QLineF(field.ball(), spot).length() < 150 && field.nearestRobotToBall() > 300; },
+                          60000))
+        << "ball at " << field.ball().x() << "," << field.ball().y();
+    waitUntil([] { return false; }, 1500);
+    EXPECT_LT(QLineF(field.ball(), spot).length(), 150) << "and left there";
+
+    // Each engine logs each decision once, however often it is seen.
+    for (const char* colour : {"yellow", "blue"}) {
+        const QByteArray engine = dir.read(QString("Team/vorpex_%1.log").arg(colour));
+        for (const char* decision : {"FORCE_START", "HALT", "BALL_PLACEMENT_YELLOW"})
+            EXPECT_EQ(engine.count(QByteArray(": ") + decision + " stage"), 1) << colour << " " << decision;
+    }
+
+    QTest::mouseClick(page->findChild<QPushButton*>("exitPB"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] {
+        return pages->running(ProgramNames::engineImage()) == 0 && pages->running(ProgramNames::simulatorImage()) == 0;
+    }, 10000));
 }
 
 } // namespace
