@@ -110,13 +110,15 @@ void BaseSoccerZoo::applyFieldType(const FieldType& selected)
 QPointF BaseSoccerZoo::fieldToScene(float x, float y, bool scaled) const
 {
     if (!scaled) return QPointF(x, y);
-    return QPointF(x * m_scaleX, y * m_scaleY);
+    const float ySign = fieldYAgainstScene() ? -1.0f : 1.0f;
+    return QPointF(x * m_scaleX, ySign * y * m_scaleY);
 }
 
 QPointF BaseSoccerZoo::sceneToField(float x, float y, bool scaled) const
 {
     if (!scaled) return QPointF(x, y);
-    return QPointF(x / m_scaleX, y / m_scaleY);
+    const float ySign = fieldYAgainstScene() ? -1.0f : 1.0f;
+    return QPointF(x / m_scaleX, ySign * y / m_scaleY);
 }
 
 QGraphicsRobotItem** BaseSoccerZoo::robotSlot(int team, int number)
@@ -148,7 +150,11 @@ void BaseSoccerZoo::placeRobot(int team, int number, float x, float y, float rot
         addItem(*slot);
     }
     (*slot)->setPos(pos);
-    (*slot)->setRotation(std::isfinite(rotation) ? -90.0 - rotation : -90.0);
+    // The picture's front is at its top. Heading h (console) faces field
+    // direction (-cos h, sin h); drawn with y against the scene that is the
+    // mirror image, reached by turning the picture the other way.
+    const qreal h = std::isfinite(rotation) ? rotation : 0.0;
+    (*slot)->setRotation(scaled && fieldYAgainstScene() ? h - 90.0 : -90.0 - h);
     update();
 }
 
@@ -211,6 +217,8 @@ bool BaseSoccerZoo::applyGuiDebug(const QByteArray& datagram, bool convert)
                int(datagram.size()));
         return false;
     }
+    // Raw drawings are scene units already; converted ones are field positions.
+    if (convert && fieldYAgainstScene()) mirrorGuiDebugY(&drawing);
     if (!m_guiDebug) {
         m_guiDebug = new QGraphicsGuiDebugItem(sceneRect());
         m_guiDebug->setZValue(kZDebug);

@@ -33,12 +33,15 @@ public:
     float scaleX() const { return m_scaleX; }
     float scaleY() const { return m_scaleY; }
 
+    // Scaled, these follow fieldYAgainstScene(); unscaled, they pass the
+    // numbers through.
     QPointF fieldToScene(float x, float y, bool scaled = true) const;
     QPointF sceneToField(float x, float y, bool scaled = true) const;
 
     // The slot of robot `number` (1..12) of team 0 or 1, or nullptr.
     QGraphicsRobotItem** robotSlot(int team, int number);
     QGraphicsRobotItem* robotItem(int team, int number) const;
+    // rotation is the console's heading: 180 - the vision heading in degrees.
     void placeRobot(int team, int number, float x, float y, float rotation, bool scaled = true);
     void removeRobot(int team, int number);
     void placeBall(float x, float y);
@@ -62,6 +65,12 @@ public slots:
     void on1sTimerout();
 
 protected:
+    // Whether field +y is drawn along scene -y. The monitor's view turns the
+    // scene so that scene +x points up the screen; the field seen from above
+    // then has +y pointing left, against scene +y. Positions, headings and
+    // the engine's drawing all follow it.
+    virtual bool fieldYAgainstScene() const { return false; }
+
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override = 0;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override = 0;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override = 0;

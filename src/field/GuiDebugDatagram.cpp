@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -91,6 +92,39 @@ bool convertRecord(const char* r, bool convert, float sx, float sy, GuiDebugReco
 }
 
 } // namespace
+
+namespace {
+
+qint16 negated(qint16 v)
+{
+    return v == std::numeric_limits<qint16>::min() ? std::numeric_limits<qint16>::max() : qint16(-v);
+}
+
+void mirrorRecordY(GuiDebugRecord* r)
+{
+    // Hidden and unknown records carry their numbers as sent: never drawn.
+    if (r->type != GuiDebug::Line && r->type != GuiDebug::Arc && r->type != GuiDebug::Text
+        && r->type != GuiDebug::Triangle && r->type != GuiDebug::FacingMark)
+        return;
+    r->y1 = -r->y1;
+    r->y2 = -r->y2;
+    r->y3 = -r->y3;
+    if (r->type == GuiDebug::Arc) {
+        r->startAngle = negated(r->startAngle);
+        r->spanAngle = negated(r->spanAngle);
+    } else if (r->type == GuiDebug::FacingMark) {
+        // The chord spans 270 degrees from its start: mirrored, it ends where
+        // it began, so it starts 270 degrees earlier.
+        r->angle = -r->angle - 270.0f;
+    }
+}
+
+} // namespace
+
+void mirrorGuiDebugY(GuiDebugDrawing* drawing)
+{
+    for (GuiDebugRecord& r : drawing->drawing) mirrorRecordY(&r);
+}
 
 bool parseGuiDebugDatagram(const QByteArray& datagram, bool convert, float scaleX, float scaleY,
                            GuiDebugDrawing* out)

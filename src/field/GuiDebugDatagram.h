@@ -61,6 +61,11 @@ struct GuiDebugDrawing {
 bool parseGuiDebugDatagram(const QByteArray& datagram, bool convert, float scaleX, float scaleY,
                            GuiDebugDrawing* out);
 
+// Mirrors a converted drawing across the x axis (y negated, arcs and facing
+// marks turned the other way round), for a field drawn with y against the
+// scene's. Texts keep reading normally; hidden records are left as sent.
+void mirrorGuiDebugY(GuiDebugDrawing* drawing);
+
 // Builds debug datagrams (tests, pwctl). Coordinates in centimetres as the
 // engine sends them.
 class GuiDebugDatagramBuilder

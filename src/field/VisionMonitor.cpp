@@ -88,11 +88,27 @@ void VisionMonitor::clearZoo()
     BaseSoccerZoo::clearZoo();
 }
 
+bool VisionMonitor::fieldYAgainstScene() const
+{
+    // The simulator's frame has always been drawn with +y along the scene's;
+    // the real field is drawn as seen from above.
+    return !simulatorFrame();
+}
+
+bool VisionMonitor::simulatorFrame() const
+{
+    return m_setup && m_setup->envir == 1;
+}
+
 void VisionMonitor::showVisionMessage(const VisionMessage& m)
 {
     clearZoo();
-    const bool flip = m_setup && m_setup->envir == 1;
-    const float sign = flip ? -1.0f : 1.0f;
+    // The client hands the simulator's state over turned half way round, with
+    // headings already in the console's convention; real vision comes as
+    // SSL-Vision has it, heading h being the console's 180 - h.
+    const bool simulator = simulatorFrame();
+    const float sign = simulator ? -1.0f : 1.0f;
+    const auto heading = [simulator](float h) { return simulator ? h : 180.0f - h; };
 
     if (m.ballFound)
         placeBall(sign * m.ballX, sign * m.ballY);
@@ -102,12 +118,12 @@ void VisionMonitor::showVisionMessage(const VisionMessage& m)
     for (int k = 0; k < VisionMessage::kTeamSlots; ++k) {
         const int yellow = VisionMessage::kYellowFirst + k;
         if (m.found[yellow])
-            placeRobot(0, m.index[yellow], sign * m.x[yellow], sign * m.y[yellow], m.rotation[yellow], true);
+            placeRobot(0, m.index[yellow], sign * m.x[yellow], sign * m.y[yellow], heading(m.rotation[yellow]), true);
         else
             removeRobot(0, m.index[yellow]);
         const int blue = VisionMessage::kBlueFirst + k;
         if (m.found[blue])
-            placeRobot(1, m.index[blue], sign * m.x[blue], sign * m.y[blue], m.rotation[blue], true);
+            placeRobot(1, m.index[blue], sign * m.x[blue], sign * m.y[blue], heading(m.rotation[blue]), true);
         else
             removeRobot(1, m.index[blue]);
     }

@@ -41,11 +41,14 @@ signals:
     void movePlayer(int side, int num, float x, float y, float angle);
 
 protected:
+    bool fieldYAgainstScene() const override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // The set-up chose the simulator: its frame is drawn as it always was.
+    bool simulatorFrame() const;
     void init();
     void ensureCoordTexts();
     QGraphicsItem* pickableItemAt(const QPointF& scenePos) const;

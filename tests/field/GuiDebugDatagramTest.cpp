@@ -206,3 +206,60 @@ TEST(GuiDebugDatagram, BuilderWritesTheWireLayout)
     EXPECT_EQ(qFromLittleEndian<qint16>(r + 24), -45);
     EXPECT_EQ(qFromLittleEndian<qint16>(r + 26), 270);
 }
+
+// A field drawn with y against the scene's needs the drawing's mirror image:
+// every point and every arc turned over the x axis, texts still upright.
+TEST(GuiDebugDatagram, MirroringGivesTheMirrorImageOfEachShape)
+{
+    const QByteArray dg = GuiDebugDatagramBuilder()
+                              .line(1, 100, 50, -200, -30)
+                              .arc(2, 100, 50, 50, 30, 120)
+                              .text(3, 100, 50, "kick")
+                              .triangle(4, 10, 20, 30, 40, 50, 60)
+                              .facingMark(5, 100, 50, 30)
+                              .record(42, 0, 3, 4)
+                              .hidden(0, 5, 6)
+                              .datagram();
+    const GuiDebugDrawing plain = parse(dg);
+    GuiDebugDrawing mirrored = parse(dg);
+    mirrorGuiDebugY(&mirrored);
+    ASSERT_EQ(mirrored.drawing.size(), plain.drawing.size());
+
+    for (int i = 0; i < 5; ++i) {
+        const GuiDebugRecord& a = plain.drawing[i];
+        const GuiDebugRecord& b = mirrored.drawing[i];
+        EXPECT_FLOAT_EQ(b.x1, a.x1) << i;
+        EXPECT_FLOAT_EQ(b.y1, -a.y1) << i;
+        EXPECT_FLOAT_EQ(b.x2, a.x2) << i;
+        EXPECT_FLOAT_EQ(b.y2, -a.y2) << i;
+        EXPECT_FLOAT_EQ(b.x3, a.x3) << i;
+        EXPECT_FLOAT_EQ(b.y3, -a.y3) << i;
+    }
+    EXPECT_EQ(mirrored.drawing[2].text, QStringLiteral("kick"));
+
+    // The arc covered 30..150 degrees; its mirror image covers -150..-30.
+    const GuiDebugRecord& arc = mirrored.drawing[1];
+    EXPECT_EQ(qMin(arc.startAngle, qint16(arc.startAngle + arc.spanAngle)), -150);
+    EXPECT_EQ(qMax(arc.startAngle, qint16(arc.startAngle + arc.spanAngle)), -30);
+    EXPECT_FLOAT_EQ(arc.radius, plain.drawing[1].radius);
+
+    // A facing mark is a 270-degree chord drawn from its start angle; the 90
+    // degrees it leaves open turn over with the rest.
+    const auto openCentre = [](float start) { return std::fmod(std::fmod(start + 315.0f, 360.0f) + 360.0f, 360.0f); };
+    EXPECT_NEAR(openCentre(mirrored.drawing[4].angle), std::fmod(360.0f - openCentre(plain.drawing[4].angle), 360.0f),
+                1e-3);
+
+    // What is never drawn stays as sent.
+    EXPECT_FLOAT_EQ(mirrored.drawing[5].y1, 4);
+    ASSERT_EQ(mirrored.hidden.size(), 1);
+    EXPECT_FLOAT_EQ(mirrored.hidden[0].y1, 6);
+}
+
+TEST(GuiDebugDatagram, MirroringAnArcOfTheLowestSpanStaysInRange)
+{
+    GuiDebugDrawing d = parse(GuiDebugDatagramBuilder().arc(0, 0, 0, 10, -32768, -32768).datagram());
+    mirrorGuiDebugY(&d);
+    ASSERT_EQ(d.drawing.size(), 1);
+    EXPECT_EQ(d.drawing[0].startAngle, 32767);
+    EXPECT_EQ(d.drawing[0].spanAngle, 32767);
+}

@@ -85,10 +85,11 @@ TEST_F(VisionMonitorTest, DrawsBothTeamsAndTheBallFromAMessage)
 
     ASSERT_NE(monitor.robotItem(1, 3), nullptr);
     expectNear(monitor.robotItem(1, 3)->pos(), monitor.fieldToScene(1000, 500));
-    EXPECT_DOUBLE_EQ(monitor.robotItem(1, 3)->rotation(), -135.0);
+    // Seen from above: the picture (front up) turned to heading 45, up and left.
+    EXPECT_DOUBLE_EQ(monitor.robotItem(1, 3)->rotation(), 45.0);
     ASSERT_NE(monitor.robotItem(0, 1), nullptr);
     expectNear(monitor.robotItem(0, 1)->pos(), monitor.fieldToScene(-2000, 100));
-    EXPECT_DOUBLE_EQ(monitor.robotItem(0, 1)->rotation(), -60.0);
+    EXPECT_DOUBLE_EQ(monitor.robotItem(0, 1)->rotation(), 120.0);
     EXPECT_EQ(monitor.robotItem(0, 2), nullptr);
     ASSERT_NE(monitor.ballItem(), nullptr);
     expectNear(monitor.ballItem()->pos(), monitor.fieldToScene(1200, -300));
@@ -111,8 +112,9 @@ TEST_F(VisionMonitorTest, SimulatorMessagesAreTurnedHalfWayRound)
     struct Case {
         int envir;
         float sign;
+        double rotation; // of heading 90
     };
-    for (const Case c : {Case{1, -1.0f}, Case{2, 1.0f}, Case{0, 1.0f}}) {
+    for (const Case c : {Case{1, -1.0f, -180.0}, Case{2, 1.0f, 0.0}, Case{0, 1.0f, 0.0}}) {
         setup.envir = c.envir;
         VisionMessage m;
         m.ballFound = 1;
@@ -124,8 +126,8 @@ TEST_F(VisionMonitorTest, SimulatorMessagesAreTurnedHalfWayRound)
         expectNear(monitor.ballItem()->pos(), monitor.fieldToScene(c.sign * 1200, c.sign * -300));
         expectNear(monitor.robotItem(1, 6)->pos(), monitor.fieldToScene(c.sign * 1000, c.sign * 500));
         expectNear(monitor.robotItem(0, 6)->pos(), monitor.fieldToScene(c.sign * -700, c.sign * -800));
-        // Headings are not turned.
-        EXPECT_DOUBLE_EQ(monitor.robotItem(1, 6)->rotation(), -180.0) << c.envir;
+        // The simulator's headings come in the console's convention already.
+        EXPECT_DOUBLE_EQ(monitor.robotItem(1, 6)->rotation(), c.rotation) << c.envir;
     }
 }
 
@@ -171,11 +173,11 @@ TEST_F(VisionMonitorTest, RightClickSetsThePlacementPointInTheChosenTeamsFrame)
         bool shown;
     };
     const Case cases[] = {
-        {1, 1, 2, "(-100, -50)", QColor(Qt::yellow), true},
-        {1, 2, 1, "(100, 50)", QColor(Qt::yellow), true},
-        {2, 2, 1, "(-100, -50)", QColor(92, 196, 255), true},
-        {2, 1, 2, "(100, 50)", QColor(92, 196, 255), true},
-        {3, 1, 2, "(100, 50)", QColor(255, 255, 255, 0), false},
+        {1, 1, 2, "(-100, 50)", QColor(Qt::yellow), true},
+        {1, 2, 1, "(100, -50)", QColor(Qt::yellow), true},
+        {2, 2, 1, "(-100, 50)", QColor(92, 196, 255), true},
+        {2, 1, 2, "(100, -50)", QColor(92, 196, 255), true},
+        {3, 1, 2, "(100, -50)", QColor(255, 255, 255, 0), false},
     };
     for (const Case& c : cases) {
         setup.teams = c.teams;
@@ -187,22 +189,22 @@ TEST_F(VisionMonitorTest, RightClickSetsThePlacementPointInTheChosenTeamsFrame)
         QObject::connect(&fresh, &VisionMonitor::changePlacePos,
                          [&](float x, float y) { emitted.append(QPointF(x, y)); });
         QGraphicsSceneMouseEvent ev(QEvent::GraphicsSceneMousePress);
-        ev.setScenePos(fresh.fieldToScene(1000, 500));
+        ev.setScenePos(fresh.fieldToScene(1000, -500)); // right of the centre on the real field
         ev.setButton(Qt::RightButton);
         QCoreApplication::sendEvent(&fresh, &ev);
 
         ASSERT_NE(fresh.placePointItem(), nullptr);
-        expectNear(fresh.placePointItem()->pos(), fresh.fieldToScene(1000, 500)); // under the cursor
+        expectNear(fresh.placePointItem()->pos(), fresh.fieldToScene(1000, -500)); // under the cursor
         ASSERT_NE(fresh.placeLabel(), nullptr);
         EXPECT_EQ(fresh.placeLabel()->text(), QString::fromLatin1(c.label)) << c.teams << c.yellowSide;
         EXPECT_EQ(fresh.placeLabel()->brush().color(), c.color) << c.teams;
         EXPECT_EQ(fresh.placeLabel()->scene() == &fresh, c.shown) << c.teams;
         EXPECT_EQ(fresh.placeLabel()->rotation(), c.shown ? 90 : 0) << c.teams;
         // The label moves left of a point on the right half.
-        expectNear(fresh.placeLabel()->pos(), fresh.fieldToScene(1000, 500) - QPointF(0, 100));
+        expectNear(fresh.placeLabel()->pos(), fresh.fieldToScene(1000, -500) - QPointF(0, 100));
         ASSERT_EQ(emitted.size(), 1);
         EXPECT_NEAR(emitted[0].x(), 100, 1e-3);
-        EXPECT_NEAR(emitted[0].y(), 50, 1e-3);
+        EXPECT_NEAR(emitted[0].y(), -50, 1e-3);
         EXPECT_TRUE(moves.calls.isEmpty());
     }
 }
@@ -212,10 +214,11 @@ TEST_F(VisionMonitorTest, PlacementFromTheTrainingBoxes)
     setup.teams = 1;
     setup.yellowSide = 1;
     // The boxes give the chosen team's own frame: the point is turned, the label not.
-    monitor.setPlacePoint(1000, -500, false);
-    EXPECT_EQ(monitor.placeLabel()->text(), QStringLiteral("(100, -50)"));
-    expectNear(monitor.placePointItem()->pos(), monitor.fieldToScene(-1000, 500));
-    expectNear(monitor.placeLabel()->pos(), monitor.fieldToScene(-1000, 500) - QPointF(0, 100));
+    // (-1000, -500) is right of the centre on the real field: the label moves left of it.
+    monitor.setPlacePoint(1000, 500, false);
+    EXPECT_EQ(monitor.placeLabel()->text(), QStringLiteral("(100, 50)"));
+    expectNear(monitor.placePointItem()->pos(), monitor.fieldToScene(-1000, -500));
+    expectNear(monitor.placeLabel()->pos(), monitor.fieldToScene(-1000, -500) - QPointF(0, 100));
 
     setup.yellowSide = 2;
     monitor.setPlacePoint(1000, 500, false);
@@ -223,9 +226,9 @@ TEST_F(VisionMonitorTest, PlacementFromTheTrainingBoxes)
     expectNear(monitor.placePointItem()->pos(), monitor.fieldToScene(1000, 500));
 
     // A point on the left half keeps its label beside it.
-    monitor.setPlacePoint(-1234.5f, -500, false);
-    EXPECT_EQ(monitor.placeLabel()->text(), QStringLiteral("(-123.45, -50)"));
-    expectNear(monitor.placeLabel()->pos(), monitor.fieldToScene(-1234.5f, -500));
+    monitor.setPlacePoint(-1234.5f, 500, false);
+    EXPECT_EQ(monitor.placeLabel()->text(), QStringLiteral("(-123.45, 50)"));
+    expectNear(monitor.placeLabel()->pos(), monitor.fieldToScene(-1234.5f, 500));
 
     // The point survives vision messages.
     monitor.showVisionMessage(VisionMessage());
