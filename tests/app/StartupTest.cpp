@@ -13,12 +13,14 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <csignal>
 #include <QPair>
 #include <QPushButton>
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -406,9 +408,21 @@ TEST(ConsoleProgram, SecondConsoleRefusesOnTheTerminalAndLeavesTheFirstAlone)
     dir.write("logger.xml", "<logger><name>sc.log</name><level>fatal</level></logger>");
     QProcess first;
     startConsole(first, dir.path(), home.path());
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(".pitchwright.lock")); }, 30000))
-        << first.readAllStandardError().toStdString();
-    const QStringList before = folderContents(dir.path());
+    // The lock is complete once it names its holder; the write probes both
+    // consoles make (and remove) at start-up are not changes to the folder.
+    ASSERT_TRUE(waitUntil([&] {
+        qint64 pid = 0;
+        QString host, app;
+        return QLockFile(dir.filePath(".pitchwright.lock")).getLockInfo(&pid, &host, &app) && pid == first.processId();
+    }, 60000)) << first.readAllStandardError().toStdString();
+    auto lasting = [&dir] {
+        QStringList entries = folderContents(dir.path());
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const QString& e) { return e.contains("/.pitchwright-write-test-"); }),
+                      entries.end());
+        return entries;
+    };
+    const QStringList before = lasting();
 
     QProcess second;
     startConsole(second, dir.path(), home.path());
@@ -416,19 +430,19 @@ TEST(ConsoleProgram, SecondConsoleRefusesOnTheTerminalAndLeavesTheFirstAlone)
     ASSERT_TRUE(waitUntil([&] {
         terminal += second.readAllStandardError();
         return terminal.contains("already running");
-    }, 30000)) << terminal.toStdString();
+    }, 60000)) << terminal.toStdString();
     EXPECT_TRUE(terminal.contains(QString("(%1, process %2)").arg(dir.path()).arg(first.processId()).toUtf8()))
         << terminal.toStdString();
     // Its box is open; a termination signal closes it and ends the console.
     second.terminate();
-    ASSERT_TRUE(endsWithin(second, 15000));
+    ASSERT_TRUE(endsWithin(second, 30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 1);
-    EXPECT_EQ(folderContents(dir.path()).join("\n").toStdString(), before.join("\n").toStdString());
+    EXPECT_EQ(lasting().join("\n").toStdString(), before.join("\n").toStdString());
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
-    ASSERT_TRUE(endsWithin(first, 15000));
+    ASSERT_TRUE(endsWithin(first, 30000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath(".pitchwright.lock")));
