@@ -606,8 +606,8 @@ Start</source>
         </translation>
     </message>
     <message>
-        <source>Fix the file and restart the console to use your own values.</source>
-        <translation>请修正该文件并重新启动控制台，以使用您自己的值。</translation>
+        <source>Fix %1 and restart the console to use your own values.</source>
+        <translation>请修正 %1 并重新启动控制台，以使用您自己的值。</translation>
     </message>
     <message>
         <source>Settings check</source>

@@ -383,7 +383,14 @@ QString Config::ignoredSettingsMessage() const
                      .arg(m_read.strayBytes.first());
     }
     if (parts.isEmpty()) return QString();
-    parts << tr("Fix the file and restart the console to use your own values.");
+    // Name the files to fix: the list's keys are relative to them.
+    QStringList files;
+    for (const IgnoredSetting& i : m_ignored)
+        if (!files.contains(i.file)) files << i.file;
+    if (m_loaded && !m_read.strayBytes.isEmpty() && !files.contains(QLatin1String(fileName())))
+        files << QString::fromLatin1(fileName());
+    for (QString& f : files) f = absolutePath(f);
+    parts << tr("Fix %1 and restart the console to use your own values.").arg(files.join(QStringLiteral(", ")));
     return parts.join(QStringLiteral("\n\n"));
 }
 

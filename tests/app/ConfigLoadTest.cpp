@@ -316,7 +316,8 @@ TEST_F(ConfigLoad, TheIgnoredSettingsBoxListsEveryKeyOfBothFilesInOneBox)
               "\u2022 competition.half_time: [10] is not a number; 600 is used.\n"
               "\u2022 competition.break_time: -3 is below the minimum 0; 300 is used.\n"
               "\u2022 fields[0].valid_length: \"long\" is not a number; 0 is used.\n\n"
-              "Fix the file and restart the console to use your own values.");
+              "Fix " + dir.filePath("logger.xml") + ", " + dir.filePath("pitchwright_conf.json") +
+                  " and restart the console to use your own values.");
     EXPECT_EQ(c->ignoredSettings().size(), 5);
     EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(0).validLength, 0);
     EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, "Full");
@@ -338,6 +339,9 @@ TEST_F(ConfigLoad, Utf8WithAStrayByteIsReadAsUtf8AndTheByteIsReported)
     ASSERT_EQ(boxTitles(), QStringList{"Settings check"});
     EXPECT_TRUE(boxes[0].second.contains(QString("is UTF-8 except for 1 byte(s) (the first at byte %1)")
                                              .arg(bytes.indexOf('\xe9'))))
+        << boxes[0].second.toStdString();
+    EXPECT_TRUE(boxes[0].second.endsWith("Fix " + dir.filePath("pitchwright_conf.json") +
+                                         " and restart the console to use your own values."))
         << boxes[0].second.toStdString();
     EXPECT_TRUE(logText().contains("stray byte(s)"));
 }
