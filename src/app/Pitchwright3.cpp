@@ -4,17 +4,18 @@
 #include "app/BannerWidget.h"
 #include "app/Config.h"
 #include "app/HelpDialog.h"
+#include "app/Logger.h"
 #include "app/ObjectTeardown.h"
 #include "app/PageFactory.h"
 #include "app/ShadowDialog.h"
 #include "app/Types.h"
+#include "platform/WebBrowser.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFont>
 #include <QGuiApplication>
@@ -402,11 +403,18 @@ void Pitchwright3::goToWebSite()
                    "\"website\" and restart the console. HELP shows the operator guide without a browser."));
         return;
     }
-    const bool opened = m_openUrl ? m_openUrl(url) : QDesktopServices::openUrl(url);
-    if (!opened)
+    // The opener belongs to the window, so the report never outlives it.
+    auto failed = [this, url](const QString& reason) {
+        PW_LOG(LOG_WARN, "WARN Pitchwright3::goToWebSite():", "Cannot open %s: %s\n", url.toString().toUtf8().constData(),
+               reason.toUtf8().constData());
         message(tr("No web browser could be started to open %1. Open the address in a browser yourself; HELP "
                    "shows the operator guide without one.")
                     .arg(url.toString()));
+    };
+    if (m_openUrl)
+        m_openUrl(url, failed);
+    else
+        WebBrowser::open(url, this, failed);
 }
 
 void Pitchwright3::showHelpDlg()

@@ -29,8 +29,9 @@ public:
     using ConfirmFunction = std::function<bool(const QString& text, QWidget* parent)>;
     // Shows a message with an OK button; tests record it instead.
     using MessageFunction = std::function<void(const QString& text, QWidget* parent)>;
-    // Opens an address in the desktop's browser; false when none could be started.
-    using UrlOpener = std::function<bool(const QUrl& url)>;
+    // Opens an address in the desktop's browser; calls failed(reason) when
+    // that did not work (at once or later). Default: WebBrowser::open.
+    using UrlOpener = std::function<void(const QUrl& url, std::function<void(const QString& reason)> failed)>;
 
     explicit Pitchwright3(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
     ~Pitchwright3() override;

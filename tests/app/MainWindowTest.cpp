@@ -452,9 +452,9 @@ struct WindowInFolder {
         Config::resetInstanceForTests();
         window.reset(new Pitchwright3(std::unique_ptr<PageFactory>(new FakeFactory)));
         window->setMessageFunction([this](const QString& text, QWidget*) { messages << text; });
-        window->setUrlOpener([this](const QUrl& url) {
+        window->setUrlOpener([this](const QUrl& url, std::function<void(const QString&)> failed) {
             opened << url.toString();
-            return browser;
+            if (!browser) failed("xdg-open ended with code 3");
         });
     }
     ~WindowInFolder()
