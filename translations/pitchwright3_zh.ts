@@ -544,6 +544,10 @@ Start</source>
         <translation>控制台暂时使用默认设置。请修正该文件并重新启动控制台，以使用您自己的设置。</translation>
     </message>
     <message>
+        <source>The console uses the default settings for now. Copy a settings file there (./run.sh FOLDER makes a working folder with one) and restart the console to use your own settings.</source>
+        <translation>控制台暂时使用默认设置。请将设置文件复制到该位置（./run.sh 文件夹 会创建带有设置文件的工作文件夹），然后重新启动控制台，以使用您自己的设置。</translation>
+    </message>
+    <message>
         <source>Your file is left as it is; should the console save settings before then, it first keeps a copy as %1.</source>
         <translation>您的文件保持原样；如果控制台在此之前保存设置，会先将其备份为 %1。</translation>
     </message>

@@ -329,8 +329,13 @@ QString Config::loadFailureMessage() const
                    .arg(file);
         break;
     }
-    QStringList parts{what, tr("The console uses the default settings for now. Fix the file and restart the "
-                               "console to use your own settings.")};
+    // There is nothing to fix in a file that is not there: say where one comes from.
+    QStringList parts{what, m_read.problem == ConfigFileRead::Missing
+                                ? tr("The console uses the default settings for now. Copy a settings file there "
+                                     "(./run.sh FOLDER makes a working folder with one) and restart the console to "
+                                     "use your own settings.")
+                                : tr("The console uses the default settings for now. Fix the file and restart the "
+                                     "console to use your own settings.")};
     if (m_keepBrokenFile)
         parts << tr("Your file is left as it is; should the console save settings before then, it first keeps a "
                     "copy as %1.")

@@ -43,8 +43,9 @@ TEST_F(ConfigLoad, NoFileGivesDefaultsOneBoxAndLogLines)
     const QString file = QDir(dir.path()).absoluteFilePath(Config::fileName());
     EXPECT_EQ(boxes[0].second,
               "The settings file " + file + " was not found.\n\n"
-              "The console uses the default settings for now. Fix the file and restart the console to use your own "
-              "settings.\n\nDetails are in the log: " + dir.filePath("test.log"));
+              "The console uses the default settings for now. Copy a settings file there (./run.sh FOLDER makes a "
+              "working folder with one) and restart the console to use your own settings.\n\nDetails are in the "
+              "log: " + dir.filePath("test.log"));
     const QString log = logText();
     EXPECT_TRUE(log.contains("ERROR Config::loadConfig(): Read config file(pitchwright_conf.json) error: cannot open for read."))
         << log.toStdString();
