@@ -82,6 +82,8 @@ const char* kWarnTag = "WARN Config::loadConfig():";
 // clock (a day at most), counts and the radio period.
 constexpr qint64 kMaxPort = 65535;
 constexpr qint64 kMaxSeconds = 24 * 3600;
+// A repeat rarer than once a minute no longer helps a robot that missed a decision.
+constexpr qint64 kMaxResendMs = 60000;
 constexpr qint64 kMaxTimeouts = 99;
 constexpr qint64 kMaxSendInterval = 10000;
 
@@ -430,6 +432,7 @@ void Config::readSettings(const QJsonObject& root)
     m_referee.udpPort = port(referee, "udp_port", m_referee.udpPort);
     m_referee.udpHost2 = r.text(referee, "udp_host2", m_referee.udpHost2);
     m_referee.udpPort2 = port(referee, "udp_port2", m_referee.udpPort2, 0); // 0: no second destination
+    m_referee.resendMs = static_cast<int>(r.integer(referee, "resend_ms", m_referee.resendMs, 0, kMaxResendMs));
 
     const auto info = r.section(root, QStringLiteral("info_communication"));
     m_info.udpHost = r.text(info, "udp_host", m_info.udpHost);

@@ -32,6 +32,7 @@ struct RefereeCommunication {
     int udpPort = 10003;
     QString udpHost2 = "127.0.0.1";
     int udpPort2 = 0;
+    int resendMs = 100; // the last decision sent again this often during a match; 0 = once
 };
 
 struct InfoCommunication {
@@ -137,6 +138,7 @@ public:
 
     const VisionCommunication& visionCommunication() const { return m_vision; }
     const RefereeCommunication& refereeCommunication() const { return m_referee; }
+    RefereeCommunication& refereeCommunication() { return m_referee; }
     const InfoCommunication& infoCommunication() const { return m_info; }
     const ReportCommunication& reportCommunication() const { return m_report; }
     const WirelessCommunication& wirelessCommunication() const { return m_wireless; }

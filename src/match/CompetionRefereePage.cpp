@@ -16,7 +16,7 @@
 #include "match/RefereeTransfer.h"
 #include "match/StatusReceiveThread.h"
 #include "match/StatusReports.h"
-#include "match/RefereeSnapshot.h"
+#include "match/RefereeRepeater.h"
 #include "match/VisionMsgSenderThread.h"
 #include "app/ObjectTeardown.h"
 #include "platform/CompanionProcesses.h"
@@ -145,6 +145,8 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     m_state->setCommandSink([this](int selector, quint32* counter) { return sendDecision(selector, counter); });
     connect(m_state, &MatchState::changed, this, &CompetionRefereePage::render);
     connect(m_state, &MatchState::placementChanged, this, &CompetionRefereePage::showPlacement);
+    m_repeater = new RefereeRepeater(&m_sender, m_clock, this);
+    m_repeater->setSnapshotSource([this] { return snapshot(); });
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setSingleShot(true);
     connect(m_monitorTimer, &QTimer::timeout, this, &CompetionRefereePage::onMonitor1sTimerout);
@@ -795,6 +797,8 @@ void CompetionRefereePage::enterMatch()
     Config* cfg = Config::instance();
     if (!cfg->monitor().onlyForReferee && !cfg->engineRunning()) return;
     m_state->enterMatch(cfg->matchSetup().teams);
+    m_repeater->setInterval(cfg->refereeCommunication().resendMs);
+    m_repeater->setActive(true);
     const bool simu = cfg->environment() == SIMU;
     if (m_client->doVisionConnenct(simu)) {
         m_monitorActive = true;
@@ -830,6 +834,7 @@ void CompetionRefereePage::stopCompetition()
     m_hooks.closeProgram(ProgramNames::engineImage());
     m_hooks.closeProgram(ProgramNames::simulatorImage());
     m_state->endMatch();
+    m_repeater->setActive(false);
     m_hooks.wait(200);
     m_pairing->clear();
     m_monitor->clearZoo();
@@ -881,14 +886,21 @@ bool CompetionRefereePage::sendDecision(int selector, quint32* counter)
     m_sender.setEnvironment(cfg->matchSetup().envir);
     m_sender.setMsMode(m_state->data().msMode);
 
+    const RefereeSnapshot now = snapshot();
+    const bool ok = m_sender.sendCommand(selector, now.yellow, now.blue, m_state->placementFor(selector), now.match);
+    if (ok) m_repeater->decisionSent();
+    *counter = m_sender.lastMessage().command_counter();
+    return ok;
+}
+
+RefereeSnapshot CompetionRefereePage::snapshot() const
+{
+    const Config* cfg = Config::instance();
     auto name = [cfg](int i) {
         const TeamConfig* tc = cfg->teamConfig(i);
         return tc ? tc->name() : (i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue"));
     };
-    const RefereeSnapshot now = refereeSnapshot(m_state->data(), name(0), name(1));
-    const bool ok = m_sender.sendCommand(selector, now.yellow, now.blue, m_state->placementFor(selector), now.match);
-    *counter = m_sender.lastMessage().command_counter();
-    return ok;
+    return refereeSnapshot(m_state->data(), name(0), name(1));
 }
 
 void CompetionRefereePage::render()

@@ -4,6 +4,7 @@
 #include "app/Types.h"
 #include "match/MatchState.h"
 #include "match/RefereeCommandSender.h"
+#include "match/RefereeSnapshot.h"
 #include "match/SslLogRecorder.h"
 #include "match/VisionRecorder.h"
 
@@ -32,6 +33,7 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class QUdpSocket;
+class RefereeRepeater;
 class RobotInfoReceiveThread;
 class VisionMonitor;
 class VisionMsgSenderThread;
@@ -163,6 +165,7 @@ private:
     void initMonitorUDP();
     void initGuiDebugUDP();
     bool sendDecision(int selector, quint32* counter);
+    RefereeSnapshot snapshot() const;
     void render();
     void showPlacement();
     void uncheckObstacles();
@@ -180,6 +183,7 @@ private:
     QString m_logFor; // the .vdata the official log belongs to
     MatchClock* m_clock = nullptr;
     MatchState* m_state = nullptr;
+    RefereeRepeater* m_repeater = nullptr;
 
     // page state
     bool m_monitorActive = false;

@@ -18,6 +18,7 @@ public:
         BluePauseTimer,
         StartBallTimer,   // training: kick-off and start after entering the field
         ReadyToKickTimer, // training: NORMAL_START after the prepare command
+        ResendTimer,      // the last referee decision sent again
         TimerCount
     };
 

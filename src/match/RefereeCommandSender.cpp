@@ -136,6 +136,7 @@ bool RefereeCommandSender::sendCommand(int selector, const RefereeTeamValues& ye
     SSL_Referee msg;
     if (!buildCommand(selector, yellow, blue, placementCm, &msg, match)) return false;
     m_last = msg;
+    m_hasDecision = true;
     const bool ok = sendCMD(msg);
     qDebug() << (ok ? "Send cmd successfully" : "Send cmd failed!");
     return ok;
@@ -146,8 +147,22 @@ bool RefereeCommandSender::sendCMD(const SSL_Referee& msg)
     std::string bytes;
     msg.SerializeToString(&bytes);
     m_lastSize = int(bytes.size());
+    m_lastTo = destination();
+    return writeDatagram(bytes, m_lastTo, false);
+}
 
-    const RefereeDestination to = destination();
+bool RefereeCommandSender::resendLast(const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
+                                      const RefereeMatchValues& match)
+{
+    if (!m_hasDecision) return false;
+    fillState(&m_last, yellow, blue, match);
+    std::string bytes;
+    m_last.SerializeToString(&bytes);
+    return writeDatagram(bytes, m_lastTo, true);
+}
+
+bool RefereeCommandSender::writeDatagram(const std::string& bytes, const RefereeDestination& to, bool repeat)
+{
     qint64 written = -1;
     if (!to.host.isNull() && to.port != 0) {
         if (!m_socket) {
@@ -158,12 +173,16 @@ bool RefereeCommandSender::sendCMD(const SSL_Referee& msg)
         }
         written = m_socket->writeDatagram(bytes.data(), qint64(bytes.size()), to.host, to.port);
     }
-    if (written < 0) {
+    if (written < 0 && !repeat) {
         PW_LOG(LOG_WARN, "WARN RefereeCommandSender::sendCMD():",
                "*****************Send Command failed*******************");
     }
     const bool whole = written == qint64(bytes.size());
-    if (whole && m_sentHook) m_sentHook(QByteArray(bytes.data(), int(bytes.size())));
+    if (whole) {
+        const QByteArray sent(bytes.data(), int(bytes.size()));
+        if (m_sentHook && (!repeat || sent != m_lastBytes)) m_sentHook(sent);
+        m_lastBytes = sent;
+    }
     return whole;
 }
 

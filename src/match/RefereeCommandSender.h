@@ -91,10 +91,17 @@ public:
     bool sendCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
                      const QPointF& placementCm = QPointF(),
                      const RefereeMatchValues& match = RefereeMatchValues());
+    // Sends the last decision again with the match's current state (see
+    // fillState) to where the decision went; false when there is none or
+    // the datagram did not go out whole. While nothing changes, every
+    // repeat is the same bytes.
+    bool resendLast(const RefereeTeamValues& yellow, const RefereeTeamValues& blue, const RefereeMatchValues& match);
+    bool hasDecision() const { return m_hasDecision; }
     // Serialises msg and writes it as one datagram to destination().
     bool sendCMD(const SSL_Referee& msg);
-    // Called with the bytes of every datagram that went out whole (to
-    // record the match's decisions).
+    // Called with the bytes of every decision that went out whole, and of a
+    // repeat whose bytes differ from the datagram before it (to record the
+    // match's decisions without a copy every resend period).
     void setSentHook(std::function<void(const QByteArray& datagram)> hook) { m_sentHook = std::move(hook); }
 
     // Ball-placement flags: set only by the message carrying that team's
@@ -119,8 +126,13 @@ private:
     bool m_msMode = false;
     bool m_yellowPlacing = false;
     bool m_bluePlacing = false;
+    bool writeDatagram(const std::string& bytes, const RefereeDestination& to, bool repeat);
+
     SSL_Referee m_last;
     int m_lastSize = 0;
+    bool m_hasDecision = false;
+    RefereeDestination m_lastTo; // where the last decision went
+    QByteArray m_lastBytes;      // the last datagram that went out
     std::unique_ptr<QUdpSocket> m_socket;
     std::function<void(const QByteArray&)> m_sentHook;
 };

@@ -276,6 +276,46 @@ TEST_F(RefereeSender, FailedSendWritesTheWarningLine)
                                          "*****************Send Command failed*******************\n"));
 }
 
+// A repeat keeps the decision (command, counter, timestamps, placement) and
+// takes the match's current state; the recording hook sees a repeat only
+// when it says something new.
+TEST_F(RefereeSender, RepeatKeepsTheDecisionAndCarriesTheCurrentState)
+{
+    QUdpSocket rx;
+    ASSERT_TRUE(rx.bind(QHostAddress::LocalHost, 41408));
+    RefereeCommandSender sender(channel(41408));
+    sender.setEnvironment(1);
+    QList<QByteArray> recorded;
+    sender.setSentHook([&](const QByteArray& d) { recorded << d; });
+    EXPECT_FALSE(sender.resendLast(kYellow, kBlue, RefereeMatchValues())) << "nothing to repeat yet";
+
+    RefereeMatchValues firstHalf;
+    firstHalf.stage = SSL_Referee::NORMAL_FIRST_HALF;
+    firstHalf.hasStageTimeLeft = true;
+    firstHalf.stageTimeLeftUs = 300000000;
+    ASSERT_TRUE(sender.sendCommand(17, kYellow, kBlue, QPointF(5, 6), firstHalf));
+    ASSERT_TRUE(sender.resendLast(kYellow, kBlue, firstHalf));
+    RefereeTeamValues scored = kBlue;
+    scored.score = 1;
+    firstHalf.stageTimeLeftUs = 299000000;
+    ASSERT_TRUE(sender.resendLast(kYellow, scored, firstHalf));
+
+    SSL_Referee decision, same, changed;
+    ASSERT_TRUE(receive(rx, &decision));
+    ASSERT_TRUE(receive(rx, &same));
+    ASSERT_TRUE(receive(rx, &changed));
+    EXPECT_EQ(same.SerializeAsString(), decision.SerializeAsString());
+    EXPECT_EQ(changed.command(), SSL_Referee::BALL_PLACEMENT_YELLOW);
+    EXPECT_EQ(changed.command_counter(), decision.command_counter());
+    EXPECT_EQ(changed.command_timestamp(), decision.command_timestamp());
+    EXPECT_EQ(changed.packet_timestamp(), decision.packet_timestamp());
+    EXPECT_FLOAT_EQ(changed.designated_position().x(), 5.0f);
+    EXPECT_TRUE(changed.yellow().can_place_ball());
+    EXPECT_EQ(changed.blue().score(), 1u);
+    EXPECT_EQ(changed.stage_time_left(), 299000000);
+    EXPECT_EQ(recorded.size(), 2) << "the decision and the repeat that changed";
+}
+
 TEST(StrategySwitch, DatagramsAreFramedWithFAndAZeroByte)
 {
     EXPECT_EQ(RefereeCommandSender::strategySwitchDatagram(true), QByteArray("fstrategy_on\0", 13));
@@ -316,6 +356,9 @@ TEST(PwctlReferee, SendsAPlacementADecoderReads)
         {{"referee", "1", "--x"}, 2},
         {{"referee", "1", "--envir", "moon"}, 2},
         {{"referee", "1", "--config", dir.filePath("missing.json")}, 3},
+        {{"referee", "1", "--seconds", "x"}, 2},
+        {{"referee", "1", "--seconds", "1", "--resend-ms", "-5"}, 2},
+        {{"referee", "1", "--seconds", "1", "--resend-ms", "70000"}, 2},
     };
     for (const Case& c : cases) {
         QProcess p;
@@ -324,4 +367,37 @@ TEST(PwctlReferee, SendsAPlacementADecoderReads)
         EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_FALSE(p.readAllStandardError().isEmpty()) << c.args.join(' ').toStdString();
     }
+}
+
+// The repeat rule without the page: the decision, then the same bytes again
+// every period until the time is up.
+TEST(PwctlReferee, RepeatsTheSameDatagramForTheGivenSeconds)
+{
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 41407));
+    QTemporaryDir dir;
+    QFile conf(dir.filePath("match.json"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("{\"referee_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":41407}}");
+    conf.close();
+
+    QProcess pwctl;
+    pwctl.start(builtProgram("pwctl"),
+                {"referee", "3", "--envir", "simu", "--resend-ms", "50", "--seconds", "1", "--config", conf.fileName()});
+    ASSERT_TRUE(pwctl.waitForFinished(20000));
+    EXPECT_EQ(pwctl.exitCode(), 0) << pwctl.readAllStandardError().toStdString();
+    const QByteArray out = pwctl.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("every 50 ms over 1 s")) << out.constData();
+
+    std::vector<QByteArray> copies;
+    while (socket.hasPendingDatagrams() || socket.waitForReadyRead(200)) {
+        QByteArray d(int(socket.pendingDatagramSize()), '\0');
+        socket.readDatagram(d.data(), d.size());
+        copies.push_back(d);
+    }
+    ASSERT_GE(copies.size(), 4u) << "the decision and some repeats";
+    for (const QByteArray& c : copies) EXPECT_EQ(c, copies.front());
+    SSL_Referee msg;
+    ASSERT_TRUE(msg.ParseFromArray(copies.front().constData(), copies.front().size()));
+    EXPECT_EQ(msg.command(), SSL_Referee::HALT);
 }

@@ -53,6 +53,8 @@ protected:
         cfg->setEnvironment(REAL);
         ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), 10003));
         RefereeCommandSender::resetCountersForTests();
+        // One datagram a decision unless a test looks at the repeats.
+        cfg->refereeCommunication().resendMs = 0;
     }
 
     void TearDown() override
@@ -92,12 +94,21 @@ protected:
         return p;
     }
 
-    std::vector<SSL_Referee> received()
+    std::vector<QByteArray> receivedBytes()
     {
-        std::vector<SSL_Referee> out;
+        std::vector<QByteArray> out;
         while (rx.hasPendingDatagrams() || rx.waitForReadyRead(30)) {
             QByteArray d(int(rx.pendingDatagramSize()), '\0');
             rx.readDatagram(d.data(), d.size());
+            out.push_back(d);
+        }
+        return out;
+    }
+
+    std::vector<SSL_Referee> received()
+    {
+        std::vector<SSL_Referee> out;
+        for (const QByteArray& d : receivedBytes()) {
             SSL_Referee m;
             EXPECT_TRUE(m.ParseFromArray(d.constData(), d.size()));
             out.push_back(m);
@@ -320,6 +331,48 @@ TEST_F(RefereePage, ScoreCorrectionSendsNoGoal)
     EXPECT_EQ(msgs[0].command(), Cmd::HALT);
     EXPECT_EQ(msgs[0].command_counter(), counter + 1);
     EXPECT_EQ(msgs[0].yellow().score(), 1u);
+}
+
+// During a match the last decision goes out again every resend_ms: the same
+// bytes while nothing changes, the current score once it does, and nothing
+// once the match has ended.
+TEST_F(RefereePage, LastDecisionIsRepeatedWhileTheMatchRuns)
+{
+    cfg->refereeCommunication().resendMs = 100;
+    CompetionRefereePage* p = matchPage(3);
+    clock.advance(1000);
+    EXPECT_TRUE(received().empty()) << "no decision yet, nothing to repeat";
+
+    p->onStopPress();
+    clock.advance(250);
+    auto bytes = receivedBytes();
+    ASSERT_EQ(bytes.size(), 3u);
+    EXPECT_EQ(bytes[1], bytes[0]);
+    EXPECT_EQ(bytes[2], bytes[0]);
+
+    p->onYScoreAddPress();
+    p->onYScoreMinusPress(); // corrected before the repeat
+    clock.advance(100);
+    auto msgs = received();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[1].command(), Cmd::GOAL_YELLOW);
+    EXPECT_EQ(msgs[1].command_counter(), msgs[0].command_counter()) << "a repeat, not a new decision";
+    EXPECT_EQ(msgs[1].packet_timestamp(), msgs[0].packet_timestamp());
+    EXPECT_EQ(msgs[0].yellow().score(), 1u);
+    EXPECT_EQ(msgs[1].yellow().score(), 0u) << "the repeat carries the corrected score";
+
+    p->stopCompetition();
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::HALT}) << "the end of the match";
+    clock.advance(1000);
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(RefereePage, ResendZeroSendsEachDecisionOnce)
+{
+    CompetionRefereePage* p = matchPage(3);
+    p->onStopPress();
+    clock.advance(1000);
+    EXPECT_EQ(received().size(), 1u);
 }
 
 TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)

@@ -18,3 +18,6 @@ pw_add_test(match_replay_player_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplayPla
 pw_add_test(match_pwctl_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PwctlLogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match)
 add_dependencies(match_pwctl_log_test pwctl)
+# The repeat of referee decisions through a lossy relay to the demo engine.
+pw_add_test(match_referee_resend_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereeResendTest.cpp LIBS pw_referee pw_comm)
+add_dependencies(match_referee_resend_test demo_engine)

@@ -4,9 +4,13 @@
 
 #include "app/Config.h"
 #include "app/TeamConfig.h"
+#include "match/MatchClock.h"
 #include "match/RefereeCommandSender.h"
+#include "match/RefereeRepeater.h"
 
+#include <QEventLoop>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -67,6 +71,15 @@ int runReferee(const QStringList& argsIn)
     RefereeTeamValues yellow, blue;
     bool scoreGiven[2] = {false, false};
     if (!takeCentimetres(args, "--x", &x) || !takeCentimetres(args, "--y", &y)) return PWCTL_USAGE;
+    // --seconds S: keep sending the decision again for S seconds, every
+    // --resend-ms (default referee_communication.resend_ms), as during a match.
+    quint32 resendMs = 0, seconds = 0;
+    const bool resendGiven = args.contains("--resend-ms");
+    if (!takeCount(args, "--resend-ms", &resendMs) || !takeCount(args, "--seconds", &seconds)) return PWCTL_USAGE;
+    if (resendMs > 60000 || seconds > 3600) {
+        err << "pwctl referee: --resend-ms is 0..60000 and --seconds 0..3600\n";
+        return PWCTL_USAGE;
+    }
     scoreGiven[0] = args.contains("--yellow-score");
     scoreGiven[1] = args.contains("--blue-score");
     // --yellow-cards / --blue-cards: that team's yellow cards.
@@ -125,6 +138,23 @@ int runReferee(const QStringList& argsIn)
     }
     out << "sent " << name << " (selector " << selector << ", counter " << msg.command_counter() << ") to "
         << to.host.toString() << ":" << to.port << ", " << sender.lastSize() << " bytes\n";
+    if (seconds == 0) return PWCTL_OK;
+
+    // The same repeat rule as the referee page: same command, counter and
+    // timestamps; with nothing changing here every repeat is the same bytes.
+    out.flush();
+    SystemMatchClock clock;
+    RefereeRepeater repeater(&sender, &clock);
+    const RefereeSnapshot fixed{yellow, blue, RefereeMatchValues()};
+    repeater.setSnapshotSource([fixed] { return fixed; });
+    repeater.setInterval(int(resendGiven ? resendMs : quint32(qMax(0, config->refereeCommunication().resendMs))));
+    repeater.setActive(true);
+    repeater.decisionSent();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds) * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    out << "repeated " << repeater.repeatsSent() << " times every " << repeater.interval() << " ms over " << seconds
+        << " s\n";
     return PWCTL_OK;
 }
 
@@ -134,10 +164,13 @@ PWCTL_COMMAND(referee, "referee",
               "  referee SELECTOR [--config FILE] [--envir simu|real] [--ms] [--x CM --y CM]\n"
               "          [--yellow-score N] [--blue-score N] [--yellow-cards N] [--blue-cards N]\n"
               "          [--yellow-red-cards N] [--blue-red-cards N] [--yellow-name T] [--blue-name T]\n"
+              "          [--seconds S [--resend-ms N]]\n"
               "      Sends one SSL_Referee datagram as the referee page would (selectors: 0 start,\n"
               "      1 stop, 2 force start, 3 halt, 10-14 / 20-24 yellow / blue kickoff, direct,\n"
               "      indirect, penalty, timeout, 17 / 27 ball placement at --x/--y, 30-33 goals,\n"
               "      49 end of match) and prints the destination and size. --cards count yellow\n"
               "      cards. Real field: 224.5.23.1 with --ms, else 127.0.0.1; simulator: the\n"
-              "      configured referee host. Port: referee_communication.udp_port.",
+              "      configured referee host. Port: referee_communication.udp_port. --seconds S\n"
+              "      sends the same datagram again every N ms (default referee_communication.resend_ms)\n"
+              "      for S seconds, as the referee page does during a match.",
               runReferee);
