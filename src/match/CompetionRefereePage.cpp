@@ -79,7 +79,6 @@ QDoubleSpinBox* makeCmBox(const char* name, double limit)
     b->setRange(-limit, limit);
     b->setDecimals(1);
     b->setSuffix(QStringLiteral(" cm"));
-    b->setMaximumWidth(82);
     return b;
 }
 
@@ -122,7 +121,7 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     // Compact controls: the page shares 1095 x 600 pixels with nothing else.
     setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 2px 6px; }"
                                  "QGroupBox { margin-top: 12px; padding-top: 0px; }"
-                                 "QDoubleSpinBox { padding: 1px 2px; }"
+                                 "QDoubleSpinBox { padding: 1px 18px 1px 3px; }"
                                  "QTabBar::tab { padding: 3px 12px; }"
                                  "QHeaderView::section { padding: 2px 4px; }"));
     for (QLayout* l : findChildren<QLayout*>()) {

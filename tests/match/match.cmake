@@ -4,6 +4,7 @@ pw_add_test(match_status_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/StatusReportsTes
 pw_add_test(match_monitor_pairing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorFramePairingTest.cpp LIBS pw_match)
 pw_add_test(match_referee_page_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereePageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match_gui GUI)
+pw_add_test(match_placement_box_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlacementBoxTest.cpp LIBS pw_match_gui GUI)
 # Starts the demo simulator and engine: they must be built first.
 pw_add_test(match_full_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/FullRunTest.cpp LIBS pw_match_gui GUI TIMEOUT 180)
 add_dependencies(match_full_run_test Gloamrun demo_engine pwctl)

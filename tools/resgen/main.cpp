@@ -472,6 +472,23 @@ void drawAll()
         p.drawPath(tick);
     });
 
+    // ---- spin box arrows: light on the dark theme, dimmed when disabled ----
+    const struct { const char* suffix; QColor colour; } spinStates[] = {
+        {"", QColor(0xe4, 0xeb, 0xf2)}, {"_disabled", QColor(0x55, 0x60, 0x6b)}};
+    for (const auto& st : spinStates) {
+        for (const bool up : {true, false}) {
+            const QString name = QString("spin_%1%2.png").arg(up ? "up" : "down", st.suffix);
+            const QColor colour = st.colour;
+            pic(name, 9, 6, [colour, up](QPainter& p, const QRectF& r) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour);
+                const qreal top = up ? r.top() : r.bottom(), base = up ? r.bottom() : r.top();
+                const QPointF tri[3] = {{r.center().x(), top}, {r.left(), base}, {r.right(), base}};
+                p.drawPolygon(tri, 3);
+            });
+        }
+    }
+
     // ---- battery levels 93 (empty) .. 97 (full) ----
     const struct { const char* name; qreal level; QColor colour; } bats[] = {
         {"93.png", 0.06, QColor(0xe5, 0x4b, 0x4b)}, {"94.png", 0.25, QColor(0xff, 0x8c, 0x1a)},
