@@ -19,18 +19,23 @@ GuiDebugDrawing parse(const QByteArray& datagram, bool convert = true)
     return d;
 }
 
+// One record of each drawn type, in this order: line, arc, text, triangle, facing mark.
+GuiDebugDatagramBuilder everyDrawnType()
+{
+    GuiDebugDatagramBuilder b;
+    b.line(1, 100, 50, -200, -30)
+        .arc(2, 100, 50, 50, 30, 120)
+        .text(3, 100, 50, "kick")
+        .triangle(4, 10, 20, 30, 40, 50, 60)
+        .facingMark(5, 100, 50, 30);
+    return b;
+}
+
 } // namespace
 
 TEST(GuiDebugDatagram, ConvertsCentimetresToSceneUnitsPerRecordType)
 {
-    const QByteArray dg = GuiDebugDatagramBuilder()
-                              .line(1, 100, 50, -200, -30)
-                              .arc(2, 100, 50, 50, 30, 120)
-                              .text(3, 100, 50, "kick")
-                              .triangle(4, 10, 20, 30, 40, 50, 60)
-                              .facingMark(5, 100, 50, 30)
-                              .datagram();
-    const GuiDebugDrawing d = parse(dg);
+    const GuiDebugDrawing d = parse(everyDrawnType().datagram());
     ASSERT_EQ(d.drawing.size(), 5);
 
     const GuiDebugRecord& line = d.drawing[0];
@@ -211,15 +216,7 @@ TEST(GuiDebugDatagram, BuilderWritesTheWireLayout)
 // every point and every arc turned over the x axis, texts still upright.
 TEST(GuiDebugDatagram, MirroringGivesTheMirrorImageOfEachShape)
 {
-    const QByteArray dg = GuiDebugDatagramBuilder()
-                              .line(1, 100, 50, -200, -30)
-                              .arc(2, 100, 50, 50, 30, 120)
-                              .text(3, 100, 50, "kick")
-                              .triangle(4, 10, 20, 30, 40, 50, 60)
-                              .facingMark(5, 100, 50, 30)
-                              .record(42, 0, 3, 4)
-                              .hidden(0, 5, 6)
-                              .datagram();
+    const QByteArray dg = everyDrawnType().record(42, 0, 3, 4).hidden(0, 5, 6).datagram();
     const GuiDebugDrawing plain = parse(dg);
     GuiDebugDrawing mirrored = parse(dg);
     mirrorGuiDebugY(&mirrored);
