@@ -59,6 +59,8 @@ ConnectConfigWidget::ConnectConfigWidget(QWidget* parent) : SubPageWidget(parent
 
     m_stateLB->setWordWrap(true);
     m_stateLB->setMinimumWidth(260);
+    // Room for a failure and its reason, so the form does not jump when one shows.
+    m_stateLB->setMinimumHeight(2 * m_stateLB->fontMetrics().lineSpacing() + 4);
     connect(m_connectBtn, &QPushButton::toggled, this, &ConnectConfigWidget::onConnectPress);
 }
 
