@@ -88,6 +88,34 @@
 <context>
     <name>CompetionRefereePage</name>
     <message>
+        <source>Timeout</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Timeout (%1)</source>
+        <translation>暂停 (%1)</translation>
+    </message>
+    <message>
+        <source>Call a timeout for this team (the number of timeouts left in brackets)</source>
+        <translation>为该队叫暂停（括号内为剩余暂停次数）</translation>
+    </message>
+    <message>
+        <source>Halt: every robot stands still (Esc)</source>
+        <translation>急停：所有机器人原地不动 (Esc)</translation>
+    </message>
+    <message>
+        <source>Stop: robots keep away from the ball (Space)</source>
+        <translation>停止：机器人远离球 (Space)</translation>
+    </message>
+    <message>
+        <source>Start: the prepared kick-off or penalty may be taken (Enter)</source>
+        <translation>开始：可以执行已准备的开球或点球 (Enter)</translation>
+    </message>
+    <message>
+        <source>Force Start: play resumes at once (F)</source>
+        <translation>强制开始：比赛立即继续 (F)</translation>
+    </message>
+    <message>
         <source>Browser Data File</source>
         <translation>选择数据文件</translation>
     </message>
@@ -1245,6 +1273,22 @@ Start</source>
 </context>
 <context>
     <name>ShortCutsWidget</name>
+    <message>
+        <source>REFEREE</source>
+        <translation>裁判</translation>
+    </message>
+    <message>
+        <source>HALT</source>
+        <translation>急停</translation>
+    </message>
+    <message>
+        <source>START</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>FORCE START</source>
+        <translation>强制开始</translation>
+    </message>
     <message>
         <source>SINGLE CONTROL</source>
         <translation>单车控制</translation>

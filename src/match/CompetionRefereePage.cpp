@@ -24,6 +24,8 @@
 #include "widgets/TFileDialog.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
@@ -56,6 +58,13 @@ constexpr int kLogRows = 31;
 
 const QColor kBlueRow(132, 192, 235);
 const QColor kYellowRow(255, 199, 108);
+
+// Minutes and two-digit seconds: "10:00", "9:05", "0:00".
+QString clockText(int seconds)
+{
+    const int s = qMax(0, seconds);
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
 
 QPushButton* makeButton(const char* name, const QString& text, QWidget* parent = nullptr)
 {
@@ -138,6 +147,7 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     initMonitorUDP();
     initGuiDebugUDP();
     connectButtons();
+    bindKeys();
 
     m_state = new MatchState(m_clock, this);
     m_state->setTimesSource([] { return Config::instance()->competitionTimes(); });
@@ -307,6 +317,8 @@ void CompetionRefereePage::buildUi()
         QLabel* redN = makeLabel(yellow ? "yRedcardNumLB" : "bRedcardNumLB", QStringLiteral("0"));
         QLabel* yelN = makeLabel(yellow ? "yYellowcardNumLB" : "bYellowcardNumLB", QStringLiteral("0"));
         QPushButton* place = makeButton(name("PlaceBtn").constData(), tr("Place"));
+        QPushButton* timeout = makeButton(name("TimeoutBtn").constData(), tr("Timeout"));
+        timeout->setToolTip(tr("Call a timeout for this team (the number of timeouts left in brackets)"));
         QDoubleSpinBox* bx = makeCmBox(name("BallXDoubleSpinBox").constData(), 1000);
         QDoubleSpinBox* by = makeCmBox(name("BallYDoubleSpinBox").constData(), 1000);
         g->addWidget(kick, 0, 0);
@@ -324,16 +336,17 @@ void CompetionRefereePage::buildUi()
         placeRow->addWidget(bx);
         placeRow->addWidget(by);
         g->addLayout(placeRow, 3, 0, 1, 2);
+        g->addWidget(timeout, 4, 0, 1, 2);
         if (yellow) {
             yellowControlGB = gb;
             yellowKickOffBtn = kick, yellowPenaltyBtn = pen, yellowDirectBtn = dir, yellowIndirectBtn = ind;
-            yellowRedcardBtn = red, yellowYellowcardBtn = yel, yellowPlaceBtn = place;
+            yellowRedcardBtn = red, yellowYellowcardBtn = yel, yellowPlaceBtn = place, yellowTimeoutBtn = timeout;
             yRedcardNumLB = redN, yYellowcardNumLB = yelN;
             yellowBallXDoubleSpinBox = bx, yellowBallYDoubleSpinBox = by;
         } else {
             blueControlGB = gb;
             blueKickOffBtn = kick, bluePenaltyBtn = pen, blueDirectBtn = dir, blueIndirectBtn = ind;
-            blueRedcardBtn = red, blueYellowcardBtn = yel, bluePlaceBtn = place;
+            blueRedcardBtn = red, blueYellowcardBtn = yel, bluePlaceBtn = place, blueTimeoutBtn = timeout;
             bRedcardNumLB = redN, bYellowcardNumLB = yelN;
             blueBallXDoubleSpinBox = bx, blueBallYDoubleSpinBox = by;
         }
@@ -529,6 +542,7 @@ void CompetionRefereePage::connectButtons()
     connect(yellowRedcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYRedcardPress);
     connect(yellowYellowcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYYellowcardPress);
     connect(yellowPlaceBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYPlacePress);
+    connect(yellowTimeoutBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYPausePress);
     connect(blueKickOffBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBKickOffPress);
     connect(bluePenaltyBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPenaltyPress);
     connect(blueDirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBDirectPress);
@@ -536,6 +550,7 @@ void CompetionRefereePage::connectButtons()
     connect(blueRedcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBRedcardPress);
     connect(blueYellowcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBYellowcardPress);
     connect(bluePlaceBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPlacePress);
+    connect(blueTimeoutBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPausePress);
     connect(yellowScoreAddBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYScoreAddPress);
     connect(yellowScoreMinusBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYScoreMinusPress);
     connect(blueScoreAddBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBScoreAddPress);
@@ -915,12 +930,12 @@ void CompetionRefereePage::render()
         {yellowKickOffBtn, MatchState::KickOff},   {yellowPenaltyBtn, MatchState::Penalty},
         {yellowDirectBtn, MatchState::Direct},     {yellowIndirectBtn, MatchState::Indirect},
         {yellowRedcardBtn, MatchState::Redcard},   {yellowYellowcardBtn, MatchState::Yellowcard},
-        {yellowPlaceBtn, MatchState::Place}};
+        {yellowPlaceBtn, MatchState::Place},       {yellowTimeoutBtn, MatchState::Timeout}};
     const std::pair<QPushButton*, MatchState::TeamCommand> blue[] = {
         {blueKickOffBtn, MatchState::KickOff},   {bluePenaltyBtn, MatchState::Penalty},
         {blueDirectBtn, MatchState::Direct},     {blueIndirectBtn, MatchState::Indirect},
         {blueRedcardBtn, MatchState::Redcard},   {blueYellowcardBtn, MatchState::Yellowcard},
-        {bluePlaceBtn, MatchState::Place}};
+        {bluePlaceBtn, MatchState::Place},       {blueTimeoutBtn, MatchState::Timeout}};
     for (const auto& b : yellow) b.first->setEnabled(s.allowed(YELLOW, b.second));
     for (const auto& b : blue) b.first->setEnabled(s.allowed(BLUE, b.second));
     scoreGB->setEnabled(s.scoreAllowed());
@@ -939,7 +954,9 @@ void CompetionRefereePage::render()
                                               QT_TR_NOOP("overtime1"),    QT_TR_NOOP("overtime2"),
                                               QT_TR_NOOP("penalty"),      QT_TR_NOOP("over")};
     statusLB->setText(tr(kStageTexts[d.stage]));
-    matchRemainTimeLB->setText(QStringLiteral("%1:%2").arg(d.remaining / 60).arg(d.remaining % 60));
+    matchRemainTimeLB->setText(clockText(d.remaining));
+    yellowTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[YELLOW]));
+    blueTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[BLUE]));
     yellowScoreLB->setText(QString::number(d.score[YELLOW]));
     blueScoreLB->setText(QString::number(d.score[BLUE]));
     yRedcardNumLB->setText(QString::number(d.redCards[YELLOW]));
@@ -948,6 +965,58 @@ void CompetionRefereePage::render()
     bYellowcardNumLB->setText(QString::number(d.yellowCards[BLUE]));
     masterRB->setEnabled(d.msMode);
     slaveRB->setEnabled(d.msMode);
+}
+
+void CompetionRefereePage::bindKeys()
+{
+    // The keys press the control buttons, so they act exactly when a click
+    // would: an unavailable control ignores its key.
+    const struct {
+        QPushButton* button;
+        QList<QKeySequence> keys;
+        const char* tip;
+    } bindings[] = {
+        {haltControlBtn, {QKeySequence(Qt::Key_Escape)}, QT_TR_NOOP("Halt: every robot stands still (Esc)")},
+        {stopControlBtn, {QKeySequence(Qt::Key_Space)}, QT_TR_NOOP("Stop: robots keep away from the ball (Space)")},
+        {startControlBtn, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+         QT_TR_NOOP("Start: the prepared kick-off or penalty may be taken (Enter)")},
+        {forceStartControlBtn, {QKeySequence(Qt::Key_F)}, QT_TR_NOOP("Force Start: play resumes at once (F)")},
+    };
+    for (const auto& b : bindings) {
+        b.button->setToolTip(tr(b.tip));
+        for (const QKeySequence& key : b.keys) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            QPushButton* button = b.button;
+            connect(shortcut, &QShortcut::activated, button, [button] {
+                if (button->isEnabled()) button->click();
+            });
+        }
+    }
+    // Editable boxes and tables would take Space, Enter and F for
+    // themselves; on this page those keys belong to the referee wherever the
+    // focus is.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool CompetionRefereePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Escape:
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_F:
+                return true; // not overridden: the page's shortcut takes the key
+            default:
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CompetionRefereePage::onStartPress() { m_state->start(); }

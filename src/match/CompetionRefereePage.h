@@ -161,6 +161,8 @@ public slots:
 private:
     void buildUi();
     void connectButtons();
+    void bindKeys();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void buildPileBox(QGroupBox* box, bool blue);
     void initMonitorUDP();
     void initGuiDebugUDP();
@@ -220,10 +222,10 @@ private:
     QGroupBox *yellowControlGB = nullptr, *blueControlGB = nullptr;
     QPushButton *yellowKickOffBtn = nullptr, *yellowPenaltyBtn = nullptr, *yellowDirectBtn = nullptr,
                 *yellowIndirectBtn = nullptr, *yellowRedcardBtn = nullptr, *yellowYellowcardBtn = nullptr,
-                *yellowPlaceBtn = nullptr;
+                *yellowPlaceBtn = nullptr, *yellowTimeoutBtn = nullptr;
     QPushButton *blueKickOffBtn = nullptr, *bluePenaltyBtn = nullptr, *blueDirectBtn = nullptr,
                 *blueIndirectBtn = nullptr, *blueRedcardBtn = nullptr, *blueYellowcardBtn = nullptr,
-                *bluePlaceBtn = nullptr;
+                *bluePlaceBtn = nullptr, *blueTimeoutBtn = nullptr;
     QLabel *yRedcardNumLB = nullptr, *yYellowcardNumLB = nullptr, *bRedcardNumLB = nullptr,
            *bYellowcardNumLB = nullptr;
     QDoubleSpinBox *yellowBallXDoubleSpinBox = nullptr, *yellowBallYDoubleSpinBox = nullptr,

@@ -25,6 +25,11 @@ const QVector<ShortCutsWidget::Section>& ShortCutsWidget::sections()
           {QT_TRANSLATE_NOOP("ShortCutsWidget", "LEFT"), "←"},
           {QT_TRANSLATE_NOOP("ShortCutsWidget", "RIGHT"), "→"},
           {QT_TRANSLATE_NOOP("ShortCutsWidget", "STOP"), "Shift"}}},
+        {QT_TRANSLATE_NOOP("ShortCutsWidget", "REFEREE"),
+         {{QT_TRANSLATE_NOOP("ShortCutsWidget", "HALT"), "Esc"},
+          {QT_TRANSLATE_NOOP("ShortCutsWidget", "STOP"), "Space"},
+          {QT_TRANSLATE_NOOP("ShortCutsWidget", "START"), "Enter"},
+          {QT_TRANSLATE_NOOP("ShortCutsWidget", "FORCE START"), "F"}}},
     };
     return list;
 }

@@ -17,7 +17,10 @@
 #include "SslLogTestSupport.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QRegularExpression>
+#include <QTest>
 #include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -176,7 +179,7 @@ TEST_F(RefereePage, ButtonsShowWhatTheMatchAllows)
         {"startControlBtn", Cmd::NORMAL_START, {"haltControlBtn", "stopControlBtn"}, false},
         {"stopControlBtn", Cmd::STOP,
          {"haltControlBtn", "forceStartControlBtn", "yellowKickOffBtn", "yellowPenaltyBtn", "yellowDirectBtn",
-          "yellowIndirectBtn", "yellowRedcardBtn", "yellowYellowcardBtn", "yellowPlaceBtn"},
+          "yellowIndirectBtn", "yellowRedcardBtn", "yellowYellowcardBtn", "yellowPlaceBtn", "yellowTimeoutBtn"},
          true},
         {"yellowDirectBtn", Cmd::DIRECT_FREE_YELLOW, {"haltControlBtn", "stopControlBtn"}, false},
         {"haltControlBtn", Cmd::HALT, {"stopControlBtn"}, false},
@@ -199,7 +202,7 @@ TEST_F(RefereePage, StageButtonsShowTheStageAndTheClock)
     EXPECT_FALSE(w("halfBreakBtn")->isEnabled());
     w("firstHalfBtn")->click();
     EXPECT_EQ(text("statusLB"), "1st half");
-    EXPECT_EQ(text("matchRemainTimeLB"), "1:2");
+    EXPECT_EQ(text("matchRemainTimeLB"), "1:02");
     clock.advance(3000);
     EXPECT_EQ(text("matchRemainTimeLB"), "0:59");
     EXPECT_FALSE(w("firstHalfBtn")->isEnabled());
@@ -208,6 +211,9 @@ TEST_F(RefereePage, StageButtonsShowTheStageAndTheClock)
     EXPECT_EQ(text("matchRemainTimeLB"), "0:30");
     EXPECT_TRUE(w("secondHalfBtn")->isEnabled());
     EXPECT_TRUE(received().empty()); // stages send nothing
+    cfg->competitionTimes().halfTime = 545;
+    w("secondHalfBtn")->click();
+    EXPECT_EQ(text("matchRemainTimeLB"), "9:05");
 }
 
 TEST_F(RefereePage, TrainingButtonsRunTheTrainingKind)
@@ -375,6 +381,74 @@ TEST_F(RefereePage, ResendZeroSendsEachDecisionOnce)
     EXPECT_EQ(received().size(), 1u);
 }
 
+// Esc, Space, Enter and F press Halt, Stop, Start and Force Start wherever
+// the focus is on the page, but only when a click would work.
+TEST_F(RefereePage, KeysPressTheControlsOnlyWhenTheyAreEnabled)
+{
+    CompetionRefereePage* p = matchPage(3);
+    p->show();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    auto* box = w<QDoubleSpinBox>("yellowBallXDoubleSpinBox");
+    box->setEnabled(true);
+    box->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return box->hasFocus(); }, 3000));
+    box->setValue(12);
+
+    struct Step {
+        Qt::Key key;
+        int sent; // -1: the control is not available, nothing goes out
+    } steps[] = {
+        {Qt::Key_Space, Cmd::STOP},
+        {Qt::Key_Return, -1},           // the first Stop offers no Start
+        {Qt::Key_F, Cmd::FORCE_START},
+        {Qt::Key_Enter, -1},            // Start is not offered while play runs
+        {Qt::Key_Escape, Cmd::HALT},
+        {Qt::Key_F, -1},                // after Halt only Stop
+        {Qt::Key_Space, Cmd::STOP},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        const std::vector<int> expected = step.sent < 0 ? std::vector<int>{} : std::vector<int>{step.sent};
+        EXPECT_EQ(receivedCommands(), expected) << QKeySequence(step.key).toString().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(box->value(), 12) << "the keys never reach the box";
+    for (const char* name : {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"})
+        EXPECT_TRUE(w(name)->toolTip().contains(QRegularExpression("\\((Esc|Space|Enter|F)\\)")))
+            << name << ": " << w(name)->toolTip().toStdString();
+}
+
+// Each team calls its timeouts from its own button, which says how many are
+// left and is offered only when the rules allow one.
+TEST_F(RefereePage, TimeoutButtonsCallTheTeamsTimeouts)
+{
+    cfg->competitionTimes().timeoutCount = 2;
+    cfg->competitionTimes().timeoutTime = 3;
+    CompetionRefereePage* p = matchPage(1);
+    QPushButton* yellow = w("yellowTimeoutBtn");
+    QPushButton* blue = w("blueTimeoutBtn");
+    EXPECT_EQ(yellow->text(), "Timeout (2)");
+    EXPECT_FALSE(yellow->isEnabled()) << "not before the first Stop";
+    p->onStopPress();
+    EXPECT_FALSE(yellow->isEnabled()) << "the first Stop offers kick-off and cards only";
+    p->onForceStartPress();
+    p->onStopPress();
+    received();
+    EXPECT_TRUE(yellow->isEnabled());
+    EXPECT_FALSE(blue->isEnabled()) << "blue is not the chosen team";
+
+    yellow->click();
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::TIMEOUT_YELLOW});
+    EXPECT_EQ(yellow->text(), "Timeout (1)");
+    EXPECT_FALSE(yellow->isEnabled()) << "one timeout at a time";
+    p->onStopPress();
+    yellow->click();
+    p->onStopPress();
+    received();
+    EXPECT_EQ(yellow->text(), "Timeout (0)");
+    EXPECT_FALSE(yellow->isEnabled()) << "none left";
+}
+
 TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)
 {
     struct Case {
@@ -438,7 +512,7 @@ TEST_F(RefereePage, StopCompetitionEndsTheMatch)
     EXPECT_EQ(closed, (QStringList{"Tacticor-SSL", "Gloamrun"}));
     EXPECT_FALSE(cfg->engineRunning());
     EXPECT_EQ(p->chosenTeam(), 3);
-    EXPECT_EQ(text("matchRemainTimeLB"), "0:0");
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:00");
     EXPECT_FALSE(w<QLabel>("msecLB")->isVisibleTo(p));
     EXPECT_FALSE(clock.isActive(MatchClock::MatchTimer));
     EXPECT_FALSE(w<QToolButton>("recTB")->isChecked());

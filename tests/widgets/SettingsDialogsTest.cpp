@@ -241,8 +241,10 @@ TEST(ShortCutsWidget, ListsTheSingleControlKeys)
     ASSERT_EQ(actions.size(), keys.size());
     for (int i = 0; i < actions.size(); ++i) shown << actions[i]->text() + "=" + keys[i]->text();
     EXPECT_EQ(shown, QStringList({"FLAT SHOOT=W", "CHIP SHOOT=S", "SUCK BALL=Ctrl", "TURN LEFT=A", "TURN RIGHT=D",
-                                  "UP=↑", "DOWN=↓", "LEFT=←", "RIGHT=→", "STOP=Shift"}));
+                                  "UP=↑", "DOWN=↓", "LEFT=←", "RIGHT=→", "STOP=Shift", "HALT=Esc", "STOP=Space",
+                                  "START=Enter", "FORCE START=F"}));
     const auto headings = w.findChildren<QLabel*>("sectionLB");
     ASSERT_EQ(headings.size(), ShortCutsWidget::sections().size());
     EXPECT_EQ(headings[0]->text(), "SINGLE CONTROL");
+    EXPECT_EQ(headings[1]->text(), "REFEREE");
 }
