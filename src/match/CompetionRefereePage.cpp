@@ -16,6 +16,7 @@
 #include "match/RefereeTransfer.h"
 #include "match/StatusReceiveThread.h"
 #include "match/StatusReports.h"
+#include "match/MatchJournal.h"
 #include "match/RefereeRepeater.h"
 #include "match/VisionMsgSenderThread.h"
 #include "app/ObjectTeardown.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -154,6 +156,8 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     m_state->setCommandSink([this](int selector, quint32* counter) { return sendDecision(selector, counter); });
     connect(m_state, &MatchState::changed, this, &CompetionRefereePage::render);
     connect(m_state, &MatchState::placementChanged, this, &CompetionRefereePage::showPlacement);
+    // Every change of the match goes to its journal while a game runs.
+    connect(m_state, &MatchState::changed, this, &CompetionRefereePage::writeJournal);
     m_repeater = new RefereeRepeater(&m_sender, m_clock, this);
     m_repeater->setSnapshotSource([this] { return snapshot(); });
     m_monitorTimer = new QTimer(this);
@@ -722,6 +726,17 @@ void CompetionRefereePage::followOfficialLog()
     if (!vdata.isEmpty()) m_logRecorder.start(SslLogRecorder::pathBeside(vdata));
 }
 
+void CompetionRefereePage::writeJournal()
+{
+    if (!m_journal || m_journal->append(m_clock->now(), m_state->data())) return;
+    // The match goes on without its journal; the operator is told once.
+    if (m_journalFailed) return;
+    m_journalFailed = true;
+    PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::writeJournal():", "match journal failed: %s\n",
+           qPrintable(m_journal->error()));
+    m_hooks.warning(tr("Match journal"), tr("Match journal failed: %1").arg(m_journal->error()));
+}
+
 void CompetionRefereePage::showRecordingError(const QString& reason)
 {
     // Logged once per failure streak; the label stays until a record is stored.
@@ -813,6 +828,12 @@ void CompetionRefereePage::enterMatch()
     m_state->enterMatch(cfg->matchSetup().teams);
     m_repeater->setInterval(cfg->refereeCommunication().resendMs);
     m_repeater->setActive(true);
+    if (m_state->data().mode == GAME) {
+        m_journal.reset(new MatchJournal(QDir::currentPath()));
+        m_journalFailed = false;
+        m_journal->begin(m_clock->now()); // a failure shows with the first entry
+        writeJournal();
+    }
     const bool simu = cfg->environment() == SIMU;
     if (m_client->doVisionConnenct(simu)) {
         m_monitorActive = true;
@@ -849,6 +870,11 @@ void CompetionRefereePage::stopCompetition()
     m_hooks.closeProgram(ProgramNames::simulatorImage());
     m_state->endMatch();
     m_repeater->setActive(false);
+    if (m_journal) {
+        // A clean end: the journal stays as the match report.
+        m_journal->finish();
+        m_journal.reset();
+    }
     m_hooks.wait(200);
     m_pairing->clear();
     m_monitor->clearZoo();

@@ -2,6 +2,7 @@
 
 #include "app/PageInterfaces.h"
 #include "app/Types.h"
+#include "match/MatchJournal.h"
 #include "match/MatchState.h"
 #include "match/RefereeCommandSender.h"
 #include "match/RefereeSnapshot.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 struct VisionMessage;
 class Client;
@@ -173,6 +175,7 @@ private:
     void uncheckObstacles();
     void recordMessage(const VisionMessage& message, const QByteArray& bytes);
     void showRecordingError(const QString& reason);
+    void writeJournal();
     void followOfficialLog();
     void stopPlayback();
     int sideOf(int team) const;
@@ -186,6 +189,8 @@ private:
     MatchClock* m_clock = nullptr;
     MatchState* m_state = nullptr;
     RefereeRepeater* m_repeater = nullptr;
+    std::unique_ptr<MatchJournal> m_journal;
+    bool m_journalFailed = false;
 
     // page state
     bool m_monitorActive = false;

@@ -291,13 +291,29 @@ void MatchState::startClock(int seconds)
     m_clock->start(MatchClock::MatchTimer, 1000);
 }
 
+quint32 MatchState::stagesAfter(Stage stage)
+{
+    auto bits = [](std::initializer_list<Stage> on) {
+        quint32 b = 0;
+        for (Stage s : on) b |= bit(s);
+        return b;
+    };
+    switch (stage) {
+    case BeforeStart: return bits({FirstHalf});
+    case FirstHalf:
+    case SecondHalf: return bits({HalfBreak, Over});
+    case HalfBreak: return bits({SecondHalf, OverTime1, OverTime2, PenaltyShoot, Over});
+    case OverTime1: return bits({HalfBreak, OverTime2, PenaltyShoot, Over});
+    case OverTime2: return bits({HalfBreak, PenaltyShoot, Over});
+    case PenaltyShoot: return bits({Over});
+    case Over: return bits({FirstHalf, PenaltyShoot, Over});
+    }
+    return 0;
+}
+
 void MatchState::enterStage(Stage stage)
 {
     const CompetitionTimes t = times();
-    auto enable = [this](std::initializer_list<Stage> on) {
-        m_d.stages = 0;
-        for (Stage s : on) m_d.stages |= bit(s);
-    };
     switch (stage) {
     case BeforeStart:
         return;
@@ -305,36 +321,52 @@ void MatchState::enterStage(Stage stage)
     case SecondHalf:
         m_d.clockRunning = true;
         startClock(int(t.halfTime));
-        enable({HalfBreak, Over});
         break;
     case HalfBreak:
         // The break counts down with the clock flag off, so decisions
         // during the break do not restart it.
         m_d.clockRunning = false;
         startClock(int(t.breakTime));
-        enable({SecondHalf, OverTime1, OverTime2, PenaltyShoot, Over});
         break;
     case OverTime1:
-        m_d.clockRunning = true;
-        startClock(int(t.extraHalfTime));
-        enable({HalfBreak, OverTime2, PenaltyShoot, Over});
-        break;
     case OverTime2:
         m_d.clockRunning = true;
         startClock(int(t.extraHalfTime));
-        enable({HalfBreak, PenaltyShoot, Over});
         break;
     case PenaltyShoot:
-        enable({Over});
         break;
     case Over:
         m_d.clockRunning = false;
         m_clock->stop(MatchClock::MatchTimer);
-        enable({FirstHalf, PenaltyShoot, Over});
         break;
     }
+    m_d.stages = stagesAfter(stage);
     m_d.stage = stage;
     emit changed();
+}
+
+void MatchState::resume(const Data& saved)
+{
+    m_d.stage = saved.stage;
+    m_d.stages = stagesAfter(saved.stage);
+    m_d.remaining = saved.remaining;
+    m_d.clockRunning = saved.clockRunning;
+    for (int i = 0; i < 2; ++i) {
+        m_d.score[i] = saved.score[i];
+        m_d.redCards[i] = saved.redCards[i];
+        m_d.yellowCards[i] = saved.yellowCards[i];
+        m_d.timeoutsLeft[i] = saved.timeoutsLeft[i];
+        m_d.pauseSeconds[i] = saved.pauseSeconds[i];
+    }
+    m_d.chosenTeam = saved.chosenTeam;
+    m_d.msMode = saved.msMode;
+    m_d.msChoice = saved.msMode ? saved.msChoice : 0;
+    // Play had begun: the next Stop offers every command, not the first
+    // Stop's kick-off only.
+    m_d.started = saved.started;
+    m_d.forceStarted = false;
+    m_d.scoreAllowed = false;
+    halt(); // a timeout that was running ends here, as Halt ends it
 }
 
 void MatchState::matchTick()

@@ -92,6 +92,12 @@ public:
     void reset();
     // The end-of-match decision; every control off.
     void endMatch();
+    // Takes up a match that was interrupted (from its journal): stage,
+    // clock, score, cards, timeouts and M-S mode as saved, then HALT so the
+    // robots stand still until the operator decides.
+    void resume(const Data& saved);
+    // The stage buttons offered once a stage has been entered.
+    static quint32 stagesAfter(Stage stage);
 
     // Match control.
     void stop();

@@ -194,6 +194,12 @@ QByteArray RefereeCommandSender::strategySwitchDatagram(bool on)
     return bytes;
 }
 
+void RefereeCommandSender::continueCountersAfter(quint32 counter)
+{
+    if (g_commandCounter.load() < counter) g_commandCounter.store(counter);
+    if (g_packetCounter.load() < counter) g_packetCounter.store(counter);
+}
+
 void RefereeCommandSender::resetCountersForTests()
 {
     g_packetCounter.store(0);

@@ -117,6 +117,9 @@ public:
     // "f" + "strategy_on"/"strategy_off" + one zero byte (13 / 14 bytes).
     static QByteArray strategySwitchDatagram(bool on);
 
+    // A resumed match: the next decision carries counter + 1 (a counter that
+    // went back would look like an old decision to the engines).
+    static void continueCountersAfter(quint32 counter);
     // Tests only: the counters are process-wide and start at 0.
     static void resetCountersForTests();
 

@@ -8,6 +8,7 @@
 #include "match/SslLogRecorder.h"
 #include "match/SslLogSummary.h"
 #include "match/MatchClock.h"
+#include "match/MatchJournal.h"
 #include "match/VdataFile.h"
 #include "match/VisionMsgSenderThread.h"
 #include "referee.pb.h"
@@ -447,6 +448,37 @@ TEST_F(RefereePage, TimeoutButtonsCallTheTeamsTimeouts)
     received();
     EXPECT_EQ(yellow->text(), "Timeout (0)");
     EXPECT_FALSE(yellow->isEnabled()) << "none left";
+}
+
+// A game is journaled while it runs and its journal becomes the match report
+// when the competition is stopped.
+TEST_F(RefereePage, GameIsJournaledAndKeptAsItsReport)
+{
+    CompetionRefereePage* p = matchPage(3);
+    p->onStopPress();
+    p->onYScoreAddPress();
+    const QString journal = workDir.filePath("common/matches/current.jsonl");
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(MatchJournal::parse(workDir.read("common/matches/current.jsonl"), &e, &why)) << why.toStdString();
+    EXPECT_EQ(e.data.score[YELLOW], 1) << "the latest change is on disk";
+    EXPECT_EQ(e.data.lastSelector, 30);
+    p->stopCompetition();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(QDir(workDir.filePath("common/matches")).entryList({"*.jsonl"}).size(), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(RefereePage, JournalOnAFullDiskIsShownOnceAndTheMatchGoesOn)
+{
+    QDir().mkpath(workDir.filePath("common/matches"));
+    ASSERT_TRUE(QFile::link("/dev/full", workDir.filePath("common/matches/current.jsonl")));
+    CompetionRefereePage* p = matchPage(3);
+    p->onStopPress();
+    p->onHaltPress();
+    EXPECT_EQ(boxes, QStringList{"Match journal"});
+    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::HALT}));
 }
 
 TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)

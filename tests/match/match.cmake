@@ -22,3 +22,5 @@ add_dependencies(match_pwctl_log_test pwctl)
 # The repeat of referee decisions through a lossy relay to the demo engine.
 pw_add_test(match_referee_resend_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereeResendTest.cpp LIBS pw_referee pw_comm)
 add_dependencies(match_referee_resend_test demo_engine)
+# The match journal; kills a copy of itself in the middle of a match.
+pw_add_test(match_journal_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MatchJournalTest.cpp LIBS pw_matchstate)

@@ -1,0 +1,252 @@
+#include "match/MatchJournal.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char* const kStageNames[] = {"before_start", "first_half", "half_break", "second_half",
+                                   "overtime1",    "overtime2",  "penalty_shoot", "over"};
+
+QJsonArray pair(const int v[2]) { return QJsonArray{v[0], v[1]}; }
+QJsonArray pair(const bool v[2]) { return QJsonArray{v[0], v[1]}; }
+
+// Reads a [yellow, blue] pair of whole numbers in lo..hi.
+bool readPair(const QJsonObject& o, const char* key, int lo, int hi, int out[2])
+{
+    const QJsonArray a = o.value(QLatin1String(key)).toArray();
+    if (a.size() != 2) return false;
+    for (int i = 0; i < 2; ++i) {
+        const double v = a[i].toDouble(-1e18);
+        if (!a[i].isDouble() || v != double(qint64(v)) || v < lo || v > hi) return false;
+        out[i] = int(v);
+    }
+    return true;
+}
+
+bool readFlags(const QJsonObject& o, const char* key, bool out[2])
+{
+    const QJsonArray a = o.value(QLatin1String(key)).toArray();
+    if (a.size() != 2 || !a[0].isBool() || !a[1].isBool()) return false;
+    out[0] = a[0].toBool();
+    out[1] = a[1].toBool();
+    return true;
+}
+
+bool readInt(const QJsonObject& o, const char* key, qint64 lo, qint64 hi, qint64* out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    const double d = v.toDouble(-1e18);
+    if (!v.isDouble() || d != double(qint64(d)) || d < lo || d > hi) return false;
+    *out = qint64(d);
+    return true;
+}
+
+constexpr qint64 kMaxSeconds = 24 * 3600;
+
+} // namespace
+
+MatchJournal::MatchJournal(const QString& folder) : m_folder(folder) {}
+
+MatchJournal::~MatchJournal() = default;
+
+QString MatchJournal::reportFolder() const { return QDir(m_folder).filePath(QStringLiteral("common/matches")); }
+
+QString MatchJournal::journalPath() const { return QDir(reportFolder()).filePath(QStringLiteral("current.jsonl")); }
+
+QByteArray MatchJournal::line(qint64 timeMs, qint64 startMs, const MatchState::Data& d)
+{
+    QJsonObject o;
+    o[QStringLiteral("layout")] = kLayout;
+    o[QStringLiteral("time")] = double(timeMs);
+    o[QStringLiteral("start")] = double(startMs);
+    o[QStringLiteral("command")] = d.lastSelector;
+    o[QStringLiteral("counter")] = double(d.lastCounter);
+    o[QStringLiteral("stage")] = QLatin1String(kStageNames[d.stage]);
+    o[QStringLiteral("remaining")] = d.remaining;
+    o[QStringLiteral("clock_running")] = d.clockRunning;
+    o[QStringLiteral("score")] = pair(d.score);
+    o[QStringLiteral("red_cards")] = pair(d.redCards);
+    o[QStringLiteral("yellow_cards")] = pair(d.yellowCards);
+    o[QStringLiteral("timeouts")] = pair(d.timeoutsLeft);
+    o[QStringLiteral("timeout_seconds")] = pair(d.pauseSeconds);
+    o[QStringLiteral("pause")] = pair(d.pause);
+    o[QStringLiteral("chosen_team")] = d.chosenTeam;
+    o[QStringLiteral("started")] = d.started || d.forceStarted;
+    o[QStringLiteral("ms_mode")] = d.msMode;
+    o[QStringLiteral("ms_choice")] = d.msChoice;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
+{
+    QList<QByteArray> lines = text.split('\n');
+    // A line without its newline was being written when the console died.
+    if (!text.endsWith('\n')) lines.removeLast();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    if (lines.isEmpty()) {
+        *why = QCoreApplication::translate("MatchJournal", "the journal holds no complete entry");
+        return false;
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(lines.last(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        *why = QCoreApplication::translate("MatchJournal", "line %1 is not JSON (%2)").arg(lines.size()).arg(err.errorString());
+        return false;
+    }
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("layout")).toInt(-1) != kLayout) {
+        *why = QCoreApplication::translate("MatchJournal", "the journal was written in another layout");
+        return false;
+    }
+    Entry e;
+    MatchState::Data& d = e.data;
+    qint64 time = 0, start = 0, counter = 0, command = 0, remaining = 0, chosen = 0, choice = 0;
+    const QString stage = o.value(QStringLiteral("stage")).toString();
+    int stageIndex = -1;
+    for (int i = 0; i < int(sizeof kStageNames / sizeof *kStageNames); ++i)
+        if (stage == QLatin1String(kStageNames[i])) stageIndex = i;
+    if (stageIndex < 0) {
+        *why = QCoreApplication::translate("MatchJournal", "unknown stage \"%1\"").arg(stage);
+        return false;
+    }
+    const bool ok = readInt(o, "time", 0, std::numeric_limits<qint64>::max() / 2, &time) &&
+                    readInt(o, "start", 0, std::numeric_limits<qint64>::max() / 2, &start) &&
+                    readInt(o, "counter", 0, 0xFFFFFFFFLL, &counter) &&
+                    readInt(o, "command", -1, 49, &command) &&
+                    readInt(o, "remaining", 0, kMaxSeconds, &remaining) &&
+                    readInt(o, "chosen_team", 1, 3, &chosen) && readInt(o, "ms_choice", 0, 2, &choice) &&
+                    readPair(o, "score", 0, MatchState::kMaxScore, d.score) &&
+                    readPair(o, "red_cards", 0, 1000, d.redCards) &&
+                    readPair(o, "yellow_cards", 0, 1000, d.yellowCards) &&
+                    readPair(o, "timeouts", 0, 99, d.timeoutsLeft) &&
+                    readPair(o, "timeout_seconds", 0, int(kMaxSeconds), d.pauseSeconds) &&
+                    readFlags(o, "pause", d.pause) && o.value(QStringLiteral("clock_running")).isBool() &&
+                    o.value(QStringLiteral("started")).isBool() && o.value(QStringLiteral("ms_mode")).isBool();
+    if (!ok) {
+        *why = QCoreApplication::translate("MatchJournal", "the last entry holds a missing or impossible value");
+        return false;
+    }
+    e.timeMs = time;
+    e.startMs = start;
+    d.stage = MatchState::Stage(stageIndex);
+    d.remaining = int(remaining);
+    d.lastCounter = quint32(counter);
+    d.lastSelector = int(command);
+    d.chosenTeam = int(chosen);
+    d.msChoice = int(choice);
+    d.clockRunning = o.value(QStringLiteral("clock_running")).toBool();
+    d.started = o.value(QStringLiteral("started")).toBool();
+    d.msMode = o.value(QStringLiteral("ms_mode")).toBool();
+    *entry = e;
+    return true;
+}
+
+bool MatchJournal::begin(qint64 startMs)
+{
+    m_file.close();
+    m_startMs = startMs;
+    QDir().mkpath(reportFolder());
+    m_file.setFileName(journalPath());
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool MatchJournal::reopen(qint64 startMs)
+{
+    m_file.close();
+    m_startMs = startMs;
+    m_file.setFileName(journalPath());
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool MatchJournal::append(qint64 timeMs, const MatchState::Data& d)
+{
+    if (!m_file.isOpen()) {
+        if (m_error.isEmpty()) m_error = QStringLiteral("the journal is not open");
+        return false;
+    }
+    const QByteArray bytes = line(timeMs, m_startMs, d);
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+        m_error = m_file.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    // On disk, not only in the system's cache: a laptop that loses power
+    // keeps the match too.
+    if (::fdatasync(m_file.handle()) != 0) {
+        m_error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+#endif
+    return true;
+}
+
+QString MatchJournal::freeName(const QString& base, const QString& suffix) const
+{
+    const QDir dir(reportFolder());
+    QString name = base + suffix;
+    for (int n = 1; dir.exists(name); ++n) name = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix);
+    return dir.filePath(name);
+}
+
+QString MatchJournal::finish()
+{
+    m_file.close();
+    if (!QFileInfo::exists(journalPath())) return QString();
+    const QString start = QDateTime::fromMSecsSinceEpoch(m_startMs).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString report = freeName(start, QStringLiteral(".jsonl"));
+    if (!QFile::rename(journalPath(), report)) {
+        m_error = QCoreApplication::translate("MatchJournal", "cannot rename %1 to %2").arg(journalPath(), report);
+        return QString();
+    }
+    return report;
+}
+
+bool MatchJournal::hasUnfinished() const { return QFileInfo::exists(journalPath()); }
+
+bool MatchJournal::readUnfinished(Entry* entry, QString* why) const
+{
+    QFile f(journalPath());
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = f.errorString();
+        return false;
+    }
+    return parse(f.readAll(), entry, why);
+}
+
+QString MatchJournal::keepAsReport()
+{
+    Entry e;
+    QString why;
+    m_startMs = readUnfinished(&e, &why) ? e.startMs : QFileInfo(journalPath()).lastModified().toMSecsSinceEpoch();
+    return finish();
+}
+
+QString MatchJournal::keepAside()
+{
+    m_file.close();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString aside = freeName(QStringLiteral("unreadable_") + stamp, QStringLiteral(".jsonl"));
+    return QFile::rename(journalPath(), aside) ? aside : QString();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "match/MatchState.h"
+
+#include <QFile>
+#include <QString>
+
+// The match written down as it happens, so a console that dies in the 2nd
+// half can resume it: one JSON object a line, appended and flushed to disk at
+// every change (time, command, counter, stage, remaining seconds, score,
+// cards, timeouts, pause state).
+//
+// While a match runs the journal is common/matches/current.jsonl in the
+// working folder; a clean end renames it to the match report
+// common/matches/<start time>.jsonl (a suffix keeps two reports apart).
+class MatchJournal
+{
+public:
+    static constexpr int kLayout = 1; // the "layout" of every line
+
+    // What a journal holds: its last complete entry.
+    struct Entry {
+        qint64 timeMs = 0;      // wall time of the change
+        qint64 startMs = 0;     // wall time the match began
+        MatchState::Data data;
+    };
+
+    explicit MatchJournal(const QString& folder); // the working folder
+    ~MatchJournal();
+
+    QString journalPath() const;
+    QString reportFolder() const;
+
+    // Begins a new journal for a match that begins at startMs.
+    bool begin(qint64 startMs);
+    // Appends one line; false (with error()) when it could not be written.
+    bool append(qint64 timeMs, const MatchState::Data& d);
+    // Ends the match: the journal becomes the report; its path, or empty.
+    QString finish();
+    bool isOpen() const { return m_file.isOpen(); }
+    QString error() const { return m_error; }
+
+    // An unfinished journal left by a console that did not end its match.
+    bool hasUnfinished() const;
+    // Reads it: its last complete entry (a torn last line is ignored), or
+    // false with *why saying what is wrong with it.
+    bool readUnfinished(Entry* entry, QString* why) const;
+    // Reads a journal's text (for tests and tools).
+    static bool parse(const QByteArray& text, Entry* entry, QString* why);
+    // Keeps an unfinished journal as a report (declined) or aside (not
+    // readable); never deletes it. The new path, or empty on failure.
+    QString keepAsReport();
+    QString keepAside();
+    // Continues an unfinished journal after a resume.
+    bool reopen(qint64 startMs);
+
+    static QByteArray line(qint64 timeMs, qint64 startMs, const MatchState::Data& d);
+
+private:
+    QString freeName(const QString& base, const QString& suffix) const;
+
+    QString m_folder;
+    QFile m_file;
+    qint64 m_startMs = 0;
+    QString m_error;
+};

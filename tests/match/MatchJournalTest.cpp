@@ -1,0 +1,228 @@
+// The match journal: a match killed with its process resumes where it was;
+// a damaged journal is refused, kept aside and never deleted.
+#include "match/MatchClock.h"
+#include "match/MatchJournal.h"
+#include "match/MatchState.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+CompetitionTimes times()
+{
+    CompetitionTimes t;
+    t.halfTime = 600;
+    t.breakTime = 300;
+    t.timeoutTime = 60;
+    t.timeoutCount = 4;
+    return t;
+}
+
+// A match whose every change goes to the journal, as the referee page does.
+struct JournaledMatch {
+    explicit JournaledMatch(const QString& folder, quint32 firstCounter = 0) : journal(folder), counter(firstCounter)
+    {
+        state.setTimes(times());
+        state.setCommandSink([this](int selector, quint32* c) {
+            sent.push_back(selector);
+            *c = ++counter;
+            return true;
+        });
+        QObject::connect(&state, &MatchState::changed, [this] { journal.append(clock.now(), state.data()); });
+    }
+    VirtualMatchClock clock;
+    MatchState state{&clock};
+    MatchJournal journal;
+    quint32 counter;
+    std::vector<int> sent;
+};
+
+const char* kChildFolder = "PW_JOURNAL_CHILD_FOLDER";
+
+} // namespace
+
+// Run by the test below as a separate process, which it then kills.
+TEST(MatchJournalChild, PlaysIntoTheSecondHalfAndWaits)
+{
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "only as the child of MatchJournal.KilledMatchResumes";
+    JournaledMatch m(folder);
+    m.state.setMode(GAME, QString(), 3);
+    m.state.enterMatch(3);
+    ASSERT_TRUE(m.journal.begin(m.clock.now()));
+    m.state.enterStage(MatchState::FirstHalf);
+    m.state.stop();
+    m.state.kickOff(YELLOW);
+    m.state.start();
+    m.state.addGoal(YELLOW);
+    m.state.addCard(BLUE, false);
+    m.state.enterStage(MatchState::HalfBreak);
+    m.state.enterStage(MatchState::SecondHalf);
+    m.state.stop();
+    m.state.callTimeout(BLUE);
+    m.clock.advance(5000); // 5 s of the blue timeout
+    m.state.stop();
+    m.state.addGoal(BLUE);
+    m.state.addGoal(BLUE);
+    m.state.removeGoal(BLUE); // corrected
+    m.state.start();
+    m.clock.advance(42000); // 42 s of the 2nd half played
+    std::printf("READY %u\n", m.counter);
+    std::fflush(stdout);
+    QThread::sleep(60); // killed long before this ends
+}
+
+TEST(MatchJournal, KilledMatchResumesWhereItWas)
+{
+    ScopedWorkDir dir;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildFolder, dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MatchJournalChild.PlaysIntoTheSecondHalfAndWaits"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(waitUntil([&] {
+        child.waitForReadyRead(50);
+        out += child.readAllStandardOutput();
+        return out.contains("READY");
+    }, 60000)) << out.constData();
+    child.kill(); // SIGKILL: nothing is closed or flushed on the way out
+    child.waitForFinished();
+    const quint32 lastCounter = out.mid(out.indexOf("READY") + 6).trimmed().toUInt();
+    ASSERT_GT(lastCounter, 0u);
+
+    MatchJournal journal(dir.path());
+    ASSERT_TRUE(journal.hasUnfinished());
+    MatchJournal::Entry saved;
+    QString why;
+    ASSERT_TRUE(journal.readUnfinished(&saved, &why)) << why.toStdString();
+    EXPECT_EQ(saved.data.lastCounter, lastCounter);
+
+    JournaledMatch resumed(dir.path(), saved.data.lastCounter);
+    resumed.state.setMode(GAME, QString(), 3);
+    resumed.state.enterMatch(3);
+    resumed.state.resume(saved.data);
+    const MatchState::Data& d = resumed.state.data();
+    EXPECT_EQ(d.stage, MatchState::SecondHalf);
+    EXPECT_NEAR(d.remaining, 600 - 42, 1);
+    EXPECT_EQ(d.score[YELLOW], 1);
+    EXPECT_EQ(d.score[BLUE], 1);
+    EXPECT_EQ(d.yellowCards[BLUE], 1);
+    EXPECT_EQ(d.timeoutsLeft[BLUE], 3);
+    EXPECT_EQ(d.timeoutsLeft[YELLOW], 4);
+    EXPECT_EQ(d.pauseSeconds[BLUE], 55);
+    // The robots are halted first, with the next counter.
+    ASSERT_EQ(resumed.sent, std::vector<int>{MatchState::HaltCmd});
+    EXPECT_EQ(d.lastCounter, lastCounter + 1);
+    // The rest of the half plays on from there.
+    EXPECT_TRUE(resumed.state.stageAllowed(MatchState::HalfBreak));
+    resumed.state.stop();
+    resumed.state.start();
+    resumed.clock.advance(10000);
+    EXPECT_NEAR(resumed.state.data().remaining, 600 - 52, 1);
+}
+
+TEST(MatchJournal, TornLastLineIsIgnored)
+{
+    MatchState::Data d;
+    d.stage = MatchState::SecondHalf;
+    d.remaining = 300;
+    d.score[YELLOW] = 2;
+    d.lastCounter = 17;
+    const QByteArray good = MatchJournal::line(1000, 500, d);
+    d.score[YELLOW] = 3;
+    const QByteArray next = MatchJournal::line(2000, 500, d);
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(MatchJournal::parse(good + next.left(next.size() / 2), &e, &why)) << why.toStdString();
+    EXPECT_EQ(e.data.score[YELLOW], 2);
+    EXPECT_EQ(e.data.lastCounter, 17u);
+    EXPECT_EQ(e.timeMs, 1000);
+    ASSERT_TRUE(MatchJournal::parse(good + next, &e, &why));
+    EXPECT_EQ(e.data.score[YELLOW], 3);
+}
+
+TEST(MatchJournal, BadJournalsAreRefusedAndKeptAside)
+{
+    MatchState::Data d;
+    d.stage = MatchState::FirstHalf;
+    const QByteArray good = MatchJournal::line(1000, 500, d);
+    auto with = [&](const char* from, const char* to) {
+        QByteArray b = good;
+        b.replace(from, to);
+        EXPECT_NE(b, good) << from;
+        return b;
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"empty", ""},
+        {"only a torn line", good.left(20)},
+        {"not JSON", "this is not a journal\n"},
+        {"older layout", with("\"layout\":1", "\"layout\":0")},
+        {"negative seconds", with("\"remaining\":0", "\"remaining\":-5")},
+        {"score over 100", with("\"score\":[0,0]", "\"score\":[101,0]")},
+        {"unknown stage", with("first_half", "third_half")},
+        {"a value missing", with("\"timeouts\"", "\"timeouts_\"")},
+    };
+    for (const auto& c : cases) {
+        MatchJournal::Entry e;
+        QString why;
+        EXPECT_FALSE(MatchJournal::parse(c.text, &e, &why)) << c.name;
+        EXPECT_FALSE(why.isEmpty()) << c.name;
+    }
+
+    ScopedWorkDir dir;
+    MatchJournal journal(dir.path());
+    dir.write("common/matches/current.jsonl", "this is not a journal\n");
+    MatchJournal::Entry e;
+    QString why;
+    EXPECT_FALSE(journal.readUnfinished(&e, &why));
+    const QString aside = journal.keepAside();
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_FALSE(journal.hasUnfinished()) << "the next start is clean";
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "never deleted";
+    EXPECT_EQ(kept.readAll(), QByteArray("this is not a journal\n"));
+}
+
+TEST(MatchJournal, CleanEndKeepsTheReportUnderTheStartTime)
+{
+    ScopedWorkDir dir;
+    for (int run = 0; run < 2; ++run) {
+        JournaledMatch m(dir.path());
+        m.state.setMode(GAME, QString(), 3);
+        ASSERT_TRUE(m.journal.begin(m.clock.now())); // both matches start at the same moment
+        m.state.enterStage(MatchState::FirstHalf);
+        const QString report = m.journal.finish();
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.endsWith(run == 0 ? ".jsonl" : "_1.jsonl")) << report.toStdString();
+        EXPECT_FALSE(m.journal.hasUnfinished());
+    }
+    EXPECT_EQ(QDir(dir.filePath("common/matches")).entryList({"*.jsonl"}).size(), 2);
+}
+
+TEST(MatchJournal, AFullDiskIsReportedNotFatal)
+{
+    if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ScopedWorkDir dir;
+    QDir().mkpath(dir.filePath("common/matches"));
+    ASSERT_TRUE(QFile::link("/dev/full", dir.filePath("common/matches/current.jsonl")));
+    JournaledMatch m(dir.path());
+    ASSERT_TRUE(m.journal.begin(m.clock.now()));
+    m.state.setMode(GAME, QString(), 3);
+    EXPECT_FALSE(m.journal.error().isEmpty());
+    m.state.stop(); // the match goes on
+    EXPECT_EQ(m.sent, std::vector<int>{MatchState::StopCmd});
+}
