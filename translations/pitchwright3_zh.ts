@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>MatchJournal</name>
+    <message>
+        <source>the journal holds no complete entry</source>
+        <translation>日志中没有完整的记录</translation>
+    </message>
+    <message>
+        <source>line %1 is not JSON (%2)</source>
+        <translation>第 %1 行不是 JSON（%2）</translation>
+    </message>
+    <message>
+        <source>the journal was written in another layout</source>
+        <translation>日志的格式版本不同</translation>
+    </message>
+    <message>
+        <source>unknown stage &quot;%1&quot;</source>
+        <translation>未知的比赛阶段“%1”</translation>
+    </message>
+    <message>
+        <source>the last entry holds a missing or impossible value</source>
+        <translation>最后一条记录缺少数值或数值不可能</translation>
+    </message>
+    <message>
+        <source>cannot rename %1 to %2</source>
+        <translation>无法将 %1 重命名为 %2</translation>
+    </message>
+</context>
+<context>
     <name>AboutDlg</name>
     <message>
         <source>AboutDlg</source>
@@ -87,6 +114,14 @@
 </context>
 <context>
     <name>CompetionRefereePage</name>
+    <message>
+        <source>Match journal</source>
+        <translation>比赛日志</translation>
+    </message>
+    <message>
+        <source>Match journal failed: %1</source>
+        <translation>比赛日志写入失败：%1</translation>
+    </message>
     <message>
         <source>Timeout</source>
         <translation>暂停</translation>
