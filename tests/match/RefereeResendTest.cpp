@@ -10,9 +10,7 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
-#include <QTimer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -103,10 +101,9 @@ TEST(RefereeResend, EveryDecisionArrivesThroughALossyLinkAndTheEngineActsOnce)
         sentAt[counter].start();
         counters.push_back(counter);
         repeater.decisionSent();
-        // Long enough for three repeats even on a loaded machine.
-        QEventLoop loop;
-        QTimer::singleShot(450, &loop, &QEventLoop::quit);
-        loop.exec();
+        // Until the decision and two repeats have passed the relay; a loaded
+        // machine may take longer than the 200 ms this is on schedule.
+        ASSERT_TRUE(waitUntil([&] { return seen[counter].copies >= 3; }, 20000)) << "decision " << counter;
     }
     repeater.setActive(false);
 
@@ -114,7 +111,6 @@ TEST(RefereeResend, EveryDecisionArrivesThroughALossyLinkAndTheEngineActsOnce)
         const Seen& s = seen[counter];
         ASSERT_GT(s.firstDelivered, 0) << "decision " << counter << " never reached the engine";
         EXPECT_LE(s.firstDelivered, 3) << "decision " << counter << " took " << s.firstDelivered << " sends";
-        EXPECT_GE(s.copies, 3) << "decision " << counter << " was not repeated";
         EXPECT_TRUE(s.allIdentical) << "repeats of decision " << counter << " differ although nothing changed";
         std::printf("decision %u: through on send %d after %lld ms (%d copies)\n", counter, s.firstDelivered,
                     static_cast<long long>(s.latencyMs), s.copies);
