@@ -163,6 +163,10 @@
         <translation>回放停在 %1</translation>
     </message>
     <message>
+        <source>Playback finished: %1</source>
+        <translation>回放结束：%1</translation>
+    </message>
+    <message>
         <source>STAGE</source>
         <translation>比赛阶段</translation>
     </message>
@@ -1111,6 +1115,49 @@ Start</source>
     <message>
         <source>No web browser could be started to open %1. Open the address in a browser yourself; HELP shows the operator guide without one.</source>
         <translation>无法启动浏览器打开 %1。请自行在浏览器中打开该地址；“帮助”无需浏览器即可显示操作指南。</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerBar</name>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>单帧</translation>
+    </message>
+    <message>
+        <source>Pause or resume the playback</source>
+        <translation>暂停或继续回放</translation>
+    </message>
+    <message>
+        <source>Play one frame (while paused)</source>
+        <translation>播放一帧（暂停时）</translation>
+    </message>
+    <message>
+        <source>Playback speed</source>
+        <translation>回放速度</translation>
+    </message>
+    <message>
+        <source>&lt; Decision</source>
+        <translation>&lt; 裁判指令</translation>
+    </message>
+    <message>
+        <source>Decision &gt;</source>
+        <translation>裁判指令 &gt;</translation>
+    </message>
+    <message>
+        <source>Jump to the previous referee decision</source>
+        <translation>跳到上一个裁判指令</translation>
+    </message>
+    <message>
+        <source>Jump to the next referee decision</source>
+        <translation>跳到下一个裁判指令</translation>
     </message>
 </context>
 <context>

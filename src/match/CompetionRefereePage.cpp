@@ -12,6 +12,7 @@
 #include "field/MonitorView.h"
 #include "field/VisionMonitor.h"
 #include "match/MatchClock.h"
+#include "match/PlayerBar.h"
 #include "match/ProgramNames.h"
 #include "match/RefereeTransfer.h"
 #include "match/StatusReceiveThread.h"
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -503,6 +505,14 @@ void CompetionRefereePage::buildUi()
     stateLay->addLayout(bottom, 0, 4, 1, 3);
     stateLay->addWidget(recordStateLB, 2, 0, 1, 7);
     recordStateLB->hide();
+    playbackStateLB = makeLabel("playbackStateLB", QString());
+    playbackStateLB->setStyleSheet(QStringLiteral("color:#5eb0e9;"));
+    stateLay->addWidget(playbackStateLB, 3, 0, 1, 7);
+    playbackStateLB->hide();
+    m_playerBar = new PlayerBar(this);
+    m_playerBar->setObjectName(QStringLiteral("playerBar"));
+    stateLay->addWidget(m_playerBar, 4, 0, 1, 7);
+    m_playerBar->hide();
 }
 
 void CompetionRefereePage::buildPileBox(QGroupBox* box, bool blue)
@@ -1224,17 +1234,11 @@ void CompetionRefereePage::onPlayBackPress(bool checked)
     if (!checked) {
         PW_LOG(LOG_DEBUG, "DEBUG CompetionRefereePage::onPlayBackPress():", "playback breaked.");
         stopPlayback();
-        if (!m_recordingFailed) {
-            recordStateLB->clear();
-            recordStateLB->hide();
-        }
-        if (m_playbackConnected) {
-            m_client->doVisionDisconnect();
-            m_playbackConnected = false;
-            m_monitor->clearZoo();
-        }
+        clearPlaybackNotes();
+        releasePlaybackVision();
         return;
     }
+    clearPlaybackNotes();
     const QString path = m_hooks.chooseRecording();
     if (path.size() < 2) {
         const QSignalBlocker block(playbackBtn);
@@ -1250,11 +1254,15 @@ void CompetionRefereePage::onPlayBackPress(bool checked)
     }
     stopPlayback();
     m_playThread = new VisionMsgSenderThread(path, ReplayTargets::fromConfig(*Config::instance()));
-    connect(m_playThread, &QThread::finished, this, &CompetionRefereePage::onPlaybackFinished);
+    connect(m_playThread, &QThread::finished, this, [this, path] { onPlaybackFinished(path); });
     // A damaged file plays up to the damage; the operator learns where it is.
     VisionMsgSenderThread* thread = m_playThread;
     connect(m_playThread, &VisionMsgSenderThread::loaded, this, [this, thread] {
         if (thread != m_playThread) return;
+        if (thread->player().hasSource()) {
+            m_playerBar->attach(&thread->player());
+            m_playerBar->show();
+        }
         const FileFault fault = thread->fault();
         if (!fault.isSet()) return;
         recordStateLB->setText(tr("Playback stops at %1").arg(fault.describe()));
@@ -1265,6 +1273,8 @@ void CompetionRefereePage::onPlayBackPress(bool checked)
 
 void CompetionRefereePage::stopPlayback()
 {
+    m_playerBar->detach();
+    m_playerBar->hide();
     if (!m_playThread) return;
     m_playThread->setRunning(false);
     m_playThread->quit();
@@ -1273,7 +1283,39 @@ void CompetionRefereePage::stopPlayback()
     m_playThread = nullptr;
 }
 
-void CompetionRefereePage::onPlaybackFinished() {}
+// The end of the file ends the playback as the operator's own press would,
+// and says so; a note on damage stays up beside it.
+void CompetionRefereePage::onPlaybackFinished(const QString& path)
+{
+    // A queued end of a playback already stopped or replaced is old news.
+    if (!m_playThread || !m_playThread->isFinished()) return;
+    m_playerBar->detach();
+    m_playerBar->hide();
+    {
+        const QSignalBlocker block(playbackBtn);
+        playbackBtn->setChecked(false);
+    }
+    releasePlaybackVision();
+    playbackStateLB->setText(tr("Playback finished: %1").arg(QFileInfo(path).fileName()));
+    playbackStateLB->show();
+}
+
+void CompetionRefereePage::releasePlaybackVision()
+{
+    if (!m_playbackConnected) return;
+    m_client->doVisionDisconnect();
+    m_playbackConnected = false;
+    m_monitor->clearZoo();
+}
+
+void CompetionRefereePage::clearPlaybackNotes()
+{
+    playbackStateLB->clear();
+    playbackStateLB->hide();
+    if (m_recordingFailed) return;
+    recordStateLB->clear();
+    recordStateLB->hide();
+}
 
 // ---------------------------------------------------------------- transfer
 

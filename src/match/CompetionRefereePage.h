@@ -20,6 +20,7 @@ class Client;
 class LogReceiveThread;
 class MatchClock;
 class MonitorFramePairing;
+class PlayerBar;
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -98,7 +99,7 @@ public slots:
     void onDataPress(bool checked);
     void onRecPress(bool checked);
     void onPlayBackPress(bool checked);
-    void onPlaybackFinished();
+    void onPlaybackFinished(const QString& path);
     void onExitPress();
     void onTransferPress();
     void onStopPress();
@@ -178,6 +179,8 @@ private:
     void writeJournal();
     void followOfficialLog();
     void stopPlayback();
+    void releasePlaybackVision();
+    void clearPlaybackNotes();
     int sideOf(int team) const;
 
     RefereePageHooks m_hooks;
@@ -251,7 +254,8 @@ private:
     QButtonGroup* m_msGroup = nullptr;
     QToolButton *dataTB = nullptr, *recTB = nullptr;
     QPushButton *playbackBtn = nullptr, *exitPB = nullptr;
-    QLabel* recordStateLB = nullptr;
+    QLabel *recordStateLB = nullptr, *playbackStateLB = nullptr;
+    PlayerBar* m_playerBar = nullptr;
     QGroupBox* infoGB = nullptr;
     QTabWidget* m_infoTabs = nullptr;
     QTableWidget *infoTable = nullptr, *logTable = nullptr;

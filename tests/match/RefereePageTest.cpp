@@ -9,6 +9,7 @@
 #include "match/SslLogSummary.h"
 #include "match/MatchClock.h"
 #include "match/MatchJournal.h"
+#include "match/PlayerBar.h"
 #include "match/VdataFile.h"
 #include "match/VisionMsgSenderThread.h"
 #include "referee.pb.h"
@@ -22,6 +23,8 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QComboBox>
+#include <QSlider>
 #include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -800,10 +803,75 @@ TEST_F(RefereePage, PlaybackOfAnOfficialLogShowsItAndSendsItsDecisions)
         return std::find(commands.begin(), commands.end(), int(Cmd::FORCE_START)) != commands.end();
     }, 10000));
     EXPECT_EQ(commands.front(), int(Cmd::STOP));
-    EXPECT_TRUE(waitUntil([&] { return p->playbackThread()->isFinished(); }, 10000));
-    EXPECT_TRUE(w("playbackBtn")->isChecked()); // stays until the operator ends it
+    EXPECT_TRUE(w<PlayerBar>("playerBar")->isVisibleTo(p));
+
+    // The end of the file ends the playback and says so.
+    EXPECT_TRUE(waitUntil([&] { return !w("playbackBtn")->isChecked(); }, 10000));
+    EXPECT_EQ(text("playbackStateLB"), "Playback finished: match.log.gz");
+    EXPECT_TRUE(w<QLabel>("playbackStateLB")->isVisibleTo(p));
+    EXPECT_FALSE(w<PlayerBar>("playerBar")->isVisibleTo(p));
+    EXPECT_FALSE(monitorShowsRobots(p->monitor()));
     EXPECT_TRUE(text("recordStateLB").isEmpty());
+
+    // The next playback starts clean.
+    recordingToPlay = "";
+    w("playbackBtn")->setChecked(true);
+    EXPECT_FALSE(w<QLabel>("playbackStateLB")->isVisibleTo(p));
+    EXPECT_FALSE(w("playbackBtn")->isChecked());
+}
+
+// The bar steers the playback that runs: pause holds it, a jump to a
+// decision sends that decision to the engines, the speed box sets the pace.
+TEST_F(RefereePage, PlayerBarSteersTheRunningPlayback)
+{
+    CompetionRefereePage* p = makePage();
+    workDir.write("long.log", testlog::write(testlog::match(30.0), false, true));
+    recordingToPlay = workDir.filePath("long.log");
+    w("playbackBtn")->setChecked(true);
+    auto* bar = w<PlayerBar>("playerBar");
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisibleTo(p) && bar->isEnabled(); }, 10000));
+    ReplayPlayer& player = p->playbackThread()->player();
+    auto click = [&](const char* name) { QTest::mouseClick(bar->findChild<QPushButton*>(name), Qt::LeftButton); };
+
+    click("playerPauseBtn");
+    ASSERT_TRUE(player.status().paused);
+    // Whatever was on its way arrives; then nothing.
+    waitUntil([] { return false; }, 200);
+    received();
+    const qint64 sent = player.status().sent;
+    EXPECT_TRUE(received().empty());
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(player.status().sent, sent);
+
+    // Back to the start, then decision by decision: each jump shows its
+    // own record while paused.
+    QTest::keyClick(bar->findChild<QSlider*>("playerSlider"), Qt::Key_Home);
+    EXPECT_LT(player.status().elapsedMs, 100);
+    for (int expected : {int(Cmd::STOP), int(Cmd::FORCE_START)}) {
+        click("playerNextBtn");
+        std::vector<int> commands;
+        EXPECT_TRUE(waitUntil([&] {
+            for (int c : receivedCommands()) commands.push_back(c);
+            return !commands.empty();
+        }, 5000));
+        EXPECT_EQ(commands, std::vector<int>{expected});
+    }
+    EXPECT_EQ(bar->findChild<QLabel*>("playerDecisionLB")->text(), "FORCE_START");
+
+    auto* speed = bar->findChild<QComboBox*>("playerSpeedBox");
+    QTest::keyClick(speed, Qt::Key_Up);
+    QTest::keyClick(speed, Qt::Key_Up);
+    EXPECT_EQ(speed->currentText(), "1/4x");
+    EXPECT_DOUBLE_EQ(player.status().speed, 0.25);
+    click("playerPauseBtn");
+    EXPECT_FALSE(player.status().paused);
+    EXPECT_TRUE(waitUntil([&] { return player.status().sent > sent + 10; }, 10000));
+
+    // The operator ends it: no word of a finished playback.
     w("playbackBtn")->setChecked(false);
+    EXPECT_FALSE(bar->isVisibleTo(p));
+    EXPECT_FALSE(w<QLabel>("playbackStateLB")->isVisibleTo(p));
     EXPECT_EQ(p->playbackThread(), nullptr);
 }
 
@@ -816,9 +884,13 @@ TEST_F(RefereePage, PlaybackOfADamagedLogSaysWhereItStops)
     w("playbackBtn")->setChecked(true);
     ASSERT_TRUE(waitUntil([&] { return text("recordStateLB").startsWith("Playback stops at byte"); }, 10000))
         << qPrintable(text("recordStateLB"));
-    EXPECT_TRUE(waitUntil([&] { return p->playbackThread()->isFinished(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !w("playbackBtn")->isChecked(); }, 10000));
     EXPECT_GT(p->playbackThread()->sentCount(), 100); // everything before the damage
-    w("playbackBtn")->setChecked(false);
+    // Where it stopped stays up beside the end.
+    EXPECT_TRUE(text("recordStateLB").startsWith("Playback stops at byte"));
+    EXPECT_EQ(text("playbackStateLB"), "Playback finished: cut.log");
+    recordingToPlay = "";
+    w("playbackBtn")->setChecked(true);
     EXPECT_TRUE(text("recordStateLB").isEmpty());
 }
 

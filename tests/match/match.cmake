@@ -2,6 +2,8 @@ pw_add_test(match_launcher_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramLaunche
 pw_add_test(match_vdata_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/VdataTest.cpp LIBS pw_match)
 pw_add_test(match_status_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/StatusReportsTest.cpp LIBS pw_match)
 pw_add_test(match_monitor_pairing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorFramePairingTest.cpp LIBS pw_match)
+pw_add_test(match_player_bar_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlayerBarTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match_gui Qt5::Test GUI)
 pw_add_test(match_referee_page_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereePageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SslLogTestSupport.cpp LIBS pw_match_gui Qt5::Test GUI)
 pw_add_test(match_placement_box_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlacementBoxTest.cpp LIBS pw_match_gui GUI)
