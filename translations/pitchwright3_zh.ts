@@ -1159,6 +1159,10 @@ Start</source>
         <source>Jump to the next referee decision</source>
         <translation>跳到下一个裁判指令</translation>
     </message>
+    <message>
+        <source>The referee decision in force</source>
+        <translation>当前有效的裁判指令</translation>
+    </message>
 </context>
 <context>
     <name>PlayChoiceTable</name>

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cmath>
 
 // The position slider: a press on the groove puts the handle there at once
@@ -95,9 +96,16 @@ QPushButton* barButton(const char* name, const QString& text, const QString& tip
 
 PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
 {
-    auto* lay = new QHBoxLayout(this);
+    // The slider gets the whole width (on a long log every pixel counts),
+    // the buttons go under it.
+    auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 2, 0, 2);
-    lay->setSpacing(4);
+    lay->setSpacing(2);
+    auto* position = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    lay->addLayout(position);
+    lay->addLayout(buttons);
     m_pause = barButton("playerPauseBtn", tr("Pause"), tr("Pause or resume the playback"), this);
     m_pause->setMinimumWidth(72);
     m_step = barButton("playerStepBtn", tr("Step"), tr("Play one frame (while paused)"), this);
@@ -121,19 +129,22 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
     m_slider->setSingleStep(1000);
     m_time = new QLabel(this);
     m_time->setObjectName(QStringLiteral("playerTimeLB"));
+    // Wide enough for any time, so the slider keeps its length as it plays.
+    m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("0:00:00 / 0:00:00")));
+    m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_decision = new QLabel(this);
     m_decision->setObjectName(QStringLiteral("playerDecisionLB"));
     m_decision->setStyleSheet(QStringLiteral("color:#EED702;"));
-    m_decision->setMinimumWidth(110);
+    m_decision->setToolTip(tr("The referee decision in force"));
 
-    lay->addWidget(m_pause);
-    lay->addWidget(m_step);
-    lay->addWidget(m_speed);
-    lay->addWidget(m_previous);
-    lay->addWidget(m_slider, 1);
-    lay->addWidget(m_next);
-    lay->addWidget(m_time);
-    lay->addWidget(m_decision);
+    position->addWidget(m_slider, 1);
+    position->addWidget(m_time);
+    buttons->addWidget(m_pause);
+    buttons->addWidget(m_step);
+    buttons->addWidget(m_speed);
+    buttons->addWidget(m_previous);
+    buttons->addWidget(m_next);
+    buttons->addWidget(m_decision, 1);
 
     m_poll = new QTimer(this);
     m_poll->setInterval(100);
