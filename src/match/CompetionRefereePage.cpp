@@ -838,6 +838,8 @@ void CompetionRefereePage::enterMatch()
     m_state->enterMatch(cfg->matchSetup().teams);
     m_repeater->setInterval(cfg->refereeCommunication().resendMs);
     m_repeater->setActive(true);
+    // A replay still running would feed its old decisions to the match's engines.
+    playbackBtn->setChecked(false);
     if (m_state->data().mode == GAME) {
         m_journal.reset(new MatchJournal(QDir::currentPath()));
         m_journalFailed = false;

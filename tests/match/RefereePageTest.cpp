@@ -875,6 +875,24 @@ TEST_F(RefereePage, PlayerBarSteersTheRunningPlayback)
     EXPECT_EQ(p->playbackThread(), nullptr);
 }
 
+// A match needs live vision and its own decisions: a playback still running
+// ends when the match starts.
+TEST_F(RefereePage, EnteringAMatchEndsAPlayback)
+{
+    cfg->matchSetup().teams = 1;
+    cfg->setEngineRunning(true);
+    CompetionRefereePage* p = makePage();
+    workDir.write("long.log", testlog::write(testlog::match(30.0), false, true));
+    recordingToPlay = workDir.filePath("long.log");
+    w("playbackBtn")->setChecked(true);
+    ASSERT_TRUE(waitUntil([&] { return w<PlayerBar>("playerBar")->isVisibleTo(p); }, 10000));
+    p->enterMatch();
+    EXPECT_EQ(p->playbackThread(), nullptr);
+    EXPECT_FALSE(w("playbackBtn")->isChecked());
+    EXPECT_FALSE(w<PlayerBar>("playerBar")->isVisibleTo(p));
+    EXPECT_TRUE(p->monitorActive());
+}
+
 TEST_F(RefereePage, PlaybackOfADamagedLogSaysWhereItStops)
 {
     CompetionRefereePage* p = makePage();
