@@ -1307,6 +1307,7 @@ void CompetionRefereePage::releasePlaybackVision()
     if (!m_playbackConnected) return;
     m_client->doVisionDisconnect();
     m_playbackConnected = false;
+    m_pairing->clear();
     m_monitor->clearZoo();
 }
 
