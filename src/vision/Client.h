@@ -2,7 +2,7 @@
 
 #include "CommInterface/VisionMessage.h"
 #include "app/Config.h"
-#include "platform/SimulatorLink.h"
+#include "vision/SimulatorLink.h"
 #include "vision/VisionStats.h"
 
 #include <QHostAddress>

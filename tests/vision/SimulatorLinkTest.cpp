@@ -1,7 +1,7 @@
 // The simulator link against the demo simulator (tools/demo_simulator), in a
 // private network namespace.
 #include "TestSupport.h"
-#include "platform/SimulatorLink.h"
+#include "vision/SimulatorLink.h"
 #include "vision/Client.h"
 
 #include <QJsonArray>

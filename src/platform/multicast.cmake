@@ -2,7 +2,3 @@
 add_library(pw_multicast STATIC MulticastInterface.cpp)
 target_include_directories(pw_multicast PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
 target_link_libraries(pw_multicast PUBLIC Qt5::Core Qt5::Network)
-
-# pw_simlink: the simulator link over the SSL simulation protocol.
-add_library(pw_simlink STATIC SimulatorLink.cpp)
-target_link_libraries(pw_simlink PUBLIC pw_visioncore pw_multicast pw_comm pwbase)
