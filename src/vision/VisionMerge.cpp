@@ -1,10 +1,13 @@
 #include "vision/VisionMerge.h"
 
+#include "app/Logger.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "vision/VisionStats.h"
 
+#include <QElapsedTimer>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -21,7 +24,12 @@ qint32 VisionMerge::truncateToInt(float v)
     return qint32(v);
 }
 
-VisionMerge::VisionMerge() : m_packet(new SSL_WrapperPacket) {}
+VisionMerge::VisionMerge() : m_packet(new SSL_WrapperPacket)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    m_now = [clock]() { return clock->elapsed(); };
+}
 
 VisionMerge::~VisionMerge() = default;
 
@@ -39,6 +47,19 @@ VisionMerge::Outcome VisionMerge::addDatagram(const char* data, int size, Vision
     return addFrame(m_packet->detection(), out, stats);
 }
 
+namespace {
+
+// Which of two robots keeps a slot: one the consumer can show, then the more
+// confident one.
+template <typename R>
+bool outranks(const R& a, const R& b)
+{
+    if (a.shown != b.shown) return a.shown;
+    return a.confidence > b.confidence;
+}
+
+} // namespace
+
 void VisionMerge::addRobot(const SSL_DetectionRobot& r, Team& team, VisionStats* stats)
 {
     // A position that is no number would be drawn and sent on as one.
@@ -49,15 +70,46 @@ void VisionMerge::addRobot(const SSL_DetectionRobot& r, Team& team, VisionStats*
     const quint32 id = r.robot_id();
     if (team.batchIds.test(id)) return; // an earlier camera of this batch reported it
     team.batchIds.set(id);
+    team.x[id] = r.x();
+    team.y[id] = r.y();
+    Robot robot;
+    robot.id = id;
+    robot.x = r.x();
+    robot.y = r.y();
+    // Any angle folds into one turn, so the degrees always fit a float.
+    const bool angle = r.has_orientation() && std::isfinite(r.orientation());
+    robot.rotation = angle ? float(std::remainder(double(r.orientation()), 2 * kPi) * kRadToDeg) : 0.0f;
+    robot.confidence = std::isfinite(r.confidence()) ? r.confidence() : 0.0f;
+    robot.shown = id < m_shownIds;
     if (team.count < VisionMessage::kTeamSlots) {
-        Robot& slot = team.robots[team.count++];
-        slot.id = id;
-        slot.x = r.x();
-        slot.y = r.y();
-        // Any angle folds into one turn, so the degrees always fit a float.
-        const bool angle = r.has_orientation() && std::isfinite(r.orientation());
-        slot.rotation = angle ? float(std::remainder(double(r.orientation()), 2 * kPi) * kRadToDeg) : 0.0f;
+        team.robots[team.count++] = robot;
+        return;
     }
+    // Full: the new robot replaces the weakest one only if it outranks it
+    // (the latest of equally weak ones goes first).
+    int weakest = team.count - 1;
+    for (int k = team.count - 2; k >= 0; --k)
+        if (outranks(team.robots[weakest], team.robots[k])) weakest = k;
+    if (stats) stats->unshownRobots.fetch_add(1, std::memory_order_relaxed);
+    if (!outranks(robot, team.robots[weakest])) return;
+    for (int k = weakest; k + 1 < team.count; ++k) team.robots[k] = team.robots[k + 1];
+    team.robots[team.count - 1] = robot;
+}
+
+void VisionMerge::dropSilentCameras(qint64 now, VisionStats* stats)
+{
+    std::string left;
+    for (int cam = 0; cam <= int(kMaxCameraId); ++cam) {
+        if (!m_allCameras.test(size_t(cam)) || now - m_cameraSeen[cam] <= kCameraTimeoutMs) continue;
+        m_allCameras.reset(size_t(cam));
+        m_batchCameras.reset(size_t(cam));
+        if (!left.empty()) left += ' ';
+        left += std::to_string(cam);
+        if (stats) stats->camerasLeft.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (!left.empty())
+        PW_LOG(LOG_WARN, "WARN VisionMerge::addFrame():", "camera(s) %s sent nothing for %lld ms and left the merge\n",
+               left.c_str(), static_cast<long long>(kCameraTimeoutMs));
 }
 
 int VisionMerge::fillTeam(Team& team, VisionMessage* out, int firstSlot)
@@ -95,8 +147,11 @@ VisionMerge::Outcome VisionMerge::addFrame(const SSL_DetectionFrame& frame, Visi
     }
     if (m_hook) m_hook(frame);
 
+    const qint64 now = m_now();
+    m_cameraSeen[frame.camera_id()] = now;
     m_allCameras.set(frame.camera_id());
     m_batchCameras.set(frame.camera_id());
+    dropSilentCameras(now, stats);
     if (stats) stats->cameras.store(int(m_allCameras.count()), std::memory_order_relaxed);
 
     for (const SSL_DetectionBall& b : frame.balls()) {
@@ -127,7 +182,19 @@ VisionMerge::Outcome VisionMerge::addFrame(const SSL_DetectionFrame& frame, Visi
         msg.ballPixelX = truncateToInt(m_ballPixelX);
         msg.ballPixelY = truncateToInt(m_ballPixelY);
     }
+    m_last.ballFound = m_haveBall;
+    m_last.ballX = m_ballX;
+    m_last.ballY = m_ballY;
     m_haveBall = false;
+    Team* teams[2] = {&m_yellow, &m_blue};
+    for (int t = 0; t < 2; ++t) {
+        m_last.ids[t] = teams[t]->batchIds;
+        for (quint32 id = 0; id <= kMaxRobotId; ++id) {
+            if (!teams[t]->batchIds.test(id)) continue;
+            m_last.x[t][id] = teams[t]->x[id];
+            m_last.y[t][id] = teams[t]->y[id];
+        }
+    }
     const int blue = fillTeam(m_blue, &msg, VisionMessage::kBlueFirst);
     const int yellow = fillTeam(m_yellow, &msg, VisionMessage::kYellowFirst);
     if (stats) {

@@ -15,13 +15,18 @@ struct VisionStats;
 // Merges the detection frames of several SSL-Vision cameras into one
 // VisionMessage per batch.
 //
-// A batch collects frames until every camera ever seen has reported once,
-// or until more than twice as many frames as known cameras arrived (so a
-// camera that falls silent only slows the output down). Within a batch the
-// first camera to report a robot id wins and the first ball wins. Robots
-// listed in the previous batch but missing from this one are reported as
-// lost (found 0) while team slots remain. The state is never reset: the
-// camera set, the cycle counter and the previous ids outlive reconnects.
+// A batch collects frames until every camera of the camera set has reported
+// once, or until more than twice as many frames as cameras in the set
+// arrived. A camera that has sent nothing for kCameraTimeoutMs leaves the
+// set, so the set holds only cameras that are sending: a silent camera or a
+// burst of foreign camera ids slows the output down for at most that long.
+// Within a batch the first camera to report a robot id wins and the first
+// ball wins. When a team has more robots in a batch than the message has
+// slots, robots the consumer can show come first, then the more confident
+// ones (arrival order among equals). Robots listed in the previous batch but
+// missing from this one are reported as lost (found 0) while team slots
+// remain. The state is never reset: the camera set, the cycle counter and the
+// previous ids outlive reconnects.
 class VisionMerge
 {
 public:
@@ -29,6 +34,20 @@ public:
     // number); such frames or robots are dropped and counted.
     static constexpr quint32 kMaxCameraId = 63;
     static constexpr quint32 kMaxRobotId = 254;
+    // A camera silent this long leaves the camera set.
+    static constexpr qint64 kCameraTimeoutMs = 1000;
+    // The field monitor draws robot numbers 1-12 (ids 0-11).
+    static constexpr quint32 kMonitorRobotIds = 12;
+
+    // Every robot of the last completed batch, not only the six per team the
+    // message holds (first camera wins); positions in mm.
+    struct BatchRobots {
+        std::bitset<kMaxRobotId + 1> ids[2]; // [0] yellow, [1] blue
+        float x[2][kMaxRobotId + 1];
+        float y[2][kMaxRobotId + 1];
+        bool ballFound = false;
+        float ballX = 0, ballY = 0;
+    };
 
     enum class Outcome {
         Completed,   // *out holds the new merged message
@@ -51,8 +70,15 @@ public:
 
     // Called with every detection frame before it is merged (raw packet log).
     void setFrameHook(std::function<void(const SSL_DetectionFrame&)> hook) { m_hook = std::move(hook); }
+    // Robot ids below this one are the ones the consumer can show; they keep
+    // their slots when a team has more robots than slots. Default: the
+    // monitor's ids 0-11; the simulator link's record holds ids 0-5.
+    void setShownIds(quint32 count) { m_shownIds = count; }
+    // Milliseconds of a monotonic clock; tests drive time by hand.
+    void setClock(std::function<qint64()> nowMs) { m_now = std::move(nowMs); }
 
     int cameraCount() const { return int(m_allCameras.count()); }
+    const BatchRobots& lastBatch() const { return m_last; }
 
     // Truncation toward zero that stays defined for NaN and huge values
     // (pixel positions into the record's integer fields).
@@ -64,22 +90,31 @@ private:
         float x;
         float y;
         float rotation; // degrees
+        float confidence;
+        bool shown;     // an id the consumer can show
     };
     struct Team {
-        Robot robots[VisionMessage::kTeamSlots]; // first six of the batch, arrival order
+        Robot robots[VisionMessage::kTeamSlots]; // the batch's best six, arrival order
         int count = 0;
         std::bitset<kMaxRobotId + 1> batchIds;
         std::bitset<kMaxRobotId + 1> previousIds;
+        float x[kMaxRobotId + 1];
+        float y[kMaxRobotId + 1];
     };
 
-    static void addRobot(const SSL_DetectionRobot& robot, Team& team, VisionStats* stats);
+    void addRobot(const SSL_DetectionRobot& robot, Team& team, VisionStats* stats);
     static int fillTeam(Team& team, VisionMessage* out, int firstSlot);
+    void dropSilentCameras(qint64 now, VisionStats* stats);
 
     std::unique_ptr<SSL_WrapperPacket> m_packet;
     std::function<void(const SSL_DetectionFrame&)> m_hook;
     qint32 m_cycle = 0;
     std::bitset<kMaxCameraId + 1> m_allCameras;
     std::bitset<kMaxCameraId + 1> m_batchCameras;
+    qint64 m_cameraSeen[kMaxCameraId + 1] = {};
+    std::function<qint64()> m_now;
+    quint32 m_shownIds = kMonitorRobotIds;
+    BatchRobots m_last;
     int m_batchFrames = 0;
     bool m_haveBall = false;
     float m_ballX = 0, m_ballY = 0, m_ballPixelX = 0, m_ballPixelY = 0;

@@ -13,7 +13,9 @@ struct VisionFigures {
     quint64 rejected = 0;    // wrong-size records, out-of-range camera ids
     quint64 droppedRobots = 0; // robots without id, with an out-of-range id or no numeric position
     quint64 oldFrames = 0;   // polls that completed no new frame
-    int cameras = 0;         // cameras seen since start
+    quint64 camerasLeft = 0; // cameras dropped from the set after a second of silence
+    quint64 unshownRobots = 0; // robots beyond a team's six slots in a batch
+    int cameras = 0;         // cameras in the merge's camera set
     int blue = 0;            // robots seen in the last merged frame
     int yellow = 0;
 };
@@ -28,6 +30,8 @@ struct VisionStats {
     std::atomic<quint64> rejected{0};
     std::atomic<quint64> droppedRobots{0};
     std::atomic<quint64> oldFrames{0};
+    std::atomic<quint64> camerasLeft{0};
+    std::atomic<quint64> unshownRobots{0};
     std::atomic<int> cameras{0};
     std::atomic<int> blue{0};
     std::atomic<int> yellow{0};
@@ -43,6 +47,8 @@ struct VisionStats {
         f.rejected = rejected.load(std::memory_order_relaxed);
         f.droppedRobots = droppedRobots.load(std::memory_order_relaxed);
         f.oldFrames = oldFrames.load(std::memory_order_relaxed);
+        f.camerasLeft = camerasLeft.load(std::memory_order_relaxed);
+        f.unshownRobots = unshownRobots.load(std::memory_order_relaxed);
         f.cameras = cameras.load(std::memory_order_relaxed);
         f.blue = blue.load(std::memory_order_relaxed);
         f.yellow = yellow.load(std::memory_order_relaxed);

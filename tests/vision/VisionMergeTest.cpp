@@ -3,8 +3,10 @@
 #include "vision/VisionStats.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using Outcome = VisionMerge::Outcome;
 
@@ -213,4 +215,173 @@ TEST(VisionMerge, PositionsThatAreNoNumberAreDroppedAndAnglesFoldIntoOneTurn)
     addBall(&onlyBadBall, inf, 1, 0, 0);
     ASSERT_EQ(merge.addFrame(onlyBadBall, &out, &stats), Outcome::Completed);
     EXPECT_EQ(out.ballFound, 0);
+}
+
+namespace {
+
+// Eleven robots per team (ids 0-10, as a stock simulator fields them) seen by
+// four cameras in a 2 x 2 layout whose views overlap by 300 mm, so robots
+// near a border are seen by two cameras. Ids 6-10 are the most confident
+// detections and listed first in every frame.
+SSL_DetectionFrame stockCameraFrame(unsigned camera)
+{
+    SSL_DetectionFrame f = frame(camera);
+    const float xLo = camera % 2 == 0 ? -5000 : -300, xHi = camera % 2 == 0 ? 300 : 5000;
+    const float yLo = camera < 2 ? -3500 : -300, yHi = camera < 2 ? 300 : 3500;
+    for (bool blue : {true, false}) {
+        for (int id = 10; id >= 0; --id) {
+            // Spread over the field; ids 3 and 8 stand on the x border, 5 on both.
+            const float x = (blue ? -1.0f : 1.0f) * (id == 3 || id == 8 || id == 5 ? 100.0f : 400.0f * float(id % 5 + 1));
+            const float y = id == 5 ? -100.0f : -2500.0f + 500.0f * float(id);
+            if (x < xLo || x > xHi || y < yLo || y > yHi) continue;
+            addRobot(&f, blue, {id, x, y, 0});
+            SSL_DetectionRobot* r = blue ? f.mutable_robots_blue(f.robots_blue_size() - 1)
+                                         : f.mutable_robots_yellow(f.robots_yellow_size() - 1);
+            r->set_confidence(id > 5 ? 0.99f : 0.6f);
+        }
+    }
+    return f;
+}
+
+std::vector<int> shownIds(const VisionMessage& m, int first)
+{
+    std::vector<int> ids;
+    for (int k = 0; k < VisionMessage::kTeamSlots; ++k)
+        if (m.found[first + k]) ids.push_back(m.index[first + k] - 1);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+TEST(VisionMerge, ElevenRobotsPerTeamOverFourCamerasKeepIdsZeroToFiveInEveryArrivalOrder)
+{
+    VisionMerge merge;
+    merge.setShownIds(6); // the simulator link's record
+    VisionStats stats;
+    VisionMessage out;
+    const std::vector<int> zeroToFive = {0, 1, 2, 3, 4, 5};
+    // Right after start the first camera alone completes a frame; from the
+    // moment all four are known every frame must hold ids 0-5.
+    for (unsigned cam = 0; cam < 4; ++cam) merge.addFrame(stockCameraFrame(cam), &out, &stats);
+    // Every order of the four cameras, one batch each, back to back, twice.
+    std::vector<unsigned> order = {0, 1, 2, 3};
+    int completed = 0;
+    for (int round = 0; round < 2; ++round) {
+        do {
+            for (unsigned cam : order) {
+                if (merge.addFrame(stockCameraFrame(cam), &out, &stats) != Outcome::Completed) continue;
+                ++completed;
+                EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), zeroToFive) << "order " << order[0] << order[1] << order[2] << order[3];
+                EXPECT_EQ(shownIds(out, VisionMessage::kYellowFirst), zeroToFive) << "order " << order[0] << order[1] << order[2] << order[3];
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    EXPECT_GE(completed, 2 * 24 - 1); // the first camera alone completes the very first frame
+    EXPECT_GT(stats.unshownRobots.load(), 0u);
+    // Every robot of the batch is still known, beyond the six slots.
+    for (int team = 0; team < 2; ++team) EXPECT_EQ(merge.lastBatch().ids[team].count(), 11u) << team;
+}
+
+TEST(VisionMerge, TeamOfSixKeepsItsRobotsAgainstALowConfidenceGhost)
+{
+    struct Case {
+        const char* what;
+        int ghostId;
+        bool ghostFirst;
+    } cases[] = {
+        {"ghost id within the monitor's ids, first to arrive", 7, true},
+        {"ghost id within the monitor's ids, last to arrive", 9, false},
+        {"ghost id beyond what the monitor shows", 40, true},
+    };
+    for (const Case& c : cases) {
+        VisionMerge merge;
+        VisionMessage out;
+        SSL_DetectionFrame ghost = frame(1);
+        addRobot(&ghost, true, {c.ghostId, 2000, 2000, 0});
+        ghost.mutable_robots_blue(0)->set_confidence(0.12f);
+        SSL_DetectionFrame six = frame(0);
+        for (int id = 0; id < 6; ++id) addRobot(&six, true, {id, float(id) * 300, 0, 0});
+        // Both cameras known, then one batch of each order.
+        merge.addFrame(frame(0), &out);
+        merge.addFrame(frame(1), &out);
+        for (int batch = 0; batch < 3; ++batch) {
+            if (c.ghostFirst) merge.addFrame(ghost, &out);
+            merge.addFrame(six, &out);
+            if (!c.ghostFirst) merge.addFrame(ghost, &out);
+            EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), (std::vector<int>{0, 1, 2, 3, 4, 5})) << c.what;
+        }
+    }
+}
+
+TEST(VisionMerge, MoreThanSixWithTheSameConfidenceStillKeepsTheFirstSix)
+{
+    VisionMerge merge;
+    VisionMessage out;
+    SSL_DetectionFrame f = frame(0);
+    for (int id : {9, 8, 7, 6, 5, 4, 3, 2}) addRobot(&f, false, {id, 0, 0, 0});
+    merge.addFrame(f, &out);
+    for (int k = 0; k < VisionMessage::kTeamSlots; ++k) EXPECT_EQ(out.index[VisionMessage::kYellowFirst + k], 10 - k);
+}
+
+// Frames of four cameras at 60 Hz on a clock the test drives.
+class CameraSet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        merge.setClock([this] { return nowMs; });
+    }
+    // One round: each of the cameras sends one frame; returns the frames completed.
+    int round(std::initializer_list<unsigned> cameras = {0, 1, 2, 3})
+    {
+        int completed = 0;
+        for (unsigned cam : cameras)
+            if (merge.addFrame(frame(cam, {{int(cam), 0, 0, 0}}), &out, &stats) == Outcome::Completed) ++completed;
+        nowMs += 16;
+        return completed;
+    }
+    VisionMerge merge;
+    VisionStats stats;
+    VisionMessage out;
+    qint64 nowMs = 5000;
+};
+
+TEST_F(CameraSet, BurstOfForeignCameraIdsCostsAtMostASecond)
+{
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(round(), 1);
+    // One valid, empty frame for every unused camera id.
+    for (unsigned cam = 4; cam <= VisionMerge::kMaxCameraId; ++cam) merge.addFrame(frame(cam), &out, &stats);
+    EXPECT_EQ(merge.cameraCount(), 64);
+    int duringTheSecond = 0;
+    while (nowMs < 5000 + 10 * 16 + 1000) duringTheSecond += round();
+    EXPECT_LT(duringTheSecond, 10); // slowed down meanwhile...
+    // ...and back to one merged frame per round once the foreign ids left.
+    int after = 0;
+    for (int i = 0; i < 60; ++i) after += round();
+    EXPECT_GE(after, 59);
+    EXPECT_EQ(merge.cameraCount(), 4);
+    EXPECT_EQ(stats.cameras.load(), 4);
+    EXPECT_EQ(stats.camerasLeft.load(), 60u);
+}
+
+TEST_F(CameraSet, SilentCameraLeavesAfterASecondAndComesBackWhenItSendsAgain)
+{
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(round(), 1);
+    // Camera 3 stops: within the second each batch waits for it...
+    int completed = 0;
+    for (int i = 0; i < 30; ++i) completed += round({0, 1, 2});
+    EXPECT_LT(completed, 30);
+    EXPECT_EQ(merge.cameraCount(), 4);
+    // ...after it, every round of the three others completes a frame.
+    for (int i = 0; i < 40; ++i) round({0, 1, 2});
+    EXPECT_EQ(merge.cameraCount(), 3);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(round({0, 1, 2}), 1);
+    EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), (std::vector<int>{0, 1, 2}));
+    // Back again: it joins the set and its robot is merged.
+    round();
+    EXPECT_EQ(merge.cameraCount(), 4);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(round(), 1);
+    EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(stats.camerasLeft.load(), 1u);
 }
