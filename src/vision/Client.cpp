@@ -1,6 +1,7 @@
 #include "vision/Client.h"
 
 #include "app/Logger.h"
+#include "app/SoccerZooConfig.h"
 #include "messages_robocup_ssl_detection.pb.h"
 #include "platform/MulticastInterface.h"
 #include "vision/DatagramSocket.h"
@@ -8,6 +9,7 @@
 #include "vision/RecieverThread.h"
 #include "vision/VisionMerge.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -23,7 +25,16 @@ bool validPort(int port)
 bool sameLinkSettings(const SimulatorLinkSettings& a, const SimulatorLinkSettings& b)
 {
     return a.host == b.host && a.visionHost == b.visionHost && a.visionPort == b.visionPort &&
-           a.controlPort == b.controlPort && a.multicastInterface == b.multicastInterface;
+           a.controlPort == b.controlPort && a.multicastInterface == b.multicastInterface &&
+           a.ownHalf[0] == b.ownHalf[0] && a.ownHalf[1] == b.ownHalf[1] && a.fieldLength == b.fieldLength &&
+           a.fieldWidth == b.fieldWidth;
+}
+
+float wrapDegrees(float d)
+{
+    float r = std::fmod(d + 180.0f, 360.0f);
+    if (r < 0) r += 360.0f;
+    return r - 180.0f;
 }
 
 void countRobots(const VisionMessage& msg, VisionStats& stats)
@@ -50,6 +61,21 @@ ClientSettings ClientSettings::fromConfig(const Config& config)
     s.simulator.visionPort = sim.visionPort;
     s.simulator.controlPort = sim.controlPort;
     s.simulator.multicastInterface = s.vision.multicastInterface;
+    // Side 1 plays from the right (+x is its own half), side 2 from the left.
+    if (const SoccerZooConfig* zoo = config.soccerZooConfig()) {
+        for (int team = 0; team < 2; ++team) {
+            const int side = zoo->teamSide(team);
+            if (side == 1 || side == 2) s.simulator.ownHalf[team] = side == 1 ? 1 : -1;
+        }
+        const int type = SoccerZooConfig::currentFieldType();
+        if (type >= 0 && type < zoo->fieldTypeCount()) {
+            const FieldType& f = zoo->fieldType(type);
+            if (f.validLength > 1000 && f.validWidth > 1000) {
+                s.simulator.fieldLength = f.validLength;
+                s.simulator.fieldWidth = f.validWidth;
+            }
+        }
+    }
     return s;
 }
 
@@ -323,13 +349,46 @@ void Client::simMoveBall(float x, float y)
 void Client::simAddOne(int side, int number)
 {
     if (!m_simulator.load() || !m_running.load() || !m_link) return;
-    m_link->addOne(side, number, 2);
+    m_link->addOne(side, number);
 }
 
 void Client::simRemoveOne(int side, int number)
 {
     if (!m_simulator.load() || !m_running.load() || !m_link) return;
     m_link->removeOne(side, number);
+}
+
+QList<int> Client::simReportedIds(int side) const
+{
+    if (!m_simulator.load() || !m_running.load() || !m_link) return QList<int>();
+    return m_link->reportedIds(side);
+}
+
+qint64 Client::simSilentMs() const
+{
+    if (!m_simulator.load() || !m_running.load() || !m_link) return 0;
+    return m_link->msSinceVision();
+}
+
+QList<SimulatorProblem> Client::takeSimProblems()
+{
+    if (!m_link) return QList<SimulatorProblem>();
+    return m_link->takeProblems();
+}
+
+VisionMessage Client::simulatorFrameOf(const VisionMessage& forwarded)
+{
+    // Undoes the console's conversion of the simulator's state (getSimulatorInfo
+    // and the link's record): positions negated, headings turned by 180 degrees.
+    VisionMessage m = forwarded;
+    m.ballX = -forwarded.ballX + 0.0f;
+    m.ballY = -forwarded.ballY + 0.0f;
+    for (int s = 0; s < VisionMessage::kSlots; ++s) {
+        m.x[s] = -forwarded.x[s] + 0.0f;
+        m.y[s] = -forwarded.y[s] + 0.0f;
+        m.rotation[s] = forwarded.found[s] ? wrapDegrees(-forwarded.rotation[s] - 180.0f) : 0.0f;
+    }
+    return m;
 }
 
 void Client::writeRawPacketLog(const SSL_DetectionFrame& frame)

@@ -76,6 +76,16 @@ public:
     void simMoveBall(float x, float y);
     void simAddOne(int side, int number);
     void simRemoveOne(int side, int number);
+    // Robot ids of a team (0 yellow, 1 blue) the simulator reported since
+    // the connect, every id; empty unless connected to the simulator.
+    QList<int> simReportedIds(int side) const;
+    // Milliseconds since the simulator last sent vision (0 unless connected to it).
+    qint64 simSilentMs() const;
+    // Problems with the simulator's answers not reported before.
+    QList<SimulatorProblem> takeSimProblems();
+    // A forwarded simulator message in the simulator's own frame (mm,
+    // degrees, the frame the simulator commands take).
+    static VisionMessage simulatorFrameOf(const VisionMessage& forwarded);
 
     // Logs one detection frame at level ALL.
     void writeRawPacketLog(const SSL_DetectionFrame& frame);

@@ -5,8 +5,13 @@
 #include "ssl_simulation_control.pb.h"
 #include "vision/DatagramSocket.h"
 #include "vision/VisionMerge.h"
+#include "vision/TouchlineSpot.h"
 #include "vision/VisionStats.h"
 
+#include <google/protobuf/unknown_field_set.h>
+#include <algorithm>
+#include <bitset>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -38,7 +43,8 @@
 //     -90 - rotation) faces theta on the drawn field; the extra pi on both
 //     sides keeps a move with angle a reading back as rotation a.
 // Vision (positions in mm, radians) is merged like real SSL-Vision before
-// this conversion; the record can carry robot ids 0-5 of each team.
+// this conversion; the record can carry robot ids 0-5 of each team, so the
+// merge keeps those first when a simulator fields more robots.
 
 namespace {
 
@@ -52,8 +58,49 @@ double wrapAngle(double a)
 }
 
 constexpr int kBufferSize = 65536;
+// Spots handed out stay taken this long, until vision shows the robot there.
+constexpr qint64 kSpotMemoryMs = 2000;
+// Field numbers a real schema would use for new fields; random bytes parse
+// as fields with huge numbers.
+constexpr int kMaxPlausibleField = 1000;
+constexpr int kMaxProblemsKept = 64;
+
+// What protobuf kept as unknown: plausible new fields of a newer schema, or
+// the remains of bytes that were never a message.
+bool plausibleUnknown(const google::protobuf::UnknownFieldSet& fields)
+{
+    for (int i = 0; i < fields.field_count(); ++i) {
+        const google::protobuf::UnknownField& f = fields.field(i);
+        if (f.number() > kMaxPlausibleField || f.type() == google::protobuf::UnknownField::TYPE_GROUP) return false;
+    }
+    return true;
+}
+
+QString describeBytes(int size)
+{
+    return QStringLiteral("the reply (%1 bytes) is not a simulator response").arg(size);
+}
 
 } // namespace
+
+// The link's view of the field, shared between the receiver thread (which
+// writes it after every merged batch) and the GUI thread.
+struct SimulatorLink::Field {
+    VisionMessage merged;
+    bool haveBatch = false;
+    std::bitset<VisionMerge::kMaxRobotId + 1> onField[2];
+    std::bitset<VisionMerge::kMaxRobotId + 1> reported[2];
+    float x[2][VisionMerge::kMaxRobotId + 1];
+    float y[2][VisionMerge::kMaxRobotId + 1];
+    bool ballFound = false;
+    float ballX = 0, ballY = 0;
+    float fieldLength = 0, fieldWidth = 0;
+    struct Spot {
+        QPointF at;
+        qint64 ms;
+    };
+    std::vector<Spot> spots;
+};
 
 SimulatorLink::SimulatorLink(const SimulatorLinkSettings& settings)
     : m_settings(settings),
@@ -61,11 +108,21 @@ SimulatorLink::SimulatorLink(const SimulatorLinkSettings& settings)
       m_control(new DatagramSocket),
       m_merge(new VisionMerge),
       m_stats(new VisionStats),
-      m_buffer(new char[kBufferSize])
+      m_buffer(new char[kBufferSize]),
+      m_field(new Field)
 {
+    m_merge->setShownIds(kRecordIds);
+    m_field->fieldLength = settings.fieldLength;
+    m_field->fieldWidth = settings.fieldWidth;
 }
 
 SimulatorLink::~SimulatorLink() = default;
+
+qint64 SimulatorLink::nowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool SimulatorLink::open(QString* error)
 {
@@ -109,6 +166,19 @@ bool SimulatorLink::open(QString* error)
         return false;
     }
     if (m_controlHost.isMulticast()) m_control->setMulticastInterface(iface);
+    m_lastVisionMs.store(nowMs());
+    {
+        std::lock_guard<std::mutex> g(m_fieldLock);
+        m_field->reported[0].reset();
+        m_field->reported[1].reset();
+        m_field->spots.clear();
+    }
+    {
+        std::lock_guard<std::mutex> g(m_replyLock);
+        m_newProblems.clear();
+        m_reportedProblems.clear();
+        m_lastReply = SimulatorReply::None;
+    }
     return true;
 }
 
@@ -161,30 +231,93 @@ void SimulatorLink::commandToSsl(double xCm, double yCm, double angleRad, float*
     *orientation = float(wrapAngle(angleRad + kPi));
 }
 
+void SimulatorLink::keepBatch()
+{
+    const VisionMerge::BatchRobots& b = m_merge->lastBatch();
+    std::lock_guard<std::mutex> g(m_fieldLock);
+    Field& f = *m_field;
+    f.haveBatch = true;
+    for (int t = 0; t < 2; ++t) {
+        f.onField[t] = b.ids[t];
+        f.reported[t] |= b.ids[t];
+        for (quint32 id = 0; id <= VisionMerge::kMaxRobotId; ++id) {
+            if (!b.ids[t].test(id)) continue;
+            f.x[t][id] = b.x[t][id];
+            f.y[t][id] = b.y[t][id];
+        }
+    }
+    f.ballFound = b.ballFound;
+    f.ballX = b.ballX;
+    f.ballY = b.ballY;
+    float length, width;
+    if (m_merge->fieldSize(&length, &width)) {
+        f.fieldLength = length;
+        f.fieldWidth = width;
+    }
+}
+
 bool SimulatorLink::pollState(unsigned char* record)
 {
+    drainReplies();
     const qint64 n = m_vision->receive(m_buffer.get(), kBufferSize);
     if (n < 0) return false;
+    m_lastVisionMs.store(nowMs());
     m_stats->datagrams.fetch_add(1, std::memory_order_relaxed);
     if (m_tap && n <= kBufferSize) m_tap(m_buffer.get(), int(n));
     VisionMessage merged;
     if (n <= kBufferSize && m_merge->addDatagram(m_buffer.get(), int(n), &merged, m_stats.get()) ==
                                 VisionMerge::Outcome::Completed) {
-        m_merged = merged;
-        m_haveState = true;
+        keepBatch();
+        std::lock_guard<std::mutex> g(m_fieldLock);
+        m_field->merged = merged;
+        m_haveState.store(true);
     } else if (n > kBufferSize) {
         m_stats->unparsable.fetch_add(1, std::memory_order_relaxed);
     }
-    if (!m_haveState) return false;
+    if (!m_haveState.load()) return false;
     SimulatorStateRecord state;
-    recordFromMerged(m_merged, &state);
+    recordFromMerged(lastMerged(), &state);
     state.writeTo(record);
+    return true;
+}
+
+VisionMessage SimulatorLink::lastMerged() const
+{
+    std::lock_guard<std::mutex> g(m_fieldLock);
+    return m_field->merged;
+}
+
+qint64 SimulatorLink::msSinceVision() const
+{
+    return nowMs() - m_lastVisionMs.load();
+}
+
+QList<int> SimulatorLink::reportedIds(int team) const
+{
+    QList<int> ids;
+    if (team != 0 && team != 1) return ids;
+    std::lock_guard<std::mutex> g(m_fieldLock);
+    for (quint32 id = 0; id <= VisionMerge::kMaxRobotId; ++id)
+        if (m_field->reported[team].test(id)) ids << int(id);
+    return ids;
+}
+
+bool SimulatorLink::robotOnField(int team, int id, QPointF* at) const
+{
+    if ((team != 0 && team != 1) || id < 0 || id > int(VisionMerge::kMaxRobotId)) return false;
+    std::lock_guard<std::mutex> g(m_fieldLock);
+    if (!m_field->haveBatch || !m_field->onField[team].test(size_t(id))) return false;
+    if (at) *at = QPointF(m_field->x[team][id], m_field->y[team][id]);
     return true;
 }
 
 bool SimulatorLink::sendControl(const std::string& bytes)
 {
     if (!m_control->isOpen()) return false;
+    {
+        std::lock_guard<std::mutex> g(m_replyLock);
+        m_repliesAtSend = m_replies;
+    }
     const qint64 n = m_control->sendTo(bytes.data(), qint64(bytes.size()), m_controlHost, quint16(m_settings.controlPort));
     if (n != qint64(bytes.size())) {
         PW_LOG(LOG_WARN, "WARN SimulatorLink::sendControl():", "send to simulator %s:%d failed\n",
@@ -239,14 +372,50 @@ bool SimulatorLink::moveBall(double xCm, double yCm, double vx, double vy)
     return sendControl(cmd.SerializeAsString());
 }
 
-bool SimulatorLink::addOne(int side, int number, int mode)
+QPointF SimulatorLink::returnSpot(int side) const
 {
-    Q_UNUSED(mode);
+    const int team = side == 0 ? 0 : 1;
+    std::lock_guard<std::mutex> g(m_fieldLock);
+    const Field& f = *m_field;
+    std::vector<QPointF> occupied;
+    if (f.haveBatch) {
+        for (int t = 0; t < 2; ++t)
+            for (quint32 id = 0; id <= VisionMerge::kMaxRobotId; ++id)
+                if (f.onField[t].test(id)) occupied.emplace_back(f.x[t][id], f.y[t][id]);
+        if (f.ballFound) occupied.emplace_back(f.ballX, f.ballY);
+    }
+    const qint64 now = nowMs();
+    for (const Field::Spot& s : f.spots)
+        if (now - s.ms < kSpotMemoryMs) occupied.push_back(s.at);
+    return TouchlineSpot::find(m_settings.ownHalf[team], f.fieldLength / 2, f.fieldWidth / 2, occupied);
+}
+
+bool SimulatorLink::addOne(int side, int number, QPointF* placedAt, bool* placed)
+{
+    if (placed) *placed = false;
     if (!validRobot(side, number)) return false;
     sslsim::SimulatorCommand cmd;
     sslsim::TeleportRobot* t = cmd.mutable_control()->add_teleport_robot();
     setRobotId(t, side, number);
     t->set_present(true);
+    if (!robotOnField(side, number - 1)) {
+        const QPointF spot = returnSpot(side);
+        t->set_x(float(spot.x() / 1000.0));
+        t->set_y(float(spot.y() / 1000.0));
+        t->set_orientation(TouchlineSpot::headingFor(m_settings.ownHalf[side]));
+        t->set_v_x(0);
+        t->set_v_y(0);
+        t->set_v_angular(0);
+        std::lock_guard<std::mutex> g(m_fieldLock);
+        const qint64 now = nowMs();
+        auto& spots = m_field->spots;
+        spots.erase(std::remove_if(spots.begin(), spots.end(),
+                                   [now](const Field::Spot& s) { return now - s.ms >= kSpotMemoryMs; }),
+                    spots.end());
+        spots.push_back({spot, now});
+        if (placedAt) *placedAt = spot;
+        if (placed) *placed = true;
+    }
     return sendControl(cmd.SerializeAsString());
 }
 
@@ -260,37 +429,146 @@ bool SimulatorLink::removeOne(int side, int number)
     return sendControl(cmd.SerializeAsString());
 }
 
-int SimulatorLink::waitForReply(int timeoutMs, QString* errors)
-{
-    if (!m_control->isOpen() || !m_control->waitForReadable(timeoutMs)) return -1;
-    // Own buffer: the receiver thread may be polling vision meanwhile.
-    std::vector<char> buffer(kBufferSize);
-    const qint64 n = m_control->receive(buffer.data(), kBufferSize);
-    if (n < 0 || n > kBufferSize) return -1;
-    return readReply(buffer.data(), int(n), errors);
-}
-
-int SimulatorLink::readReply(const char* data, int size, QString* errors)
+SimulatorReply SimulatorLink::classifyReply(const char* data, int size, QString* text)
 {
     sslsim::SimulatorResponse response;
-    // Protobuf keeps what it does not know as unknown fields, so random bytes
-    // often "parse": only a reply made of SimulatorResponse fields is one.
-    bool known = response.ParseFromArray(data, size) && response.unknown_fields().empty();
-    for (const auto& e : response.errors()) known = known && e.unknown_fields().empty();
+    // A stock simulator may answer with fields of a newer schema; those are
+    // skipped. Bytes that only "parse" as fields no schema would have are
+    // not an answer.
+    bool known = size >= 0 && response.ParseFromArray(data, size) && plausibleUnknown(response.unknown_fields());
+    for (const auto& e : response.errors()) known = known && plausibleUnknown(e.unknown_fields());
     if (!known) {
-        PW_LOG(LOG_WARN, "WARN SimulatorLink::waitForReply():", "%d bytes on the control port are no simulator response\n",
-               size);
-        if (errors) *errors = QStringLiteral("the reply (%1 bytes) is not a simulator response").arg(size);
-        return -2;
+        if (text) *text = describeBytes(size);
+        return SimulatorReply::NotAResponse;
     }
-    if (response.errors_size() == 0) return 1;
-    if (errors) {
-        QStringList texts;
-        for (const auto& e : response.errors())
-            texts << QStringLiteral("%1: %2").arg(QString::fromStdString(e.code()), QString::fromStdString(e.message()));
-        *errors = texts.join(QStringLiteral("; "));
+    if (response.errors_size() == 0) {
+        if (text) text->clear();
+        return SimulatorReply::Ok;
     }
-    return 0;
+    QStringList texts;
+    for (const auto& e : response.errors()) {
+        // Texts as the simulator sent them; bytes that are not UTF-8 are replaced.
+        QString code = QString::fromUtf8(e.code().data(), int(e.code().size())).simplified();
+        QString message = QString::fromUtf8(e.message().data(), int(e.message().size())).simplified();
+        if (code.isEmpty()) code = QStringLiteral("?");
+        texts << (message.isEmpty() ? code : code + QStringLiteral(": ") + message).left(200);
+    }
+    if (text) *text = texts.join(QStringLiteral("; "));
+    return SimulatorReply::Errors;
+}
+
+void SimulatorLink::noteReply(SimulatorReply kind, const QString& text, qint64 size)
+{
+    std::lock_guard<std::mutex> g(m_replyLock);
+    ++m_replies;
+    m_lastReply = kind;
+    m_lastReplyText = text;
+    if (kind == SimulatorReply::Ok) return;
+    if (kind == SimulatorReply::Errors)
+        PW_LOG(LOG_WARN, "WARN SimulatorLink::drainReplies():", "simulator %s:%d refused a command: %s\n",
+               qPrintable(m_settings.host), m_settings.controlPort, qPrintable(text));
+    else
+        PW_LOG(LOG_WARN, "WARN SimulatorLink::drainReplies():", "%lld bytes on the control port %s:%d are no simulator response\n",
+               static_cast<long long>(size), qPrintable(m_settings.host), m_settings.controlPort);
+    // The operator hears of each problem once; the log keeps every one.
+    const QString key = kind == SimulatorReply::Errors ? text : QStringLiteral("not a response");
+    if (m_reportedProblems.contains(key) || m_reportedProblems.size() >= kMaxProblemsKept) return;
+    m_reportedProblems.insert(key);
+    m_newProblems.push_back({kind, text});
+}
+
+void SimulatorLink::drainReplies()
+{
+    if (!m_control->isOpen()) return;
+    char buffer[2048];
+    for (int i = 0; i < 64; ++i) {
+        const qint64 n = m_control->receive(buffer, sizeof buffer);
+        if (n < 0) return;
+        QString text;
+        const SimulatorReply kind = n > qint64(sizeof buffer) ? SimulatorReply::NotAResponse
+                                                              : classifyReply(buffer, int(n), &text);
+        if (n > qint64(sizeof buffer)) text = describeBytes(int(n));
+        noteReply(kind, text, n);
+    }
+}
+
+SimulatorReply SimulatorLink::waitForReply(int timeoutMs, QString* errors)
+{
+    if (!m_control->isOpen()) return SimulatorReply::None;
+    const qint64 deadline = nowMs() + timeoutMs;
+    for (;;) {
+        drainReplies();
+        {
+            std::lock_guard<std::mutex> g(m_replyLock);
+            if (m_replies > m_repliesAtSend) {
+                if (errors) *errors = m_lastReplyText;
+                return m_lastReply;
+            }
+        }
+        const qint64 left = deadline - nowMs();
+        if (left <= 0) return SimulatorReply::None;
+        m_control->waitForReadable(int(std::min<qint64>(left, 20)));
+    }
+}
+
+QList<SimulatorProblem> SimulatorLink::takeProblems()
+{
+    std::lock_guard<std::mutex> g(m_replyLock);
+    QList<SimulatorProblem> out;
+    out.swap(m_newProblems);
+    return out;
+}
+
+bool SimulatorLink::probe(const SimulatorLinkSettings& settings, int timeoutMs, QString* why)
+{
+    const QString where = QStringLiteral("%1:%2").arg(settings.host).arg(settings.controlPort);
+    QHostAddress host;
+    if (!host.setAddress(settings.host) || host.protocol() != QAbstractSocket::IPv4Protocol || settings.controlPort <= 0 ||
+        settings.controlPort > 65535) {
+        if (why) *why = QStringLiteral("the simulator's control address %1 is not usable").arg(where);
+        return false;
+    }
+    DatagramSocket socket;
+    QString error;
+    if (!socket.openForSending(&error)) {
+        if (why) *why = QStringLiteral("control socket: %1").arg(error);
+        return false;
+    }
+    // An empty control block: every simulator answers it, none acts on it.
+    sslsim::SimulatorCommand cmd;
+    cmd.mutable_control();
+    const std::string bytes = cmd.SerializeAsString();
+    const qint64 start = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    auto elapsed = [start]() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                   .count() -
+               start;
+    };
+    QString strange;
+    // A few tries within the time: a simulator still starting up misses the first.
+    while (elapsed() < timeoutMs) {
+        if (socket.sendTo(bytes.data(), qint64(bytes.size()), host, quint16(settings.controlPort)) != qint64(bytes.size())) {
+            if (why) *why = QStringLiteral("cannot send to %1").arg(where);
+            return false;
+        }
+        const qint64 tryUntil = std::min<qint64>(timeoutMs, elapsed() + 500);
+        while (elapsed() < tryUntil) {
+            if (!socket.waitForReadable(int(tryUntil - elapsed()))) break;
+            char buffer[2048];
+            const qint64 n = socket.receive(buffer, sizeof buffer);
+            if (n < 0) continue;
+            QString text;
+            if (n <= qint64(sizeof buffer) && classifyReply(buffer, int(n), &text) != SimulatorReply::NotAResponse)
+                return true;
+            strange = n <= qint64(sizeof buffer) ? text : describeBytes(int(n));
+        }
+    }
+    if (why)
+        *why = strange.isEmpty() ? QStringLiteral("no simulator answers on %1").arg(where)
+                                 : QStringLiteral("%1 answered, but %2").arg(where, strange);
+    return false;
 }
 
 const VisionStats& SimulatorLink::stats() const

@@ -40,6 +40,13 @@ VisionMerge::Outcome VisionMerge::addDatagram(const char* data, int size, Vision
         if (stats) stats->unparsable.fetch_add(1, std::memory_order_relaxed);
         return Outcome::Unparsable;
     }
+    if (m_packet->has_geometry()) {
+        const SSL_GeometryFieldSize& f = m_packet->geometry().field();
+        if (f.field_length() > 0 && f.field_width() > 0) {
+            m_fieldLength = float(f.field_length());
+            m_fieldWidth = float(f.field_width());
+        }
+    }
     if (!m_packet->has_detection()) {
         if (stats) stats->noDetection.fetch_add(1, std::memory_order_relaxed);
         return Outcome::NoDetection;
@@ -59,6 +66,14 @@ bool outranks(const R& a, const R& b)
 }
 
 } // namespace
+
+bool VisionMerge::fieldSize(float* length, float* width) const
+{
+    if (m_fieldLength <= 0) return false;
+    *length = m_fieldLength;
+    *width = m_fieldWidth;
+    return true;
+}
 
 void VisionMerge::addRobot(const SSL_DetectionRobot& r, Team& team, VisionStats* stats)
 {

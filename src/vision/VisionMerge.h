@@ -79,6 +79,8 @@ public:
 
     int cameraCount() const { return int(m_allCameras.count()); }
     const BatchRobots& lastBatch() const { return m_last; }
+    // Field size (mm) of the last geometry packet; false before one came.
+    bool fieldSize(float* length, float* width) const;
 
     // Truncation toward zero that stays defined for NaN and huge values
     // (pixel positions into the record's integer fields).
@@ -115,6 +117,7 @@ private:
     std::function<qint64()> m_now;
     quint32 m_shownIds = kMonitorRobotIds;
     BatchRobots m_last;
+    float m_fieldLength = 0, m_fieldWidth = 0;
     int m_batchFrames = 0;
     bool m_haveBall = false;
     float m_ballX = 0, m_ballY = 0, m_ballPixelX = 0, m_ballPixelY = 0;

@@ -1,6 +1,8 @@
 // The demo simulator's bodies: robots within a small-size robot's limits,
 // the kicker and dribbler, the ball's friction, and a field nothing leaves.
 #include "DemoWorld.h"
+#include "messages_robocup_ssl_wrapper.pb.h"
+#include "ssl_simulation_control.pb.h"
 #include "ssl_simulation_robot_control.pb.h"
 #include "ssl_simulation_robot_feedback.pb.h"
 
@@ -383,3 +385,84 @@ TEST_F(Field, BadRobotCommandsAreReportedAndIgnored)
 }
 
 } // namespace
+
+namespace {
+
+// Which cameras of a world's frames see a robot (team 0 yellow, 1 blue).
+std::vector<unsigned> camerasSeeing(DemoWorld& world, int team, unsigned id, double now)
+{
+    std::vector<unsigned> cams;
+    for (const std::string& d : world.detectionDatagrams(now)) {
+        SSL_WrapperPacket p;
+        EXPECT_TRUE(p.ParseFromString(d));
+        for (const SSL_DetectionRobot& r : team ? p.detection().robots_blue() : p.detection().robots_yellow())
+            if (r.robot_id() == id) cams.push_back(p.detection().camera_id());
+    }
+    return cams;
+}
+
+void teleport(DemoWorld& world, int team, unsigned id, bool present, const float* xy = nullptr)
+{
+    sslsim::SimulatorControl control;
+    sslsim::TeleportRobot* t = control.add_teleport_robot();
+    t->mutable_id()->set_id(id);
+    t->mutable_id()->set_team(team ? sslsim::BLUE : sslsim::YELLOW);
+    t->set_present(present);
+    if (xy) {
+        t->set_x(xy[0] / 1000);
+        t->set_y(xy[1] / 1000);
+    }
+    sslsim::SimulatorResponse response;
+    world.apply(control, 1, &response);
+    EXPECT_EQ(response.errors_size(), 0);
+}
+
+} // namespace
+
+TEST(StockLikeWorld, ElevenRobotsFourCamerasInTwoRowsThatOverlap)
+{
+    DemoWorld world(4, 11, false, true);
+    for (int team = 0; team < 2; ++team)
+        for (unsigned id = 0; id < 16; ++id) EXPECT_EQ(camerasSeeing(world, team, id, 1).empty(), id >= 11) << id;
+
+    struct Case {
+        float x, y;
+        size_t cameras;
+    } cases[] = {
+        {-3000, -2000, 1}, {3000, 2000, 1}, // inside one quarter
+        {100, -2000, 2},                   // on the halfway line
+        {-3000, 120, 2},                   // on the line between the rows
+        {-100, 100, 4},                    // at the centre
+        {5200, 3200, 1},                   // beyond the field's corner, still in view
+    };
+    for (const Case& c : cases) {
+        world.robot(DemoWorld::kBlue, 3).x = c.x;
+        world.robot(DemoWorld::kBlue, 3).y = c.y;
+        EXPECT_EQ(camerasSeeing(world, DemoWorld::kBlue, 3, 1).size(), c.cameras) << c.x << ", " << c.y;
+    }
+}
+
+TEST(StockLikeWorld, RemovedRobotIsParkedFarAwayAndComesBackOnlyWithAPosition)
+{
+    DemoWorld world(4, 11, false, true);
+    teleport(world, DemoWorld::kYellow, 4, false);
+    const SimRobot& r = world.robot(DemoWorld::kYellow, 4);
+    EXPECT_GT(std::hypot(r.x, r.y), 1e6f); // more than a kilometre away
+    teleport(world, DemoWorld::kYellow, 4, true); // no position: stays parked
+    EXPECT_TRUE(r.present);
+    for (int i = 0; i < 30; ++i) world.step(kFrame, 1 + i * kFrame); // the walls do not pull it in
+    EXPECT_GT(std::hypot(r.x, r.y), 1e6f);
+    EXPECT_TRUE(camerasSeeing(world, DemoWorld::kYellow, 4, 2).empty());
+    const float spot[2] = {2500, -2750};
+    teleport(world, DemoWorld::kYellow, 4, true, spot);
+    EXPECT_FLOAT_EQ(r.x, 2500);
+    EXPECT_FLOAT_EQ(r.y, -2750);
+    EXPECT_EQ(camerasSeeing(world, DemoWorld::kYellow, 4, 2).size(), 1u);
+
+    // The demo's own behaviour stays: back home without a position.
+    DemoWorld demo(4, 6, false);
+    teleport(demo, DemoWorld::kYellow, 4, false);
+    teleport(demo, DemoWorld::kYellow, 4, true);
+    EXPECT_LT(std::hypot(demo.robot(DemoWorld::kYellow, 4).x, demo.robot(DemoWorld::kYellow, 4).y), 5000.0f);
+    EXPECT_EQ(camerasSeeing(demo, DemoWorld::kYellow, 4, 2).size(), 1u);
+}

@@ -10,11 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -104,23 +106,30 @@ TEST(SimulatorLinkReply, OnlyASimulatorResponseCounts)
     QString why;
     ASSERT_TRUE(link.open(&why)) << why.toStdString();
 
+    using R = SimulatorReply;
     struct Case {
         const char* what;
         QByteArray reply;
-        int expected;
+        SimulatorReply expected;
         const char* errorText;
     };
     const Case cases[] = {
-        {"no errors (an empty response)", QByteArray(), 1, ""},
-        {"an error", QByteArray::fromHex("0a0e0a02494412084e4f5f524f424f54"), 0, "ID: NO_ROBOT"},
+        {"no errors (an empty response)", QByteArray(), R::Ok, ""},
+        {"an error", QByteArray::fromHex("0a0e0a02494412084e4f5f524f424f54"), R::Errors, "ID: NO_ROBOT"},
+        {"two errors, one without a message", QByteArray::fromHex("0a0e0a02494412084e4f5f524f424f540a040a0258590a00"),
+         R::Errors, "ID: NO_ROBOT; XY; ?"},
         // Random bytes that protobuf reads as a response with unknown fields.
         {"64 random bytes",
          QByteArray::fromHex("9aea5a3ca2a7839d8285cb2de5358fc1e101eb2b4f4091b9b13323e34bbc4f3d"
                              "9905f9e598727ad1aa1a5484a1fc16b9d754ce34b8f57e372ebdde4882c8c5a3"),
-         -2, "64 bytes"},
-        {"text", QByteArray("hello simulator"), -2, "not a simulator response"},
-        {"a field a response does not have", QByteArray::fromHex("2801"), -2, "2 bytes"},
-        {"an error with a field an error does not have", QByteArray::fromHex("0a060a0249442001"), -2, ""},
+         R::NotAResponse, "64 bytes"},
+        {"text", QByteArray("hello simulator"), R::NotAResponse, "not a simulator response"},
+        {"a group", QByteArray::fromHex("2b2c"), R::NotAResponse, "2 bytes"},
+        {"a field number no schema would use", QByteArray::fromHex("f8ffff0f01"), R::NotAResponse, "5 bytes"},
+        // A stock simulator with a newer schema: its extra fields are skipped.
+        {"a field of a newer response", QByteArray::fromHex("2801"), R::Ok, ""},
+        {"a simulator-specific block beside no errors", QByteArray::fromHex("a2060412020801"), R::Ok, ""},
+        {"an error with a field of a newer error", QByteArray::fromHex("0a060a0249442001"), R::Errors, "ID"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(link.moveBall(0, 0)) << c.what;
@@ -134,6 +143,67 @@ TEST(SimulatorLinkReply, OnlyASimulatorResponseCounts)
         EXPECT_EQ(link.waitForReply(3000, &errors), c.expected) << c.what;
         EXPECT_TRUE(errors.contains(c.errorText)) << c.what << ": " << errors.toStdString();
     }
+    // For the operator each problem once: the same error again adds nothing.
+    const QList<SimulatorProblem> problems = link.takeProblems();
+    QStringList texts;
+    for (const SimulatorProblem& p : problems) texts << p.text;
+    EXPECT_EQ(problems.size(), 4) << texts.join(" | ").toStdString(); // two error texts, one "not a response", one "ID"
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(link.moveBall(0, 0));
+        ASSERT_TRUE(fake.waitForReadyRead(3000));
+        QHostAddress from;
+        quint16 port = 0;
+        QByteArray command(int(fake.pendingDatagramSize()), '\0');
+        fake.readDatagram(command.data(), command.size(), &from, &port);
+        fake.writeDatagram(QByteArray::fromHex("0a0e0a02494412084e4f5f524f424f54"), from, port);
+        EXPECT_EQ(link.waitForReply(3000), SimulatorReply::Errors);
+    }
+    EXPECT_TRUE(link.takeProblems().isEmpty());
+}
+
+// Whether a simulator answers on the control port: one that answers, one
+// that answers with something else, and none.
+TEST(SimulatorLinkProbe, TellsASimulatorFromSomethingElseAndFromNothing)
+{
+    SimulatorLinkSettings settings;
+    settings.controlPort = 47320;
+    QUdpSocket fake;
+    ASSERT_TRUE(fake.bind(QHostAddress::LocalHost, quint16(settings.controlPort)));
+    QByteArray answer;
+    QObject::connect(&fake, &QUdpSocket::readyRead, [&] {
+        while (fake.hasPendingDatagrams()) {
+            QHostAddress from;
+            quint16 port = 0;
+            QByteArray command(int(fake.pendingDatagramSize()), '\0');
+            fake.readDatagram(command.data(), command.size(), &from, &port);
+            fake.writeDatagram(answer, from, port);
+        }
+    });
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        bool answers;
+        const char* why;
+    } cases[] = {
+        {"an empty response", QByteArray(), true, ""},
+        {"a response with an error", QByteArray::fromHex("0a040a024944"), true, ""},
+        {"text", QByteArray("HTTP/1.0 400 Bad Request"), false, "127.0.0.1:47320 answered, but the reply (24 bytes)"},
+    };
+    for (const Case& c : cases) {
+        answer = c.answer;
+        QString why;
+        bool answered = false;
+        // The fake answers from this thread's event loop while the probe waits.
+        std::thread t([&] { answered = SimulatorLink::probe(settings, 1500, &why); });
+        waitUntil([&] { return false; }, 1800);
+        t.join();
+        EXPECT_EQ(answered, c.answers) << c.what << ": " << why.toStdString();
+        EXPECT_TRUE(why.contains(c.why)) << c.what << ": " << why.toStdString();
+    }
+    fake.close();
+    QString why;
+    EXPECT_FALSE(SimulatorLink::probe(settings, 600, &why));
+    EXPECT_EQ(why, "no simulator answers on 127.0.0.1:47320");
 }
 
 TEST(SimulatorLinkFrame, CommandsAreCentimetresInTheSimulatorFrame)
@@ -178,11 +248,13 @@ protected:
     const int kControlPort = kPorts[1];
     const int kMonitorPort = kPorts[2];
 
+    virtual QStringList options() const { return {"--cameras", "2", "--rate", "100", "--still-ball"}; }
+
     void SetUp() override
     {
         m_sim.setProgram(builtProgram("Gloamrun"));
-        m_sim.setArguments({"--cameras", "2", "--rate", "100", "--still-ball", "--vision-port",
-                            QString::number(kVisionPort), "--control-port", QString::number(kControlPort)});
+        m_sim.setArguments(options() + QStringList{"--vision-port", QString::number(kVisionPort), "--control-port",
+                                                   QString::number(kControlPort)});
         m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_sim.start();
         ASSERT_TRUE(m_sim.waitForStarted(5000)) << builtProgram("Gloamrun").toStdString();
@@ -299,10 +371,10 @@ TEST_F(DemoSimulator, SimulatorRefusesBadCommandsAndTheLinkReportsIt)
 {
     SimulatorLink* link = m_client->simulatorLink();
     ASSERT_TRUE(link->moveBall(10, 10));
-    EXPECT_EQ(link->waitForReply(3000), 1);
+    EXPECT_EQ(link->waitForReply(3000), SimulatorReply::Ok);
     ASSERT_TRUE(link->movePlayer(1, 17, 0, 0, 0)); // id 16: beyond the demo's robots
     QString errors;
-    EXPECT_EQ(link->waitForReply(3000, &errors), 0);
+    EXPECT_EQ(link->waitForReply(3000, &errors), SimulatorReply::Errors);
     EXPECT_TRUE(errors.contains("ROBOT_ID")) << errors.toStdString();
     EXPECT_FALSE(link->movePlayer(2, 1, 0, 0, 0)); // no such team: nothing sent
     EXPECT_FALSE(link->moveBall(std::nan(""), 0));
@@ -312,22 +384,28 @@ TEST_F(DemoSimulator, ControlDoesNothingOnceDisconnected)
 {
     m_client->doVisionDisconnect();
     m_client->simMoveBall(100, 100);
-    EXPECT_EQ(m_client->simulatorLink()->waitForReply(300), -1);
+    EXPECT_EQ(m_client->simulatorLink()->waitForReply(300), SimulatorReply::None);
+}
+
+// A configuration for pwctl that points at the fixture's simulator.
+QString writePwctlConfig(const QTemporaryDir& dir, int visionPort, int controlPort)
+{
+    QFile conf(dir.filePath("pitchwright_conf.json"));
+    EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("{\"simulator\":{\"vision_port\":%1,\"control_port\":%2}}")
+                   .arg(visionPort)
+                   .arg(controlPort)
+                   .toUtf8());
+    return conf.fileName();
 }
 
 // pwctl vision --simulator prints figures and JSON frames.
 TEST_F(DemoSimulator, PwctlVisionPrintsFiguresAndFrames)
 {
     QTemporaryDir dir;
-    QFile conf(dir.filePath("pitchwright_conf.json"));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write(QStringLiteral("{\"simulator\":{\"vision_port\":%1,\"control_port\":%2}}")
-                   .arg(kVisionPort)
-                   .arg(kControlPort)
-                   .toUtf8());
-    conf.close();
+    const QString config = writePwctlConfig(dir, kVisionPort, kControlPort);
     QProcess pwctl;
-    pwctl.start(builtProgram("pwctl"), {"vision", "--simulator", "--frames", "--seconds", "1.5", "--config", conf.fileName()});
+    pwctl.start(builtProgram("pwctl"), {"vision", "--simulator", "--frames", "--seconds", "1.5", "--config", config});
     ASSERT_TRUE(pwctl.waitForFinished(20000));
     const QString err = QString::fromUtf8(pwctl.readAllStandardError());
     EXPECT_EQ(pwctl.exitCode(), 0) << err.toStdString();
@@ -346,6 +424,143 @@ TEST_F(DemoSimulator, PwctlVisionPrintsFiguresAndFrames)
         ++frames;
     }
     EXPECT_GT(frames, 10);
+}
+
+// What pwctl vision --simulator prints can be typed into pwctl simulator
+// and means the same place: both use the simulator's own frame.
+TEST_F(DemoSimulator, PwctlVisionPrintsWhatPwctlSimulatorMoves)
+{
+    QTemporaryDir dir;
+    const QString config = writePwctlConfig(dir, kVisionPort, kControlPort);
+    auto pwctl = [&](const QStringList& args, QByteArray* out = nullptr) {
+        QProcess p;
+        p.start(builtProgram("pwctl"), args + QStringList{"--config", config});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": " << p.readAllStandardError().constData();
+        if (out) *out = p.readAllStandardOutput();
+    };
+    pwctl({"simulator", "move-ball", "1000", "-2000"});
+    pwctl({"simulator", "move-robot", "blue", "2", "-1500", "800", "45"});
+    QByteArray frames;
+    pwctl({"vision", "--simulator", "--frames", "--seconds", "1"}, &frames);
+    const QList<QByteArray> lines = frames.trimmed().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
+    const QJsonObject ball = last["ball"].toObject();
+    EXPECT_NEAR(ball["x"].toDouble(), 1000, 1) << lines.last().constData();
+    EXPECT_NEAR(ball["y"].toDouble(), -2000, 1) << lines.last().constData();
+    bool seen = false;
+    for (const QJsonValue& v : last["blue"].toArray()) {
+        const QJsonObject r = v.toObject();
+        if (r["index"].toInt() != 3) continue; // id 2
+        seen = true;
+        EXPECT_NEAR(r["x"].toDouble(), -1500, 1);
+        EXPECT_NEAR(r["y"].toDouble(), 800, 1);
+        EXPECT_NEAR(r["rotation"].toDouble(), 45, 0.01);
+    }
+    EXPECT_TRUE(seen) << lines.last().constData();
+}
+
+TEST_F(DemoSimulator, LinkSaysHowLongTheSimulatorHasBeenSilent)
+{
+    ASSERT_TRUE(waitUntil([&] { return m_client->simSilentMs() < 200; }, 5000));
+    ::kill(pid_t(m_sim.processId()), SIGSTOP);
+    EXPECT_TRUE(waitUntil([&] { return m_client->simSilentMs() > 1500; }, 10000));
+    const VisionMessage before = m_client->simulatorLink()->lastMerged();
+    ::kill(pid_t(m_sim.processId()), SIGCONT);
+    EXPECT_TRUE(waitUntil([&] { return m_client->simSilentMs() < 200; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return m_client->simulatorLink()->lastMerged().cycle > before.cycle; }, 5000));
+}
+
+// Against a simulator that behaves as the league's stock simulators do:
+// eleven robots per team (ids 0-10), four cameras in two rows that overlap,
+// removed robots parked far away and left there on present: true alone.
+class StockSimulator : public DemoSimulator
+{
+protected:
+    QStringList options() const override
+    {
+        return {"--cameras", "4", "--still-ball", "--stock-like", "--robots-per-team", "11"};
+    }
+
+    // Robots of both teams on the field (simulator frame, mm) as the link sees them now.
+    std::vector<QPointF> robotsOnField()
+    {
+        std::vector<QPointF> at;
+        for (int team = 0; team < 2; ++team)
+            for (int id = 0; id < 16; ++id) {
+                QPointF p;
+                if (m_client->simulatorLink()->robotOnField(team, id, &p)) at.push_back(p);
+            }
+        return at;
+    }
+};
+
+TEST_F(StockSimulator, EveryIdIsReportedAndEveryFrameHoldsIdsZeroToFive)
+{
+    const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_TRUE(waitUntil([&] { return m_client->simReportedIds(0) == all && m_client->simReportedIds(1) == all; }, 5000));
+    std::atomic<int> frames{0}, incomplete{0};
+    m_client->setFrameObserver([&](const VisionMessage& m) {
+        for (int first : {VisionMessage::kBlueFirst, VisionMessage::kYellowFirst}) {
+            int found = 0;
+            for (int k = 0; k < VisionMessage::kTeamSlots; ++k)
+                if (m.found[first + k] && m.index[first + k] == k + 1) ++found;
+            if (found != VisionMessage::kTeamSlots) ++incomplete;
+        }
+        ++frames;
+    });
+    EXPECT_TRUE(waitUntil([&] { return frames.load() >= 120; }, 15000));
+    m_client->setFrameObserver(nullptr);
+    EXPECT_EQ(incomplete.load(), 0) << "of " << frames.load() << " frames";
+}
+
+TEST_F(StockSimulator, RemovedRobotPutBackComesOnTheFieldOnItsOwnHalf)
+{
+    // Blue (own half -x by default) number 4 and a robot the record cannot hold, yellow id 8.
+    struct Case {
+        int side, number, ownHalf;
+    } cases[] = {{1, 4, -1}, {0, 9, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        SimulatorLink* link = m_client->simulatorLink();
+        ASSERT_TRUE(waitUntil([&] { return link->robotOnField(c.side, c.number - 1); }, 5000));
+        m_client->simRemoveOne(c.side, c.number);
+        ASSERT_TRUE(waitUntil([&] { return !link->robotOnField(c.side, c.number - 1); }, 5000));
+        m_client->simAddOne(c.side, c.number);
+        QPointF at;
+        ASSERT_TRUE(waitUntil([&] { return link->robotOnField(c.side, c.number - 1, &at); }, 5000))
+            << "the stock-like simulator leaves it parked unless a position comes with it";
+        EXPECT_GT(at.x() * c.ownHalf, 0) << at.x();
+        EXPECT_LT(std::fabs(at.x()), 4500);
+        EXPECT_GT(std::fabs(at.y()), 2500) << "near a touchline: " << at.y();
+        EXPECT_LT(std::fabs(at.y()), 3000);
+        if (c.side == 1) {
+            const int slot = VisionMessage::kBlueFirst + c.number - 1;
+            EXPECT_TRUE(waitFor([&](const VisionMessage& m, const VisionMessage&) { return m.found[slot] != 0; }));
+        }
+    }
+}
+
+TEST_F(StockSimulator, RobotsPutBackTogetherNeverLandOnOneAnother)
+{
+    SimulatorLink* link = m_client->simulatorLink();
+    ASSERT_TRUE(waitUntil([&] { return robotsOnField().size() == 22; }, 5000));
+    // Fill the blue touchline spots first so the returning robots must look further.
+    m_client->simMovePlayer(1, 11, -500, 2750, 0);
+    m_client->simMovePlayer(1, 6, -500, -2750, 0);
+    for (int id : {0, 1, 2, 6, 7, 8, 9}) m_client->simRemoveOne(1, id + 1);
+    ASSERT_TRUE(waitUntil([&] { return robotsOnField().size() == 15; }, 5000));
+    for (int id : {0, 1, 2, 6, 7, 8, 9}) m_client->simAddOne(1, id + 1); // one after another, before vision shows any
+    ASSERT_TRUE(waitUntil([&] { return robotsOnField().size() == 22; }, 5000));
+    const std::vector<QPointF> at = robotsOnField();
+    for (size_t a = 0; a < at.size(); ++a)
+        for (size_t b = a + 1; b < at.size(); ++b)
+            EXPECT_GE(std::hypot(at[a].x() - at[b].x(), at[a].y() - at[b].y()), 250.0)
+                << "(" << at[a].x() << ", " << at[a].y() << ") and (" << at[b].x() << ", " << at[b].y() << ")";
+    QPointF p;
+    ASSERT_TRUE(link->robotOnField(1, 0, &p));
+    EXPECT_LT(p.x(), 0);
 }
 
 // pwctl vision and pwctl simulator refuse bad arguments, unreadable

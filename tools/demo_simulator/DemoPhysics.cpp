@@ -348,38 +348,38 @@ void DemoPhysics::step(SimRobot (&robots)[kTeams][kRobots], SimBall& ball, doubl
         const double t = now - dt + h * (k + 1);
         for (auto& team : robots)
             for (SimRobot& r : team)
-                if (r.present) moveRobot(r, h, t);
+                if (r.onField()) moveRobot(r, h, t);
 
         for (int a = 0; a < kTeams * kRobots; ++a) {
             SimRobot& ra = robots[a / kRobots][a % kRobots];
-            if (!ra.present) continue;
+            if (!ra.onField()) continue;
             for (int b = a + 1; b < kTeams * kRobots; ++b) {
                 SimRobot& rb = robots[b / kRobots][b % kRobots];
-                if (rb.present) separateRobots(ra, rb);
+                if (rb.onField()) separateRobots(ra, rb);
             }
         }
         for (auto& team : robots)
             for (SimRobot& r : team)
-                if (r.present) keepRobotInside(r);
+                if (r.onField()) keepRobotInside(r);
 
         // A holder that left the field, or was removed, lets go.
-        if (ball.heldTeam >= 0 && !robots[ball.heldTeam][ball.heldId].present) ball.heldTeam = ball.heldId = -1;
+        if (ball.heldTeam >= 0 && !robots[ball.heldTeam][ball.heldId].onField()) ball.heldTeam = ball.heldId = -1;
         for (int team = 0; team < kTeams; ++team)
             for (int id = 0; id < kRobots; ++id)
-                if (robots[team][id].present) holdOrKick(robots[team][id], team, id, ball, t);
+                if (robots[team][id].onField()) holdOrKick(robots[team][id], team, id, ball, t);
 
         moveBall(ball, h);
         if (ball.heldTeam < 0) {
             for (auto& team : robots)
                 for (SimRobot& r : team)
-                    if (r.present) bounceBallOffRobot(r, ball);
+                    if (r.onField()) bounceBallOffRobot(r, ball);
         }
         keepBallInside(ball);
         // A ball pinned against a wall or between two robots, or held by a
         // dribbler, stops the robot running into it.
         for (int team = 0; team < kTeams; ++team)
             for (int id = 0; id < kRobots; ++id)
-                if (robots[team][id].present && (team != ball.heldTeam || id != ball.heldId))
+                if (robots[team][id].onField() && (team != ball.heldTeam || id != ball.heldId))
                     yieldToBall(robots[team][id], ball);
     }
 }

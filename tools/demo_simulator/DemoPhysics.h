@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Bodies of the demo field. Positions in millimetres, speeds in mm/s,
 // angles in radians (SSL-Vision frame: origin at the centre, +x towards the
 // positive goal, counter-clockwise angles).
@@ -32,6 +34,11 @@ struct SimRobot {
     float kickAngle = 0;     // radians above the ground
     double kickerReady = 0;  // the kicker recharges after a kick
     bool ballContact = false; // the ball touched the dribbler in the last step
+
+    // On the field and moving; a robot parked far away (as a stock
+    // simulator parks removed robots) takes no part.
+    bool onField() const { return present && std::fabs(x) < kFarAway && std::fabs(y) < kFarAway; }
+    static constexpr float kFarAway = 1.0e6f; // mm
 
     // Stops every motion and forgets the command (teleport, removal).
     void halt()

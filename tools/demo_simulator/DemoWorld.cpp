@@ -60,15 +60,46 @@ bool finite(float v)
 
 } // namespace
 
-DemoWorld::DemoWorld(int cameras, int robotsPerTeam, bool keepRolling)
-    : m_cameras(std::max(1, cameras)), m_keepRolling(keepRolling)
+DemoWorld::DemoWorld(int cameras, int robotsPerTeam, bool keepRolling, bool stockLike)
+    : m_cameras(std::max(1, cameras)), m_keepRolling(keepRolling), m_stockLike(stockLike)
 {
     for (int team = 0; team < DemoPhysics::kTeams; ++team)
         for (int id = 0; id <= kMaxRobotId; ++id) {
             m_robots[team][id] = homePosition(team, id);
             m_robots[team][id].present = id < robotsPerTeam;
+            if (stockLike && id >= robotsPerTeam) parkingSpot(team, id, &m_robots[team][id].x, &m_robots[team][id].y);
         }
     kick();
+}
+
+void DemoWorld::parkingSpot(int team, int id, float* x, float* y)
+{
+    *x = 1.0e6f * float(id + 1);   // mm: a kilometre per id
+    *y = 1.0e6f * float(team + 1);
+}
+
+DemoWorld::View DemoWorld::cameraView(int cam) const
+{
+    // Stock-like, an even number of four or more cameras forms two rows.
+    const int rows = m_stockLike && m_cameras >= 4 && m_cameras % 2 == 0 ? 2 : 1;
+    const int columns = m_cameras / rows;
+    const int column = cam % columns, row = cam / columns;
+    const float stripX = 2 * kHalfLength / float(columns), stripY = 2 * kHalfWidth / float(rows);
+    View v;
+    v.px0 = -kHalfLength + stripX * float(column);
+    v.py0 = -kHalfWidth + stripY * float(row);
+    v.x0 = v.px0 - kOverlap;
+    v.x1 = v.px0 + stripX + kOverlap;
+    v.y0 = v.py0 - kOverlap;
+    v.y1 = v.py0 + stripY + kOverlap;
+    // The outer cameras see beyond the field: only as far as a real camera
+    // would when stock-like, everything otherwise.
+    const float outer = m_stockLike ? 1500.0f : 1e9f;
+    if (column == 0) v.x0 = -kHalfLength - outer;
+    if (column == columns - 1) v.x1 = kHalfLength + outer;
+    if (row == 0) v.y0 = -kHalfWidth - outer;
+    if (row == rows - 1) v.y1 = kHalfWidth + outer;
+    return v;
 }
 
 SimRobot DemoWorld::homePosition(int team, int id)
@@ -116,14 +147,11 @@ std::vector<std::string> DemoWorld::detectionDatagrams(double now)
 {
     std::vector<std::string> out;
     ++m_frameNumber;
-    const float strip = 2 * kHalfLength / float(m_cameras);
     for (int cam = 0; cam < m_cameras; ++cam) {
-        const float x0 = -kHalfLength + strip * float(cam);
-        const float lo = cam == 0 ? -1e9f : x0 - kOverlap;
-        const float hi = cam == m_cameras - 1 ? 1e9f : x0 + strip + kOverlap;
-        auto inView = [&](float x) { return x >= lo && x <= hi; };
-        auto pixelX = [&](float x) { return (x - x0) / 10.0f + 40.0f; };
-        auto pixelY = [&](float y) { return (y + kHalfWidth) / 10.0f + 40.0f; };
+        const View v = cameraView(cam);
+        auto inView = [&](float x, float y) { return x >= v.x0 && x <= v.x1 && y >= v.y0 && y <= v.y1; };
+        auto pixelX = [&](float x) { return (x - v.px0) / 10.0f + 40.0f; };
+        auto pixelY = [&](float y) { return (y - v.py0) / 10.0f + 40.0f; };
 
         SSL_WrapperPacket packet;
         SSL_DetectionFrame* f = packet.mutable_detection();
@@ -131,7 +159,7 @@ std::vector<std::string> DemoWorld::detectionDatagrams(double now)
         f->set_t_capture(now);
         f->set_t_sent(now + 0.001);
         f->set_camera_id(unsigned(cam));
-        if (inView(m_ball.x)) {
+        if (inView(m_ball.x, m_ball.y)) {
             SSL_DetectionBall* b = f->add_balls();
             b->set_confidence(0.95f);
             b->set_x(m_ball.x);
@@ -143,7 +171,7 @@ std::vector<std::string> DemoWorld::detectionDatagrams(double now)
         for (int team = 0; team < 2; ++team) {
             for (int id = 0; id <= kMaxRobotId; ++id) {
                 const SimRobot& r = m_robots[team][id];
-                if (!r.present || !inView(r.x)) continue;
+                if (!r.onField() || !inView(r.x, r.y)) continue;
                 SSL_DetectionRobot* d = team == 0 ? f->add_robots_yellow() : f->add_robots_blue();
                 d->set_confidence(0.9f);
                 d->set_robot_id(unsigned(id));
@@ -213,15 +241,19 @@ void DemoWorld::apply(const sslsim::SimulatorControl& control, double now, sslsi
             fail("ROBOT_VALUE", "robot position or orientation is not a number");
             continue;
         }
-        SimRobot& r = m_robots[id.team() == sslsim::YELLOW ? kYellow : kBlue][id.id()];
+        const int team = id.team() == sslsim::YELLOW ? kYellow : kBlue;
+        SimRobot& r = m_robots[team][id.id()];
         r.halt();
         if (t.has_present()) {
-            if (t.present() && !r.present) {
-                const SimRobot home = homePosition(id.team() == sslsim::YELLOW ? kYellow : kBlue, int(id.id()));
+            if (t.present() && !r.present && !m_stockLike) {
+                const SimRobot home = homePosition(team, int(id.id()));
                 r.x = home.x;
                 r.y = home.y;
                 r.orientation = home.orientation;
             }
+            // A stock simulator parks a removed robot far away and leaves it
+            // there when it comes back without a position.
+            if (!t.present() && m_stockLike) parkingSpot(team, int(id.id()), &r.x, &r.y);
             r.present = t.present();
         }
         if (t.has_x()) r.x = t.x() * 1000.0f;

@@ -17,6 +17,12 @@ class SimulatorResponse;
 // row of cameras that split the field along x with an overlap (robots near a
 // border are seen by two cameras). Robots move as their teams command them;
 // DemoPhysics does the moving.
+//
+// Stock-like, it behaves as the league's stock simulators do: an even number
+// of cameras (four or more) splits the field in two rows as well, each camera
+// sees only its part of the field and the area around it, a removed robot is
+// parked far outside the field, and putting it back without a position leaves
+// it there.
 class DemoWorld
 {
 public:
@@ -27,7 +33,7 @@ public:
     static constexpr int kYellow = 0;
     static constexpr int kBlue = 1;
 
-    DemoWorld(int cameras, int robotsPerTeam, bool keepRolling);
+    DemoWorld(int cameras, int robotsPerTeam, bool keepRolling, bool stockLike = false);
 
     // Advances the bodies by dt seconds; now is the world's clock (seconds).
     void step(double dt, double now);
@@ -53,13 +59,22 @@ public:
 protected:
     // Where robot id of a team stands at start and when it is added again.
     static SimRobot homePosition(int team, int id);
+    // Where a stock simulator keeps a removed robot: a kilometre and more away.
+    static void parkingSpot(int team, int id, float* x, float* y);
 
 private:
     void kick();
     bool teamsAreQuiet(double now) const;
 
+    struct View {
+        float x0, x1, y0, y1; // what the camera sees, mm
+        float px0, py0;       // field position of its image's corner
+    };
+    View cameraView(int cam) const;
+
     int m_cameras;
     bool m_keepRolling;
+    bool m_stockLike;
     DemoPhysics m_physics;
     SimRobot m_robots[DemoPhysics::kTeams][DemoPhysics::kRobots];
     SimBall m_ball;

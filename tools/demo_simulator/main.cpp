@@ -48,7 +48,8 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption camerasOpt("cameras", "Number of cameras (1-8, default 4).", "N", "4");
     const QCommandLineOption rateOpt("rate", "Frames per second per camera (1-1000, default 60).", "HZ", "60");
-    const QCommandLineOption robotsOpt("robots", "Robots per team at start (0-16, default 6).", "N", "6");
+    const QCommandLineOption robotsOpt(QStringList{"robots-per-team", "robots"},
+                                       "Robots per team at start, ids 0 to N-1 (0-16, default 6).", "N", "6");
     const QCommandLineOption visionHostOpt("vision-host", "SSL-Vision group (default 224.5.23.2).", "ADDR", "224.5.23.2");
     const QCommandLineOption visionPortOpt("vision-port", "SSL-Vision port (default 10020).", "PORT", "10020");
     const QCommandLineOption controlHostOpt("control-host", "Address the control port listens on (default 127.0.0.1).",
@@ -60,8 +61,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption ifaceOpt("interface", "Network card for multicast (address or name; default: system).",
                                       "IFACE", "");
     const QCommandLineOption stillOpt("still-ball", "Do not kick the ball again once it has stopped.");
+    const QCommandLineOption stockOpt(
+        "stock-like", "Behave like a stock simulator: cameras in two rows (4 or more, even), each seeing only its "
+                      "part of the field; removed robots parked far off the field and left there when put back "
+                      "without a position.");
     parser.addOptions({camerasOpt, rateOpt, robotsOpt, visionHostOpt, visionPortOpt, controlHostOpt, controlPortOpt,
-                       bluePortOpt, yellowPortOpt, ifaceOpt, stillOpt});
+                       bluePortOpt, yellowPortOpt, ifaceOpt, stillOpt, stockOpt});
     parser.process(app);
 
     auto number = [&](const QCommandLineOption& opt, int lo, int hi, int* out) {
@@ -121,7 +126,8 @@ int main(int argc, char* argv[])
         }
     }
 
-    DemoWorld world(cameras, robots, !parser.isSet(stillOpt));
+    const bool stockLike = parser.isSet(stockOpt);
+    DemoWorld world(cameras, robots, !parser.isSet(stillOpt), stockLike);
     QElapsedTimer clock;
     clock.start();
 
@@ -190,9 +196,11 @@ int main(int argc, char* argv[])
     });
     timer.start(0);
 
-    std::printf("Gloamrun: %d camera(s) at %d Hz to %s:%d, control on %s:%d, robot commands blue %d yellow %d\n",
+    std::printf("Gloamrun: %d camera(s) at %d Hz to %s:%d, control on %s:%d, robot commands blue %d yellow %d, "
+                "%d robots per team%s\n",
                 cameras, rate, qPrintable(visionHost.toString()), visionPort, qPrintable(controlHost.toString()),
-                controlPort, teamPorts[DemoWorld::kBlue], teamPorts[DemoWorld::kYellow]);
+                controlPort, teamPorts[DemoWorld::kBlue], teamPorts[DemoWorld::kYellow], robots,
+                stockLike ? ", stock-like" : "");
     std::fflush(stdout);
     return app.exec();
 }

@@ -5,7 +5,9 @@
 #include "app/Config.h"
 #include "vision/Client.h"
 
+#include <QPointF>
 #include <QTextStream>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -86,31 +88,43 @@ int runSimulator(const QStringList& argsIn)
         err << "pwctl simulator: cannot connect: " << client.lastError() << "\n";
         return PWCTL_NETWORK;
     }
+    SimulatorLink* link = client.simulatorLink();
+    // A robot put back goes to a free spot: wait for a frame showing where
+    // the others are.
+    if (action == "add") {
+        for (int i = 0; i < 100 && !link->hasState(); ++i) QThread::msleep(10);
+    }
     // The console's frame is the monitor's: the monitor passes (x, -y) to
     // the client, and a heading h there is an angle of 180 - h.
     const int number = id + 1;
+    QString placed;
     if (action == "move-ball") client.simMoveBall(float(x), float(-y));
     else if (action == "move-robot") client.simMovePlayer(side, number, float(x), float(-y), 180.0 - deg);
-    else if (action == "add") client.simAddOne(side, number);
-    else client.simRemoveOne(side, number);
+    else if (action == "add") {
+        QPointF spot;
+        bool moved = false;
+        link->addOne(side, number, &spot, &moved);
+        if (moved) placed = QStringLiteral(" at (%1, %2)").arg(spot.x(), 0, 'f', 0).arg(spot.y(), 0, 'f', 0);
+    } else client.simRemoveOne(side, number);
 
     QString errors;
-    const int reply = client.simulatorLink()->waitForReply(1000, &errors);
+    const SimulatorReply reply = link->waitForReply(1000, &errors);
     client.doVisionDisconnect();
     const QString where = QStringLiteral("%1:%2").arg(settings.simulator.host).arg(settings.simulator.controlPort);
-    if (reply == -2) {
+    switch (reply) {
+    case SimulatorReply::NotAResponse:
         err << "pwctl simulator: " << where << " answered, but " << errors << " (is something else on that port?)\n";
         return PWCTL_FAILED;
-    }
-    if (reply < 0) {
+    case SimulatorReply::None:
         err << "pwctl simulator: no reply from the simulator at " << where << " (is it running?)\n";
         return PWCTL_FAILED;
-    }
-    if (reply == 0) {
+    case SimulatorReply::Errors:
         err << "pwctl simulator: the simulator refused: " << errors << "\n";
         return PWCTL_FAILED;
+    case SimulatorReply::Ok:
+        break;
     }
-    out << action << " done (" << where << ")\n";
+    out << action << " done" << placed << " (" << where << ")\n";
     return PWCTL_OK;
 }
 
@@ -121,6 +135,8 @@ PWCTL_COMMAND(simulator, "simulator",
               "            [--config FILE]\n"
               "      Moves the ball or a robot, adds or removes a robot through the simulator\n"
               "      link (section \"simulator\" of the configuration). X, Y in millimetres and\n"
-              "      DEG in degrees in the frame the field monitor shows; TEAM yellow or blue;\n"
-              "      ID the robot's vision id (0-15; the monitor labels it ID + 1).",
+              "      DEG in degrees in the simulator's own frame (the one the field monitor\n"
+              "      shows and pwctl vision --simulator prints); TEAM yellow or blue; ID the\n"
+              "      robot's vision id (0-15; the monitor labels it ID + 1). add puts the\n"
+              "      robot on a free spot of its team's own half near a touchline.",
               runSimulator);

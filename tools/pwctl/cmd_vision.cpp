@@ -96,7 +96,9 @@ int runVision(const QStringList& argsIn)
     std::deque<std::string> pending;
     if (frames) {
         client.setFrameObserver([&](const VisionMessage& m) {
-            std::string line = frameJson(m);
+            // Simulator positions print in the simulator's own frame, the one
+            // pwctl simulator takes.
+            std::string line = frameJson(simulator ? Client::simulatorFrameOf(m) : m);
             std::lock_guard<std::mutex> guard(lock);
             if (pending.size() < 100000) pending.push_back(std::move(line));
         });
@@ -131,12 +133,14 @@ int runVision(const QStringList& argsIn)
     auto report = [&](const VisionFigures& f) {
         std::fprintf(figuresOut,
                      "[%ds] in %llu datagrams/s, out %llu frames/s, cameras %d, robots blue %d yellow %d, "
-                     "dropped %llu (unparsable %llu, rejected %llu), no detection %llu, robots dropped %llu\n",
+                     "dropped %llu (unparsable %llu, rejected %llu), no detection %llu, robots dropped %llu, "
+                     "robots beyond six %llu, cameras left %llu\n",
                      second, (unsigned long long)(f.datagrams - last.datagrams),
                      (unsigned long long)(f.forwarded - last.forwarded), f.cameras, f.blue, f.yellow,
                      (unsigned long long)(f.unparsable + f.rejected), (unsigned long long)f.unparsable,
                      (unsigned long long)f.rejected, (unsigned long long)f.noDetection,
-                     (unsigned long long)f.droppedRobots);
+                     (unsigned long long)f.droppedRobots, (unsigned long long)f.unshownRobots,
+                     (unsigned long long)f.camerasLeft);
         std::fflush(figuresOut);
         last = f;
     };
@@ -173,6 +177,8 @@ PWCTL_COMMAND(vision, "vision",
               "      monitor.only_for_referee is set, else local 196-byte records;\n"
               "      --simulator: the simulator link), forwards to 127.0.0.1:30000 and\n"
               "      prints one line of figures per second. --frames prints every merged\n"
-              "      frame as one JSON line on stdout (figures then go to stderr).\n"
+              "      frame as one JSON line on stdout (figures then go to stderr); with\n"
+              "      --simulator in the simulator's own frame (mm, degrees), the frame\n"
+              "      pwctl simulator takes.\n"
               "      Runs N seconds or until interrupted; exit 1 if nothing arrived.",
               runVision);
