@@ -162,6 +162,28 @@ VisionMerge::Outcome VisionMerge::addFrame(const SSL_DetectionFrame& frame, Visi
     }
     if (m_hook) m_hook(frame);
 
+    // Cameras that capture together (a simulator) give every frame of one
+    // capture the same time. A batch that straddles two captures misses a
+    // robot teleported between them (seen at neither place), so the first
+    // frame of a newer capture closes a batch of one capture and opens the
+    // next: from then on batches hold one capture each.
+    bool closed = false;
+    VisionMessage msg;
+    const double capture = frame.t_capture();
+    if (m_batchFrames > 0) {
+        if (capture == m_batchCapture && !m_batchCameras.test(frame.camera_id())) m_synchronous = true;
+        if (m_synchronous && m_batchOneCapture && capture > m_batchCapture) {
+            complete(&msg, stats);
+            closed = true;
+        } else if (capture != m_batchCapture) {
+            m_batchOneCapture = false;
+        }
+    }
+    if (m_batchFrames == 0) {
+        m_batchCapture = capture;
+        m_batchOneCapture = true;
+    }
+
     const qint64 now = m_now();
     m_cameraSeen[frame.camera_id()] = now;
     m_allCameras.set(frame.camera_id());
@@ -183,19 +205,29 @@ VisionMerge::Outcome VisionMerge::addFrame(const SSL_DetectionFrame& frame, Visi
 
     ++m_batchFrames;
     const size_t all = m_allCameras.count();
-    if (!(size_t(m_batchFrames) > 2 * all || m_batchCameras.count() == all)) return Outcome::Incomplete;
+    // One message per frame at most: a batch closed above waits for the next frame.
+    if (!closed && (size_t(m_batchFrames) > 2 * all || m_batchCameras.count() == all)) {
+        complete(&msg, stats);
+        closed = true;
+    }
+    if (!closed) return Outcome::Incomplete;
+    *out = msg;
+    return Outcome::Completed;
+}
 
+void VisionMerge::complete(VisionMessage* msg, VisionStats* stats)
+{
     m_batchFrames = 0;
     m_batchCameras.reset();
 
-    VisionMessage msg;
-    msg.cycle = m_cycle++;
-    msg.ballFound = m_haveBall ? 1 : 0;
+    *msg = VisionMessage();
+    msg->cycle = m_cycle++;
+    msg->ballFound = m_haveBall ? 1 : 0;
     if (m_haveBall) {
-        msg.ballX = m_ballX;
-        msg.ballY = m_ballY;
-        msg.ballPixelX = truncateToInt(m_ballPixelX);
-        msg.ballPixelY = truncateToInt(m_ballPixelY);
+        msg->ballX = m_ballX;
+        msg->ballY = m_ballY;
+        msg->ballPixelX = truncateToInt(m_ballPixelX);
+        msg->ballPixelY = truncateToInt(m_ballPixelY);
     }
     m_last.ballFound = m_haveBall;
     m_last.ballX = m_ballX;
@@ -210,13 +242,11 @@ VisionMerge::Outcome VisionMerge::addFrame(const SSL_DetectionFrame& frame, Visi
             m_last.y[t][id] = teams[t]->y[id];
         }
     }
-    const int blue = fillTeam(m_blue, &msg, VisionMessage::kBlueFirst);
-    const int yellow = fillTeam(m_yellow, &msg, VisionMessage::kYellowFirst);
+    const int blue = fillTeam(m_blue, msg, VisionMessage::kBlueFirst);
+    const int yellow = fillTeam(m_yellow, msg, VisionMessage::kYellowFirst);
     if (stats) {
         stats->frames.fetch_add(1, std::memory_order_relaxed);
         stats->blue.store(blue, std::memory_order_relaxed);
         stats->yellow.store(yellow, std::memory_order_relaxed);
     }
-    *out = msg;
-    return Outcome::Completed;
 }

@@ -107,6 +107,7 @@ private:
     void addRobot(const SSL_DetectionRobot& robot, Team& team, VisionStats* stats);
     static int fillTeam(Team& team, VisionMessage* out, int firstSlot);
     void dropSilentCameras(qint64 now, VisionStats* stats);
+    void complete(VisionMessage* msg, VisionStats* stats);
 
     std::unique_ptr<SSL_WrapperPacket> m_packet;
     std::function<void(const SSL_DetectionFrame&)> m_hook;
@@ -119,6 +120,10 @@ private:
     BatchRobots m_last;
     float m_fieldLength = 0, m_fieldWidth = 0;
     int m_batchFrames = 0;
+    double m_batchCapture = 0;     // t_capture of the batch's first frame
+    bool m_batchOneCapture = true; // every frame of the batch has that t_capture
+    bool m_synchronous = false;    // two cameras sent frames of one capture time
+
     bool m_haveBall = false;
     float m_ballX = 0, m_ballY = 0, m_ballPixelX = 0, m_ballPixelY = 0;
     Team m_blue;
