@@ -508,6 +508,21 @@ void Config::readSettings(const QJsonObject& root)
     m_simulator.visionHost = r.text(sim, "vision_host", m_simulator.visionHost);
     m_simulator.visionPort = port(sim, "vision_port", m_simulator.visionPort);
     m_simulator.controlPort = port(sim, "control_port", m_simulator.controlPort);
+    QString demo = QDir::cleanPath(m_program.programPath + QLatin1Char('/') + m_program.simuExe.trimmed());
+    if (demo.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) demo.chop(4);
+    m_simulator.program = r.text(sim, "program", demo).trimmed();
+    m_simulator.arguments.clear();
+    const QJsonValue arguments = sim.values.value(QLatin1String("arguments"));
+    if (!arguments.isArray() && !isAbsent(arguments))
+        r.note(QStringLiteral("simulator.arguments"), arguments, IgnoredSetting::NotAList, QString(), QStringLiteral("[]"));
+    const QJsonArray argumentList = arguments.toArray();
+    for (int i = 0; i < argumentList.size(); ++i) {
+        if (argumentList.at(i).isString())
+            m_simulator.arguments << argumentList.at(i).toString();
+        else
+            r.note(QStringLiteral("simulator.arguments[%1]").arg(i), argumentList.at(i), IgnoredSetting::NotAText,
+                   QString(), QString());
+    }
 
     m_update.maxPackageMb = static_cast<int>(
         r.integer(r.section(root, QStringLiteral("update")), "max_package_mb", m_update.maxPackageMb, 1));

@@ -104,6 +104,11 @@ struct SimulatorSettings {
     QString visionHost = "224.5.23.2";
     int visionPort = 10020;
     int controlPort = 10300;
+    // The simulator the console starts for a match (relative to the working
+    // folder); empty: use one that is already running. Missing from the
+    // file: the demo simulator, program.program_path + program.simu_exe.
+    QString program = "bin/Gloamrun";
+    QStringList arguments; // given to the program as they are, no shell
 };
 
 // The one configuration store. Reads pitchwright_conf.json (current folder)

@@ -13,10 +13,10 @@ namespace {
 
 const char* kTag = "INFO MatchStart::begin():";
 
-bool defaultLaunch(const LaunchSettings& s, ProgramLauncher::Probe isRunning, ProgramLauncher::Notify notify,
+bool defaultLaunch(const LaunchSettings& s, ProgramLauncher::Probe simulatorAnswers, ProgramLauncher::Notify notify,
                    ProgramLauncher::Wait wait, QList<qint64>* pids)
 {
-    ProgramLauncher launcher(s, std::move(isRunning), std::move(notify), std::move(wait));
+    ProgramLauncher launcher(s, std::move(simulatorAnswers), std::move(notify), std::move(wait));
     const bool ok = launcher.startBackgroundExes();
     *pids = launcher.launchedPids();
     return ok;
@@ -37,7 +37,6 @@ MatchStart::MatchStart(QObject* parent, Hooks hooks) : QObject(parent), m_hooks(
 {
     if (!m_hooks.engineRunning)
         m_hooks.engineRunning = [](const QList<qint64>&) { return isProgramRunning(ProgramNames::engineImage()); };
-    if (!m_hooks.isRunning) m_hooks.isRunning = [](const QString& image) { return isProgramRunning(image); };
     m_timer = new QTimer(this);
     m_timer->setInterval(kPollIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &MatchStart::poll);
@@ -72,7 +71,7 @@ bool MatchStart::begin(EnvirType envir, ModeType mode)
     if (m_hooks.launch)
         m_hooks.launch(settings, notify, pumpingWait, &m_pids);
     else
-        defaultLaunch(settings, m_hooks.isRunning, notify, pumpingWait, &m_pids);
+        defaultLaunch(settings, m_hooks.simulatorAnswers, notify, pumpingWait, &m_pids);
 
     m_limit = qMax(0, cfg->monitor().startDetectCnt);
     emit waiting(0);

@@ -22,8 +22,9 @@ public:
         // Is a strategy engine running? launched: what this start launched so far.
         // Default: any process of the engine's image name.
         std::function<bool(const QList<qint64>& launched)> engineRunning;
-        // Is the simulator running? Default: by image name.
-        ProgramLauncher::Probe isRunning;
+        // Does a simulator answer on its control port? Default: the launcher's
+        // own check (a SimulatorCommand on the control port).
+        ProgramLauncher::Probe simulatorAnswers;
         // Starts the companion programs; default: ProgramLauncher::startBackgroundExes
         // with the settings of the configuration store. pids gets what was started.
         std::function<bool(const LaunchSettings&, ProgramLauncher::Notify, ProgramLauncher::Wait,

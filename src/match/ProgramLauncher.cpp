@@ -7,6 +7,8 @@
 #include "app/TeamConfig.h"
 #include "match/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
+#include "platform/ProcessControl.h"
+#include "vision/SimulatorLink.h"
 
 #include <QDebug>
 #include <QDir>
@@ -25,7 +27,10 @@ LaunchSettings LaunchSettings::fromConfig(EnvirType envir, ModeType mode)
     LaunchSettings s;
     s.baseDir = c->startupDirectory();
     s.programPath = c->program().programPath;
-    s.simuExe = c->program().simuExe;
+    s.simulatorProgram = c->simulator().program;
+    s.simulatorArguments = c->simulator().arguments;
+    s.simulatorHost = c->simulator().host;
+    s.simulatorControlPort = c->simulator().controlPort;
     s.envir = envir;
     s.mode = mode;
     s.comPort = c->matchSetup().comPort;
@@ -37,10 +42,19 @@ LaunchSettings LaunchSettings::fromConfig(EnvirType envir, ModeType mode)
     return s;
 }
 
-ProgramLauncher::ProgramLauncher(LaunchSettings settings, Probe isRunning, Notify notify, Wait wait)
-    : m_s(std::move(settings)), m_isRunning(std::move(isRunning)), m_notify(std::move(notify)), m_wait(std::move(wait))
+ProgramLauncher::ProgramLauncher(LaunchSettings settings, Probe simulatorAnswers, Notify notify, Wait wait)
+    : m_s(std::move(settings)),
+      m_simulatorAnswers(std::move(simulatorAnswers)),
+      m_notify(std::move(notify)),
+      m_wait(std::move(wait))
 {
     if (!m_wait) m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    if (!m_simulatorAnswers) {
+        SimulatorLinkSettings link;
+        link.host = m_s.simulatorHost;
+        link.controlPort = m_s.simulatorControlPort;
+        m_simulatorAnswers = [link](int timeoutMs, QString* why) { return SimulatorLink::probe(link, timeoutMs, why); };
+    }
 }
 
 namespace {
@@ -118,6 +132,96 @@ void setChildValues(QDomElement parent, const QList<QPair<QString, QString>>& va
 
 } // namespace
 
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ProgramLauncher", text);
+}
+
+// The last line the simulator wrote, to say why it ended.
+QString lastLine(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed()).left(300);
+}
+
+} // namespace
+
+void ProgramLauncher::simulatorFailed(const QString& text, const QString& why)
+{
+    PW_LOG(LOG_ERROR, kLaunchErrorTag, "simulator: %s\n", qPrintable(why));
+    if (m_notify) m_notify(Notice::SimulatorNotRunning, QStringLiteral("Tarnwick"), text);
+}
+
+// simulator.program empty: a simulator the operator runs. It is only asked
+// whether it answers; the console never starts or ends it.
+bool ProgramLauncher::useRunningSimulator()
+{
+    const QString where = QStringLiteral("%1:%2").arg(m_s.simulatorHost).arg(m_s.simulatorControlPort);
+    QString why;
+    if (!m_simulatorAnswers(SimulatorLink::kProbeTimeoutMs, &why)) {
+        simulatorFailed(tr("No simulator answers on %1 (%2).\nStart your simulator first, or set simulator.program "
+                           "in pitchwright_conf.json so that the console starts one.")
+                            .arg(where, why),
+                        why);
+        return false;
+    }
+    PW_LOG(LOG_INFO, "INFO ProgramLauncher::startBackgroundExes():", "using the simulator that answers on %s\n",
+           qPrintable(where));
+    return true;
+}
+
+bool ProgramLauncher::startSimulator(const QString& workDir)
+{
+    const QString where = QStringLiteral("%1:%2").arg(m_s.simulatorHost).arg(m_s.simulatorControlPort);
+    QString why;
+    // One already answers (the operator's own, or one left running): starting
+    // another would only fail to bind the same ports. It is used as it is and,
+    // not being ours, never ended by the console.
+    if (m_simulatorAnswers(300, &why)) {
+        PW_LOG(LOG_WARN, "WARN ProgramLauncher::startBackgroundExes():",
+               "a simulator already answers on %s: it is used, %s is not started\n", qPrintable(where),
+               qPrintable(m_s.simulatorProgram));
+        return true;
+    }
+    const QString base = m_s.baseDir.isEmpty() ? QDir::currentPath() : m_s.baseDir;
+    const QString configured = QDir(base).absoluteFilePath(m_s.simulatorProgram);
+    const QString simu = QFileInfo::exists(configured) ? configured : QFileInfo(m_s.simulatorProgram).fileName();
+    logGoingToLaunch(simu, workDir);
+    qint64 pid = 0;
+    if (!launch(simu, workDir, simulatorCaptureFile(), m_s.simulatorArguments, &pid)) {
+        logLaunchFailed(simu, workDir);
+        simulatorFailed(tr("Launch Simulator failed.") + QLatin1Char('\n') +
+                            tr("%1 cannot be started: check simulator.program in pitchwright_conf.json.").arg(simu),
+                        QStringLiteral("cannot start %1").arg(simu));
+        return false;
+    }
+    m_pids << pid;
+    // Registered under the simulator's role name, whatever program plays it,
+    // so that stopping the match ends it and nothing the operator runs.
+    CompanionProcesses::add(pid, ProgramNames::simulatorImage());
+    m_startedSimulator = true;
+    const QString log = QDir(workDir).filePath(simulatorCaptureFile());
+    for (int i = 0; i < kSimulatorChecks; ++i) {
+        if (!isProcessRunning(pid)) {
+            const QString said = lastLine(log);
+            simulatorFailed(tr("Launch Simulator failed.") + QLatin1Char('\n') +
+                                tr("The simulator ended at once: %1").arg(said.isEmpty() ? tr("(it said nothing)") : said),
+                            QStringLiteral("%1 ended: %2").arg(simu, said));
+            return false;
+        }
+        if (m_simulatorAnswers(kSimulatorCheckMs, &why)) return true;
+        m_wait(kSimulatorCheckMs);
+    }
+    simulatorFailed(tr("Launch Simulator failed.") + QLatin1Char('\n') +
+                        tr("It runs, but nothing answers on %1 (see Team/%2).").arg(where, simulatorCaptureFile()),
+                    why);
+    return false;
+}
+
 bool ProgramLauncher::startBackgroundExes()
 {
     const QString base = m_s.baseDir.isEmpty() ? QDir::currentPath() : m_s.baseDir;
@@ -125,27 +229,10 @@ bool ProgramLauncher::startBackgroundExes()
     const QString programDir = QDir(QDir::currentPath()).absoluteFilePath(m_s.programPath);
     m_pids.clear();
 
+    m_startedSimulator = false;
     if (m_s.envir == SIMU) {
-        const QString simu = programOrBareName(programDir, ProgramNames::nativeProgramName(m_s.simuExe));
-        logGoingToLaunch(simu, workDir);
-        qint64 pid = 0;
-        if (!launchExe(simu, workDir, QStringList(), &pid)) {
-            logLaunchFailed(simu, workDir);
-            return false;
-        }
-        m_pids << pid;
-        CompanionProcesses::add(pid, ProgramNames::simulatorImage());
-        bool started = false;
-        for (int i = 0; i < 5 && !started; ++i) {
-            started = m_isRunning && m_isRunning(ProgramNames::simulatorImage());
-            if (!started) m_wait(500);
-        }
-        if (!started) {
-            if (m_notify)
-                m_notify(Notice::SimulatorNotRunning, QStringLiteral("Tarnwick"),
-                         QStringLiteral("Launch Simulator failed."));
-            return false;
-        }
+        const bool ready = m_s.simulatorProgram.isEmpty() ? useRunningSimulator() : startSimulator(workDir);
+        if (!ready) return false;
     }
 
     int colours = 0;

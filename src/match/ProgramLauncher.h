@@ -12,7 +12,12 @@
 struct LaunchSettings {
     QString baseDir;                  // startupDirectory
     QString programPath = "bin/";     // program.program_path
-    QString simuExe = "Gloamrun.exe"; // program.simu_exe
+    // simulator.program (relative to baseDir): the simulator to start; empty:
+    // use a simulator that is already running, never start or end one.
+    QString simulatorProgram = "bin/Gloamrun";
+    QStringList simulatorArguments;   // simulator.arguments
+    QString simulatorHost = "127.0.0.1"; // simulator.host, control_port
+    int simulatorControlPort = 10300;
     EnvirType envir = SIMU;
     ModeType mode = GAME;
     int comPort = 0;
@@ -32,7 +37,8 @@ enum class SettingsRewrite {
                  // the engine keep the old settings
 };
 
-// Starts the simulator and the strategy engine instances of a match, writes
+// Starts the simulator (unless one already answers on its control port) and
+// the strategy engine instances of a match, writes
 // each instance's settings file first and captures the engine output in the
 // Team folder. Every program started is remembered by process id
 // (CompanionProcesses), so the console later ends only its own programs.
@@ -40,11 +46,21 @@ class ProgramLauncher
 {
 public:
     enum class Notice { SimulatorNotRunning, TeamFileMissing };
-    using Probe = std::function<bool(const QString& image)>;
+    // Does a simulator answer on the control port within timeoutMs? *why
+    // says what happened otherwise. Default: SimulatorLink::probe.
+    using Probe = std::function<bool(int timeoutMs, QString* why)>;
     using Notify = std::function<void(Notice, const QString& title, const QString& text)>;
     using Wait = std::function<void(int ms)>;
 
-    ProgramLauncher(LaunchSettings settings, Probe isRunning, Notify notify = Notify(), Wait wait = Wait());
+    ProgramLauncher(LaunchSettings settings, Probe simulatorAnswers = Probe(), Notify notify = Notify(),
+                    Wait wait = Wait());
+
+    // Attempts to reach a simulator the launcher started, and the wait
+    // between them (ms), after it started.
+    static constexpr int kSimulatorChecks = 10;
+    static constexpr int kSimulatorCheckMs = 500;
+    // The simulator's output, in the Team folder.
+    static QString simulatorCaptureFile() { return QStringLiteral("simulator.log"); }
 
     // True when every launch it attempted succeeded.
     bool startBackgroundExes();
@@ -52,8 +68,11 @@ public:
     // Capture file name chosen for a colour in the last startBackgroundExes.
     QString captureFileFor(int colour) const { return m_capture[colour == 0 ? 0 : 1]; }
     // Process ids of the programs the last startBackgroundExes started (the
-    // start scripts and wrappers exec, so these stay the programs' ids).
+    // start scripts and wrappers exec, so these stay the programs' ids). A
+    // simulator that was already running is not among them.
     QList<qint64> launchedPids() const { return m_pids; }
+    // Whether the last startBackgroundExes started the simulator itself.
+    bool startedSimulator() const { return m_startedSimulator; }
 
     // Pre-launch check of one colour's script files, relative to baseDir
     // (the current folder when empty). On failure missing gets the path.
@@ -78,8 +97,13 @@ public:
                        const QStringList& args, qint64* pid = nullptr);
 
 private:
+    bool startSimulator(const QString& workDir);
+    bool useRunningSimulator();
+    void simulatorFailed(const QString& text, const QString& why);
+
     LaunchSettings m_s;
-    Probe m_isRunning;
+    Probe m_simulatorAnswers;
+    bool m_startedSimulator = false;
     Notify m_notify;
     Wait m_wait;
     QString m_capture[2];

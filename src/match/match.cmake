@@ -24,5 +24,5 @@ add_library(pw_match STATIC
   MonitorFramePairing.h MonitorFramePairing.cpp
   StatusReports.h StatusReports.cpp
   StatusReceiveThread.h StatusReceiveThread.cpp)
-target_link_libraries(pw_match PUBLIC pwappcore pw_platform pw_comm pw_visioncore ZLIB::ZLIB Threads::Threads
+target_link_libraries(pw_match PUBLIC pwappcore pw_platform pw_comm pw_visioncore pw_simlink ZLIB::ZLIB Threads::Threads
   Qt5::Core Qt5::Network Qt5::Xml)

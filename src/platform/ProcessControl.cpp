@@ -91,6 +91,11 @@ QList<qint64> findProgramProcesses(const QString& imageName)
     return found;
 }
 
+bool isProcessRunning(qint64 pid)
+{
+    return pid > 0 && !isEnded(QStringLiteral("/proc/%1").arg(pid));
+}
+
 bool isProgramRunning(const QString& imageName)
 {
     return !findProgramProcesses(imageName).isEmpty();

@@ -22,5 +22,8 @@ void closeProgram(const QString& imageName);
 // calling process).
 QList<qint64> findProgramProcesses(const QString& imageName);
 
+// True while the process with that id runs (not ended, not a zombie).
+bool isProcessRunning(qint64 pid);
+
 // The comparison form of an image name: lower case, without a trailing ".exe".
 QString normalizedImageName(const QString& imageName);

@@ -566,7 +566,7 @@ bool SimulatorLink::probe(const SimulatorLinkSettings& settings, int timeoutMs, 
         }
     }
     if (why)
-        *why = strange.isEmpty() ? QStringLiteral("no simulator answers on %1").arg(where)
+        *why = strange.isEmpty() ? QStringLiteral("nothing answered within %1 ms").arg(timeoutMs)
                                  : QStringLiteral("%1 answered, but %2").arg(where, strange);
     return false;
 }

@@ -211,6 +211,28 @@ TEST_F(ConfigLoad, SectionsAndKeysMissingOrNullTakeDefaults)
     EXPECT_FLOAT_EQ(c->voltages().warnBattery, 13.92f);
 }
 
+TEST_F(ConfigLoad, SimulatorProgramDefaultsToTheDemoAndEmptyMeansOneAlreadyRunning)
+{
+    struct Case {
+        const char* json;
+        const char* program;
+        QStringList arguments;
+    } cases[] = {
+        {R"({})", "bin/Gloamrun", {}},
+        {R"({"program": {"program_path": "engines", "simu_exe": "Sim.exe"}})", "engines/Sim", {}},
+        {R"({"simulator": {"program": ""}})", "", {}},
+        {R"({"simulator": {"program": null}})", "bin/Gloamrun", {}},
+        {R"({"simulator": {"program": "/opt/sim/simulator-cli", "arguments": ["-g", "2020B", 7, "--x y"]}})",
+         "/opt/sim/simulator-cli", {"-g", "2020B", "--x y"}},
+    };
+    for (const Case& k : cases) {
+        Config::resetInstanceForTests();
+        Config* c = load(k.json);
+        EXPECT_EQ(c->simulator().program, k.program) << k.json;
+        EXPECT_EQ(c->simulator().arguments, k.arguments) << k.json;
+    }
+}
+
 TEST_F(ConfigLoad, VelocitiesAreClampedAndWarningLevelsDerived)
 {
     Config* c = load(R"({

@@ -6,7 +6,11 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -220,21 +224,26 @@ struct Launch {
     std::vector<QString> notices;
     int waits = 0;
     int probes = 0;
-    bool simulatorUp = true;
+    // The probe answers from this one on (1-based); 0: never.
+    int answersFrom = 1;
 
     ProgramLauncher make(const LaunchSettings& s)
     {
         return ProgramLauncher(
             s,
-            [this](const QString& image) {
+            [this](int, QString* why) {
                 ++probes;
-                EXPECT_EQ(image, ProgramNames::simulatorImage());
-                return simulatorUp;
+                const bool up = answersFrom > 0 && probes >= answersFrom;
+                if (!up && why) *why = "nothing answered within 500 ms";
+                return up;
             },
             [this](ProgramLauncher::Notice, const QString& title, const QString& text) {
                 notices.push_back(title + "|" + text);
             },
-            [this](int ms) { waits += ms; });
+            [this](int ms) {
+                waits += ms;
+                QThread::msleep(ms / 5); // time for a program that ends at once to be seen ended
+            });
     }
 };
 
@@ -348,43 +357,133 @@ TEST(StartBackgroundExes, MalformedSettingsStopsBeforeTheLaunch)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/vorpex.log")));
 }
 
-TEST(StartBackgroundExes, SimulatorIsStartedAndWaitedFor)
+LaunchSettings simulatorMatch(const ScopedWorkDir& dir, const QString& program = "bin/Gloamrun")
 {
-    ScopedWorkDir dir;
-    writeTeamTree(dir);
-    dir.write("bin/Gloamrun", "#!/bin/sh\ntouch simulator_started\n");
-    QFile::setPermissions(dir.filePath("bin/Gloamrun"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     LaunchSettings s;
     s.baseDir = dir.path();
     s.envir = SIMU;
-    s.simuExe = "Gloamrun.exe"; // the configured Windows name still finds it
+    s.simulatorProgram = program;
+    return s;
+}
 
-    Launch up;
-    EXPECT_TRUE(up.make(s).startBackgroundExes());
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(dir.filePath("Team/simulator_started")); }, 10000));
-    EXPECT_EQ(up.probes, 1);
+void writeProgram(ScopedWorkDir& dir, const char* path, const QByteArray& script)
+{
+    dir.write(path, "#!/bin/sh\n" + script);
+    QFile::setPermissions(dir.filePath(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
-    QFile::remove(dir.filePath("Team/simulator_started"));
-    Launch down;
-    down.simulatorUp = false;
-    EXPECT_FALSE(down.make(s).startBackgroundExes());
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(dir.filePath("Team/simulator_started")); }, 10000));
-    EXPECT_EQ(down.probes, 5);
-    EXPECT_EQ(down.waits, 5 * 500);
-    ASSERT_EQ(down.notices.size(), 1u);
-    EXPECT_EQ(down.notices[0], "Tarnwick|Launch Simulator failed.");
+TEST(StartBackgroundExes, SimulatorIsStartedWithItsArgumentsAndWaitedForUntilItAnswers)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    writeProgram(dir, "bin/Gloamrun", "echo \"$@\" > simulator_started\nexec sleep 30\n");
+    LaunchSettings s = simulatorMatch(dir);
+    s.simulatorArguments = QStringList{"--stock-like", "--robots-per-team", "11"};
+    Launch l;
+    l.answersFrom = 4; // not before it was started, then twice more not yet
+    ProgramLauncher launcher = l.make(s);
+    EXPECT_TRUE(launcher.startBackgroundExes()) << (l.notices.empty() ? "" : l.notices[0].toStdString());
+    EXPECT_TRUE(launcher.startedSimulator());
+    ASSERT_EQ(launcher.launchedPids().size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return dir.read("Team/simulator_started") == "--stock-like --robots-per-team 11\n"; }, 10000));
+    EXPECT_EQ(l.probes, 4);
+    EXPECT_EQ(l.waits, 2 * ProgramLauncher::kSimulatorCheckMs);
+    EXPECT_TRUE(l.notices.empty());
+    ::kill(pid_t(launcher.launchedPids().first()), SIGKILL);
+}
+
+TEST(StartBackgroundExes, SimulatorThatNeverAnswersOrEndsAtOnceFailsTheLaunch)
+{
+    struct Case {
+        const char* what;
+        QByteArray script;
+        int probes;
+        const char* notice;
+    } cases[] = {
+        {"runs, never answers", "exec sleep 30\n", 1 + ProgramLauncher::kSimulatorChecks,
+         "Tarnwick|Launch Simulator failed.\nIt runs, but nothing answers on 127.0.0.1:10300 (see Team/simulator.log)."},
+        {"cannot bind its port", "echo 'Gloamrun: cannot bind control port 127.0.0.1:10300: in use' >&2\nexit 4\n", -1,
+         "Tarnwick|Launch Simulator failed.\nThe simulator ended at once: Gloamrun: cannot bind control port "
+         "127.0.0.1:10300: in use"},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        writeTeamTree(dir);
+        writeProgram(dir, "bin/Gloamrun", c.script);
+        Launch l;
+        l.answersFrom = 0;
+        ProgramLauncher launcher = l.make(simulatorMatch(dir));
+        EXPECT_FALSE(launcher.startBackgroundExes()) << c.what;
+        if (c.probes > 0) EXPECT_EQ(l.probes, c.probes) << c.what;
+        ASSERT_EQ(l.notices.size(), 1u) << c.what;
+        EXPECT_EQ(l.notices[0], c.notice) << c.what;
+        for (qint64 pid : launcher.launchedPids()) ::kill(pid_t(pid), SIGKILL);
+    }
+}
+
+TEST(StartBackgroundExes, SimulatorAlreadyAnsweringIsUsedAndNotStarted)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    writeProgram(dir, "bin/Gloamrun", "touch simulator_started\n");
+    Launch l;
+    ProgramLauncher launcher = l.make(simulatorMatch(dir));
+    EXPECT_TRUE(launcher.startBackgroundExes());
+    EXPECT_FALSE(launcher.startedSimulator());
+    EXPECT_TRUE(launcher.launchedPids().isEmpty()); // so nothing of it is ever ended
+    EXPECT_EQ(l.probes, 1);
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/simulator_started")));
 }
 
 TEST(StartBackgroundExes, MissingSimulatorProgramFailsWithoutWaiting)
 {
     ScopedWorkDir dir;
     writeTeamTree(dir);
-    LaunchSettings s;
-    s.baseDir = dir.path();
-    s.envir = SIMU;
     Launch l;
-    EXPECT_FALSE(l.make(s).startBackgroundExes());
-    EXPECT_EQ(l.probes, 0);
+    l.answersFrom = 0;
+    EXPECT_FALSE(l.make(simulatorMatch(dir, "bin/NoSuchSimulator")).startBackgroundExes());
+    EXPECT_EQ(l.probes, 1);
+    EXPECT_EQ(l.waits, 0);
+    ASSERT_EQ(l.notices.size(), 1u);
+    EXPECT_TRUE(l.notices[0].contains("NoSuchSimulator cannot be started")) << l.notices[0].toStdString();
+}
+
+// simulator.program empty: the console only asks whether a simulator answers
+// on the control port, here the demo simulator started by the test, and
+// never starts one itself.
+TEST(StartBackgroundExes, EmptyProgramUsesARunningSimulatorAndSaysSoWhenNoneAnswers)
+{
+    ScopedWorkDir dir;
+    writeTeamTree(dir);
+    writeProgram(dir, "bin/Gloamrun", "touch simulator_started\n");
+    LaunchSettings s = simulatorMatch(dir, QString());
+    s.simulatorControlPort = 47330;
+    std::vector<QString> notices;
+    auto notify = [&](ProgramLauncher::Notice, const QString& title, const QString& text) {
+        notices.push_back(title + "|" + text);
+    };
+
+    QProcess sim;
+    sim.start(builtProgram("Gloamrun"), {"--cameras", "1", "--control-port", "47330", "--vision-port", "47331",
+                                         "--blue-port", "47332", "--yellow-port", "47333"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return sim.canReadLine() || !sim.readAllStandardOutput().isEmpty(); }, 10000));
+    ProgramLauncher withSimulator(s, ProgramLauncher::Probe(), notify);
+    EXPECT_TRUE(withSimulator.startBackgroundExes()) << (notices.empty() ? "" : notices[0].toStdString());
+    EXPECT_FALSE(withSimulator.startedSimulator());
+    EXPECT_TRUE(withSimulator.launchedPids().isEmpty());
+    EXPECT_EQ(sim.state(), QProcess::Running);
+    sim.kill();
+    sim.waitForFinished(5000);
+
+    ProgramLauncher withoutSimulator(s, ProgramLauncher::Probe(), notify);
+    EXPECT_FALSE(withoutSimulator.startBackgroundExes());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Tarnwick|No simulator answers on 127.0.0.1:47330 (nothing answered within 1500 ms)."
+                          "\nStart your simulator first, or set simulator.program in "
+                          "pitchwright_conf.json so that the console starts one.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/simulator_started")));
 }
 
 } // namespace

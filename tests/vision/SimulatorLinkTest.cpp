@@ -203,7 +203,7 @@ TEST(SimulatorLinkProbe, TellsASimulatorFromSomethingElseAndFromNothing)
     fake.close();
     QString why;
     EXPECT_FALSE(SimulatorLink::probe(settings, 600, &why));
-    EXPECT_EQ(why, "no simulator answers on 127.0.0.1:47320");
+    EXPECT_EQ(why, "nothing answered within 600 ms");
 }
 
 TEST(SimulatorLinkFrame, CommandsAreCentimetresInTheSimulatorFrame)
