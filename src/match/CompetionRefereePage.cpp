@@ -23,6 +23,7 @@
 #include "app/ObjectTeardown.h"
 #include "platform/CompanionProcesses.h"
 #include "vision/Client.h"
+#include "vision/SimulatorWatch.h"
 #include "widgets/TFileDialog.h"
 
 #include <QButtonGroup>
@@ -165,6 +166,10 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setSingleShot(true);
     connect(m_monitorTimer, &QTimer::timeout, this, &CompetionRefereePage::onMonitor1sTimerout);
+    m_simulatorTimer = new QTimer(this);
+    m_simulatorTimer->setInterval(1000);
+    connect(m_simulatorTimer, &QTimer::timeout, this, &CompetionRefereePage::watchSimulator);
+    m_simulatorWatch.reset(new SimulatorWatch(SimulatorWatch::sourceOf(m_client)));
 
     m_infoThread = new RobotInfoReceiveThread(this);
     m_logThread = new LogReceiveThread(this);
@@ -513,6 +518,11 @@ void CompetionRefereePage::buildUi()
     m_playerBar->setObjectName(QStringLiteral("playerBar"));
     stateLay->addWidget(m_playerBar, 4, 0, 1, 7);
     m_playerBar->hide();
+    simulatorStateLB = makeLabel("simulatorStateLB", QString());
+    simulatorStateLB->setStyleSheet(QStringLiteral("color:#F0B040;"));
+    simulatorStateLB->setWordWrap(true);
+    stateLay->addWidget(simulatorStateLB, 5, 0, 1, 7);
+    simulatorStateLB->hide();
 }
 
 void CompetionRefereePage::buildPileBox(QGroupBox* box, bool blue)
@@ -851,6 +861,10 @@ void CompetionRefereePage::enterMatch()
         m_monitorActive = true;
         m_monitor->setRealMode(!simu);
         qDebug() << (simu ? "start simulation...." : "start real....");
+        if (simu) {
+            m_simulatorWatch->reset();
+            m_simulatorTimer->start();
+        }
     }
     dataTB->setEnabled(cfg->engineRunning());
     recTB->show();
@@ -861,22 +875,39 @@ void CompetionRefereePage::enterMatch()
 
 void CompetionRefereePage::removeUnusedRobots()
 {
+    // Every robot the simulator reports that is no player of this match
+    // leaves the field, whatever its id and whichever team it is on (a stock
+    // simulator fields eleven a side); obstacles come back from the buttons.
     Config* cfg = Config::instance();
     for (int team = 0; team < 2; ++team) {
         const int chosen = m_state->data().chosenTeam;
-        if (chosen != 3 && chosen != team + 1) continue;
+        const bool plays = chosen == 3 || chosen == team + 1;
         const TeamConfig* tc = cfg->teamConfig(team);
-        for (int n = 1; n <= 6; ++n) {
-            if (tc && tc->players().count(n)) continue;
-            m_client->simRemoveOne(team, n);
+        QList<int> ids = m_client->simReportedIds(team);
+        if (ids.isEmpty())
+            for (int id = 0; id < 6; ++id) ids << id; // no vision yet: the numbers on the buttons
+        for (int id : ids) {
+            if (plays && tc && tc->players().count(id + 1)) continue;
+            m_client->simRemoveOne(team, id + 1);
         }
     }
+}
+
+// The simulator's state in words under the clock: silent (the field keeps
+// its last picture, nothing of the match changes), or what it refused.
+void CompetionRefereePage::watchSimulator()
+{
+    const QString text = m_simulatorWatch->check();
+    simulatorStateLB->setText(text);
+    simulatorStateLB->setVisible(!text.isEmpty());
 }
 
 void CompetionRefereePage::stopCompetition()
 {
     Config* cfg = Config::instance();
     m_client->doVisionDisconnect();
+    m_simulatorTimer->stop();
+    simulatorStateLB->hide();
     cfg->setEngineRunning(false);
     m_hooks.closeProgram(ProgramNames::engineImage());
     m_hooks.closeProgram(ProgramNames::simulatorImage());

@@ -38,6 +38,7 @@ class QToolButton;
 class QUdpSocket;
 class RefereeRepeater;
 class RobotInfoReceiveThread;
+class SimulatorWatch;
 class VisionMonitor;
 class VisionMsgSenderThread;
 
@@ -177,6 +178,7 @@ private:
     void recordMessage(const VisionMessage& message, const QByteArray& bytes);
     void showRecordingError(const QString& reason);
     void writeJournal();
+    void watchSimulator();
     void followOfficialLog();
     void stopPlayback();
     void releasePlaybackVision();
@@ -212,6 +214,8 @@ private:
     MonitorFramePairing* m_pairing = nullptr;
     QUdpSocket* m_debugSocket = nullptr;
     QTimer* m_monitorTimer = nullptr;
+    QTimer* m_simulatorTimer = nullptr; // watches the simulator during a simulator match
+    std::unique_ptr<SimulatorWatch> m_simulatorWatch;
     QTimer* m_debugTimer = nullptr;
     RobotInfoReceiveThread* m_infoThread = nullptr;
     LogReceiveThread* m_logThread = nullptr;
@@ -256,6 +260,7 @@ private:
     QPushButton *playbackBtn = nullptr, *exitPB = nullptr;
     QLabel *recordStateLB = nullptr, *playbackStateLB = nullptr;
     PlayerBar* m_playerBar = nullptr;
+    QLabel* simulatorStateLB = nullptr;
     QGroupBox* infoGB = nullptr;
     QTabWidget* m_infoTabs = nullptr;
     QTableWidget *infoTable = nullptr, *logTable = nullptr;

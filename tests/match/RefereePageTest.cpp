@@ -12,6 +12,7 @@
 #include "match/PlayerBar.h"
 #include "match/VdataFile.h"
 #include "match/VisionMsgSenderThread.h"
+#include "messages_robocup_ssl_wrapper.pb.h"
 #include "referee.pb.h"
 #include "ssl_simulation_control.pb.h"
 #include "vision/Client.h"
@@ -38,6 +39,7 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -602,8 +604,8 @@ TEST_F(RefereePage, MsModeChoice)
 }
 
 // The robots the page asked the simulator to add (true) or take off (false),
-// as "team:number" with team 0 yellow, 1 blue.
-std::map<std::string, bool> simulatorTeleports(QUdpSocket& sim)
+// as "team:number" with team 0 yellow, 1 blue; where robots put back go.
+std::map<std::string, bool> simulatorTeleports(QUdpSocket& sim, std::vector<QPointF>* placed = nullptr)
 {
     std::map<std::string, bool> out;
     while (sim.hasPendingDatagrams() || sim.waitForReadyRead(100)) {
@@ -614,6 +616,7 @@ std::map<std::string, bool> simulatorTeleports(QUdpSocket& sim)
         for (const sslsim::TeleportRobot& t : cmd.control().teleport_robot()) {
             const int team = t.id().team() == sslsim::YELLOW ? 0 : 1;
             out[std::to_string(team) + ":" + std::to_string(t.id().id() + 1)] = t.present();
+            if (placed && t.present()) placed->push_back(t.has_x() && t.has_y() ? QPointF(t.x(), t.y()) : QPointF(1e9, 1e9));
         }
     }
     return out;
@@ -633,9 +636,15 @@ TEST_F(RefereePage, SimulatorRobotsFollowTheRosterAndTheObstacleButtons)
         int chosen;
         std::map<std::string, bool> removed;
     };
+    // No vision has come from this simulator: the buttons' numbers 1-6 are
+    // taken off, every one of a team that does not play.
     const Case cases[] = {
-        {1, {{"0:1", false}, {"0:3", false}, {"0:4", false}, {"0:6", false}}},
-        {2, {{"1:2", false}, {"1:3", false}, {"1:4", false}, {"1:5", false}, {"1:6", false}}},
+        {1,
+         {{"0:1", false}, {"0:3", false}, {"0:4", false}, {"0:6", false}, {"1:1", false}, {"1:2", false},
+          {"1:3", false}, {"1:4", false}, {"1:5", false}, {"1:6", false}}},
+        {2,
+         {{"0:1", false}, {"0:2", false}, {"0:3", false}, {"0:4", false}, {"0:5", false}, {"0:6", false},
+          {"1:2", false}, {"1:3", false}, {"1:4", false}, {"1:5", false}, {"1:6", false}}},
         {3,
          {{"0:1", false}, {"0:3", false}, {"0:4", false}, {"0:6", false}, {"1:2", false}, {"1:3", false},
           {"1:4", false}, {"1:5", false}, {"1:6", false}}},
@@ -655,9 +664,74 @@ TEST_F(RefereePage, SimulatorRobotsFollowTheRosterAndTheObstacleButtons)
     simulatorTeleports(sim);
     QPushButton* three = w("bluePile3Btn");
     three->click();
-    EXPECT_EQ(simulatorTeleports(sim), (std::map<std::string, bool>{{"1:3", true}}));
+    std::vector<QPointF> placed;
+    EXPECT_EQ(simulatorTeleports(sim, &placed), (std::map<std::string, bool>{{"1:3", true}}));
+    // With a place to go: blue's own half (-x) by the touchline.
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_LT(placed[0].x(), 0);
+    EXPECT_GT(std::fabs(placed[0].y()), 2.5);
     three->click();
     EXPECT_EQ(simulatorTeleports(sim), (std::map<std::string, bool>{{"1:3", false}}));
+}
+
+// A simulator that stops sending in the middle of a match: the field keeps
+// its last picture, the page says the simulator is silent, and nothing of
+// the match changes; once it sends again the notice goes.
+TEST_F(RefereePage, SilentSimulatorKeepsTheLastPictureAndTheMatch)
+{
+    QUdpSocket control; // the simulator's control port takes the page's commands
+    ASSERT_TRUE(control.bind(QHostAddress(QHostAddress::LocalHost), 10300));
+    cfg->setEnvironment(SIMU);
+    QUdpSocket vision;
+    ASSERT_TRUE(vision.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    vision.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    bool sending = true;
+    QTimer cameras;
+    QObject::connect(&cameras, &QTimer::timeout, [&] {
+        if (!sending) return;
+        SSL_WrapperPacket w;
+        SSL_DetectionFrame* f = w.mutable_detection();
+        f->set_frame_number(1);
+        f->set_t_capture(1);
+        f->set_t_sent(1);
+        f->set_camera_id(0);
+        for (int team = 0; team < 2; ++team) {
+            SSL_DetectionRobot* r = team ? f->add_robots_blue() : f->add_robots_yellow();
+            r->set_confidence(1);
+            r->set_robot_id(0);
+            r->set_x(team ? -1000 : 1000);
+            r->set_y(500);
+            r->set_pixel_x(0);
+            r->set_pixel_y(0);
+        }
+        const std::string bytes = w.SerializeAsString();
+        vision.writeDatagram(bytes.data(), qint64(bytes.size()), QHostAddress("224.5.23.2"), 10020);
+    });
+    cameras.start(16);
+
+    CompetionRefereePage* p = matchPage(3);
+    ASSERT_TRUE(p->monitorActive());
+    ASSERT_TRUE(waitUntil([&] { return p->monitor()->robotItem(0, 1) && p->monitor()->robotItem(1, 1); }, 10000));
+    p->onStopPress();
+    p->onYKickOffPress();
+    p->onStartPress();
+    p->onYScoreAddPress();
+    received();
+    QLabel* notice = w<QLabel>("simulatorStateLB");
+    EXPECT_FALSE(notice->isVisibleTo(p));
+    const std::set<std::string> buttons = enabledCommandButtons();
+
+    sending = false;
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisibleTo(p); }, 10000));
+    EXPECT_TRUE(notice->text().startsWith("The simulator is silent: no vision for ")) << notice->text().toStdString();
+    EXPECT_TRUE(p->monitor()->robotItem(0, 1) && p->monitor()->robotItem(1, 1)) << "the last picture stays";
+    EXPECT_EQ(text("yellowScoreLB"), "1");
+    EXPECT_EQ(enabledCommandButtons(), buttons);
+    EXPECT_TRUE(received().empty()) << "no decision of its own";
+    EXPECT_TRUE(boxes.isEmpty());
+
+    sending = true;
+    EXPECT_TRUE(waitUntil([&] { return !notice->isVisibleTo(p); }, 10000));
 }
 
 TEST_F(RefereePage, StatusTables)
