@@ -22,3 +22,8 @@ add_dependencies(match_wizard_full_run_test Gloamrun demo_engine)
 # pwctl start runs its programs in a process namespace of its own (unshare).
 pw_add_test(match_pwctl_start_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PwctlStartTest.cpp)
 add_dependencies(match_pwctl_start_test pwctl Gloamrun demo_engine)
+# The console against a simulator run by the operator, Gloamrun in its
+# stock-like mode with eleven robots a side.
+pw_add_test(match_stock_simulator_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/StockSimulatorFullRunTest.cpp
+  LIBS pw_wizard_driver pw_mainwindow TIMEOUT 240)
+add_dependencies(match_stock_simulator_full_run_test Gloamrun)
