@@ -1172,6 +1172,35 @@ Start</source>
     </message>
 </context>
 <context>
+    <name>ProgramLauncher</name>
+    <message>
+        <source>No simulator answers on %1 (%2).
+Start your simulator first, or set simulator.program in pitchwright_conf.json so that the console starts one.</source>
+        <translation>%1 上没有模拟器应答（%2）。
+请先启动模拟器，或在 pitchwright_conf.json 中设置 simulator.program，由控制台启动模拟器。</translation>
+    </message>
+    <message>
+        <source>Launch Simulator failed.</source>
+        <translation>启动模拟器失败。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be started: check simulator.program in pitchwright_conf.json.</source>
+        <translation>无法启动 %1：请检查 pitchwright_conf.json 中的 simulator.program。</translation>
+    </message>
+    <message>
+        <source>The simulator ended at once: %1</source>
+        <translation>模拟器启动后立即退出：%1</translation>
+    </message>
+    <message>
+        <source>(it said nothing)</source>
+        <translation>（没有输出）</translation>
+    </message>
+    <message>
+        <source>It runs, but nothing answers on %1 (see Team/%2).</source>
+        <translation>模拟器在运行，但 %1 上没有应答（见 Team/%2）。</translation>
+    </message>
+</context>
+<context>
     <name>ScriptCheckProcess</name>
     <message>
         <source>Check stopped after %1 s: the script did not finish in time (look for a loop that never ends).</source>
@@ -1653,6 +1682,21 @@ Start</source>
     <message>
         <source>Checking %1 (%2 of %3) ...</source>
         <translation>正在检查 %1（第 %2 个，共 %3 个）……</translation>
+    </message>
+</context>
+<context>
+    <name>SimulatorWatch</name>
+    <message>
+        <source>The simulator is silent: no vision for %1 s. The field shows the last picture and the match goes on; check that the simulator still runs.</source>
+        <translation>模拟器没有响应：已 %1 秒没有视觉数据。场地显示最后一帧画面，比赛继续；请检查模拟器是否仍在运行。</translation>
+    </message>
+    <message>
+        <source>The simulator refused a command: %1</source>
+        <translation>模拟器拒绝了一条命令：%1</translation>
+    </message>
+    <message>
+        <source>Something that is not a simulator answers on its control port (%1); check simulator.host and control_port.</source>
+        <translation>模拟器控制端口上应答的不是模拟器（%1）；请检查 simulator.host 和 control_port。</translation>
     </message>
 </context>
 <context>
