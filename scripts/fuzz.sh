@@ -48,8 +48,10 @@ export CCACHE_NOHASHDIR=1
 configure_sanitize_build
 cmake --build "$SANITIZE_BUILD_DIR" --parallel "$(nproc)" --target $(printf 'fuzz_%s ' "${names[@]}")
 
-# Leaks are found per input here: a harness that leaks is a finding.
+# Leaks are found per input here: a harness that leaks is a finding, except
+# the ones that lie wholly inside Qt (tests/sanitizers/lsan.supp).
 export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp
 
 run_one() {
   local name=$1 work="$PWD/$SANITIZE_BUILD_DIR/fuzz/$1"
