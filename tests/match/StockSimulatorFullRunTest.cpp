@@ -221,7 +221,13 @@ TEST_F(StockSimulatorRun, ObstaclesComeBackOnTheFieldAndGoAgain)
     // Several at once, faster than vision shows them: none lands on another.
     for (int number : {1, 2, 4, 5, 6}) QTest::mouseClick(button(number), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return blueOnField() == 5; }, 5000)) << blueOnField();
-    const std::vector<QPointF> at = robotsOnField();
+    // Among themselves: yellow's players move under their engine and may
+    // walk up to a robot just put back.
+    std::vector<QPointF> at;
+    for (int id = 0; id < 11; ++id) {
+        QPointF p;
+        if (link->robotOnField(1, id, &p)) at.push_back(p);
+    }
     for (size_t a = 0; a < at.size(); ++a)
         for (size_t b = a + 1; b < at.size(); ++b)
             EXPECT_GE(std::hypot(at[a].x() - at[b].x(), at[a].y() - at[b].y()), 250.0);
