@@ -27,7 +27,7 @@ protected:
     void writeConfig(int detectCount)
     {
         dir.write("pitchwright_conf.json",
-                  QStringLiteral(R"({"referee_communication": {"udp_host": "10.1.1.1", "udp_port": 9999,
+                  QStringLiteral(R"({"referee_communication": {"udp_host": "127.0.0.9", "udp_port": 9999,
                                       "udp_host2": "127.0.0.1", "udp_port2": 10004},
                                      "monitor": {"start_detect_cnt": %1}})")
                       .arg(detectCount)
