@@ -66,6 +66,16 @@ protected:
     void SetUp() override { RefereeCommandSender::resetCountersForTests(); }
 };
 
+// A configuration for pwctl that sends referee datagrams to 127.0.0.1:PORT.
+QString refereeConfig(const QTemporaryDir& dir, int port)
+{
+    const QString path = dir.filePath("match.json");
+    QFile conf(path);
+    if (conf.open(QIODevice::WriteOnly))
+        conf.write(QStringLiteral("{\"referee_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":%1}}").arg(port).toUtf8());
+    return path;
+}
+
 } // namespace
 
 TEST_F(RefereeSender, SelectorsMapToCommandsAndStages)
@@ -328,13 +338,10 @@ TEST(PwctlReferee, SendsAPlacementADecoderReads)
     QUdpSocket socket;
     ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 41406));
     QTemporaryDir dir;
-    QFile conf(dir.filePath("match.json"));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("{\"referee_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":41406}}");
-    conf.close();
+    const QString confPath = refereeConfig(dir, 41406);
 
     QProcess pwctl;
-    pwctl.start(builtProgram("pwctl"), {"referee", "17", "--x", "10", "--y", "-20", "--envir", "simu", "--config", conf.fileName()});
+    pwctl.start(builtProgram("pwctl"), {"referee", "17", "--x", "10", "--y", "-20", "--envir", "simu", "--config", confPath});
     ASSERT_TRUE(pwctl.waitForFinished(20000));
     EXPECT_EQ(pwctl.exitCode(), 0) << pwctl.readAllStandardError().toStdString();
     EXPECT_TRUE(pwctl.readAllStandardOutput().contains("127.0.0.1:41406"));
@@ -376,14 +383,11 @@ TEST(PwctlReferee, RepeatsTheSameDatagramForTheGivenSeconds)
     QUdpSocket socket;
     ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 41407));
     QTemporaryDir dir;
-    QFile conf(dir.filePath("match.json"));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("{\"referee_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":41407}}");
-    conf.close();
+    const QString confPath = refereeConfig(dir, 41407);
 
     QProcess pwctl;
     pwctl.start(builtProgram("pwctl"),
-                {"referee", "3", "--envir", "simu", "--resend-ms", "50", "--seconds", "1", "--config", conf.fileName()});
+                {"referee", "3", "--envir", "simu", "--resend-ms", "50", "--seconds", "1", "--config", confPath});
     ASSERT_TRUE(pwctl.waitForFinished(20000));
     EXPECT_EQ(pwctl.exitCode(), 0) << pwctl.readAllStandardError().toStdString();
     const QByteArray out = pwctl.readAllStandardOutput();
