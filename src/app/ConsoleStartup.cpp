@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -164,6 +165,8 @@ bool ConsoleStartup::start(QApplication& app)
     std::unique_ptr<PageFactory> factory = m_options.pageFactory ? m_options.pageFactory() : nullptr;
     m_window.reset(new Pitchwright3(std::move(factory)));
     m_window->show();
+    // Asked once the window stands, so the question has the console behind it.
+    QTimer::singleShot(0, m_window.get(), &Pitchwright3::offerResume);
     return !stopRequested();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/MatchJournal.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,8 +12,9 @@ class QWidget;
 // connects are named below and looked up by name when connecting; every
 // implementing page must declare them exactly so.
 
-// Match set-up page. Signal: `void startCompetition(int modeType)`, emitted
-// once the launched strategy engine runs (argument: ModeType).
+// Match set-up page. Signals: `void startCompetition(int modeType)`, emitted
+// once the launched strategy engine runs (argument: ModeType), and
+// `void startFailed()` when a start is refused or its engine never appears.
 class SetupPageInterface
 {
 public:
@@ -23,6 +26,9 @@ public:
     virtual void enterScriptStep() = 0;
     // Makes the wizard show its script step and runs that step's enterPage.
     virtual void showScriptStep() = 0;
+    // Starts the match whose set-up is in the store, as the summary's START
+    // does (an interrupted match taken up again).
+    virtual void startStoredSetup() = 0;
 };
 
 // Script management page; no signals.
@@ -55,6 +61,9 @@ public:
     virtual void stopCompetition() = 0;
     // Resets the score, card and time-out displays.
     virtual void resetMatchDisplays() = 0;
+    // Entry step for an interrupted game taken up from its journal, instead
+    // of enterMatch.
+    virtual void resumeMatch(const MatchJournal::Entry& saved) = 0;
 };
 
 // Single robot control page: the main window only shows it.

@@ -9,6 +9,7 @@
 #include "app/PageFactory.h"
 #include "app/ShadowDialog.h"
 #include "app/Types.h"
+#include "match/MatchResume.h"
 #include "platform/WebBrowser.h"
 
 #include <QAction>
@@ -233,6 +234,7 @@ void Pitchwright3::createPages()
 
     // Looked up by name: the interfaces cannot declare signals.
     connect(m_setup->widget(), SIGNAL(startCompetition(int)), this, SLOT(enterField(int)));
+    connect(m_setup->widget(), SIGNAL(startFailed()), this, SLOT(onStartFailed()));
     connect(m_referee->widget(), SIGNAL(backToScriptPage()), this, SLOT(goScriptPage()));
 
     m_stack->addWidget(m_setup->widget());
@@ -263,6 +265,56 @@ void Pitchwright3::setMessageFunction(MessageFunction messageFn)
 void Pitchwright3::setUrlOpener(UrlOpener opener)
 {
     m_openUrl = std::move(opener);
+}
+
+void Pitchwright3::setProgramAdopter(ProgramAdopter adopter)
+{
+    m_adoptPrograms = std::move(adopter);
+}
+
+void Pitchwright3::offerResume()
+{
+    const char* tag = "INFO Pitchwright3::offerResume():";
+    const QString folder = QDir::currentPath();
+    MatchResume resume(folder);
+    if (resume.kind() == MatchResume::Nothing) return;
+    if (resume.kind() == MatchResume::Unreadable) {
+        const QString journal = resume.journalPath();
+        const QString why = resume.why();
+        const QString aside = resume.keepAside();
+        PW_LOG(LOG_WARN, "WARN Pitchwright3::offerResume():", "unfinished match %s cannot be resumed: %s; kept as %s\n",
+               qPrintable(journal), qPrintable(why), qPrintable(aside));
+        message(tr("An unfinished match was found in %1, but it cannot be resumed: %2.\nThe file is kept as %3; "
+                   "the console starts without it.")
+                    .arg(QDir::toNativeSeparators(journal), why,
+                         aside.isEmpty() ? tr("it was (it could not be moved)") : QDir::toNativeSeparators(aside)));
+        return;
+    }
+    if (!confirm(resume.question(), this)) {
+        const QString report = resume.decline();
+        PW_LOG(LOG_INFO, tag, "unfinished match not resumed; kept as the report %s\n", qPrintable(report));
+        return;
+    }
+    resume.restoreSetup();
+    m_resume.reset(new MatchJournal::Entry(resume.entry()));
+    const QList<qint64> engines = m_adoptPrograms ? m_adoptPrograms(folder) : MatchResume::adoptPrograms(folder);
+    PW_LOG(LOG_INFO, tag, "resuming the match (counter %u); %d strategy engine(s) still running\n",
+           resume.entry().data.lastCounter, int(engines.size()));
+    if (!engines.isEmpty()) {
+        // The engines never stopped: the match goes on with them.
+        Config::instance()->setEngineRunning(true);
+        enterField(GAME);
+        return;
+    }
+    // Started as the set-up's START would; the match is taken up once the
+    // engine runs (enterField), or stays in its journal if it never does.
+    m_setup->startStoredSetup();
+}
+
+void Pitchwright3::onStartFailed()
+{
+    // The journal stays unfinished: the next start offers it again.
+    m_resume.reset();
 }
 
 void Pitchwright3::message(const QString& text)
@@ -347,7 +399,13 @@ void Pitchwright3::enterField(int type)
     checkOnly(2);
     m_currentIndex = 2;
     showPage(m_referee->widget());
-    m_referee->enterMatch();
+    if (m_resume && type == GAME) {
+        const std::unique_ptr<MatchJournal::Entry> saved = std::move(m_resume);
+        m_referee->resumeMatch(*saved);
+    } else {
+        m_resume.reset();
+        m_referee->enterMatch();
+    }
     // The simulator needs a moment before its robots can be taken away.
     if (Config::instance()->matchSetup().envir == 1) QThread::msleep(2000);
     m_referee->removeUnusedRobots();

@@ -32,6 +32,9 @@ public:
     // Opens an address in the desktop's browser; calls failed(reason) when
     // that did not work (at once or later). Default: WebBrowser::open.
     using UrlOpener = std::function<void(const QUrl& url, std::function<void(const QString& reason)> failed)>;
+    // Takes over the strategy engines and simulators still running in the
+    // working folder; returns the engines. Default: MatchResume::adoptPrograms.
+    using ProgramAdopter = std::function<QList<qint64>(const QString& folder)>;
 
     explicit Pitchwright3(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
     ~Pitchwright3() override;
@@ -42,6 +45,12 @@ public:
     void setConfirmFunction(ConfirmFunction confirm);
     void setMessageFunction(MessageFunction message);
     void setUrlOpener(UrlOpener opener);
+    void setProgramAdopter(ProgramAdopter adopter);
+
+    // At start-up: an unfinished match in the working folder is offered for
+    // resuming; one that cannot be resumed is kept aside and said so.
+    void offerResume();
+    bool resumePending() const { return m_resume != nullptr; }
 
     const QList<QPushButton*>& navigationButtons() const { return m_navButtons; }
     int currentIndex() const { return m_currentIndex; }
@@ -74,6 +83,7 @@ public slots:
     void onMinizePress();
     void onExitPress();
     void closeMe();
+    void onStartFailed();
     // The operator picked an interface language (a code of Config::languages()).
     void chooseLanguage(const QString& code);
 
@@ -93,6 +103,9 @@ private:
     ConfirmFunction m_confirm;
     MessageFunction m_message;
     UrlOpener m_openUrl;
+    ProgramAdopter m_adoptPrograms;
+    // The interrupted match waiting for its engine to start.
+    std::unique_ptr<MatchJournal::Entry> m_resume;
 
     BannerWidget* m_banner = nullptr;
     QLabel* m_logoLB = nullptr;

@@ -17,8 +17,7 @@
 #include "match/RefereeTransfer.h"
 #include "match/StatusReceiveThread.h"
 #include "match/StatusReports.h"
-#include "match/MatchJournal.h"
-#include "match/RefereeRepeater.h"
+#include "match/MatchSetupRules.h"
 #include "match/VisionMsgSenderThread.h"
 #include "app/ObjectTeardown.h"
 #include "platform/CompanionProcesses.h"
@@ -63,13 +62,6 @@ constexpr int kLogRows = 31;
 
 const QColor kBlueRow(132, 192, 235);
 const QColor kYellowRow(255, 199, 108);
-
-// Minutes and two-digit seconds: "10:00", "9:05", "0:00".
-QString clockText(int seconds)
-{
-    const int s = qMax(0, seconds);
-    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
 
 QPushButton* makeButton(const char* name, const QString& text, QWidget* parent = nullptr)
 {
@@ -154,15 +146,13 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     connectButtons();
     bindKeys();
 
-    m_state = new MatchState(m_clock, this);
-    m_state->setTimesSource([] { return Config::instance()->competitionTimes(); });
-    m_state->setCommandSink([this](int selector, quint32* counter) { return sendDecision(selector, counter); });
-    connect(m_state, &MatchState::changed, this, &CompetionRefereePage::render);
-    connect(m_state, &MatchState::placementChanged, this, &CompetionRefereePage::showPlacement);
-    // Every change of the match goes to its journal while a game runs.
-    connect(m_state, &MatchState::changed, this, &CompetionRefereePage::writeJournal);
-    m_repeater = new RefereeRepeater(&m_sender, m_clock, this);
-    m_repeater->setSnapshotSource([this] { return snapshot(); });
+    m_session = new MatchSession(m_clock, QDir::currentPath(), this);
+    connect(state(), &MatchState::changed, this, &CompetionRefereePage::render);
+    connect(state(), &MatchState::placementChanged, this, &CompetionRefereePage::showPlacement);
+    // The match goes on without its journal; the operator is told once.
+    connect(m_session, &MatchSession::journalFailed, this, [this](const QString& reason) {
+        m_hooks.warning(tr("Match journal"), tr("Match journal failed: %1").arg(reason));
+    });
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setSingleShot(true);
     connect(m_monitorTimer, &QTimer::timeout, this, &CompetionRefereePage::onMonitor1sTimerout);
@@ -186,14 +176,14 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     for (QDoubleSpinBox* b : {yellowBallXDoubleSpinBox, yellowBallYDoubleSpinBox, blueBallXDoubleSpinBox,
                               blueBallYDoubleSpinBox})
         connect(b, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
-            m_state->setPlacement(YELLOW, QPointF(yellowBallXDoubleSpinBox->value(), yellowBallYDoubleSpinBox->value()));
-            m_state->setPlacement(BLUE, QPointF(blueBallXDoubleSpinBox->value(), blueBallYDoubleSpinBox->value()));
+            state()->setPlacement(YELLOW, QPointF(yellowBallXDoubleSpinBox->value(), yellowBallYDoubleSpinBox->value()));
+            state()->setPlacement(BLUE, QPointF(blueBallXDoubleSpinBox->value(), blueBallYDoubleSpinBox->value()));
         });
 
     // Every SSL-Vision packet and every decision sent also goes into the
     // official log while one is being recorded.
     m_client->setDatagramTap([this](const char* data, int size) { m_logRecorder.addVision(data, size); });
-    m_sender.setSentHook([this](const QByteArray& datagram) { m_logRecorder.addReferee(datagram); });
+    sender().setSentHook([this](const QByteArray& datagram) { m_logRecorder.addReferee(datagram); });
 
     setModeType(GAME);
 }
@@ -746,17 +736,6 @@ void CompetionRefereePage::followOfficialLog()
     if (!vdata.isEmpty()) m_logRecorder.start(SslLogRecorder::pathBeside(vdata));
 }
 
-void CompetionRefereePage::writeJournal()
-{
-    if (!m_journal || m_journal->append(m_clock->now(), m_state->data())) return;
-    // The match goes on without its journal; the operator is told once.
-    if (m_journalFailed) return;
-    m_journalFailed = true;
-    PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::writeJournal():", "match journal failed: %s\n",
-           qPrintable(m_journal->error()));
-    m_hooks.warning(tr("Match journal"), tr("Match journal failed: %1").arg(m_journal->error()));
-}
-
 void CompetionRefereePage::showRecordingError(const QString& reason)
 {
     // Logged once per failure streak; the label stays until a record is stored.
@@ -788,7 +767,7 @@ void CompetionRefereePage::setModeType(ModeType mode)
         exitPB->setText(tr("Exit"));
         exitFont.setPointSize(18);
         exitPB->setFont(exitFont);
-        m_state->setMode(GAME, QString(), cfg->matchSetup().teams);
+        m_session->setMode(GAME);
         return;
     }
 
@@ -826,13 +805,13 @@ void CompetionRefereePage::setModeType(ModeType mode)
     exitPB->setText(tr("Back to Script \n Config"));
     exitFont.setPointSize(10);
     exitPB->setFont(exitFont);
-    m_state->setMode(TRAIN, slot.play, team);
+    m_session->setMode(TRAIN);
 }
 
 void CompetionRefereePage::resetMatchDisplays()
 {
     uncheckObstacles();
-    m_state->reset();
+    state()->reset();
 }
 
 void CompetionRefereePage::uncheckObstacles()
@@ -843,19 +822,22 @@ void CompetionRefereePage::uncheckObstacles()
 
 void CompetionRefereePage::enterMatch()
 {
+    // A replay still running would feed its old decisions to the match's engines.
+    if (!m_session->enter()) return;
+    startWatching();
+}
+
+void CompetionRefereePage::resumeMatch(const MatchJournal::Entry& saved)
+{
+    m_session->resume(saved);
+    startWatching();
+}
+
+void CompetionRefereePage::startWatching()
+{
     Config* cfg = Config::instance();
-    if (!cfg->monitor().onlyForReferee && !cfg->engineRunning()) return;
-    m_state->enterMatch(cfg->matchSetup().teams);
-    m_repeater->setInterval(cfg->refereeCommunication().resendMs);
-    m_repeater->setActive(true);
     // A replay still running would feed its old decisions to the match's engines.
     playbackBtn->setChecked(false);
-    if (m_state->data().mode == GAME) {
-        m_journal.reset(new MatchJournal(QDir::currentPath()));
-        m_journalFailed = false;
-        m_journal->begin(m_clock->now()); // a failure shows with the first entry
-        writeJournal();
-    }
     const bool simu = cfg->environment() == SIMU;
     if (m_client->doVisionConnenct(simu)) {
         m_monitorActive = true;
@@ -875,21 +857,13 @@ void CompetionRefereePage::enterMatch()
 
 void CompetionRefereePage::removeUnusedRobots()
 {
-    // Every robot the simulator reports that is no player of this match
-    // leaves the field, whatever its id and whichever team it is on (a stock
-    // simulator fields eleven a side); obstacles come back from the buttons.
-    Config* cfg = Config::instance();
+    const Config* cfg = Config::instance();
     for (int team = 0; team < 2; ++team) {
-        const int chosen = m_state->data().chosenTeam;
-        const bool plays = chosen == 3 || chosen == team + 1;
         const TeamConfig* tc = cfg->teamConfig(team);
-        QList<int> ids = m_client->simReportedIds(team);
-        if (ids.isEmpty())
-            for (int id = 0; id < 6; ++id) ids << id; // no vision yet: the numbers on the buttons
-        for (int id : ids) {
-            if (plays && tc && tc->players().count(id + 1)) continue;
-            m_client->simRemoveOne(team, id + 1);
-        }
+        const QList<int> leaving = MatchSetupRules::robotsLeaving(
+            team, state()->data().chosenTeam, tc ? tc->players() : std::map<int, MemberConfig>(),
+            m_client->simReportedIds(team));
+        for (int number : leaving) m_client->simRemoveOne(team, number);
     }
 }
 
@@ -911,13 +885,7 @@ void CompetionRefereePage::stopCompetition()
     cfg->setEngineRunning(false);
     m_hooks.closeProgram(ProgramNames::engineImage());
     m_hooks.closeProgram(ProgramNames::simulatorImage());
-    m_state->endMatch();
-    m_repeater->setActive(false);
-    if (m_journal) {
-        // A clean end: the journal stays as the match report.
-        m_journal->finish();
-        m_journal.reset();
-    }
+    m_session->stop();
     m_hooks.wait(200);
     m_pairing->clear();
     m_monitor->clearZoo();
@@ -954,41 +922,12 @@ void CompetionRefereePage::onExitPress()
 
 bool CompetionRefereePage::sendCommand(int selector)
 {
-    quint32 counter = 0;
-    return sendDecision(selector, &counter);
-}
-
-bool CompetionRefereePage::sendDecision(int selector, quint32* counter)
-{
-    Config* cfg = Config::instance();
-    RefereeChannel ch;
-    ch.refereeHost = cfg->refereeCommunication().udpHost;
-    ch.refereePort = cfg->refereeCommunication().udpPort;
-    ch.multicastInterface = cfg->visionCommunication().multicastInterface;
-    m_sender.setChannel(ch);
-    m_sender.setEnvironment(cfg->matchSetup().envir);
-    m_sender.setMsMode(m_state->data().msMode);
-
-    const RefereeSnapshot now = snapshot();
-    const bool ok = m_sender.sendCommand(selector, now.yellow, now.blue, m_state->placementFor(selector), now.match);
-    if (ok) m_repeater->decisionSent();
-    *counter = m_sender.lastMessage().command_counter();
-    return ok;
-}
-
-RefereeSnapshot CompetionRefereePage::snapshot() const
-{
-    const Config* cfg = Config::instance();
-    auto name = [cfg](int i) {
-        const TeamConfig* tc = cfg->teamConfig(i);
-        return tc ? tc->name() : (i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue"));
-    };
-    return refereeSnapshot(m_state->data(), name(0), name(1));
+    return m_session->sendCommand(selector);
 }
 
 void CompetionRefereePage::render()
 {
-    const MatchState& s = *m_state;
+    const MatchState& s = *state();
     const MatchState::Data& d = s.data();
     stopControlBtn->setEnabled(s.allowed(MatchState::StopControl));
     startControlBtn->setEnabled(s.allowed(MatchState::StartControl));
@@ -1023,7 +962,7 @@ void CompetionRefereePage::render()
                                               QT_TR_NOOP("overtime1"),    QT_TR_NOOP("overtime2"),
                                               QT_TR_NOOP("penalty"),      QT_TR_NOOP("over")};
     statusLB->setText(tr(kStageTexts[d.stage]));
-    matchRemainTimeLB->setText(clockText(d.remaining));
+    matchRemainTimeLB->setText(MatchState::clockText(d.remaining));
     yellowTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[YELLOW]));
     blueTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[BLUE]));
     yellowScoreLB->setText(QString::number(d.score[YELLOW]));
@@ -1088,57 +1027,51 @@ bool CompetionRefereePage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CompetionRefereePage::onStartPress() { m_state->start(); }
-void CompetionRefereePage::onForceStartPress() { m_state->forceStart(); }
-void CompetionRefereePage::onHaltPress() { m_state->halt(); }
-void CompetionRefereePage::onStopPress() { m_state->stop(); }
-void CompetionRefereePage::onYKickOffPress() { m_state->kickOff(YELLOW); }
-void CompetionRefereePage::onBKickOffPress() { m_state->kickOff(BLUE); }
-void CompetionRefereePage::onYPenaltyPress() { m_state->penalty(YELLOW); }
-void CompetionRefereePage::onBPenaltyPress() { m_state->penalty(BLUE); }
-void CompetionRefereePage::onYDirectPress() { m_state->directFree(YELLOW); }
-void CompetionRefereePage::onBDirectPress() { m_state->directFree(BLUE); }
-void CompetionRefereePage::onYIndirectPress() { m_state->indirectFree(YELLOW); }
-void CompetionRefereePage::onBIndirectPress() { m_state->indirectFree(BLUE); }
-void CompetionRefereePage::onYPlacePress() { m_state->placeBall(YELLOW); }
-void CompetionRefereePage::onBPlacePress() { m_state->placeBall(BLUE); }
-void CompetionRefereePage::onYRedcardPress() { m_state->addCard(YELLOW, true); }
-void CompetionRefereePage::onYYellowcardPress() { m_state->addCard(YELLOW, false); }
-void CompetionRefereePage::onBRedcardPress() { m_state->addCard(BLUE, true); }
-void CompetionRefereePage::onBYellowcardPress() { m_state->addCard(BLUE, false); }
-void CompetionRefereePage::onYScoreAddPress() { m_state->addGoal(YELLOW); }
-void CompetionRefereePage::onYScoreMinusPress() { m_state->removeGoal(YELLOW); }
-void CompetionRefereePage::onBScoreAddPress() { m_state->addGoal(BLUE); }
-void CompetionRefereePage::onBScoreMinusPress() { m_state->removeGoal(BLUE); }
-void CompetionRefereePage::onYPausePress() { m_state->callTimeout(YELLOW); }
-void CompetionRefereePage::onBPausePress() { m_state->callTimeout(BLUE); }
-void CompetionRefereePage::onyPauseTimeOut() { m_state->pauseTick(YELLOW); }
-void CompetionRefereePage::onbPauseTimeOut() { m_state->pauseTick(BLUE); }
-void CompetionRefereePage::onFirstHalfPress() { m_state->enterStage(MatchState::FirstHalf); }
-void CompetionRefereePage::onHalfBreakPress() { m_state->enterStage(MatchState::HalfBreak); }
-void CompetionRefereePage::onSecondHalfPress() { m_state->enterStage(MatchState::SecondHalf); }
-void CompetionRefereePage::onOverTime1() { m_state->enterStage(MatchState::OverTime1); }
-void CompetionRefereePage::onOverTime2() { m_state->enterStage(MatchState::OverTime2); }
-void CompetionRefereePage::onPenaltyShoot() { m_state->enterStage(MatchState::PenaltyShoot); }
-void CompetionRefereePage::onOverPress() { m_state->enterStage(MatchState::Over); }
-void CompetionRefereePage::onMatchTimeOut() { m_state->matchTick(); }
+void CompetionRefereePage::onStartPress() { state()->start(); }
+void CompetionRefereePage::onForceStartPress() { state()->forceStart(); }
+void CompetionRefereePage::onHaltPress() { state()->halt(); }
+void CompetionRefereePage::onStopPress() { state()->stop(); }
+void CompetionRefereePage::onYKickOffPress() { state()->kickOff(YELLOW); }
+void CompetionRefereePage::onBKickOffPress() { state()->kickOff(BLUE); }
+void CompetionRefereePage::onYPenaltyPress() { state()->penalty(YELLOW); }
+void CompetionRefereePage::onBPenaltyPress() { state()->penalty(BLUE); }
+void CompetionRefereePage::onYDirectPress() { state()->directFree(YELLOW); }
+void CompetionRefereePage::onBDirectPress() { state()->directFree(BLUE); }
+void CompetionRefereePage::onYIndirectPress() { state()->indirectFree(YELLOW); }
+void CompetionRefereePage::onBIndirectPress() { state()->indirectFree(BLUE); }
+void CompetionRefereePage::onYPlacePress() { state()->placeBall(YELLOW); }
+void CompetionRefereePage::onBPlacePress() { state()->placeBall(BLUE); }
+void CompetionRefereePage::onYRedcardPress() { state()->addCard(YELLOW, true); }
+void CompetionRefereePage::onYYellowcardPress() { state()->addCard(YELLOW, false); }
+void CompetionRefereePage::onBRedcardPress() { state()->addCard(BLUE, true); }
+void CompetionRefereePage::onBYellowcardPress() { state()->addCard(BLUE, false); }
+void CompetionRefereePage::onYScoreAddPress() { state()->addGoal(YELLOW); }
+void CompetionRefereePage::onYScoreMinusPress() { state()->removeGoal(YELLOW); }
+void CompetionRefereePage::onBScoreAddPress() { state()->addGoal(BLUE); }
+void CompetionRefereePage::onBScoreMinusPress() { state()->removeGoal(BLUE); }
+void CompetionRefereePage::onYPausePress() { state()->callTimeout(YELLOW); }
+void CompetionRefereePage::onBPausePress() { state()->callTimeout(BLUE); }
+void CompetionRefereePage::onyPauseTimeOut() { state()->pauseTick(YELLOW); }
+void CompetionRefereePage::onbPauseTimeOut() { state()->pauseTick(BLUE); }
+void CompetionRefereePage::onFirstHalfPress() { state()->enterStage(MatchState::FirstHalf); }
+void CompetionRefereePage::onHalfBreakPress() { state()->enterStage(MatchState::HalfBreak); }
+void CompetionRefereePage::onSecondHalfPress() { state()->enterStage(MatchState::SecondHalf); }
+void CompetionRefereePage::onOverTime1() { state()->enterStage(MatchState::OverTime1); }
+void CompetionRefereePage::onOverTime2() { state()->enterStage(MatchState::OverTime2); }
+void CompetionRefereePage::onPenaltyShoot() { state()->enterStage(MatchState::PenaltyShoot); }
+void CompetionRefereePage::onOverPress() { state()->enterStage(MatchState::Over); }
+void CompetionRefereePage::onMatchTimeOut() { state()->matchTick(); }
 
 // ---------------------------------------------------------------- placement and training
 
-int CompetionRefereePage::sideOf(int team) const
-{
-    const SoccerZooConfig* zoo = Config::instance()->soccerZooConfig();
-    return zoo ? zoo->teamSide(team) : -1;
-}
-
 void CompetionRefereePage::onPlacePosChanged(float x, float y)
 {
-    m_state->placeFromMonitor(QPointF(x, y), sideOf(0), sideOf(1));
+    m_session->placeFromMonitor(QPointF(x, y));
 }
 
 void CompetionRefereePage::showPlacement()
 {
-    const MatchState::Data& d = m_state->data();
+    const MatchState::Data& d = state()->data();
     const std::pair<QDoubleSpinBox*, double> boxes[] = {
         {yellowBallXDoubleSpinBox, d.placement[YELLOW].x()}, {yellowBallYDoubleSpinBox, d.placement[YELLOW].y()},
         {blueBallXDoubleSpinBox, d.placement[BLUE].x()},     {blueBallYDoubleSpinBox, d.placement[BLUE].y()},
@@ -1151,7 +1084,7 @@ void CompetionRefereePage::showPlacement()
 
 void CompetionRefereePage::onTrainXBoxChanged(double)
 {
-    m_state->setTrainPlacement(QPointF(trainXPosDoubleSpinBox->value(), trainYPosDoubleSpinBox->value()));
+    state()->setTrainPlacement(QPointF(trainXPosDoubleSpinBox->value(), trainYPosDoubleSpinBox->value()));
     m_monitor->setPlacePoint(float(trainXPosDoubleSpinBox->value() * 10), float(trainYPosDoubleSpinBox->value() * 10),
                              false);
 }
@@ -1161,10 +1094,10 @@ void CompetionRefereePage::onTrainYBoxChanged(double value)
     onTrainXBoxChanged(value);
 }
 
-void CompetionRefereePage::onTrainStartPress() { m_state->trainStart(); }
-void CompetionRefereePage::onTrainStopPress() { m_state->trainStop(); }
-void CompetionRefereePage::readyToKick() { m_state->readyToKick(); }
-void CompetionRefereePage::onStartBallTimeOut() { m_state->startBallTimeOut(); }
+void CompetionRefereePage::onTrainStartPress() { state()->trainStart(); }
+void CompetionRefereePage::onTrainStopPress() { state()->trainStop(); }
+void CompetionRefereePage::readyToKick() { state()->readyToKick(); }
+void CompetionRefereePage::onStartBallTimeOut() { state()->startBallTimeOut(); }
 
 void CompetionRefereePage::onPileBtnPressed()
 {
@@ -1172,7 +1105,7 @@ void CompetionRefereePage::onPileBtnPressed()
     if (!b) return;
     const int number = b->text().toInt();
     const bool wasChecked = !b->isChecked(); // clicked arrives after the toggle
-    const int team = m_state->data().chosenTeam == 1 ? 1 : 0;
+    const int team = state()->data().chosenTeam == 1 ? 1 : 0;
     if (m_monitor->realMode()) return;
     if (wasChecked) m_client->simRemoveOne(team, number);
     else m_client->simAddOne(team, number);
@@ -1180,12 +1113,12 @@ void CompetionRefereePage::onPileBtnPressed()
 
 void CompetionRefereePage::onBothControlcheck(bool checked)
 {
-    m_state->setMsMode(checked, slaveRB->isChecked() ? 2 : masterRB->isChecked() ? 1 : 0);
+    state()->setMsMode(checked, slaveRB->isChecked() ? 2 : masterRB->isChecked() ? 1 : 0);
 }
 
 void CompetionRefereePage::onModeChanged(int id, bool checked)
 {
-    if (checked) m_state->setMsChoice(id);
+    if (checked) state()->setMsChoice(id);
 }
 
 void CompetionRefereePage::onBindError()

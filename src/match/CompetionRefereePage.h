@@ -3,9 +3,9 @@
 #include "app/PageInterfaces.h"
 #include "app/Types.h"
 #include "match/MatchJournal.h"
+#include "match/MatchSession.h"
 #include "match/MatchState.h"
 #include "match/RefereeCommandSender.h"
-#include "match/RefereeSnapshot.h"
 #include "match/SslLogRecorder.h"
 #include "match/VisionRecorder.h"
 
@@ -36,7 +36,6 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class QUdpSocket;
-class RefereeRepeater;
 class RobotInfoReceiveThread;
 class SimulatorWatch;
 class VisionMonitor;
@@ -57,8 +56,8 @@ struct RefereePageHooks {
 // The page on which a match or a training run takes place: field monitor,
 // referee controls with the match clock, score and cards, recording and
 // playback of vision, the strategy engine's robot information and log.
-// The match itself is a MatchState: the page forwards every press to it and
-// shows what it reports.
+// The match itself is a MatchSession: the page forwards every press to its
+// state and shows what it reports.
 class CompetionRefereePage : public QWidget, public RefereePageInterface
 {
     Q_OBJECT
@@ -75,22 +74,24 @@ public:
     void removeUnusedRobots() override;
     void stopCompetition() override;
     void resetMatchDisplays() override;
+    void resumeMatch(const MatchJournal::Entry& saved) override;
 
     void setModeType(ModeType mode);
     bool sendCommand(int selector);
 
     // State read by tests and by the main window.
-    MatchState* state() const { return m_state; }
-    ModeType modeType() const { return m_state->data().mode; }
-    int chosenTeam() const { return m_state->data().chosenTeam; }
-    int msChoice() const { return m_state->data().msChoice; }
+    MatchSession* session() const { return m_session; }
+    MatchState* state() const { return m_session->state(); }
+    ModeType modeType() const { return state()->data().mode; }
+    int chosenTeam() const { return state()->data().chosenTeam; }
+    int msChoice() const { return state()->data().msChoice; }
     bool monitorActive() const { return m_monitorActive; }
     bool strategyDataOn() const { return m_strategyData; }
     VisionMonitor* monitor() const { return m_monitor; }
     const VisionRecorder& recorder() const { return m_recorder; }
     // The official game log written beside the .vdata while REC runs.
     const SslLogRecorder& officialLog() const { return m_logRecorder; }
-    RefereeCommandSender& sender() { return m_sender; }
+    RefereeCommandSender& sender() { return m_session->sender(); }
     VisionMsgSenderThread* playbackThread() const { return m_playThread; }
 
 signals:
@@ -170,32 +171,25 @@ private:
     void buildPileBox(QGroupBox* box, bool blue);
     void initMonitorUDP();
     void initGuiDebugUDP();
-    bool sendDecision(int selector, quint32* counter);
-    RefereeSnapshot snapshot() const;
+    void startWatching();
     void render();
     void showPlacement();
     void uncheckObstacles();
     void recordMessage(const VisionMessage& message, const QByteArray& bytes);
     void showRecordingError(const QString& reason);
-    void writeJournal();
     void watchSimulator();
     void followOfficialLog();
     void stopPlayback();
     void releasePlaybackVision();
     void clearPlaybackNotes();
-    int sideOf(int team) const;
 
     RefereePageHooks m_hooks;
     Client* m_client;
-    RefereeCommandSender m_sender;
     VisionRecorder m_recorder;
     SslLogRecorder m_logRecorder;
     QString m_logFor; // the .vdata the official log belongs to
     MatchClock* m_clock = nullptr;
-    MatchState* m_state = nullptr;
-    RefereeRepeater* m_repeater = nullptr;
-    std::unique_ptr<MatchJournal> m_journal;
-    bool m_journalFailed = false;
+    MatchSession* m_session = nullptr;
 
     // page state
     bool m_monitorActive = false;

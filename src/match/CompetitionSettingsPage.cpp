@@ -65,6 +65,7 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     connect(m_team, &TeamConfigWidget::blueStateChosed, this, &CompetitionSettingsPage::onBlueStateChosed);
 
     connect(m_start, &MatchStart::refused, this, [this] {
+        emit startFailed();
         showMessage(tr("There are some program started, click stop button on 'referee tab' please!"));
     });
     connect(m_start, &MatchStart::launchNotice, this, [this](int notice, const QString& title, const QString& text) {
@@ -84,6 +85,7 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     });
     connect(m_start, &MatchStart::engineNotSeen, this, [this] {
         setStarting(false);
+        emit startFailed();
         showMessage(tr("Launch competition program failed! Please click stop button on referee tab first, then "
                        "re-start from competition-set tab."));
     });
@@ -339,6 +341,14 @@ void CompetitionSettingsPage::onStartBtnPressed()
     if (m_start->inProgress()) return;
     setStarting(true);
     if (!m_start->begin(m_envir, m_modeType)) setStarting(false);
+}
+
+void CompetitionSettingsPage::startStoredSetup()
+{
+    const MatchSetup& s = Config::instance()->matchSetup();
+    m_modeType = s.mode == 1 ? TRAIN : GAME;
+    onChangeEnvirment(s.envir == 2 ? REAL : SIMU);
+    onStartBtnPressed();
 }
 
 void CompetitionSettingsPage::showMessage(const QString& text)

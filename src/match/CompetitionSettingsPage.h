@@ -37,6 +37,7 @@ public:
     bool showsScriptStep() const override;
     void enterScriptStep() override;
     void showScriptStep() override;
+    void startStoredSetup() override;
 
     int currentStep() const;
     // The step after which the summary comes: scripts in the simulator, transmitter on the real field.
@@ -66,6 +67,7 @@ public:
 
 signals:
     void startCompetition(int type);
+    void startFailed();
 
 public slots:
     void onPrevBtnPressed();

@@ -57,6 +57,65 @@ bool readInt(const QJsonObject& o, const char* key, qint64 lo, qint64 hi, qint64
 
 constexpr qint64 kMaxSeconds = 24 * 3600;
 
+QJsonObject setupObject(const MatchJournal::Setup& s)
+{
+    const MatchSetup& m = s.match;
+    QJsonObject o;
+    o[QStringLiteral("teams")] = m.teams;
+    o[QStringLiteral("yellow_side")] = m.yellowSide;
+    o[QStringLiteral("blue_side")] = m.blueSide;
+    o[QStringLiteral("envir")] = m.envir;
+    o[QStringLiteral("com_port")] = m.comPort;
+    o[QStringLiteral("com_freq")] = m.comFreq;
+    o[QStringLiteral("yellow_script")] = m.yellowName;
+    o[QStringLiteral("blue_script")] = m.blueName;
+    QJsonArray players;
+    for (const auto& team : s.players) {
+        QJsonArray list;
+        for (const auto& p : team) list.append(QJsonArray{p.second.number, p.second.roleIndex, p.second.roleCode});
+        players.append(list);
+    }
+    o[QStringLiteral("players")] = players;
+    return o;
+}
+
+// The set-up of a line; false when a value is missing or out of range.
+bool readSetup(const QJsonObject& line, MatchJournal::Setup* out)
+{
+    const QJsonObject o = line.value(QStringLiteral("setup")).toObject();
+    qint64 teams = 0, ySide = 0, bSide = 0, envir = 0, port = 0, freq = 0;
+    if (!readInt(o, "teams", 0, 3, &teams) || !readInt(o, "yellow_side", 0, 2, &ySide) ||
+        !readInt(o, "blue_side", 0, 2, &bSide) || !readInt(o, "envir", 0, 2, &envir) ||
+        !readInt(o, "com_port", 0, 9, &port) || !readInt(o, "com_freq", 0, 15, &freq) ||
+        !o.value(QStringLiteral("yellow_script")).isString() || !o.value(QStringLiteral("blue_script")).isString())
+        return false;
+    MatchJournal::Setup s;
+    s.match.mode = 2;
+    s.match.teams = int(teams);
+    s.match.yellowSide = int(ySide);
+    s.match.blueSide = int(bSide);
+    s.match.envir = int(envir);
+    s.match.comPort = int(port);
+    s.match.comFreq = int(freq);
+    s.match.yellowName = o.value(QStringLiteral("yellow_script")).toString();
+    s.match.blueName = o.value(QStringLiteral("blue_script")).toString();
+    const QJsonArray players = o.value(QStringLiteral("players")).toArray();
+    if (players.size() != 2) return false;
+    for (int team = 0; team < 2; ++team) {
+        for (const QJsonValue& v : players[team].toArray()) {
+            const QJsonArray p = v.toArray();
+            const double number = p.at(0).toDouble(-1), role = p.at(1).toDouble(-1);
+            if (p.size() != 3 || number != double(int(number)) || number < 1 || number > 99 ||
+                role != double(int(role)) || role < 0 || role > 99 || !p.at(2).isString() ||
+                s.players[team].count(int(number)))
+                return false;
+            s.players[team][int(number)] = MemberConfig{int(number), int(role), p.at(2).toString()};
+        }
+    }
+    *out = s;
+    return true;
+}
+
 } // namespace
 
 MatchJournal::MatchJournal(const QString& folder) : m_folder(folder) {}
@@ -67,7 +126,7 @@ QString MatchJournal::reportFolder() const { return QDir(m_folder).filePath(QStr
 
 QString MatchJournal::journalPath() const { return QDir(reportFolder()).filePath(QStringLiteral("current.jsonl")); }
 
-QByteArray MatchJournal::line(qint64 timeMs, qint64 startMs, const MatchState::Data& d)
+QByteArray MatchJournal::line(qint64 timeMs, qint64 startMs, const MatchState::Data& d, const Setup& setup)
 {
     QJsonObject o;
     o[QStringLiteral("layout")] = kLayout;
@@ -88,6 +147,7 @@ QByteArray MatchJournal::line(qint64 timeMs, qint64 startMs, const MatchState::D
     o[QStringLiteral("started")] = d.started || d.forceStarted;
     o[QStringLiteral("ms_mode")] = d.msMode;
     o[QStringLiteral("ms_choice")] = d.msChoice;
+    o[QStringLiteral("setup")] = setupObject(setup);
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -135,7 +195,8 @@ bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
                     readPair(o, "timeouts", 0, 99, d.timeoutsLeft) &&
                     readPair(o, "timeout_seconds", 0, int(kMaxSeconds), d.pauseSeconds) &&
                     readFlags(o, "pause", d.pause) && o.value(QStringLiteral("clock_running")).isBool() &&
-                    o.value(QStringLiteral("started")).isBool() && o.value(QStringLiteral("ms_mode")).isBool();
+                    o.value(QStringLiteral("started")).isBool() && o.value(QStringLiteral("ms_mode")).isBool() &&
+                    readSetup(o, &e.setup);
     if (!ok) {
         *why = QCoreApplication::translate("MatchJournal", "the last entry holds a missing or impossible value");
         return false;
@@ -155,10 +216,11 @@ bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
     return true;
 }
 
-bool MatchJournal::begin(qint64 startMs)
+bool MatchJournal::begin(qint64 startMs, const Setup& setup)
 {
     m_file.close();
     m_startMs = startMs;
+    m_setup = setup;
     QDir().mkpath(reportFolder());
     m_file.setFileName(journalPath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -168,10 +230,11 @@ bool MatchJournal::begin(qint64 startMs)
     return true;
 }
 
-bool MatchJournal::reopen(qint64 startMs)
+bool MatchJournal::reopen(qint64 startMs, const Setup& setup)
 {
     m_file.close();
     m_startMs = startMs;
+    m_setup = setup;
     m_file.setFileName(journalPath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         m_error = m_file.errorString();
@@ -186,7 +249,7 @@ bool MatchJournal::append(qint64 timeMs, const MatchState::Data& d)
         if (m_error.isEmpty()) m_error = QStringLiteral("the journal is not open");
         return false;
     }
-    const QByteArray bytes = line(timeMs, m_startMs, d);
+    const QByteArray bytes = line(timeMs, m_startMs, d, m_setup);
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
         m_error = m_file.errorString();
         return false;
@@ -223,7 +286,9 @@ QString MatchJournal::finish()
     return report;
 }
 
-bool MatchJournal::hasUnfinished() const { return QFileInfo::exists(journalPath()); }
+// Only a regular file is a journal: a device in its place (a test's /dev/full)
+// holds no match and must not be read.
+bool MatchJournal::hasUnfinished() const { return QFileInfo(journalPath()).isFile(); }
 
 bool MatchJournal::readUnfinished(Entry* entry, QString* why) const
 {

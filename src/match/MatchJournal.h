@@ -1,14 +1,18 @@
 #pragma once
 
+#include "app/MatchSetup.h"
+#include "app/MemberConfig.h"
 #include "match/MatchState.h"
 
 #include <QFile>
 #include <QString>
+#include <map>
 
 // The match written down as it happens, so a console that dies in the 2nd
 // half can resume it: one JSON object a line, appended and flushed to disk at
 // every change (time, command, counter, stage, remaining seconds, score,
-// cards, timeouts, pause state).
+// cards, timeouts, pause state), with the set-up the match was started with
+// so that a resume can start its programs again.
 //
 // While a match runs the journal is common/matches/current.jsonl in the
 // working folder; a clean end renames it to the match report
@@ -16,13 +20,21 @@
 class MatchJournal
 {
 public:
-    static constexpr int kLayout = 1; // the "layout" of every line
+    static constexpr int kLayout = 2; // the "layout" of every line
+
+    // The set-up of the match: field, teams, sides, transmitter, scripts and
+    // each colour's players (the role files may change before a resume).
+    struct Setup {
+        MatchSetup match;
+        std::map<int, MemberConfig> players[2];
+    };
 
     // What a journal holds: its last complete entry.
     struct Entry {
         qint64 timeMs = 0;      // wall time of the change
         qint64 startMs = 0;     // wall time the match began
         MatchState::Data data;
+        Setup setup;
     };
 
     explicit MatchJournal(const QString& folder); // the working folder
@@ -32,7 +44,7 @@ public:
     QString reportFolder() const;
 
     // Begins a new journal for a match that begins at startMs.
-    bool begin(qint64 startMs);
+    bool begin(qint64 startMs, const Setup& setup = Setup());
     // Appends one line; false (with error()) when it could not be written.
     bool append(qint64 timeMs, const MatchState::Data& d);
     // Ends the match: the journal becomes the report; its path, or empty.
@@ -52,9 +64,9 @@ public:
     QString keepAsReport();
     QString keepAside();
     // Continues an unfinished journal after a resume.
-    bool reopen(qint64 startMs);
+    bool reopen(qint64 startMs, const Setup& setup = Setup());
 
-    static QByteArray line(qint64 timeMs, qint64 startMs, const MatchState::Data& d);
+    static QByteArray line(qint64 timeMs, qint64 startMs, const MatchState::Data& d, const Setup& setup = Setup());
 
 private:
     QString freeName(const QString& base, const QString& suffix) const;
@@ -62,5 +74,6 @@ private:
     QString m_folder;
     QFile m_file;
     qint64 m_startMs = 0;
+    Setup m_setup;
     QString m_error;
 };

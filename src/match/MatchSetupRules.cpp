@@ -26,4 +26,15 @@ QString refereeHost(int envir)
     return envir == 1 ? QStringLiteral("224.5.23.1") : QStringLiteral("127.0.0.1");
 }
 
+QList<int> robotsLeaving(int team, int chosenTeam, const std::map<int, MemberConfig>& players, QList<int> reportedIds)
+{
+    const bool plays = chosenTeam == 3 || chosenTeam == team + 1;
+    if (reportedIds.isEmpty())
+        for (int id = 0; id < 6; ++id) reportedIds << id;
+    QList<int> leaving;
+    for (int id : reportedIds)
+        if (!plays || !players.count(id + 1)) leaving << id + 1;
+    return leaving;
+}
+
 } // namespace MatchSetupRules

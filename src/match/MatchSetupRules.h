@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/MatchSetup.h"
+#include "app/MemberConfig.h"
 
+#include <QList>
 #include <QString>
+#include <map>
 
 class SoccerZooConfig;
 
@@ -21,5 +24,13 @@ void applyTeams(MatchSetup& setup, SoccerZooConfig* sides, bool yellow, bool blu
 // (envir 1), loopback on the real field.
 QString refereeHost(int envir);
 constexpr int kRefereePort = 10003;
+
+// The robot numbers (1-based) of one team (0 yellow, 1 blue) that leave the
+// simulator's field: every robot it reports that is no player of this match,
+// whatever its id (a stock simulator fields eleven a side). reportedIds are
+// the simulator's 0-based ids; none reported yet means the six the console
+// shows. chosenTeam: 1 yellow, 2 blue, 3 both.
+QList<int> robotsLeaving(int team, int chosenTeam, const std::map<int, MemberConfig>& players,
+                         QList<int> reportedIds);
 
 } // namespace MatchSetupRules

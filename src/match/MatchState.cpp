@@ -33,6 +33,12 @@ CompetitionTimes MatchState::times() const
     return m_times ? m_times() : CompetitionTimes();
 }
 
+QString MatchState::clockText(int seconds)
+{
+    const int s = qMax(0, seconds);
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
 bool MatchState::stopsClock(int selector)
 {
     return selector == HaltCmd || selector == EndOfMatch || selector == YellowTimeout || selector == BlueTimeout;
@@ -367,6 +373,9 @@ void MatchState::resume(const Data& saved)
     m_d.forceStarted = false;
     m_d.scoreAllowed = false;
     halt(); // a timeout that was running ends here, as Halt ends it
+    // The break is the teams' time, not play: it counts on while the robots
+    // stand, as it would have had the console not stopped.
+    if (m_d.stage == HalfBreak && m_d.remaining > 0) m_clock->start(MatchClock::MatchTimer, 1000);
 }
 
 void MatchState::matchTick()

@@ -147,6 +147,8 @@ public:
 
     // The decision a selector sends on the wire stops the clock (HALT, TIMEOUT).
     static bool stopsClock(int selector);
+    // Minutes and two-digit seconds: "10:00", "9:05", "0:00".
+    static QString clockText(int seconds);
 
 signals:
     // Anything the referee page shows has changed.

@@ -4,6 +4,8 @@ add_library(pw_match STATIC
   ProgramNames.h
   ProgramLauncher.h ProgramLauncher.cpp
   MatchStart.h MatchStart.cpp
+  MatchSession.h MatchSession.cpp
+  MatchResume.h MatchResume.cpp
   MatchSetupRules.h MatchSetupRules.cpp
   RosterRules.h RosterRules.cpp
   FileFault.h
@@ -24,5 +26,5 @@ add_library(pw_match STATIC
   MonitorFramePairing.h MonitorFramePairing.cpp
   StatusReports.h StatusReports.cpp
   StatusReceiveThread.h StatusReceiveThread.cpp)
-target_link_libraries(pw_match PUBLIC pwappcore pw_platform pw_comm pw_visioncore pw_simlink ZLIB::ZLIB Threads::Threads
+target_link_libraries(pw_match PUBLIC pwappcore pw_matchstate pw_referee pw_platform pw_comm pw_visioncore pw_simlink ZLIB::ZLIB Threads::Threads
   Qt5::Core Qt5::Network Qt5::Xml)

@@ -96,6 +96,12 @@ bool isProcessRunning(qint64 pid)
     return pid > 0 && !isEnded(QStringLiteral("/proc/%1").arg(pid));
 }
 
+QString processWorkingDirectory(qint64 pid)
+{
+    if (pid <= 0) return QString();
+    return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
+}
+
 bool isProgramRunning(const QString& imageName)
 {
     return !findProgramProcesses(imageName).isEmpty();

@@ -25,5 +25,9 @@ QList<qint64> findProgramProcesses(const QString& imageName);
 // True while the process with that id runs (not ended, not a zombie).
 bool isProcessRunning(qint64 pid);
 
+// The process's current folder, absolute; empty when it cannot be read (the
+// process ended, or belongs to a user whose processes we may not inspect).
+QString processWorkingDirectory(qint64 pid);
+
 // The comparison form of an image name: lower case, without a trailing ".exe".
 QString normalizedImageName(const QString& imageName);

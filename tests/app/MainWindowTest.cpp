@@ -4,6 +4,8 @@
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
 #include "app/Types.h"
+#include "app/TeamConfig.h"
+#include "match/MatchJournal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,12 +16,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "TestSupport.h"
 
@@ -36,9 +41,11 @@ public:
     bool showsScriptStep() const override { return onScriptStep; }
     void enterScriptStep() override { g_calls << "setup.enterScriptStep"; }
     void showScriptStep() override { g_calls << "setup.showScriptStep"; }
+    void startStoredSetup() override { g_calls << "setup.startStoredSetup"; }
     bool onScriptStep = false;
 signals:
     void startCompetition(int type);
+    void startFailed();
 };
 
 class FakeScriptPage : public QWidget, public ScriptPageInterface
@@ -66,6 +73,10 @@ public:
     void removeUnusedRobots() override { g_calls << "referee.removeUnusedRobots"; }
     void stopCompetition() override { g_calls << "referee.stopCompetition"; }
     void resetMatchDisplays() override { g_calls << "referee.resetMatchDisplays"; }
+    void resumeMatch(const MatchJournal::Entry& saved) override
+    {
+        g_calls << QStringLiteral("referee.resumeMatch %1 %2:%3").arg(saved.data.remaining).arg(saved.data.score[0]).arg(saved.data.score[1]);
+    }
 signals:
     void backToScriptPage();
 };
@@ -602,3 +613,131 @@ TEST_F(MainWindowTest, UpdateDialogCanCloseTheConsoleForTheInstaller)
 }
 
 #include "MainWindowTest.moc"
+
+namespace {
+
+// A window started in a working folder that may hold an unfinished match.
+class ResumeTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window->setMessageFunction([this](const QString& text, QWidget*) { messages << text; });
+        window->setProgramAdopter([this](const QString&) { return engines; });
+        Config::instance()->matchSetup() = MatchSetup();
+    }
+
+    // The journal a console left when it died in the 2nd half of a game at 2:1.
+    void leaveUnfinishedMatch()
+    {
+        MatchState::Data d;
+        d.stage = MatchState::SecondHalf;
+        d.remaining = 300;
+        d.score[YELLOW] = 2;
+        d.score[BLUE] = 1;
+        d.chosenTeam = 3;
+        d.lastCounter = 41;
+        MatchJournal::Setup setup;
+        setup.match.teams = 3;
+        setup.match.yellowSide = 2;
+        setup.match.blueSide = 1;
+        setup.match.envir = 1;
+        setup.players[BLUE][4] = MemberConfig{4, 5, QStringLiteral("G")};
+        dir.write(kJournal, MatchJournal::line(2000, 1000, d, setup));
+    }
+    QStringList reports() const
+    {
+        return QDir(dir.filePath("common/matches")).entryList({"*.jsonl"}, QDir::Files, QDir::Name);
+    }
+
+    static constexpr const char* kJournal = "common/matches/current.jsonl";
+    ScopedWorkDir dir;
+    QStringList messages;
+    QList<qint64> engines;
+};
+
+} // namespace
+
+TEST_F(ResumeTest, NothingToResumeAsksNothing)
+{
+    window->offerResume();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(g_calls.isEmpty());
+}
+
+TEST_F(ResumeTest, ResumedWithTheEngineStillRunningGoesStraightToTheField)
+{
+    leaveUnfinishedMatch();
+    engines = {4242};
+    answer = true;
+    window->offerResume();
+    EXPECT_EQ(questions, QStringList{"An unfinished match was found (2nd half, 5:00, 2:1). Resume it?"});
+    EXPECT_EQ(g_calls, (QStringList{"referee.setModeType game", "referee.resumeMatch 300 2:1",
+                                    "referee.removeUnusedRobots"}));
+    EXPECT_EQ(window->currentPage(), factory->referee);
+    EXPECT_TRUE(Config::instance()->engineRunning());
+    // The set-up it was started with is back for the programs and the page.
+    const MatchSetup& s = Config::instance()->matchSetup();
+    EXPECT_EQ(std::make_tuple(s.mode, s.teams, s.envir, s.yellowSide, s.blueSide), std::make_tuple(2, 3, 1, 2, 1));
+    EXPECT_EQ(Config::instance()->teamConfig(BLUE)->players().count(4), 1u);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(kJournal))) << "the page goes on writing it";
+}
+
+TEST_F(ResumeTest, ResumedWithoutEngineStartsTheSetUpAndResumesOnceItRuns)
+{
+    leaveUnfinishedMatch();
+    answer = true;
+    window->offerResume();
+    EXPECT_EQ(g_calls, QStringList{"setup.startStoredSetup"});
+    EXPECT_TRUE(window->resumePending());
+    g_calls.clear();
+    emit factory->setup->startCompetition(GAME);
+    EXPECT_EQ(g_calls, (QStringList{"referee.setModeType game", "referee.resumeMatch 300 2:1",
+                                    "referee.removeUnusedRobots"}));
+    EXPECT_FALSE(window->resumePending());
+    g_calls.clear();
+    emit factory->setup->startCompetition(GAME); // the next match is a new one
+    EXPECT_EQ(g_calls.at(1), QStringLiteral("referee.enterMatch"));
+}
+
+TEST_F(ResumeTest, AFailedStartLeavesTheMatchForTheNextStart)
+{
+    leaveUnfinishedMatch();
+    answer = true;
+    window->offerResume();
+    emit factory->setup->startFailed();
+    EXPECT_FALSE(window->resumePending());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(kJournal)));
+    g_calls.clear();
+    emit factory->setup->startCompetition(GAME); // a match set up afresh is new
+    EXPECT_EQ(g_calls.at(1), QStringLiteral("referee.enterMatch"));
+}
+
+TEST_F(ResumeTest, DeclinedMatchIsKeptAsItsReport)
+{
+    leaveUnfinishedMatch();
+    answer = false;
+    window->offerResume();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(g_calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(kJournal)));
+    EXPECT_EQ(reports(), QStringList{QDateTime::fromMSecsSinceEpoch(1000).toString("yyyy-MM-dd_HH-mm-ss") + ".jsonl"});
+    EXPECT_EQ(window->currentPage(), factory->setup);
+}
+
+TEST_F(ResumeTest, UnreadableJournalIsSaidAndKeptAside)
+{
+    dir.write(kJournal, "{\"layout\":2,\"stage\":\"first_ha");
+    window->offerResume();
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("cannot be resumed: the journal holds no complete entry")) << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(kJournal)));
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_TRUE(reports()[0].startsWith("unreadable_"));
+    EXPECT_TRUE(messages[0].contains(reports()[0]));
+    EXPECT_EQ(dir.read("common/matches/" + reports()[0]), QByteArray("{\"layout\":2,\"stage\":\"first_ha"));
+    EXPECT_TRUE(g_calls.isEmpty());
+}

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -152,11 +153,45 @@ TEST(MatchJournal, TornLastLineIsIgnored)
     EXPECT_EQ(e.data.score[YELLOW], 3);
 }
 
+// A resume starts the match's programs again from what the journal says.
+TEST(MatchJournal, TheSetUpComesBackAsItWasStarted)
+{
+    MatchJournal::Setup setup;
+    setup.match.teams = 3;
+    setup.match.yellowSide = 1;
+    setup.match.blueSide = 2;
+    setup.match.envir = 2;
+    setup.match.comPort = 4;
+    setup.match.comFreq = 9;
+    setup.match.yellowName = QStringLiteral("Attack \"fast\"");
+    setup.match.blueName = QStringLiteral("防守");
+    setup.players[YELLOW][1] = MemberConfig{1, 5, QStringLiteral("G")};
+    setup.players[YELLOW][12] = MemberConfig{12, 0, QStringLiteral("K")};
+    setup.players[BLUE][4] = MemberConfig{4, 2, QStringLiteral("D")};
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(MatchJournal::parse(MatchJournal::line(1000, 500, MatchState::Data(), setup), &e, &why))
+        << why.toStdString();
+    const MatchSetup& m = e.setup.match;
+    EXPECT_EQ(std::make_tuple(m.mode, m.teams, m.yellowSide, m.blueSide, m.envir, m.comPort, m.comFreq),
+              std::make_tuple(2, 3, 1, 2, 2, 4, 9));
+    EXPECT_EQ(m.yellowName, setup.match.yellowName);
+    EXPECT_EQ(m.blueName, setup.match.blueName);
+    ASSERT_EQ(e.setup.players[YELLOW].size(), 2u);
+    EXPECT_EQ(e.setup.players[YELLOW].at(12).roleCode, QStringLiteral("K"));
+    EXPECT_EQ(e.setup.players[YELLOW].at(1).roleIndex, 5);
+    ASSERT_EQ(e.setup.players[BLUE].size(), 1u);
+    EXPECT_EQ(e.setup.players[BLUE].at(4).roleCode, QStringLiteral("D"));
+}
+
 TEST(MatchJournal, BadJournalsAreRefusedAndKeptAside)
 {
     MatchState::Data d;
     d.stage = MatchState::FirstHalf;
-    const QByteArray good = MatchJournal::line(1000, 500, d);
+    MatchJournal::Setup setup;
+    setup.match.envir = 1;
+    setup.players[YELLOW][3] = MemberConfig{3, 5, QStringLiteral("G")};
+    const QByteArray good = MatchJournal::line(1000, 500, d, setup);
     auto with = [&](const char* from, const char* to) {
         QByteArray b = good;
         b.replace(from, to);
@@ -170,11 +205,15 @@ TEST(MatchJournal, BadJournalsAreRefusedAndKeptAside)
         {"empty", ""},
         {"only a torn line", good.left(20)},
         {"not JSON", "this is not a journal\n"},
-        {"older layout", with("\"layout\":1", "\"layout\":0")},
+        {"older layout", with("\"layout\":2", "\"layout\":1")},
         {"negative seconds", with("\"remaining\":0", "\"remaining\":-5")},
         {"score over 100", with("\"score\":[0,0]", "\"score\":[101,0]")},
         {"unknown stage", with("first_half", "third_half")},
         {"a value missing", with("\"timeouts\"", "\"timeouts_\"")},
+        {"no set-up", with("\"setup\"", "\"setup_\"")},
+        {"impossible field", with("\"envir\":1", "\"envir\":7")},
+        {"robot number 0", with("[[3,5,\"G\"]]", "[[0,5,\"G\"]]")},
+        {"one robot twice", with("[[3,5,\"G\"]]", "[[3,5,\"G\"],[3,1,\"K\"]]")},
     };
     for (const auto& c : cases) {
         MatchJournal::Entry e;

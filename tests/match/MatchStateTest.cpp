@@ -268,6 +268,41 @@ TEST_F(MatchRules, ClockTicksAndDecisionsStopOrRestartIt)
     EXPECT_EQ(state.data().remaining, 0);
 }
 
+// A resumed match stands (HALT) with its clock held, except in a half break:
+// the break is the teams' time and counts on as it would have.
+TEST_F(MatchRules, ResumeHaltsAndHoldsTheClockButNotABreak)
+{
+    const struct {
+        S::Stage stage;
+        bool clockRunning;
+        bool ticksAfterResume;
+    } cases[] = {
+        {S::FirstHalf, true, false},
+        {S::SecondHalf, true, false},
+        {S::HalfBreak, false, true},
+        {S::OverTime1, true, false},
+        {S::PenaltyShoot, false, false},
+    };
+    for (const auto& c : cases) {
+        game(3);
+        S::Data saved;
+        saved.stage = c.stage;
+        saved.clockRunning = c.clockRunning;
+        saved.remaining = 100;
+        saved.started = true;
+        saved.timeoutsLeft[0] = saved.timeoutsLeft[1] = 2;
+        state.resume(saved);
+        EXPECT_EQ(takeSent(), std::vector<int>{S::HaltCmd}) << c.stage;
+        EXPECT_EQ(state.data().stage, c.stage);
+        clock.advance(3000);
+        EXPECT_EQ(state.data().remaining, c.ticksAfterResume ? 97 : 100) << c.stage;
+        EXPECT_EQ(enabled(), std::set<std::string>{"stop"}) << c.stage;
+        state.stop(); // play had begun: every team command is offered
+        EXPECT_EQ(enabled(), join(join({"halt", "forceStart"}, teamAll("yellow")), teamAll("blue"))) << c.stage;
+        state.reset();
+    }
+}
+
 TEST_F(MatchRules, AFailedSendLeavesTheClockAlone)
 {
     game(3);

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QComboBox>
 #include <QSlider>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -484,6 +485,77 @@ TEST_F(RefereePage, JournalOnAFullDiskIsShownOnceAndTheMatchGoesOn)
     p->onHaltPress();
     EXPECT_EQ(boxes, QStringList{"Match journal"});
     EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::HALT}));
+}
+
+// An interrupted game taken up again: the page shows it as it was, HALT goes
+// out first with the counter after the journal's last, and the same journal
+// goes on until the clean end keeps it as the report.
+TEST_F(RefereePage, ResumedGameShowsItsStateHaltsFirstAndKeepsItsJournal)
+{
+    MatchJournal::Entry saved;
+    saved.startMs = 1700000000000;
+    MatchState::Data& d = saved.data;
+    d.stage = MatchState::SecondHalf;
+    d.clockRunning = true;
+    d.remaining = 245;
+    d.score[YELLOW] = 2;
+    d.score[BLUE] = 1;
+    d.yellowCards[BLUE] = 1;
+    d.timeoutsLeft[YELLOW] = 3;
+    d.timeoutsLeft[BLUE] = 1;
+    d.chosenTeam = 3;
+    d.started = true;
+    d.lastCounter = 57;
+    saved.setup.match.teams = 3;
+    saved.setup.match.envir = 1;
+    workDir.write("common/matches/current.jsonl", MatchJournal::line(1700000100000, saved.startMs, d, saved.setup));
+
+    cfg->matchSetup().teams = 3;
+    cfg->setEngineRunning(true);
+    CompetionRefereePage* p = makePage();
+    p->setModeType(GAME);
+    p->resumeMatch(saved);
+
+    const std::vector<SSL_Referee> sent = received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(int(sent[0].command()), int(Cmd::HALT));
+    EXPECT_EQ(sent[0].command_counter(), 58u);
+    EXPECT_EQ(sent[0].yellow().score(), 2u);
+    EXPECT_EQ(sent[0].blue().score(), 1u);
+    EXPECT_EQ(int(sent[0].stage()), int(SSL_Referee::NORMAL_SECOND_HALF));
+    EXPECT_EQ(w<QLabel>("matchRemainTimeLB")->text(), QStringLiteral("4:05"));
+    EXPECT_EQ(w<QLabel>("yellowScoreLB")->text(), QStringLiteral("2"));
+    EXPECT_EQ(w<QLabel>("bYellowcardNumLB")->text(), QStringLiteral("1"));
+    EXPECT_EQ(w("blueTimeoutBtn")->text(), QStringLiteral("Timeout (1)"));
+    EXPECT_TRUE(w("stopControlBtn")->isEnabled());
+    EXPECT_FALSE(w("startControlBtn")->isEnabled());
+    EXPECT_TRUE(p->monitorActive());
+
+    p->onStopPress();
+    EXPECT_EQ(received().at(0).command_counter(), 59u);
+    const QList<QByteArray> lines = workDir.read("common/matches/current.jsonl").trimmed().split('\n');
+    EXPECT_GE(lines.size(), 3) << "the journal goes on after the resumed entry";
+    p->stopCompetition();
+    const QStringList reports = QDir(workDir.filePath("common/matches")).entryList({"*.jsonl"});
+    EXPECT_EQ(reports, QStringList{QDateTime::fromMSecsSinceEpoch(saved.startMs).toString("yyyy-MM-dd_HH-mm-ss") +
+                                   ".jsonl"});
+}
+
+// A new game never overwrites an unfinished one nobody took up: that one is
+// kept as a report first.
+TEST_F(RefereePage, NewGameKeepsAnUnfinishedJournalAsAReport)
+{
+    MatchState::Data d;
+    d.stage = MatchState::FirstHalf;
+    d.score[YELLOW] = 4;
+    const QByteArray old = MatchJournal::line(1000, 1600000000000, d);
+    workDir.write("common/matches/current.jsonl", old);
+    matchPage(3)->stopCompetition();
+    const QStringList reports = QDir(workDir.filePath("common/matches")).entryList({"*.jsonl"});
+    ASSERT_EQ(reports.size(), 2);
+    const QString first = QDateTime::fromMSecsSinceEpoch(1600000000000).toString("yyyy-MM-dd_HH-mm-ss") + ".jsonl";
+    ASSERT_TRUE(reports.contains(first));
+    EXPECT_EQ(workDir.read("common/matches/" + first), old);
 }
 
 TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)

@@ -1,0 +1,149 @@
+#include "match/MatchSession.h"
+
+#include "app/Config.h"
+#include "app/Logger.h"
+#include "app/SoccerZooConfig.h"
+#include "app/TeamConfig.h"
+#include "match/MatchClock.h"
+#include "match/RefereeRepeater.h"
+
+MatchSession::MatchSession(MatchClock* clock, const QString& folder, QObject* parent)
+    : QObject(parent), m_clock(clock), m_folder(folder)
+{
+    m_state = new MatchState(m_clock, this);
+    m_state->setTimesSource([] { return Config::instance()->competitionTimes(); });
+    m_state->setCommandSink([this](int selector, quint32* counter) { return sendDecision(selector, counter); });
+    // Every change of a game goes to its journal as it happens.
+    connect(m_state, &MatchState::changed, this, &MatchSession::writeJournal);
+    m_repeater = new RefereeRepeater(&m_sender, m_clock, this);
+    m_repeater->setSnapshotSource([this] { return snapshot(); });
+}
+
+MatchSession::~MatchSession() = default;
+
+void MatchSession::setMode(ModeType mode)
+{
+    Config* cfg = Config::instance();
+    m_state->setMode(mode, mode == TRAIN ? cfg->testScriptSlot().play : QString(), cfg->matchSetup().teams);
+}
+
+bool MatchSession::enter()
+{
+    Config* cfg = Config::instance();
+    if (!cfg->monitor().onlyForReferee && !cfg->engineRunning()) return false;
+    m_state->enterMatch(cfg->matchSetup().teams);
+    startRepeats();
+    if (m_state->data().mode == GAME) openJournal(nullptr);
+    return true;
+}
+
+void MatchSession::resume(const MatchJournal::Entry& saved)
+{
+    // A counter that went back would look like an old decision to the engines.
+    RefereeCommandSender::continueCountersAfter(saved.data.lastCounter);
+    m_journal.reset();
+    m_state->setMode(GAME, QString(), saved.setup.match.teams);
+    m_state->enterMatch(saved.data.chosenTeam);
+    startRepeats();
+    openJournal(&saved);
+    m_state->resume(saved.data);
+}
+
+void MatchSession::stop()
+{
+    m_state->endMatch();
+    m_repeater->setActive(false);
+    if (!m_journal) return;
+    // A clean end: the journal stays as the match report.
+    const QString report = m_journal->finish();
+    if (!report.isEmpty())
+        PW_LOG(LOG_INFO, "INFO MatchSession::stop():", "match report kept as %s\n", qPrintable(report));
+    m_journal.reset();
+}
+
+void MatchSession::startRepeats()
+{
+    m_repeater->setInterval(Config::instance()->refereeCommunication().resendMs);
+    m_repeater->setActive(true);
+}
+
+void MatchSession::openJournal(const MatchJournal::Entry* resumed)
+{
+    m_journal.reset(new MatchJournal(m_folder));
+    m_journalFailed = false;
+    // A failure to open shows with the first entry.
+    if (resumed) {
+        m_journal->reopen(resumed->startMs, resumed->setup);
+        return;
+    }
+    // An unfinished match nobody resumed is kept as its report, never overwritten.
+    if (m_journal->hasUnfinished()) {
+        const QString kept = m_journal->keepAsReport();
+        PW_LOG(LOG_WARN, "WARN MatchSession::enter():", "an unfinished match journal is kept as %s\n",
+               qPrintable(kept));
+    }
+    m_journal->begin(m_clock->now(), currentSetup());
+    writeJournal();
+}
+
+void MatchSession::writeJournal()
+{
+    if (!m_journal || m_journal->append(m_clock->now(), m_state->data())) return;
+    if (m_journalFailed) return;
+    m_journalFailed = true;
+    PW_LOG(LOG_ERROR, "ERROR MatchSession::writeJournal():", "match journal failed: %s\n",
+           qPrintable(m_journal->error()));
+    emit journalFailed(m_journal->error());
+}
+
+MatchJournal::Setup MatchSession::currentSetup()
+{
+    Config* cfg = Config::instance();
+    MatchJournal::Setup s;
+    s.match = cfg->matchSetup();
+    for (int i = 0; i < 2; ++i) {
+        const TeamConfig* team = cfg->teamConfig(i);
+        if (team && team->selected()) s.players[i] = team->players();
+    }
+    return s;
+}
+
+bool MatchSession::sendCommand(int selector)
+{
+    quint32 counter = 0;
+    return sendDecision(selector, &counter);
+}
+
+bool MatchSession::sendDecision(int selector, quint32* counter)
+{
+    Config* cfg = Config::instance();
+    RefereeChannel ch;
+    ch.refereeHost = cfg->refereeCommunication().udpHost;
+    ch.refereePort = cfg->refereeCommunication().udpPort;
+    ch.multicastInterface = cfg->visionCommunication().multicastInterface;
+    m_sender.setChannel(ch);
+    m_sender.setEnvironment(cfg->matchSetup().envir);
+    m_sender.setMsMode(m_state->data().msMode);
+
+    const RefereeSnapshot now = snapshot();
+    const bool ok = m_sender.sendCommand(selector, now.yellow, now.blue, m_state->placementFor(selector), now.match);
+    if (ok) m_repeater->decisionSent();
+    *counter = m_sender.lastMessage().command_counter();
+    return ok;
+}
+
+RefereeSnapshot MatchSession::snapshot() const
+{
+    Config* cfg = Config::instance();
+    auto name = [cfg](int i) {
+        const TeamConfig* tc = cfg->teamConfig(i);
+        return tc ? tc->name() : (i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue"));
+    };
+    return refereeSnapshot(m_state->data(), name(0), name(1));
+}
+
+void MatchSession::placeFromMonitor(const QPointF& cm)
+{
+    const SoccerZooConfig* zoo = Config::instance()->soccerZooConfig();
+    m_state->placeFromMonitor(cm, zoo ? zoo->teamSide(0) : -1, zoo ? zoo->teamSide(1) : -1);
+}
