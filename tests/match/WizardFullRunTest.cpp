@@ -9,7 +9,9 @@
 #include "field/VisionMonitor.h"
 #include "match/CompetionRefereePage.h"
 #include "match/CompetitionSettingsPage.h"
+#include "match/MatchState.h"
 #include "match/ProgramNames.h"
+#include "platform/CompanionProcesses.h"
 #include "platform/ProcessControl.h"
 #include "scripts/ScriptCatalogue.h"
 
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -53,6 +56,7 @@ protected:
     {
         if (pages)
             for (qint64 pid : pages->launched()) ::kill(pid_t(pid), SIGKILL); // should a check have failed
+        for (qint64 pid : orphans) ::kill(pid_t(pid), SIGKILL);
         window.reset();
         SetupFixture::TearDown();
     }
@@ -97,6 +101,7 @@ protected:
 
     OwnProgramsPages* pages = nullptr;
     std::unique_ptr<Pitchwright3> window;
+    QList<qint64> orphans; // programs of a console that "died"
 };
 
 TEST_F(WizardFullRun, GameWithBothTeamsInTheSimulator)
@@ -201,6 +206,72 @@ TEST_F(WizardFullRun, DemoMatchFollowsTheReferee)
     EXPECT_TRUE(waitUntil([&] {
         return pages->running(ProgramNames::engineImage()) == 0 && pages->running(ProgramNames::simulatorImage()) == 0;
     }, 10000));
+}
+
+// The console dies in the 2nd half of a game (its engines and simulator run
+// on); the next console finds the match, the operator resumes it, and the
+// page shows it as it was while the same engines hear HALT as a new decision.
+TEST_F(WizardFullRun, AMatchTheConsoleDiedInIsResumedOnTheNextStart)
+{
+    WizardDriver drive(pages->setup);
+    WizardDriver::Plan plan; // GAME, SIMU, both teams
+    ASSERT_TRUE(drive.startMatch(plan)) << qPrintable(drive.error());
+    ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000));
+    CompetionRefereePage* page = pages->referee;
+    auto press = [&](const char* name) {
+        auto* b = page->findChild<QPushButton*>(name);
+        ASSERT_TRUE(b) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    for (const char* b : {"firstHalfBtn", "stopControlBtn", "yellowKickOffBtn", "startControlBtn", "stopControlBtn",
+                          "yellowScoreAddBtn", "blueYellowcardBtn", "halfBreakBtn", "secondHalfBtn"})
+        press(b);
+    auto halts = [&] { return dir.read("Team/vorpex_yellow.log").count(": HALT stage"); };
+    const int haltsBefore = halts();
+    const quint32 lastCounter = page->sender().lastMessage().command_counter();
+    const QString remaining = page->findChild<QLabel*>("matchRemainTimeLB")->text();
+
+    // The console is gone; what it started runs on, and a new console
+    // starts with an empty store in the same folder.
+    orphans = pages->launched();
+    window.reset();
+    pages = nullptr;
+    CompanionProcesses::forgetAll();
+    Config::resetInstanceForTests();
+    auto f = std::make_unique<OwnProgramsPages>();
+    pages = f.get();
+    window = std::make_unique<Pitchwright3>(std::move(f));
+    QStringList questions;
+    window->setConfirmFunction([&](const QString& q, QWidget*) {
+        questions << q;
+        return true;
+    });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->offerResume();
+
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], QStringLiteral("An unfinished match was found (2nd half, %1, 1:0). Resume it?").arg(remaining));
+    ASSERT_EQ(window->currentPage(), pages->referee) << "its engines still run: straight to the field";
+    page = pages->referee;
+    EXPECT_EQ(page->findChild<QLabel*>("yellowScoreLB")->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->findChild<QLabel*>("bYellowcardNumLB")->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->findChild<QLabel*>("statusLB")->text(), QStringLiteral("2nd half"));
+    EXPECT_EQ(page->sender().lastMessage().command_counter(), lastCounter + 1);
+    EXPECT_EQ(page->sender().lastMessage().command(), SSL_Referee::HALT);
+    EXPECT_TRUE(waitUntil([&] { return halts() == haltsBefore + 1; }, 5000)) << "a new decision for the engine";
+    EXPECT_TRUE(waitUntil([&] { return monitorShowsRobots(page->monitor(), 0); }, 15000));
+    // The engines and the simulator are this console's now: Stop ends them.
+    for (qint64 pid : orphans) EXPECT_TRUE(CompanionProcesses::running().contains(pid)) << pid;
+    EXPECT_EQ(Config::instance()->matchSetup().teams, 3);
+    EXPECT_EQ(Config::instance()->teamConfig(1)->players().size(), 6u);
+
+    // Play goes on from where it was.
+    press("stopControlBtn");
+    press("forceStartControlBtn");
+    QTest::mouseClick(page->findChild<QPushButton*>("exitPB"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("common/matches/current.jsonl"))) << "kept as the report";
 }
 
 } // namespace
