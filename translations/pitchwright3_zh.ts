@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>MatchResume</name>
+    <message>
+        <source>it does not say on which field and for which teams the match was played</source>
+        <translation>其中没有记录比赛所用的场地和参赛队伍</translation>
+    </message>
+    <message>
+        <source>Before Start</source>
+        <translation>未开始</translation>
+    </message>
+    <message>
+        <source>1st half</source>
+        <translation>上半场</translation>
+    </message>
+    <message>
+        <source>half break</source>
+        <translation>中场休息</translation>
+    </message>
+    <message>
+        <source>2nd half</source>
+        <translation>下半场</translation>
+    </message>
+    <message>
+        <source>overtime1</source>
+        <translation>加时上半场</translation>
+    </message>
+    <message>
+        <source>overtime2</source>
+        <translation>加时下半场</translation>
+    </message>
+    <message>
+        <source>penalty</source>
+        <translation>点球大战</translation>
+    </message>
+    <message>
+        <source>over</source>
+        <translation>比赛结束</translation>
+    </message>
+    <message>
+        <source>An unfinished match was found (%1, %2, %3:%4). Resume it?</source>
+        <translation>发现一场未完成的比赛（%1，%2，%3:%4）。是否继续这场比赛？</translation>
+    </message>
+</context>
+<context>
     <name>MatchJournal</name>
     <message>
         <source>the journal holds no complete entry</source>
@@ -1048,6 +1091,16 @@ Start</source>
 </context>
 <context>
     <name>Pitchwright3</name>
+    <message>
+        <source>An unfinished match was found in %1, but it cannot be resumed: %2.
+The file is kept as %3; the console starts without it.</source>
+        <translation>在 %1 中发现一场未完成的比赛，但无法继续：%2。
+该文件已保留为 %3；控制台将不带它启动。</translation>
+    </message>
+    <message>
+        <source>it was (it could not be moved)</source>
+        <translation>原文件（无法移动）</translation>
+    </message>
     <message>
         <source>Pitchwright</source>
         <translation>Pitchwright 比赛控制台</translation>

@@ -26,3 +26,4 @@ pw_add_test(match_referee_resend_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereeR
 add_dependencies(match_referee_resend_test demo_engine)
 # The match journal; kills a copy of itself in the middle of a match.
 pw_add_test(match_journal_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MatchJournalTest.cpp LIBS pw_matchstate)
+pw_add_test(match_resume_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MatchResumeTest.cpp LIBS pw_match)
