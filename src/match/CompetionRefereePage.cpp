@@ -182,8 +182,8 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
 
     // Every SSL-Vision packet and every decision sent also goes into the
     // official log while one is being recorded.
-    m_client->setDatagramTap([this](const char* data, int size) { m_logRecorder.addVision(data, size); });
-    sender().setSentHook([this](const QByteArray& datagram) { m_logRecorder.addReferee(datagram); });
+    m_client->setDatagramTap([this](const char* data, int size) { m_recording.officialLog().addVision(data, size); });
+    sender().setSentHook([this](const QByteArray& datagram) { m_recording.officialLog().addReferee(datagram); });
 
     setModeType(GAME);
 }
@@ -201,11 +201,8 @@ CompetionRefereePage::~CompetionRefereePage()
         t->stop();
         t->wait();
     }
-    if (m_recorder.fileOpen()) {
-        m_recorder.setRecording(false);
-        m_recorder.handle(QByteArray());
-    }
-    m_logRecorder.stop();
+    sender().setSentHook(nullptr);
+    m_recording.close();
 }
 
 // ---------------------------------------------------------------- layout
@@ -712,9 +709,7 @@ void CompetionRefereePage::recordMessage(const VisionMessage& message, const QBy
     if (Logger::instance()->level() >= LOG_DEBUG)
         Logger::instance()->logMessage("DEBUG CompetionRefereePage::handleMessage():", "%s",
                                        message.debugLine().c_str());
-    QString problem = m_recorder.handle(bytes) ? QString() : m_recorder.errorString();
-    followOfficialLog();
-    if (problem.isEmpty()) problem = m_logRecorder.error();
+    const QString problem = m_recording.handle(bytes);
     if (problem.isEmpty()) {
         if (m_recordingFailed) {
             m_recordingFailed = false;
@@ -724,16 +719,6 @@ void CompetionRefereePage::recordMessage(const VisionMessage& message, const QBy
     } else {
         showRecordingError(problem);
     }
-}
-
-// The official log starts and ends with the .vdata file and is named after it.
-void CompetionRefereePage::followOfficialLog()
-{
-    const QString vdata = m_recorder.fileOpen() ? m_recorder.currentFile() : QString();
-    if (vdata == m_logFor) return;
-    m_logRecorder.stop();
-    m_logFor = vdata;
-    if (!vdata.isEmpty()) m_logRecorder.start(SslLogRecorder::pathBeside(vdata));
 }
 
 void CompetionRefereePage::showRecordingError(const QString& reason)
@@ -1190,8 +1175,8 @@ void CompetionRefereePage::onDataPress(bool)
 
 void CompetionRefereePage::onRecPress(bool checked)
 {
-    const bool wasOn = m_recorder.recording();
-    m_recorder.setRecording(checked);
+    const bool wasOn = m_recording.recording();
+    m_recording.setRecording(checked);
     if (wasOn && !checked) handleMessage(VisionMessage());
 }
 

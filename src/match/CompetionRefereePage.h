@@ -6,8 +6,7 @@
 #include "match/MatchSession.h"
 #include "match/MatchState.h"
 #include "match/RefereeCommandSender.h"
-#include "match/SslLogRecorder.h"
-#include "match/VisionRecorder.h"
+#include "match/MatchRecording.h"
 
 #include <QAbstractSocket>
 #include <QList>
@@ -88,9 +87,9 @@ public:
     bool monitorActive() const { return m_monitorActive; }
     bool strategyDataOn() const { return m_strategyData; }
     VisionMonitor* monitor() const { return m_monitor; }
-    const VisionRecorder& recorder() const { return m_recorder; }
+    const VisionRecorder& recorder() const { return m_recording.vision(); }
     // The official game log written beside the .vdata while REC runs.
-    const SslLogRecorder& officialLog() const { return m_logRecorder; }
+    const SslLogRecorder& officialLog() const { return m_recording.officialLog(); }
     RefereeCommandSender& sender() { return m_session->sender(); }
     VisionMsgSenderThread* playbackThread() const { return m_playThread; }
 
@@ -178,16 +177,13 @@ private:
     void recordMessage(const VisionMessage& message, const QByteArray& bytes);
     void showRecordingError(const QString& reason);
     void watchSimulator();
-    void followOfficialLog();
     void stopPlayback();
     void releasePlaybackVision();
     void clearPlaybackNotes();
 
     RefereePageHooks m_hooks;
     Client* m_client;
-    VisionRecorder m_recorder;
-    SslLogRecorder m_logRecorder;
-    QString m_logFor; // the .vdata the official log belongs to
+    MatchRecording m_recording;
     MatchClock* m_clock = nullptr;
     MatchSession* m_session = nullptr;
 

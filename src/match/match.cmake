@@ -11,6 +11,7 @@ add_library(pw_match STATIC
   FileFault.h
   VdataFile.h VdataFile.cpp
   VisionRecorder.h VisionRecorder.cpp
+  MatchRecording.h MatchRecording.cpp
   GzipReader.h GzipReader.cpp
   GzipWriter.h GzipWriter.cpp
   SslLogFormat.h SslLogFormat.cpp

@@ -2,6 +2,7 @@
 #include "match/ReplayPlayer.h"
 #include "match/VisionMsgSenderThread.h"
 #include "match/VisionRecorder.h"
+#include "match/MatchRecording.h"
 
 #include "TestSupport.h"
 
@@ -91,6 +92,32 @@ TEST(VisionRecorder, EachRunGetsItsOwnFileEvenWithinTheSameSecond)
         EXPECT_EQ(Vdata::decodeHead(bytes.constData()).delay, 0) << "first record of each file";
         EXPECT_EQ(Vdata::decodeHead(bytes.constData() + Vdata::kRecordSize).delay, 40);
         EXPECT_EQ(bytes.mid(Vdata::kHeadSize, Vdata::kMessageSize), message(run));
+    }
+}
+
+// Each REC run gives a .vdata and, beside it with the same name, the official
+// log of the same span; releasing REC ends both with the next record.
+TEST(MatchRecording, TheOfficialLogStartsAndEndsWithTheVisionFile)
+{
+    ScopedWorkDir dir;
+    MatchRecording rec;
+    EXPECT_EQ(rec.handle(message(1)), QString()) << "nothing is stored before REC";
+    EXPECT_FALSE(rec.officialLog().isRecording());
+    QStringList vdata;
+    for (int run = 0; run < 2; ++run) {
+        rec.setRecording(true);
+        EXPECT_EQ(rec.handle(message(2)), QString());
+        vdata << rec.vision().currentFile();
+        EXPECT_TRUE(rec.officialLog().isRecording());
+        EXPECT_EQ(rec.officialLog().fileName(), SslLogRecorder::pathBeside(vdata.last()));
+        rec.setRecording(false);
+        rec.handle(message(3));
+        EXPECT_FALSE(rec.officialLog().isRecording());
+    }
+    EXPECT_NE(vdata[0], vdata[1]);
+    for (const QString& v : vdata) {
+        EXPECT_TRUE(QFileInfo::exists(v));
+        EXPECT_TRUE(QFileInfo::exists(SslLogRecorder::pathBeside(v))) << v.toStdString();
     }
 }
 
