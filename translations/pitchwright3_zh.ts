@@ -547,6 +547,14 @@ Start</source>
         <translation>正在启动策略引擎... %1 秒</translation>
     </message>
     <message>
+        <source>Resuming the interrupted match: starting the strategy engine... %1 s</source>
+        <translation>继续中断的比赛：正在启动策略引擎... %1 秒</translation>
+    </message>
+    <message>
+        <source>The interrupted match is kept in common/matches/current.jsonl and offered again when the console starts next.</source>
+        <translation>中断的比赛保留在 common/matches/current.jsonl 中，控制台下次启动时会再次询问。</translation>
+    </message>
+    <message>
         <source>There are some program started, click stop button on &apos;referee tab&apos; please!</source>
         <translation>已有程序在运行，请先在“比赛裁判”页点击停止按钮！</translation>
     </message>

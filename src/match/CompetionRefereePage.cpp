@@ -25,6 +25,7 @@
 #include "vision/SimulatorWatch.h"
 #include "widgets/TFileDialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -818,8 +819,25 @@ void CompetionRefereePage::resumeMatch(const MatchJournal::Entry& saved)
     startWatching();
 }
 
+// The referee's keys work wherever the focus is on the page, so the page
+// takes the focus when it is shown or a match begins on it - after the
+// set-up's START or the resume question, the focus was elsewhere.
+void CompetionRefereePage::takeKeyboard()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CompetionRefereePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    takeKeyboard();
+}
+
 void CompetionRefereePage::startWatching()
 {
+    takeKeyboard();
     Config* cfg = Config::instance();
     // A replay still running would feed its old decisions to the match's engines.
     playbackBtn->setChecked(false);

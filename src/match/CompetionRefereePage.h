@@ -171,6 +171,8 @@ private:
     void initMonitorUDP();
     void initGuiDebugUDP();
     void startWatching();
+    void takeKeyboard();
+    void showEvent(QShowEvent* event) override;
     void render();
     void showPlacement();
     void uncheckObstacles();

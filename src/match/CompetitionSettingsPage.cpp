@@ -65,6 +65,7 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     connect(m_team, &TeamConfigWidget::blueStateChosed, this, &CompetitionSettingsPage::onBlueStateChosed);
 
     connect(m_start, &MatchStart::refused, this, [this] {
+        m_resuming = false;
         emit startFailed();
         showMessage(tr("There are some program started, click stop button on 'referee tab' please!"));
     });
@@ -77,17 +78,26 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     connect(m_start, &MatchStart::startingSimulator, this,
             [this] { m_startStatusLB->setText(tr("Starting the simulator...")); });
     connect(m_start, &MatchStart::waiting, this, [this](int seconds) {
-        m_startStatusLB->setText(tr("Starting the strategy engine... %1 s").arg(seconds));
+        m_startStatusLB->setText(m_resuming
+                                     ? tr("Resuming the interrupted match: starting the strategy engine... %1 s").arg(seconds)
+                                     : tr("Starting the strategy engine... %1 s").arg(seconds));
     });
     connect(m_start, &MatchStart::engineStarted, this, [this](int mode) {
+        m_resuming = false;
         setStarting(false);
         emit startCompetition(mode);
     });
     connect(m_start, &MatchStart::engineNotSeen, this, [this] {
+        const bool resuming = m_resuming;
+        m_resuming = false;
         setStarting(false);
         emit startFailed();
-        showMessage(tr("Launch competition program failed! Please click stop button on referee tab first, then "
-                       "re-start from competition-set tab."));
+        QString text = tr("Launch competition program failed! Please click stop button on referee tab first, then "
+                          "re-start from competition-set tab.");
+        if (resuming)
+            text += QLatin1Char('\n') + tr("The interrupted match is kept in common/matches/current.jsonl and offered "
+                                          "again when the console starts next.");
+        showMessage(text);
     });
 
     // The real field's transmitter step shows only once REAL is chosen.
@@ -348,6 +358,7 @@ void CompetitionSettingsPage::startStoredSetup()
     const MatchSetup& s = Config::instance()->matchSetup();
     m_modeType = s.mode == 1 ? TRAIN : GAME;
     onChangeEnvirment(s.envir == 2 ? REAL : SIMU);
+    m_resuming = true;
     onStartBtnPressed();
 }
 

@@ -92,6 +92,7 @@ private:
 
     ModeType m_modeType = TRAIN;
     EnvirType m_envir = SIMU;
+    bool m_resuming = false; // the start takes up an interrupted match
 
     QStackedWidget* m_stack = nullptr;
     SelectModeWidget* m_mode = nullptr;

@@ -33,6 +33,8 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -539,6 +541,32 @@ TEST_F(RefereePage, ResumedGameShowsItsStateHaltsFirstAndKeepsItsJournal)
     const QStringList reports = QDir(workDir.filePath("common/matches")).entryList({"*.jsonl"});
     EXPECT_EQ(reports, QStringList{QDateTime::fromMSecsSinceEpoch(saved.startMs).toString("yyyy-MM-dd_HH-mm-ss") +
                                    ".jsonl"});
+}
+
+// Entering the field (after START or the resume question, which had the
+// focus) hands the keyboard to the page: Space is Stop at once.
+TEST_F(RefereePage, TheKeysWorkAsSoonAsTheMatchIsEntered)
+{
+    QWidget host;
+    auto* elsewhere = new QLineEdit(&host);
+    auto* layout = new QVBoxLayout(&host);
+    layout->addWidget(elsewhere);
+    cfg->matchSetup().teams = 3;
+    cfg->setEngineRunning(true);
+    CompetionRefereePage* p = makePage();
+    layout->addWidget(p);
+    p->setModeType(GAME);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    elsewhere->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return elsewhere->hasFocus(); }, 3000));
+    p->enterMatch();
+    received();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP});
+    EXPECT_EQ(elsewhere->text(), QString()) << "the space went to the referee";
+    p->setParent(nullptr); // the fixture owns the page
 }
 
 // A new game never overwrites an unfinished one nobody took up: that one is

@@ -351,6 +351,41 @@ TEST_F(WizardTest, StartEmitsTheModeOnceTheEngineRuns)
     EXPECT_EQ(Config::instance()->refereeCommunication().udpHost, QString("224.5.23.1"));
 }
 
+// An interrupted match taken up at start-up: the set-up in the store starts
+// without the wizard's steps, says it is a resume, and a failure says where
+// the match is kept.
+TEST_F(WizardTest, AStoredSetUpStartsAsAResume)
+{
+    page.reset();
+    setStartDetectCount(3);
+    makePage();
+    MatchSetup& s = Config::instance()->matchSetup();
+    s.mode = 2;
+    s.envir = 1;
+    s.teams = 3;
+    QSignalSpy started(page.get(), &Page::startCompetition);
+    QSignalSpy failed(page.get(), &Page::startFailed);
+    page->startStoredSetup();
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(page->startStatusLabel()->text(),
+              QString("Resuming the interrupted match: starting the strategy engine... 0 s"));
+    ASSERT_TRUE(waitUntil([&] { return !answers.seen().isEmpty(); }, 10000));
+    EXPECT_TRUE(answers.seen().at(0).endsWith("The interrupted match is kept in common/matches/current.jsonl and "
+                                              "offered again when the console starts next."))
+        << qPrintable(answers.seen().at(0));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(started.count(), 0);
+
+    // The next start is the wizard's own again, and this time the engine runs.
+    engineAfter = 1;
+    answers.clear();
+    page->startStoredSetup();
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }, 10000)) << qPrintable(answers.seen().join(" | "));
+    EXPECT_EQ(started.first().at(0).toInt(), int(GAME));
+    EXPECT_EQ(page->envirType(), SIMU);
+    EXPECT_TRUE(answers.seen().isEmpty());
+}
+
 // The main window with the real set-up page: coming back to the set-up on
 // its script step reads the scripts again; the referee page's way back
 // lands on the script step.
