@@ -5,6 +5,13 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryFile>
+#include <QCoreApplication>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace WorkingFolder {
 
@@ -49,5 +56,26 @@ WorkingFolderLock::Result WorkingFolderLock::tryLock()
     QString app;
     m_holderPid = 0;
     m_lock->getLockInfo(&m_holderPid, &host, &app);
+    // A lock naming our own process id was left by a console that died with
+    // that id (before a reboot, or in another process namespace): the process
+    // check cannot tell it from us. A live holder keeps the file locked.
+    if (m_holderPid == QCoreApplication::applicationPid() && !heldOpen(m_path) && m_lock->removeStaleLockFile()) {
+        m_locked = m_lock->tryLock(0);
+        if (m_locked) return Locked;
+    }
     return HeldByAnother;
+}
+
+bool WorkingFolderLock::heldOpen(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd); // also lets go of the probe's own lock
+    return !free;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
 }

@@ -33,6 +33,9 @@ public:
     QString lockPath() const { return m_path; }
 
 private:
+    // Is the lock file locked by a live process (the holder keeps it so)?
+    static bool heldOpen(const QString& path);
+
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     bool m_locked = false;

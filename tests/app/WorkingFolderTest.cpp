@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -180,3 +181,23 @@ TEST(WorkingFolderLock, OneHolderPerFolderAndTheLockGoesWithIt)
     EXPECT_FALSE(QFile::exists(tmp.filePath(".pitchwright.lock")));
     EXPECT_EQ(second.tryLock(), WorkingFolderLock::Locked);
 }
+
+// After a reboot (or in another process namespace) a new console can get the
+// process id its dead predecessor wrote into the lock: that lock is stale,
+// not "another console" - the console must start and resume its match.
+TEST(WorkingFolderLock, ALockLeftUnderOurOwnIdByADeadConsoleIsTakenOver)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(".pitchwright.lock");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+            QCoreApplication::applicationName().toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    f.close();
+    WorkingFolderLock lock(tmp.path());
+    EXPECT_EQ(lock.tryLock(), WorkingFolderLock::Locked);
+    // and it is ours now: a second holder is still refused
+    WorkingFolderLock second(tmp.path());
+    EXPECT_EQ(second.tryLock(), WorkingFolderLock::HeldByAnother);
+}
+
