@@ -837,6 +837,9 @@ void CompetionRefereePage::showEvent(QShowEvent* event)
 
 void CompetionRefereePage::startWatching()
 {
+    // A dialog closed just before (START's summary, the resume question)
+    // may leave the keyboard with no window at all.
+    if (isVisible()) window()->activateWindow();
     takeKeyboard();
     Config* cfg = Config::instance();
     // A replay still running would feed its old decisions to the match's engines.
