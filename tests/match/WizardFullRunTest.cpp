@@ -99,6 +99,15 @@ protected:
         EXPECT_EQ(pages->setup->currentStep(), int(CompetitionSettingsPage::ScriptStep));
     }
 
+    // Clicks a referee page button as the operator would; it must be offered.
+    static void pressOn(CompetionRefereePage* page, const char* name)
+    {
+        auto* b = page->findChild<QPushButton*>(name);
+        ASSERT_TRUE(b) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
     OwnProgramsPages* pages = nullptr;
     std::unique_ptr<Pitchwright3> window;
     QList<qint64> orphans; // programs of a console that "died"
@@ -141,12 +150,7 @@ TEST_F(WizardFullRun, DemoMatchFollowsTheReferee)
     ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000))
         << "status: " << qPrintable(pages->setup->startStatusLabel()->text());
     CompetionRefereePage* page = pages->referee;
-    auto press = [&](const char* name) {
-        auto* b = page->findChild<QPushButton*>(name);
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    };
+    auto press = [&](const char* name) { pressOn(page, name); };
     // With two colours each engine has its own capture file.
     auto log = [&] { return dir.read("Team/vorpex_yellow.log") + dir.read("Team/vorpex_blue.log"); };
     ASSERT_TRUE(waitUntil([&] { return field.seen(); }, 15000)) << "the simulator's vision";
@@ -218,12 +222,7 @@ TEST_F(WizardFullRun, AMatchTheConsoleDiedInIsResumedOnTheNextStart)
     ASSERT_TRUE(drive.startMatch(plan)) << qPrintable(drive.error());
     ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000));
     CompetionRefereePage* page = pages->referee;
-    auto press = [&](const char* name) {
-        auto* b = page->findChild<QPushButton*>(name);
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    };
+    auto press = [&](const char* name) { pressOn(page, name); };
     for (const char* b : {"firstHalfBtn", "stopControlBtn", "yellowKickOffBtn", "startControlBtn", "stopControlBtn",
                           "yellowScoreAddBtn", "blueYellowcardBtn", "halfBreakBtn", "secondHalfBtn"})
         press(b);
