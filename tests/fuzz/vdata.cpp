@@ -10,11 +10,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool sound = reader.scan();
     FUZZ_CHECK(sound == (reader.problem() == VdataReader::None));
     qint64 previous = 0;
+    qint64 previousEnd = 0; // where the last vision record's message ended
     for (const VdataReader::Entry& entry : reader.records()) {
         FUZZ_CHECK(entry.offset >= Vdata::kHeadSize && entry.offset + Vdata::kMessageSize <= qint64(size));
-        // Delays are bounded, so the timeline only grows, and slowly.
-        FUZZ_CHECK(entry.timeMs >= previous && entry.timeMs - previous <= Vdata::kMaxDelayMs);
+        // Every head's delay is bounded, so the timeline only grows, and
+        // slowly: between two vision records by at most the bound per head
+        // (heads of other types carry a delay but no data).
+        const qint64 heads = (entry.offset - previousEnd) / Vdata::kHeadSize;
+        FUZZ_CHECK(heads >= 1 && entry.timeMs >= previous && entry.timeMs - previous <= heads * Vdata::kMaxDelayMs);
         previous = entry.timeMs;
+        previousEnd = entry.offset + Vdata::kMessageSize;
         QByteArray message;
         FUZZ_CHECK(reader.readMessage(entry, &message));
         FUZZ_CHECK(message.size() == Vdata::kMessageSize);
