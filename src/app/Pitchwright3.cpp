@@ -10,6 +10,8 @@
 #include "app/ShadowDialog.h"
 #include "app/Types.h"
 #include "match/MatchResume.h"
+#include "match/ProgramNames.h"
+#include "platform/CompanionProcesses.h"
 #include "platform/WebBrowser.h"
 
 #include <QAction>
@@ -290,14 +292,19 @@ void Pitchwright3::offerResume()
                          aside.isEmpty() ? tr("it was (it could not be moved)") : QDir::toNativeSeparators(aside)));
         return;
     }
-    if (!confirm(resume.question(), this)) {
+    const bool accepted = confirm(resume.question(), this);
+    // The interrupted match's engines and simulator may still run: a resume
+    // goes on with them, a new start needs them gone.
+    const QList<qint64> engines = m_adoptPrograms ? m_adoptPrograms(folder) : MatchResume::adoptPrograms(folder);
+    if (!accepted) {
         const QString report = resume.decline();
         PW_LOG(LOG_INFO, tag, "unfinished match not resumed; kept as the report %s\n", qPrintable(report));
+        CompanionProcesses::end(ProgramNames::engineImage());
+        CompanionProcesses::end(ProgramNames::simulatorImage());
         return;
     }
     resume.restoreSetup();
     m_resume.reset(new MatchJournal::Entry(resume.entry()));
-    const QList<qint64> engines = m_adoptPrograms ? m_adoptPrograms(folder) : MatchResume::adoptPrograms(folder);
     PW_LOG(LOG_INFO, tag, "resuming the match (counter %u); %d strategy engine(s) still running\n",
            resume.entry().data.lastCounter, int(engines.size()));
     if (!engines.isEmpty()) {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QDateTime>
@@ -725,6 +726,35 @@ TEST_F(ResumeTest, DeclinedMatchIsKeptAsItsReport)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(kJournal)));
     EXPECT_EQ(reports(), QStringList{QDateTime::fromMSecsSinceEpoch(1000).toString("yyyy-MM-dd_HH-mm-ss") + ".jsonl"});
     EXPECT_EQ(window->currentPage(), factory->setup);
+}
+
+// Declined: the dead console's engine, still running in this folder, is
+// ended so that a new match can start; another folder's engine is not ours.
+TEST_F(ResumeTest, DecliningEndsTheInterruptedMatchsEngineInThisFolderOnly)
+{
+    leaveUnfinishedMatch();
+    window->setProgramAdopter(nullptr); // the console's own way of finding them
+    ScopedWorkDir other;                // (now the working folder; ours is dir)
+    QDir::setCurrent(dir.path());
+    auto engineIn = [](const QString& folder) {
+        QDir().mkpath(folder + "/Team");
+        const QString exe = folder + "/Team/Tacticor-SSL";
+        EXPECT_TRUE(QFile::copy("/bin/sleep", exe));
+        QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+        auto* p = new QProcess;
+        p->setWorkingDirectory(folder + "/Team");
+        p->start(exe, {"30"});
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    };
+    std::unique_ptr<QProcess> ours(engineIn(dir.path()));
+    std::unique_ptr<QProcess> theirs(engineIn(other.path()));
+    answer = false;
+    window->offerResume();
+    EXPECT_TRUE(ours->waitForFinished(10000)) << "the interrupted match's engine is ended";
+    EXPECT_EQ(theirs->state(), QProcess::Running) << "another folder's engine stays";
+    theirs->kill();
+    theirs->waitForFinished();
 }
 
 TEST_F(ResumeTest, UnreadableJournalIsSaidAndKeptAside)
