@@ -96,8 +96,8 @@ QList<qint64> MatchResume::adoptPrograms(const QString& folder)
             if (!inFolder(pid)) continue;
             CompanionProcesses::add(pid, image);
             if (image == ProgramNames::engineImage()) engines << pid;
-            PW_LOG(LOG_INFO, "INFO MatchResume::adoptPrograms():", "%s (process %lld) of the interrupted match "
-                   "goes on\n", qPrintable(image), pid);
+            PW_LOG(LOG_INFO, "INFO MatchResume::adoptPrograms():",
+                   "%s (process %lld) of the interrupted match taken over\n", qPrintable(image), pid);
         }
     }
     return engines;
