@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -24,14 +25,25 @@ const char* const kStageNames[] = {"before_start", "first_half", "half_break", "
 QJsonArray pair(const int v[2]) { return QJsonArray{v[0], v[1]}; }
 QJsonArray pair(const bool v[2]) { return QJsonArray{v[0], v[1]}; }
 
+// A whole number in lo..hi; the range is checked before any conversion, so a
+// hand-edited 1e300 is refused rather than overflowing a cast.
+bool wholeIn(const QJsonValue& v, double lo, double hi, double* out)
+{
+    if (!v.isDouble()) return false;
+    const double d = v.toDouble();
+    if (!(d >= lo && d <= hi) || d != std::trunc(d)) return false;
+    *out = d;
+    return true;
+}
+
 // Reads a [yellow, blue] pair of whole numbers in lo..hi.
 bool readPair(const QJsonObject& o, const char* key, int lo, int hi, int out[2])
 {
     const QJsonArray a = o.value(QLatin1String(key)).toArray();
     if (a.size() != 2) return false;
     for (int i = 0; i < 2; ++i) {
-        const double v = a[i].toDouble(-1e18);
-        if (!a[i].isDouble() || v != double(qint64(v)) || v < lo || v > hi) return false;
+        double v = 0;
+        if (!wholeIn(a[i], lo, hi, &v)) return false;
         out[i] = int(v);
     }
     return true;
@@ -48,9 +60,8 @@ bool readFlags(const QJsonObject& o, const char* key, bool out[2])
 
 bool readInt(const QJsonObject& o, const char* key, qint64 lo, qint64 hi, qint64* out)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    const double d = v.toDouble(-1e18);
-    if (!v.isDouble() || d != double(qint64(d)) || d < lo || d > hi) return false;
+    double d = 0;
+    if (!wholeIn(o.value(QLatin1String(key)), double(lo), double(hi), &d)) return false;
     *out = qint64(d);
     return true;
 }
@@ -104,10 +115,9 @@ bool readSetup(const QJsonObject& line, MatchJournal::Setup* out)
     for (int team = 0; team < 2; ++team) {
         for (const QJsonValue& v : players[team].toArray()) {
             const QJsonArray p = v.toArray();
-            const double number = p.at(0).toDouble(-1), role = p.at(1).toDouble(-1);
-            if (p.size() != 3 || number != double(int(number)) || number < 1 || number > 99 ||
-                role != double(int(role)) || role < 0 || role > 99 || !p.at(2).isString() ||
-                s.players[team].count(int(number)))
+            double number = 0, role = 0;
+            if (p.size() != 3 || !wholeIn(p.at(0), 1, 99, &number) || !wholeIn(p.at(1), 0, 99, &role) ||
+                !p.at(2).isString() || s.players[team].count(int(number)))
                 return false;
             s.players[team][int(number)] = MemberConfig{int(number), int(role), p.at(2).toString()};
         }
@@ -236,6 +246,14 @@ bool MatchJournal::reopen(qint64 startMs, const Setup& setup)
     m_startMs = startMs;
     m_setup = setup;
     m_file.setFileName(journalPath());
+    // A line the dying console was writing is cut off first: the next line
+    // glued to it would be neither, and a second crash would leave a journal
+    // whose last line no one can read.
+    if (m_file.open(QIODevice::ReadWrite)) {
+        const QByteArray all = m_file.readAll();
+        if (!all.isEmpty() && !all.endsWith('\n')) m_file.resize(all.lastIndexOf('\n') + 1);
+        m_file.close();
+    }
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         m_error = m_file.errorString();
         return false;

@@ -184,6 +184,27 @@ TEST(MatchJournal, TheSetUpComesBackAsItWasStarted)
     EXPECT_EQ(e.setup.players[BLUE].at(4).roleCode, QStringLiteral("D"));
 }
 
+// A resume goes on after the torn line the crash left: the next entry starts
+// a line of its own, so a second crash still leaves a journal to resume.
+TEST(MatchJournal, AResumedJournalGoesOnAfterATornLine)
+{
+    ScopedWorkDir dir;
+    MatchState::Data d;
+    d.stage = MatchState::SecondHalf;
+    d.score[YELLOW] = 1;
+    const QByteArray good = MatchJournal::line(1000, 500, d);
+    dir.write("common/matches/current.jsonl", good + good.left(good.size() / 2));
+    MatchJournal journal(dir.path());
+    ASSERT_TRUE(journal.reopen(500));
+    d.score[YELLOW] = 2;
+    ASSERT_TRUE(journal.append(2000, d));
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(journal.readUnfinished(&e, &why)) << why.toStdString();
+    EXPECT_EQ(e.data.score[YELLOW], 2);
+    EXPECT_EQ(dir.read("common/matches/current.jsonl"), good + MatchJournal::line(2000, 500, d));
+}
+
 TEST(MatchJournal, BadJournalsAreRefusedAndKeptAside)
 {
     MatchState::Data d;
@@ -210,6 +231,7 @@ TEST(MatchJournal, BadJournalsAreRefusedAndKeptAside)
         {"score over 100", with("\"score\":[0,0]", "\"score\":[101,0]")},
         {"unknown stage", with("first_half", "third_half")},
         {"a value missing", with("\"timeouts\"", "\"timeouts_\"")},
+        {"a number beyond any integer", with("\"remaining\":0", "\"remaining\":1e300")},
         {"no set-up", with("\"setup\"", "\"setup_\"")},
         {"impossible field", with("\"envir\":1", "\"envir\":7")},
         {"robot number 0", with("[[3,5,\"G\"]]", "[[0,5,\"G\"]]")},
