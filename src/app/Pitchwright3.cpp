@@ -284,6 +284,7 @@ void Pitchwright3::offerResume()
         const QString journal = resume.journalPath();
         const QString why = resume.why();
         const QString aside = resume.keepAside();
+        endLeftoverPrograms(folder);
         PW_LOG(LOG_WARN, "WARN Pitchwright3::offerResume():", "unfinished match %s cannot be resumed: %s; kept as %s\n",
                qPrintable(journal), qPrintable(why), qPrintable(aside));
         message(tr("An unfinished match was found in %1, but it cannot be resumed: %2.\nThe file is kept as %3; "
@@ -292,17 +293,15 @@ void Pitchwright3::offerResume()
                          aside.isEmpty() ? tr("it was (it could not be moved)") : QDir::toNativeSeparators(aside)));
         return;
     }
-    const bool accepted = confirm(resume.question(), this);
-    // The interrupted match's engines and simulator may still run: a resume
-    // goes on with them, a new start needs them gone.
-    const QList<qint64> engines = m_adoptPrograms ? m_adoptPrograms(folder) : MatchResume::adoptPrograms(folder);
-    if (!accepted) {
+    if (!confirm(resume.question(), this)) {
         const QString report = resume.decline();
         PW_LOG(LOG_INFO, tag, "unfinished match not resumed; kept as the report %s\n", qPrintable(report));
-        CompanionProcesses::end(ProgramNames::engineImage());
-        CompanionProcesses::end(ProgramNames::simulatorImage());
+        endLeftoverPrograms(folder);
         return;
     }
+    // The interrupted match's engines and simulator may still run: the
+    // resume goes on with them.
+    const QList<qint64> engines = adoptPrograms(folder);
     resume.restoreSetup();
     m_resume.reset(new MatchJournal::Entry(resume.entry()));
     PW_LOG(LOG_INFO, tag, "resuming the match (counter %u); %d strategy engine(s) still running\n",
@@ -316,6 +315,20 @@ void Pitchwright3::offerResume()
     // Started as the set-up's START would; the match is taken up once the
     // engine runs (enterField), or stays in its journal if it never does.
     m_setup->startStoredSetup();
+}
+
+QList<qint64> Pitchwright3::adoptPrograms(const QString& folder)
+{
+    return m_adoptPrograms ? m_adoptPrograms(folder) : MatchResume::adoptPrograms(folder);
+}
+
+// A match that is not taken up leaves no engine or simulator behind: a new
+// start would be refused while its engine runs.
+void Pitchwright3::endLeftoverPrograms(const QString& folder)
+{
+    adoptPrograms(folder);
+    CompanionProcesses::end(ProgramNames::engineImage());
+    CompanionProcesses::end(ProgramNames::simulatorImage());
 }
 
 void Pitchwright3::onStartFailed()

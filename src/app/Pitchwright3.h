@@ -98,6 +98,8 @@ private:
     bool confirm(const QString& text, QWidget* parent);
     void message(const QString& text);
     void buildLanguageMenu();
+    QList<qint64> adoptPrograms(const QString& folder);
+    void endLeftoverPrograms(const QString& folder);
 
     std::unique_ptr<PageFactory> m_factory;
     ConfirmFunction m_confirm;

@@ -728,18 +728,18 @@ TEST_F(ResumeTest, DeclinedMatchIsKeptAsItsReport)
     EXPECT_EQ(window->currentPage(), factory->setup);
 }
 
-// Declined: the dead console's engine, still running in this folder, is
-// ended so that a new match can start; another folder's engine is not ours.
-TEST_F(ResumeTest, DecliningEndsTheInterruptedMatchsEngineInThisFolderOnly)
+// A match not taken up - declined, or its journal unreadable - leaves no
+// engine behind in this folder (the next START would be refused while it
+// runs); another folder's engine is not ours.
+TEST_F(ResumeTest, AMatchNotTakenUpEndsItsEngineInThisFolderOnly)
 {
-    leaveUnfinishedMatch();
     window->setProgramAdopter(nullptr); // the console's own way of finding them
     ScopedWorkDir other;                // (now the working folder; ours is dir)
     QDir::setCurrent(dir.path());
     auto engineIn = [](const QString& folder) {
         QDir().mkpath(folder + "/Team");
         const QString exe = folder + "/Team/Tacticor-SSL";
-        EXPECT_TRUE(QFile::copy("/bin/sleep", exe));
+        if (!QFile::exists(exe)) EXPECT_TRUE(QFile::copy("/bin/sleep", exe));
         QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
         auto* p = new QProcess;
         p->setWorkingDirectory(folder + "/Team");
@@ -747,14 +747,21 @@ TEST_F(ResumeTest, DecliningEndsTheInterruptedMatchsEngineInThisFolderOnly)
         EXPECT_TRUE(p->waitForStarted());
         return p;
     };
-    std::unique_ptr<QProcess> ours(engineIn(dir.path()));
-    std::unique_ptr<QProcess> theirs(engineIn(other.path()));
-    answer = false;
-    window->offerResume();
-    EXPECT_TRUE(ours->waitForFinished(10000)) << "the interrupted match's engine is ended";
-    EXPECT_EQ(theirs->state(), QProcess::Running) << "another folder's engine stays";
-    theirs->kill();
-    theirs->waitForFinished();
+    for (const bool unreadable : {false, true}) {
+        if (unreadable)
+            dir.write(kJournal, "not a journal\n");
+        else
+            leaveUnfinishedMatch();
+        std::unique_ptr<QProcess> ours(engineIn(dir.path()));
+        std::unique_ptr<QProcess> theirs(engineIn(other.path()));
+        answer = false;
+        window->offerResume();
+        EXPECT_TRUE(ours->waitForFinished(10000)) << "the interrupted match's engine is ended; unreadable "
+                                                  << unreadable;
+        EXPECT_EQ(theirs->state(), QProcess::Running) << "another folder's engine stays; unreadable " << unreadable;
+        theirs->kill();
+        theirs->waitForFinished();
+    }
 }
 
 TEST_F(ResumeTest, UnreadableJournalIsSaidAndKeptAside)
