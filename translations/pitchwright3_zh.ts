@@ -2,11 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>MatchResume</name>
-    <message>
-        <source>it does not say on which field and for which teams the match was played</source>
-        <translation>其中没有记录比赛所用的场地和参赛队伍</translation>
-    </message>
+    <name>MatchState</name>
     <message>
         <source>Before Start</source>
         <translation>未开始</translation>
@@ -38,6 +34,13 @@
     <message>
         <source>over</source>
         <translation>比赛结束</translation>
+    </message>
+</context>
+<context>
+    <name>MatchResume</name>
+    <message>
+        <source>it does not say on which field and for which teams the match was played</source>
+        <translation>其中没有记录比赛所用的场地和参赛队伍</translation>
     </message>
     <message>
         <source>An unfinished match was found (%1, %2, %3:%4). Resume it?</source>

@@ -227,7 +227,7 @@ void CompetionRefereePage::buildUi()
     stateGB = new QGroupBox(tr("STAGE"), this);
     stateGB->setObjectName(QStringLiteral("stateGB"));
     auto* stateLay = new QGridLayout(stateGB);
-    statusLB = makeLabel("statusLB", tr("Before Start"));
+    statusLB = makeLabel("statusLB", MatchState::stageText(MatchState::BeforeStart));
     statusLB->setMinimumWidth(96);
     matchRemainTimeLB = makeLabel("matchRemainTimeLB", QStringLiteral("00:00"));
     QFont clockFont = matchRemainTimeLB->font();
@@ -963,11 +963,7 @@ void CompetionRefereePage::render()
     trainStartBtn->setEnabled(s.trainStartAllowed());
     trainStopBtn->setEnabled(s.trainStopAllowed());
 
-    static const char* const kStageTexts[] = {QT_TR_NOOP("Before Start"), QT_TR_NOOP("1st half"),
-                                              QT_TR_NOOP("half break"),   QT_TR_NOOP("2nd half"),
-                                              QT_TR_NOOP("overtime1"),    QT_TR_NOOP("overtime2"),
-                                              QT_TR_NOOP("penalty"),      QT_TR_NOOP("over")};
-    statusLB->setText(tr(kStageTexts[d.stage]));
+    statusLB->setText(MatchState::stageText(d.stage));
     matchRemainTimeLB->setText(MatchState::clockText(d.remaining));
     yellowTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[YELLOW]));
     blueTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[BLUE]));

@@ -28,25 +28,12 @@ MatchResume::MatchResume(const QString& folder) : m_journal(folder)
     m_kind = Resumable;
 }
 
-QString MatchResume::stageText(MatchState::Stage stage)
-{
-    static const char* const kTexts[] = {QT_TRANSLATE_NOOP("MatchResume", "Before Start"),
-                                         QT_TRANSLATE_NOOP("MatchResume", "1st half"),
-                                         QT_TRANSLATE_NOOP("MatchResume", "half break"),
-                                         QT_TRANSLATE_NOOP("MatchResume", "2nd half"),
-                                         QT_TRANSLATE_NOOP("MatchResume", "overtime1"),
-                                         QT_TRANSLATE_NOOP("MatchResume", "overtime2"),
-                                         QT_TRANSLATE_NOOP("MatchResume", "penalty"),
-                                         QT_TRANSLATE_NOOP("MatchResume", "over")};
-    return QCoreApplication::translate("MatchResume", kTexts[stage]);
-}
-
 QString MatchResume::question() const
 {
     const MatchState::Data& d = m_entry.data;
     return QCoreApplication::translate("MatchResume",
                                        "An unfinished match was found (%1, %2, %3:%4). Resume it?")
-        .arg(stageText(d.stage), MatchState::clockText(d.remaining))
+        .arg(MatchState::stageText(d.stage), MatchState::clockText(d.remaining))
         .arg(d.score[YELLOW])
         .arg(d.score[BLUE]);
 }

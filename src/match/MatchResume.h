@@ -27,8 +27,6 @@ public:
     // "An unfinished match was found (<stage>, <remaining time>, <yellow
     // score>:<blue score>). Resume it?"
     QString question() const;
-    // The stage as the referee page names it.
-    static QString stageText(MatchState::Stage stage);
 
     // Unreadable: moves the journal aside (never deleted); its new path.
     QString keepAside();

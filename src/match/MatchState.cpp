@@ -1,5 +1,7 @@
 #include "match/MatchState.h"
 
+#include <QCoreApplication>
+
 #include "match/MatchClock.h"
 
 namespace {
@@ -37,6 +39,19 @@ QString MatchState::clockText(int seconds)
 {
     const int s = qMax(0, seconds);
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString MatchState::stageText(Stage stage)
+{
+    static const char* const kTexts[] = {QT_TRANSLATE_NOOP("MatchState", "Before Start"),
+                                         QT_TRANSLATE_NOOP("MatchState", "1st half"),
+                                         QT_TRANSLATE_NOOP("MatchState", "half break"),
+                                         QT_TRANSLATE_NOOP("MatchState", "2nd half"),
+                                         QT_TRANSLATE_NOOP("MatchState", "overtime1"),
+                                         QT_TRANSLATE_NOOP("MatchState", "overtime2"),
+                                         QT_TRANSLATE_NOOP("MatchState", "penalty"),
+                                         QT_TRANSLATE_NOOP("MatchState", "over")};
+    return QCoreApplication::translate("MatchState", kTexts[stage]);
 }
 
 bool MatchState::stopsClock(int selector)

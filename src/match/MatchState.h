@@ -149,6 +149,8 @@ public:
     static bool stopsClock(int selector);
     // Minutes and two-digit seconds: "10:00", "9:05", "0:00".
     static QString clockText(int seconds);
+    // The stage as the referee page names it (translated).
+    static QString stageText(Stage stage);
 
 signals:
     // Anything the referee page shows has changed.
