@@ -229,6 +229,7 @@ bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
 bool MatchJournal::begin(qint64 startMs, const Setup& setup)
 {
     m_file.close();
+    m_syncedDecisions.clear();
     m_startMs = startMs;
     m_setup = setup;
     QDir().mkpath(reportFolder());
@@ -243,6 +244,7 @@ bool MatchJournal::begin(qint64 startMs, const Setup& setup)
 bool MatchJournal::reopen(qint64 startMs, const Setup& setup)
 {
     m_file.close();
+    m_syncedDecisions.clear();
     m_startMs = startMs;
     m_setup = setup;
     m_file.setFileName(journalPath());
@@ -274,11 +276,21 @@ bool MatchJournal::append(qint64 timeMs, const MatchState::Data& d)
     }
 #ifdef Q_OS_UNIX
     // On disk, not only in the system's cache: a laptop that loses power
-    // keeps the match too.
+    // keeps the match too. A tick of the clock alone (once a second, on the
+    // window's thread) is synced at most every few seconds; a power cut then
+    // costs a few seconds of clock, never a decision, score or card. A crash
+    // of the console loses nothing either way: the line is flushed.
+    MatchState::Data key = d;
+    key.remaining = 0;
+    key.pauseSeconds[0] = key.pauseSeconds[1] = 0;
+    const QByteArray decisions = line(0, m_startMs, key, m_setup);
+    if (decisions == m_syncedDecisions && timeMs - m_syncedAt < kClockSyncMs) return true;
     if (::fdatasync(m_file.handle()) != 0) {
         m_error = QString::fromLocal8Bit(strerror(errno));
         return false;
     }
+    m_syncedDecisions = decisions;
+    m_syncedAt = timeMs;
 #endif
     return true;
 }

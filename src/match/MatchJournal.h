@@ -76,4 +76,8 @@ private:
     qint64 m_startMs = 0;
     Setup m_setup;
     QString m_error;
+    // What the last line synced to disk said, apart from the clock.
+    static constexpr qint64 kClockSyncMs = 5000;
+    QByteArray m_syncedDecisions;
+    qint64 m_syncedAt = 0;
 };
