@@ -808,7 +808,6 @@ void CompetionRefereePage::uncheckObstacles()
 
 void CompetionRefereePage::enterMatch()
 {
-    // A replay still running would feed its old decisions to the match's engines.
     if (!m_session->enter()) return;
     startWatching();
 }

@@ -628,6 +628,11 @@ protected:
         window->setProgramAdopter([this](const QString&) { return engines; });
         Config::instance()->matchSetup() = MatchSetup();
     }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        Config::resetInstanceForTests(); // a resume puts a set-up and rosters into the store
+    }
 
     // The journal a console left when it died in the 2nd half of a game at 2:1.
     void leaveUnfinishedMatch()

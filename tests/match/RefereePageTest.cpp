@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QDateTime>
 #include <QDir>
@@ -555,6 +556,8 @@ TEST_F(RefereePage, TheKeysWorkAsSoonAsTheMatchIsEntered)
     cfg->setEngineRunning(true);
     CompetionRefereePage* p = makePage();
     layout->addWidget(p);
+    // The fixture owns the page: it leaves the host whatever happens below.
+    const auto giveBack = qScopeGuard([p] { p->setParent(nullptr); });
     p->setModeType(GAME);
     host.show();
     host.activateWindow();
@@ -566,7 +569,6 @@ TEST_F(RefereePage, TheKeysWorkAsSoonAsTheMatchIsEntered)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::STOP});
     EXPECT_EQ(elsewhere->text(), QString()) << "the space went to the referee";
-    p->setParent(nullptr); // the fixture owns the page
 }
 
 // A new game never overwrites an unfinished one nobody took up: that one is
