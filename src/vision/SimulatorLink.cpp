@@ -118,7 +118,7 @@ SimulatorLink::SimulatorLink(const SimulatorLinkSettings& settings)
 
 SimulatorLink::~SimulatorLink() = default;
 
-qint64 SimulatorLink::nowMs() const
+qint64 SimulatorLink::nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -459,22 +459,26 @@ SimulatorReply SimulatorLink::classifyReply(const char* data, int size, QString*
 
 void SimulatorLink::noteReply(SimulatorReply kind, const QString& text, qint64 size)
 {
-    std::lock_guard<std::mutex> g(m_replyLock);
-    ++m_replies;
-    m_lastReply = kind;
-    m_lastReplyText = text;
-    if (kind == SimulatorReply::Ok) return;
+    {
+        std::lock_guard<std::mutex> g(m_replyLock);
+        ++m_replies;
+        m_lastReply = kind;
+        m_lastReplyText = text;
+        if (kind == SimulatorReply::Ok) return;
+        // The operator hears of each problem once; the log keeps every one.
+        const QString key = kind == SimulatorReply::Errors ? text : QStringLiteral("not a response");
+        if (!m_reportedProblems.contains(key) && m_reportedProblems.size() < kMaxProblemsKept) {
+            m_reportedProblems.insert(key);
+            m_newProblems.push_back({kind, text});
+        }
+    }
+    // Logged outside the lock: a slow log file must not hold up the readers.
     if (kind == SimulatorReply::Errors)
         PW_LOG(LOG_WARN, "WARN SimulatorLink::drainReplies():", "simulator %s:%d refused a command: %s\n",
                qPrintable(m_settings.host), m_settings.controlPort, qPrintable(text));
     else
         PW_LOG(LOG_WARN, "WARN SimulatorLink::drainReplies():", "%lld bytes on the control port %s:%d are no simulator response\n",
                static_cast<long long>(size), qPrintable(m_settings.host), m_settings.controlPort);
-    // The operator hears of each problem once; the log keeps every one.
-    const QString key = kind == SimulatorReply::Errors ? text : QStringLiteral("not a response");
-    if (m_reportedProblems.contains(key) || m_reportedProblems.size() >= kMaxProblemsKept) return;
-    m_reportedProblems.insert(key);
-    m_newProblems.push_back({kind, text});
 }
 
 void SimulatorLink::drainReplies()
@@ -484,10 +488,12 @@ void SimulatorLink::drainReplies()
     for (int i = 0; i < 64; ++i) {
         const qint64 n = m_control->receive(buffer, sizeof buffer);
         if (n < 0) return;
+        if (n > qint64(sizeof buffer)) {
+            noteReply(SimulatorReply::NotAResponse, describeBytes(int(n)), n);
+            continue;
+        }
         QString text;
-        const SimulatorReply kind = n > qint64(sizeof buffer) ? SimulatorReply::NotAResponse
-                                                              : classifyReply(buffer, int(n), &text);
-        if (n > qint64(sizeof buffer)) text = describeBytes(int(n));
+        const SimulatorReply kind = classifyReply(buffer, int(n), &text);
         noteReply(kind, text, n);
     }
 }
@@ -538,14 +544,8 @@ bool SimulatorLink::probe(const SimulatorLinkSettings& settings, int timeoutMs, 
     sslsim::SimulatorCommand cmd;
     cmd.mutable_control();
     const std::string bytes = cmd.SerializeAsString();
-    const qint64 start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
-    auto elapsed = [start]() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count() -
-               start;
-    };
+    const qint64 start = nowMs();
+    auto elapsed = [start]() { return nowMs() - start; };
     QString strange;
     // A few tries within the time: a simulator still starting up misses the first.
     while (elapsed() < timeoutMs) {

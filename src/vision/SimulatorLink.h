@@ -145,7 +145,7 @@ private:
     void drainReplies();
     void noteReply(SimulatorReply kind, const QString& text, qint64 size);
     void keepBatch();
-    qint64 nowMs() const;
+    static qint64 nowMs();
 
     SimulatorLinkSettings m_settings;
     std::unique_ptr<DatagramSocket> m_vision;
