@@ -3,7 +3,6 @@
 #include "match/RefereeCommandSender.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -340,11 +339,11 @@ TEST(PwctlReferee, SendsAPlacementADecoderReads)
     QTemporaryDir dir;
     const QString confPath = refereeConfig(dir, 41406);
 
-    QProcess pwctl;
-    pwctl.start(builtProgram("pwctl"), {"referee", "17", "--x", "10", "--y", "-20", "--envir", "simu", "--config", confPath});
-    ASSERT_TRUE(pwctl.waitForFinished(20000));
-    EXPECT_EQ(pwctl.exitCode(), 0) << pwctl.readAllStandardError().toStdString();
-    EXPECT_TRUE(pwctl.readAllStandardOutput().contains("127.0.0.1:41406"));
+    const ProgramRun run = runProgram(
+        builtProgram("pwctl"), {"referee", "17", "--x", "10", "--y", "-20", "--envir", "simu", "--config", confPath},
+        dir.path());
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("127.0.0.1:41406"));
     SSL_Referee msg;
     ASSERT_TRUE(receive(socket, &msg));
     EXPECT_EQ(msg.command(), SSL_Referee::BALL_PLACEMENT_YELLOW);
@@ -368,11 +367,9 @@ TEST(PwctlReferee, SendsAPlacementADecoderReads)
         {{"referee", "1", "--seconds", "1", "--resend-ms", "70000"}, 2},
     };
     for (const Case& c : cases) {
-        QProcess p;
-        p.start(builtProgram("pwctl"), c.args);
-        ASSERT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
-        EXPECT_FALSE(p.readAllStandardError().isEmpty()) << c.args.join(' ').toStdString();
+        const ProgramRun r = runProgram(builtProgram("pwctl"), c.args, dir.path());
+        EXPECT_EQ(r.code, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << c.args.join(' ').toStdString();
     }
 }
 
@@ -385,13 +382,11 @@ TEST(PwctlReferee, RepeatsTheSameDatagramForTheGivenSeconds)
     QTemporaryDir dir;
     const QString confPath = refereeConfig(dir, 41407);
 
-    QProcess pwctl;
-    pwctl.start(builtProgram("pwctl"),
-                {"referee", "3", "--envir", "simu", "--resend-ms", "50", "--seconds", "1", "--config", confPath});
-    ASSERT_TRUE(pwctl.waitForFinished(20000));
-    EXPECT_EQ(pwctl.exitCode(), 0) << pwctl.readAllStandardError().toStdString();
-    const QByteArray out = pwctl.readAllStandardOutput();
-    EXPECT_TRUE(out.contains("every 50 ms over 1 s")) << out.constData();
+    const ProgramRun run = runProgram(
+        builtProgram("pwctl"),
+        {"referee", "3", "--envir", "simu", "--resend-ms", "50", "--seconds", "1", "--config", confPath}, dir.path());
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("every 50 ms over 1 s")) << run.out.toStdString();
 
     std::vector<QByteArray> copies;
     while (socket.hasPendingDatagrams() || socket.waitForReadyRead(200)) {
