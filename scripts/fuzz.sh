@@ -49,7 +49,7 @@ configure_sanitize_build
 cmake --build "$SANITIZE_BUILD_DIR" --parallel "$(nproc)" --target $(printf 'fuzz_%s ' "${names[@]}")
 
 # Leaks are found per input here: a harness that leaks is a finding, except
-# the ones that lie wholly inside Qt (tests/sanitizers/lsan.supp).
+# the ones allocated under a Qt frame (tests/sanitizers/lsan.supp says why).
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp
 
