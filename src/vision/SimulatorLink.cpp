@@ -231,11 +231,12 @@ void SimulatorLink::commandToSsl(double xCm, double yCm, double angleRad, float*
     *orientation = float(wrapAngle(angleRad + kPi));
 }
 
-void SimulatorLink::keepBatch()
+void SimulatorLink::keepBatch(const VisionMessage& merged)
 {
     const VisionMerge::BatchRobots& b = m_merge->lastBatch();
     std::lock_guard<std::mutex> g(m_fieldLock);
     Field& f = *m_field;
+    f.merged = merged;
     f.haveBatch = true;
     for (int t = 0; t < 2; ++t) {
         f.onField[t] = b.ids[t];
@@ -267,17 +268,18 @@ bool SimulatorLink::pollState(unsigned char* record)
     VisionMessage merged;
     if (n <= kBufferSize && m_merge->addDatagram(m_buffer.get(), int(n), &merged, m_stats.get()) ==
                                 VisionMerge::Outcome::Completed) {
-        keepBatch();
-        std::lock_guard<std::mutex> g(m_fieldLock);
-        m_field->merged = merged;
+        keepBatch(merged);
+        // The record changes only with a new batch; the datagrams between
+        // hand out the same one again.
+        SimulatorStateRecord state;
+        recordFromMerged(merged, &state);
+        state.writeTo(m_record.data());
         m_haveState.store(true);
     } else if (n > kBufferSize) {
         m_stats->unparsable.fetch_add(1, std::memory_order_relaxed);
     }
     if (!m_haveState.load()) return false;
-    SimulatorStateRecord state;
-    recordFromMerged(lastMerged(), &state);
-    state.writeTo(record);
+    std::memcpy(record, m_record.data(), m_record.size());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -144,7 +145,7 @@ private:
     bool sendControl(const std::string& bytes);
     void drainReplies();
     void noteReply(SimulatorReply kind, const QString& text, qint64 size);
-    void keepBatch();
+    void keepBatch(const VisionMessage& merged);
     static qint64 nowMs();
 
     SimulatorLinkSettings m_settings;
@@ -155,6 +156,8 @@ private:
     std::unique_ptr<char[]> m_buffer;
     std::function<void(const char*, int)> m_tap;
     std::atomic<bool> m_haveState{false};
+    // The state record of the last batch (pollState's thread only).
+    std::array<unsigned char, SimulatorStateRecord::kSize> m_record{};
     std::atomic<qint64> m_lastVisionMs{0};
     QHostAddress m_controlHost;
 
