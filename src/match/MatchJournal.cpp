@@ -228,25 +228,13 @@ bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
 
 bool MatchJournal::begin(qint64 startMs, const Setup& setup)
 {
-    m_file.close();
-    m_syncedDecisions.clear();
-    m_startMs = startMs;
-    m_setup = setup;
     QDir().mkpath(reportFolder());
-    m_file.setFileName(journalPath());
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = m_file.errorString();
-        return false;
-    }
-    return true;
+    return open(startMs, setup, QIODevice::Truncate);
 }
 
 bool MatchJournal::reopen(qint64 startMs, const Setup& setup)
 {
     m_file.close();
-    m_syncedDecisions.clear();
-    m_startMs = startMs;
-    m_setup = setup;
     m_file.setFileName(journalPath());
     // A line the dying console was writing is cut off first: the next line
     // glued to it would be neither, and a second crash would leave a journal
@@ -256,7 +244,17 @@ bool MatchJournal::reopen(qint64 startMs, const Setup& setup)
         if (!all.isEmpty() && !all.endsWith('\n')) m_file.resize(all.lastIndexOf('\n') + 1);
         m_file.close();
     }
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    return open(startMs, setup, QIODevice::Append);
+}
+
+bool MatchJournal::open(qint64 startMs, const Setup& setup, QIODevice::OpenMode how)
+{
+    m_file.close();
+    m_syncedDecisions.clear();
+    m_startMs = startMs;
+    m_setup = setup;
+    m_file.setFileName(journalPath());
+    if (!m_file.open(QIODevice::WriteOnly | how)) {
         m_error = m_file.errorString();
         return false;
     }

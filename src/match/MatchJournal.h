@@ -69,6 +69,7 @@ public:
     static QByteArray line(qint64 timeMs, qint64 startMs, const MatchState::Data& d, const Setup& setup = Setup());
 
 private:
+    bool open(qint64 startMs, const Setup& setup, QIODevice::OpenMode how);
     QString freeName(const QString& base, const QString& suffix) const;
 
     QString m_folder;
