@@ -30,7 +30,8 @@ struct DialogRun {
         work.write("version.json", versionJson(rootUrl));
         if (withInstaller) {
             // Stands in for the installer: notes where and with what it ran.
-            work.write("bin/UpdateTool", "#!/bin/sh\necho \"$(pwd) $*\" > installer-ran.txt\n");
+            // Written whole, then named: the test waits for the name.
+            work.write("bin/UpdateTool", "#!/bin/sh\necho \"$(pwd) $*\" > installer-ran.tmp && mv installer-ran.tmp installer-ran.txt\n");
             QFile(work.filePath("bin/UpdateTool")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         UpdateLimits limits;
