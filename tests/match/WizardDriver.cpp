@@ -28,24 +28,41 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+QList<ModalAnswerer*>& liveAnswerers()
+{
+    static QList<ModalAnswerer*> all;
+    return all;
+}
+} // namespace
+
 ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent)
 {
+    liveAnswerers() << this;
     m_timer = new QTimer(this);
     m_timer->setInterval(10);
     connect(m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
     m_timer->start();
 }
 
+ModalAnswerer::~ModalAnswerer() { liveAnswerers().removeAll(this); }
+
 void ModalAnswerer::answer()
 {
     QWidget* modal = QApplication::activeModalWidget();
+    QAbstractButton* ok = nullptr;
+    QString said;
     if (auto* dlg = qobject_cast<ShadowDialog*>(modal)) {
-        m_seen << dlg->text();
-        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        said = dlg->text();
+        ok = dlg->okButton();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        m_seen << box->windowTitle() + ": " + box->text();
-        if (QAbstractButton* b = box->buttons().value(0)) QTest::mouseClick(b, Qt::LeftButton);
+        said = box->windowTitle() + ": " + box->text();
+        ok = box->buttons().value(0);
+    } else {
+        return;
     }
+    for (ModalAnswerer* a : liveAnswerers()) a->m_seen << said;
+    if (ok) QTest::mouseClick(ok, Qt::LeftButton);
 }
 
 WizardDriver::WizardDriver(CompetitionSettingsPage* page) : m_page(page) {}

@@ -28,12 +28,15 @@ class QGraphicsView;
 class QTimer;
 
 // Answers modal ShadowDialogs and message boxes with OK and records them
-// ("text" for a ShadowDialog, "title: text" for a message box).
+// ("text" for a ShadowDialog, "title: text" for a message box). Several may
+// live at once (a fixture's and a driver's): whichever answers a dialog, every
+// live one records it, so no test depends on which timer fired first.
 class ModalAnswerer : public QObject
 {
     Q_OBJECT
 public:
     explicit ModalAnswerer(QObject* parent = nullptr);
+    ~ModalAnswerer() override;
     const QStringList& seen() const { return m_seen; }
     void clear() { m_seen.clear(); }
 
