@@ -114,8 +114,11 @@ void VisionMerge::addRobot(const SSL_DetectionRobot& r, Team& team, VisionStats*
 void VisionMerge::dropSilentCameras(qint64 now, VisionStats* stats)
 {
     std::string left;
+    const quint64 othersEnough = 2 * quint64(m_allCameras.count());
     for (int cam = 0; cam <= int(kMaxCameraId); ++cam) {
-        if (!m_allCameras.test(size_t(cam)) || now - m_cameraSeen[cam] <= kCameraTimeoutMs) continue;
+        if (!m_allCameras.test(size_t(cam)) || now - m_cameraSeen[cam] <= kCameraTimeoutMs ||
+            m_frames - m_cameraSeenFrame[cam] <= othersEnough)
+            continue;
         m_allCameras.reset(size_t(cam));
         m_batchCameras.reset(size_t(cam));
         if (!left.empty()) left += ' ';
@@ -186,6 +189,7 @@ VisionMerge::Outcome VisionMerge::addFrame(const SSL_DetectionFrame& frame, Visi
 
     const qint64 now = m_now();
     m_cameraSeen[frame.camera_id()] = now;
+    m_cameraSeenFrame[frame.camera_id()] = ++m_frames;
     m_allCameras.set(frame.camera_id());
     m_batchCameras.set(frame.camera_id());
     dropSilentCameras(now, stats);

@@ -17,9 +17,12 @@ struct VisionStats;
 //
 // A batch collects frames until every camera of the camera set has reported
 // once, or until more than twice as many frames as cameras in the set
-// arrived. A camera that has sent nothing for kCameraTimeoutMs leaves the
-// set, so the set holds only cameras that are sending: a silent camera or a
-// burst of foreign camera ids slows the output down for at most that long.
+// arrived. A camera that has sent nothing for kCameraTimeoutMs, while the
+// others sent more than two frames per camera of the set, leaves the set, so
+// the set holds only cameras that are sending: a silent camera or a burst of
+// foreign camera ids slows the output down for about that long. Counting the
+// others' frames keeps the set whole when the reader, not a camera, stalled:
+// the frames waiting in the socket then arrive together.
 // Within a batch the first camera to report a robot id wins and the first
 // ball wins. When a team has more robots in a batch than the message has
 // slots, robots the consumer can show come first, then the more confident
@@ -115,6 +118,8 @@ private:
     std::bitset<kMaxCameraId + 1> m_allCameras;
     std::bitset<kMaxCameraId + 1> m_batchCameras;
     qint64 m_cameraSeen[kMaxCameraId + 1] = {};
+    quint64 m_frames = 0; // frames of any camera so far
+    quint64 m_cameraSeenFrame[kMaxCameraId + 1] = {};
     std::function<qint64()> m_now;
     quint32 m_shownIds = kMonitorRobotIds;
     BatchRobots m_last;

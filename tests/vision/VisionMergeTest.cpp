@@ -336,11 +336,16 @@ protected:
     int round(std::initializer_list<unsigned> cameras = {0, 1, 2, 3})
     {
         int completed = 0;
-        for (unsigned cam : cameras)
-            if (merge.addFrame(frame(cam, {{int(cam), 0, 0, 0}}), &out, &stats) == Outcome::Completed) ++completed;
+        for (unsigned cam : cameras) {
+            SSL_DetectionFrame f = frame(cam, {{int(cam), 0, 0, 0}});
+            if (captureTimes) f.set_t_capture(double(nowMs) / 1000.0);
+            if (merge.addFrame(f, &out, &stats) == Outcome::Completed) ++completed;
+        }
         nowMs += 16;
         return completed;
     }
+    // Frames of one round share a capture time, as a simulator's do.
+    bool captureTimes = false;
     VisionMerge merge;
     VisionStats stats;
     VisionMessage out;
@@ -384,4 +389,22 @@ TEST_F(CameraSet, SilentCameraLeavesAfterASecondAndComesBackWhenItSendsAgain)
     for (int i = 0; i < 3; ++i) ASSERT_EQ(round(), 1);
     EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(stats.camerasLeft.load(), 1u);
+}
+
+// The cameras kept sending, but the console did not read for over a second
+// (the machine was busy): the frames waiting in the socket are merged as they
+// were sent. Judging silence by the reading clock alone would drop every
+// camera but the first and merge frames that miss robots.
+TEST_F(CameraSet, ReadingStalledForASecondDropsNoCamera)
+{
+    captureTimes = true;
+    for (int i = 0; i < 10; ++i) round(); // the set forms
+    ASSERT_EQ(round(), 1);
+    nowMs += 1500;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(round(), 1) << i;
+        EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), (std::vector<int>{0, 1, 2, 3})) << i;
+    }
+    EXPECT_EQ(merge.cameraCount(), 4);
+    EXPECT_EQ(stats.camerasLeft.load(), 0u);
 }
