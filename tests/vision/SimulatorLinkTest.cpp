@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -501,18 +502,30 @@ TEST_F(StockSimulator, EveryIdIsReportedAndEveryFrameHoldsIdsZeroToFive)
     const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     ASSERT_TRUE(waitUntil([&] { return m_client->simReportedIds(0) == all && m_client->simReportedIds(1) == all; }, 5000));
     std::atomic<int> frames{0}, incomplete{0};
+    QMutex lock;
+    QString firstIncomplete; // which frame and slots, for the failure message
     m_client->setFrameObserver([&](const VisionMessage& m) {
         for (int first : {VisionMessage::kBlueFirst, VisionMessage::kYellowFirst}) {
             int found = 0;
-            for (int k = 0; k < VisionMessage::kTeamSlots; ++k)
+            QString seen;
+            for (int k = 0; k < VisionMessage::kTeamSlots; ++k) {
                 if (m.found[first + k] && m.index[first + k] == k + 1) ++found;
-            if (found != VisionMessage::kTeamSlots) ++incomplete;
+                seen += QString(" %1/%2").arg(m.index[first + k]).arg(m.found[first + k]);
+            }
+            if (found == VisionMessage::kTeamSlots) continue;
+            if (++incomplete == 1) {
+                QMutexLocker l(&lock);
+                firstIncomplete = QString("cycle %1, %2 number/found:%3")
+                                      .arg(m.cycle)
+                                      .arg(first == VisionMessage::kBlueFirst ? "blue" : "yellow", seen);
+            }
         }
         ++frames;
     });
     EXPECT_TRUE(waitUntil([&] { return frames.load() >= 120; }, 15000));
     m_client->setFrameObserver(nullptr);
-    EXPECT_EQ(incomplete.load(), 0) << "of " << frames.load() << " frames";
+    QMutexLocker l(&lock);
+    EXPECT_EQ(incomplete.load(), 0) << "of " << frames.load() << " frames, first: " << qPrintable(firstIncomplete);
 }
 
 TEST_F(StockSimulator, RemovedRobotPutBackComesOnTheFieldOnItsOwnHalf)
