@@ -497,27 +497,42 @@ protected:
     }
 };
 
+// Which slots of a team hold ids 0-5 found; empty when all do.
+QString missingOfIdsZeroToFive(const VisionMessage& m, int first)
+{
+    int found = 0;
+    QString seen;
+    for (int k = 0; k < VisionMessage::kTeamSlots; ++k) {
+        if (m.found[first + k] && m.index[first + k] == k + 1) ++found;
+        seen += QString(" %1/%2").arg(m.index[first + k]).arg(m.found[first + k]);
+    }
+    return found == VisionMessage::kTeamSlots ? QString() : seen;
+}
+
 TEST_F(StockSimulator, EveryIdIsReportedAndEveryFrameHoldsIdsZeroToFive)
 {
     const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     ASSERT_TRUE(waitUntil([&] { return m_client->simReportedIds(0) == all && m_client->simReportedIds(1) == all; }, 5000));
+    // The ids are reported from the first capture's frames, while the merge
+    // still learns which cameras there are: its first frames hold only the
+    // cameras seen so far. Count from the first whole frame on.
+    ASSERT_TRUE(waitUntil([&] {
+        const VisionMessage m = m_client->simulatorLink()->lastMerged();
+        return missingOfIdsZeroToFive(m, VisionMessage::kBlueFirst).isEmpty() &&
+               missingOfIdsZeroToFive(m, VisionMessage::kYellowFirst).isEmpty();
+    }, 5000));
     std::atomic<int> frames{0}, incomplete{0};
     QMutex lock;
     QString firstIncomplete; // which frame and slots, for the failure message
     m_client->setFrameObserver([&](const VisionMessage& m) {
         for (int first : {VisionMessage::kBlueFirst, VisionMessage::kYellowFirst}) {
-            int found = 0;
-            QString seen;
-            for (int k = 0; k < VisionMessage::kTeamSlots; ++k) {
-                if (m.found[first + k] && m.index[first + k] == k + 1) ++found;
-                seen += QString(" %1/%2").arg(m.index[first + k]).arg(m.found[first + k]);
-            }
-            if (found == VisionMessage::kTeamSlots) continue;
+            const QString missing = missingOfIdsZeroToFive(m, first);
+            if (missing.isEmpty()) continue;
             if (++incomplete == 1) {
                 QMutexLocker l(&lock);
                 firstIncomplete = QString("cycle %1, %2 number/found:%3")
                                       .arg(m.cycle)
-                                      .arg(first == VisionMessage::kBlueFirst ? "blue" : "yellow", seen);
+                                      .arg(first == VisionMessage::kBlueFirst ? "blue" : "yellow", missing);
             }
         }
         ++frames;
