@@ -1,11 +1,11 @@
 #include "app/Config.h"
 
-#include "app/AtomicFile.h"
-#include "app/Logger.h"
+#include "base/AtomicFile.h"
+#include "base/Logger.h"
 #include "app/SettingsReader.h"
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <QDebug>
 #include <QDir>

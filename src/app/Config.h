@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/IgnoredSetting.h"
+#include "base/IgnoredSetting.h"
 #include "app/MatchSetup.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "app/Types.h"
 
 #include <QJsonDocument>

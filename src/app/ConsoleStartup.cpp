@@ -2,10 +2,10 @@
 
 #include "Resources/PwResources.h"
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
-#include "app/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 #include "app/WorkingFolder.h"
 #include "platform/CompanionProcesses.h"
 

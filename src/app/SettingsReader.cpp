@@ -1,7 +1,7 @@
 #include "app/SettingsReader.h"
 
 #include "app/Config.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

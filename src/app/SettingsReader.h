@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IgnoredSetting.h"
+#include "base/IgnoredSetting.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 #include "app/SoccerZooConfig.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/SettingsReader.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/FieldType.h"
-#include "app/IgnoredSetting.h"
+#include "base/IgnoredSetting.h"
 
 #include <QObject>
 #include <QVector>

@@ -1,11 +1,11 @@
 # pwbase: logger, encodings, atomic writes (QtCore + QtXml for logger.xml).
-add_library(pwbase STATIC Logger.cpp IgnoredSetting.cpp TextEncoding.cpp AtomicFile.cpp)
+add_library(pwbase STATIC ${CMAKE_SOURCE_DIR}/src/base/Logger.cpp ${CMAKE_SOURCE_DIR}/src/base/IgnoredSetting.cpp ${CMAKE_SOURCE_DIR}/src/base/TextEncoding.cpp ${CMAKE_SOURCE_DIR}/src/base/AtomicFile.cpp)
 target_include_directories(pwbase PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
 target_link_libraries(pwbase PUBLIC Qt5::Core Qt5::Xml Threads::Threads)
 
 # pwappcore: the configuration store and its records, the working folder, the
 # operator guide (widget-free).
 # The README is built in: HELP shows its operator part (OperatorGuide).
-add_library(pwappcore STATIC Config.cpp ObjectTeardown.cpp OperatorGuide.cpp docs.qrc SettingsReader.cpp
+add_library(pwappcore STATIC Config.cpp ${CMAKE_SOURCE_DIR}/src/base/ObjectTeardown.cpp OperatorGuide.cpp docs.qrc SettingsReader.cpp
   SoccerZooConfig.cpp TeamConfig.cpp WorkingFolder.cpp)
 target_link_libraries(pwappcore PUBLIC pwbase Qt5::Core Qt5::Xml)

@@ -14,7 +14,7 @@ add_library(pw_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Pitchwright3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelpDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageFactory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
+  ${CMAKE_SOURCE_DIR}/src/base/TerminationSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageInterfaces.h)
 target_link_libraries(pw_mainwindow PUBLIC pw_setup_gui pw_match_gui pw_radio_gui pw_scripts_gui pw_update_gui pw_settings_dialogs pw_dialogs pw_platform pw_resources pwappcore Qt5::Widgets)
 

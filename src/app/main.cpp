@@ -1,6 +1,6 @@
 #include "app/Config.h"
 #include "app/ConsoleStartup.h"
-#include "app/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 #include "platform/CrashReport.h"
 #include "scripts/ScriptCatalogue.h"
 

@@ -1,7 +1,7 @@
 #include "field/BaseSoccerZoo.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/SoccerZooConfig.h"
 #include "field/FieldPictures.h"
 #include "field/QGraphicsGuiDebugItem.h"

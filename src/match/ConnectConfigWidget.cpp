@@ -1,7 +1,7 @@
 #include "match/ConnectConfigWidget.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/TeamConfig.h"
 
 #include <QComboBox>

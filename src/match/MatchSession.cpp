@@ -1,7 +1,7 @@
 #include "match/MatchSession.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
 #include "match/MatchClock.h"

@@ -1,7 +1,7 @@
 #include "match/MatchStart.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "match/MatchSetupRules.h"
 #include "match/ProgramNames.h"
 #include "platform/ProcessControl.h"

@@ -1,7 +1,7 @@
 #include "match/MemberSubWidget.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/ShadowDialog.h"
 #include "app/TeamConfig.h"
 #include "match/ItemWidget.h"

@@ -1,8 +1,8 @@
 #include "match/ProgramLauncher.h"
 
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/SoccerZooConfig.h"
 #include "app/TeamConfig.h"
 #include "match/ProgramNames.h"

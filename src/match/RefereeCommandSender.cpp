@@ -1,6 +1,6 @@
 #include "match/RefereeCommandSender.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/MulticastInterface.h"
 
 #include <QDebug>

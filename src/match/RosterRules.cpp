@@ -1,6 +1,6 @@
 #include "match/RosterRules.h"
 
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>

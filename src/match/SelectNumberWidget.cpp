@@ -1,7 +1,7 @@
 #include "match/SelectNumberWidget.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "match/ChoiceStepWidget.h"
 #include "match/ChoseNumberWidget.h"
 #include "match/MemberSubWidget.h"

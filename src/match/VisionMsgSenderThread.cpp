@@ -1,6 +1,6 @@
 #include "match/VisionMsgSenderThread.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QDebug>
 

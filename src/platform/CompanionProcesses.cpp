@@ -1,6 +1,6 @@
 #include "platform/CompanionProcesses.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/ProcessControl.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/ProcessControl.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/SerialPort.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

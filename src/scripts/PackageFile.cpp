@@ -1,6 +1,6 @@
 #include "scripts/PackageFile.h"
 
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "scripts/ScriptCatalogue.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "scripts/ScriptCheckProcess.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "scripts/ScriptStore.h"
 
-#include "app/AtomicFile.h"
-#include "app/Logger.h"
-#include "app/TextEncoding.h"
+#include "base/AtomicFile.h"
+#include "base/Logger.h"
+#include "base/TextEncoding.h"
 #include "scripts/PackageFile.h"
 
 #include <QCoreApplication>

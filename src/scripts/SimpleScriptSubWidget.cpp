@@ -1,6 +1,6 @@
 #include "scripts/SimpleScriptSubWidget.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptCheckProcess.h"
 #include "scripts/ScriptManageTable.h"

@@ -1,7 +1,7 @@
 #include "scripts/SingleGameScriptWidget.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "scripts/MultiStraComboBox.h"
 #include "scripts/PlayChoiceTable.h"
 #include "scripts/ScriptCatalogue.h"

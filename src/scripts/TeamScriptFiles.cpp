@@ -1,7 +1,7 @@
 #include "scripts/TeamScriptFiles.h"
 
-#include "app/AtomicFile.h"
-#include "app/Logger.h"
+#include "base/AtomicFile.h"
+#include "base/Logger.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "scripts/TrainScriptWidget.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptCheckProcess.h"
 #include "scripts/ScriptManageTable.h"

@@ -1,7 +1,7 @@
 #include "update/PackageDownload.h"
 
-#include "app/AtomicFile.h"
-#include "app/Logger.h"
+#include "base/AtomicFile.h"
+#include "base/Logger.h"
 #include "update/UpdateProtocol.h"
 
 #include <QCoreApplication>

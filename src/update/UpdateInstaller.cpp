@@ -1,6 +1,6 @@
 #include "update/UpdateInstaller.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "update/UpdateSession.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "update/VersionFile.h"
 
-#include "app/AtomicFile.h"
-#include "app/Logger.h"
-#include "app/TextEncoding.h"
+#include "base/AtomicFile.h"
+#include "base/Logger.h"
+#include "base/TextEncoding.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "vision/Client.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/SoccerZooConfig.h"
 #include "messages_robocup_ssl_detection.pb.h"
 #include "platform/MulticastInterface.h"

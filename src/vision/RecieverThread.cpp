@@ -1,6 +1,6 @@
 #include "vision/RecieverThread.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "vision/Client.h"
 
 RecieverThread::RecieverThread(Client* client) : m_client(client)

@@ -1,6 +1,6 @@
 #include "vision/SimulatorLink.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/MulticastInterface.h"
 #include "ssl_simulation_control.pb.h"
 #include "vision/DatagramSocket.h"

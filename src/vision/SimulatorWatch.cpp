@@ -1,6 +1,6 @@
 #include "vision/SimulatorWatch.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "vision/Client.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "vision/VisionMerge.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "vision/VisionStats.h"
 

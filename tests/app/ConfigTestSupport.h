@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "TestSupport.h"
 
 #include <QJsonObject>

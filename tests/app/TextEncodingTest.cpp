@@ -1,5 +1,5 @@
-#include "app/AtomicFile.h"
-#include "app/TextEncoding.h"
+#include "base/AtomicFile.h"
+#include "base/TextEncoding.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // numbers say (the run's -timeout catches a start-up that hangs).
 #include "FuzzInput.h"
 #include "FuzzWorkDir.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

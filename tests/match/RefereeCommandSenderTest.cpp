@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "match/RefereeCommandSender.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/CompanionProcesses.h"
 
 #include "TestSupport.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QCoreApplication>
 #include <QFile>

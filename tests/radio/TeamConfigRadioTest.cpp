@@ -1,4 +1,4 @@
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/TeamConfig.h"
 #include "radio/RobotPacket.h"
 

@@ -2,7 +2,7 @@
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptStore.h"
 #include "FileSizeLimit.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "TestSupport.h"
 
 #include <QFile>

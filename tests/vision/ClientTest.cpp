@@ -1,7 +1,7 @@
 // Runs inside a private network namespace (scripts/in-netns.sh): real UDP
 // on loopback and the 224.5.23.x groups only.
 #include "VisionFrames.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "vision/Client.h"
 #include "vision/DatagramSocket.h"
 #include "vision/RawPacketLog.h"

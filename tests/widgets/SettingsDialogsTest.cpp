@@ -4,7 +4,7 @@
 #include "widgets/ShortCutsWidget.h"
 
 #include "app/Config.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/SoccerZooConfig.h"
 
 #include "TestSupport.h"

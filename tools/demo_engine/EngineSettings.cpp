@@ -1,6 +1,6 @@
 #include "EngineSettings.h"
 
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/IgnoredSetting.h"
+#include "base/IgnoredSetting.h"
 
 QString IgnoredSetting::describe() const
 {

@@ -1,4 +1,4 @@
-#include "app/ObjectTeardown.h"
+#include "base/ObjectTeardown.h"
 
 #include <QObject>
 
