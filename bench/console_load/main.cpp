@@ -10,9 +10,9 @@
 // Run it inside scripts/in-netns.sh (loopback and 224.5.23.x only):
 //   scripts/in-netns.sh build/bin/bench_console_load [SECONDS [4x60|8x75]]
 // With PW_BENCH_NO_PAINT=1 the page stays hidden (everything but painting).
-#include "app/Config.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "field/VisionMonitor.h"
 #include "match/CompetionRefereePage.h"
 #include "messages_robocup_ssl_wrapper.pb.h"

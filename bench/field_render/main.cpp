@@ -4,7 +4,7 @@
 //   bench_field_render [--frames N] [--no-antialias] [--no-drawing] [--only TYPE]
 //   bench_field_render --snapshot FILE.png   (the monitor as the operator sees it)
 #include "CommInterface/VisionMessage.h"
-#include "app/MatchSetup.h"
+#include "settings/MatchSetup.h"
 #include "field/GuiDebugDatagram.h"
 #include "field/MonitorView.h"
 #include "field/VisionMonitor.h"

@@ -1,12 +1,12 @@
 #include "app/ConsoleStartup.h"
 
 #include "Resources/PwResources.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
 #include "base/TerminationSignals.h"
-#include "app/WorkingFolder.h"
+#include "settings/WorkingFolder.h"
 #include "platform/CompanionProcesses.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "scripts/ScriptManagePage.h"
 #include "update/UpdateDlg.h"
 #include "widgets/AboutDlg.h"
-#include "widgets/FieldSettingsDlg.h"
+#include "settings/ui/FieldSettingsDlg.h"
 #include "widgets/ShortCutsWidget.h"
 
 // The one place that creates the pages and the settings-menu dialogs.

@@ -6,6 +6,6 @@ target_link_libraries(pwbase PUBLIC Qt5::Core Qt5::Xml Threads::Threads)
 # pwappcore: the configuration store and its records, the working folder, the
 # operator guide (widget-free).
 # The README is built in: HELP shows its operator part (OperatorGuide).
-add_library(pwappcore STATIC Config.cpp ${CMAKE_SOURCE_DIR}/src/base/ObjectTeardown.cpp OperatorGuide.cpp docs.qrc SettingsReader.cpp
-  SoccerZooConfig.cpp TeamConfig.cpp WorkingFolder.cpp)
+add_library(pwappcore STATIC ${CMAKE_SOURCE_DIR}/src/settings/Config.cpp ${CMAKE_SOURCE_DIR}/src/base/ObjectTeardown.cpp OperatorGuide.cpp docs.qrc ${CMAKE_SOURCE_DIR}/src/settings/SettingsReader.cpp
+  ${CMAKE_SOURCE_DIR}/src/settings/SoccerZooConfig.cpp ${CMAKE_SOURCE_DIR}/src/settings/TeamConfig.cpp ${CMAKE_SOURCE_DIR}/src/settings/WorkingFolder.cpp)
 target_link_libraries(pwappcore PUBLIC pwbase Qt5::Core Qt5::Xml)

@@ -1,4 +1,4 @@
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/ConsoleStartup.h"
 #include "base/TerminationSignals.h"
 #include "platform/CrashReport.h"

@@ -1,8 +1,8 @@
 #include "field/BaseSoccerZoo.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/SoccerZooConfig.h"
+#include "settings/SoccerZooConfig.h"
 #include "field/FieldPictures.h"
 #include "field/QGraphicsGuiDebugItem.h"
 #include "field/QGraphicsRobotItem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FieldType.h"
+#include "settings/FieldType.h"
 
 #include <QGraphicsScene>
 #include <QPointF>

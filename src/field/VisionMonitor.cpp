@@ -1,8 +1,8 @@
 #include "field/VisionMonitor.h"
 
 #include "CommInterface/VisionMessage.h"
-#include "app/Config.h"
-#include "app/MatchSetup.h"
+#include "settings/Config.h"
+#include "settings/MatchSetup.h"
 #include "field/FieldPictures.h"
 #include "field/QGraphicsGuiDebugItem.h"
 #include "field/QGraphicsRobotItem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Types.h"
+#include "settings/Types.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "match/CompetitionSettingsPage.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/ShadowDialog.h"
 #include "match/ConnectConfigWidget.h"
 #include "match/EnvirChoseWidget.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/PageInterfaces.h"
-#include "app/Types.h"
+#include "settings/Types.h"
 #include "match/MatchStart.h"
 #include "match/SummaryDialogs.h"
 

@@ -1,8 +1,8 @@
 #include "match/ConnectConfigWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 
 #include <QComboBox>
 #include <QGridLayout>

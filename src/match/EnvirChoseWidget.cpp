@@ -1,6 +1,6 @@
 #include "match/EnvirChoseWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "match/ChoseBtn.h"
 
 EnvirChoseWidget::EnvirChoseWidget(QWidget* parent) : ChoiceStepWidget(parent)

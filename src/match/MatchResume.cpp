@@ -1,9 +1,9 @@
 #include "match/MatchResume.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "match/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
 #include "platform/ProcessControl.h"

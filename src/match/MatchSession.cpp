@@ -1,9 +1,9 @@
 #include "match/MatchSession.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "match/MatchClock.h"
 #include "match/RefereeRepeater.h"
 

@@ -1,6 +1,6 @@
 #include "match/MatchSetupRules.h"
 
-#include "app/SoccerZooConfig.h"
+#include "settings/SoccerZooConfig.h"
 
 namespace MatchSetupRules {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MatchSetup.h"
-#include "app/MemberConfig.h"
+#include "settings/MatchSetup.h"
+#include "settings/MemberConfig.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "match/MatchStart.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
 #include "match/MatchSetupRules.h"
 #include "match/ProgramNames.h"

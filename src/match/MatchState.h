@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MatchSetup.h"
-#include "app/Types.h"
+#include "settings/MatchSetup.h"
+#include "settings/Types.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,9 +1,9 @@
 #include "match/MemberSubWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
 #include "app/ShadowDialog.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 #include "match/ItemWidget.h"
 #include "match/ProgramNames.h"
 

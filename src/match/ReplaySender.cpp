@@ -1,7 +1,7 @@
 #include "match/ReplaySender.h"
 
 #include "CommInterface/VisionMessage.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "vision/VisionMerge.h"
 
 #include <QNetworkInterface>

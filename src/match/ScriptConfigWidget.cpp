@@ -1,6 +1,6 @@
 #include "match/ScriptConfigWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/ShadowDialog.h"
 #include "scripts/SingleGameScriptWidget.h"
 #include "scripts/TrainScriptWidget.h"

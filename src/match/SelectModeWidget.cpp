@@ -1,6 +1,6 @@
 #include "match/SelectModeWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "match/ChoseBtn.h"
 
 SelectModeWidget::SelectModeWidget(QWidget* parent) : ChoiceStepWidget(parent)

@@ -1,6 +1,6 @@
 #include "match/SelectNumberWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
 #include "match/ChoiceStepWidget.h"
 #include "match/ChoseNumberWidget.h"

@@ -1,8 +1,8 @@
 #include "match/SummaryDialogs.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/DialogPanel.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

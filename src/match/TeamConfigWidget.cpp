@@ -1,7 +1,7 @@
 #include "match/TeamConfigWidget.h"
 
-#include "app/Config.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/TeamConfig.h"
 #include "match/ChoseBtn.h"
 #include "match/ImageItem.h"
 #include "match/MatchSetupRules.h"

@@ -1,7 +1,7 @@
 #include "radio/SingleControlPage.h"
 
-#include "app/TeamConfig.h"
-#include "app/Types.h"
+#include "settings/TeamConfig.h"
+#include "settings/Types.h"
 #include "platform/SerialPort.h"
 #include "radio/CarStatusWidget.h"
 #include "radio/TransmitterThread.h"

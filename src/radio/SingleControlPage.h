@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Config.h"
+#include "settings/Config.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The transmitter wrappers and robot command operations of TeamConfig. They
 // live with the radio link so the configuration store does not depend on it.
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 #include "platform/SerialPort.h"
 #include "radio/RobotPacket.h"
 

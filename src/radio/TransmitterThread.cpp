@@ -1,6 +1,6 @@
 #include "radio/TransmitterThread.h"
 
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 
 namespace {
 constexpr int kPeriodMs = 1000;

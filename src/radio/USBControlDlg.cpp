@@ -1,6 +1,6 @@
 #include "radio/USBControlDlg.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "radio/BluetoothCredentials.h"
 
 #include "Resources/PwResources.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MatchSetup.h"
+#include "settings/MatchSetup.h"
 
 #include <QDialog>
 #include <QStringList>

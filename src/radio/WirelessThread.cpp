@@ -1,6 +1,6 @@
 #include "radio/WirelessThread.h"
 
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 
 #include <QDebug>
 

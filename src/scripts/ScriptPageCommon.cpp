@@ -1,7 +1,7 @@
 #include "scripts/ScriptPageCommon.h"
 
-#include "app/Config.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/TeamConfig.h"
 #include "scripts/ScriptCatalogue.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "scripts/SingleGameScriptWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
 #include "scripts/MultiStraComboBox.h"
 #include "scripts/PlayChoiceTable.h"

@@ -1,6 +1,6 @@
 #include "scripts/TrainScriptWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptCheckProcess.h"

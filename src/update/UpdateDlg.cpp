@@ -1,6 +1,6 @@
 #include "update/UpdateDlg.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/DialogPanel.h"
 #include "app/ShadowDialog.h"
 #include "update/UpdateInstaller.h"

@@ -1,7 +1,7 @@
 #include "vision/Client.h"
 
 #include "base/Logger.h"
-#include "app/SoccerZooConfig.h"
+#include "settings/SoccerZooConfig.h"
 #include "messages_robocup_ssl_detection.pb.h"
 #include "platform/MulticastInterface.h"
 #include "vision/DatagramSocket.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommInterface/VisionMessage.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "vision/SimulatorLink.h"
 #include "vision/VisionStats.h"
 

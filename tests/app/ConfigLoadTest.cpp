@@ -1,7 +1,7 @@
 #include "ConfigTestSupport.h"
 
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 
 #include <QDir>
 #include <QJsonArray>

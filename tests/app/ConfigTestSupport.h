@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "ConfigTestSupport.h"
 #include "FileSizeLimit.h"
 
-#include "app/SoccerZooConfig.h"
+#include "settings/SoccerZooConfig.h"
 
 #include <QDir>
 #include <QDomDocument>

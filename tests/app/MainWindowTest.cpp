@@ -1,10 +1,10 @@
 #include "app/BannerWidget.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/HelpDialog.h"
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
-#include "app/Types.h"
-#include "app/TeamConfig.h"
+#include "settings/Types.h"
+#include "settings/TeamConfig.h"
 #include "match/MatchJournal.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "Resources/PwResources.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/ConsoleStartup.h"
 #include "app/Pitchwright3.h"
 #include "base/Logger.h"
 #include "base/TerminationSignals.h"
-#include "app/WorkingFolder.h"
+#include "settings/WorkingFolder.h"
 #include "platform/CompanionProcesses.h"
 #include "TestSupport.h"
 

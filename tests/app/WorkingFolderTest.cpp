@@ -1,4 +1,4 @@
-#include "app/WorkingFolder.h"
+#include "settings/WorkingFolder.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "FieldTestSupport.h"
 
 #include "CommInterface/VisionMessage.h"
-#include "app/MatchSetup.h"
+#include "settings/MatchSetup.h"
 #include "field/GuiDebugDatagram.h"
 #include "field/QGraphicsRobotItem.h"
 #include "field/SimulatorMoves.h"

@@ -3,7 +3,7 @@
 // same match times: a save never writes what the next start refuses.
 #include "FuzzInput.h"
 #include "FuzzWorkDir.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 
 #include <QCoreApplication>
 #include <QFile>

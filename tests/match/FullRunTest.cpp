@@ -4,9 +4,9 @@
 // ends both programs.
 #include "match/CompetionRefereePage.h"
 
-#include "app/Config.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "field/QGraphicsGuiDebugItem.h"
 #include "field/VisionMonitor.h"
 #include "match/ProgramLauncher.h"

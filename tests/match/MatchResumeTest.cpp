@@ -1,8 +1,8 @@
 // An unfinished match found at start-up: what the operator is asked, what
 // cannot be resumed, the set-up put back, and pwctl journal.
-#include "app/Config.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "match/MatchResume.h"
 
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 // the referee channel, the launch and the timer-driven wait for the engine.
 #include "match/MatchStart.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 
 #include "TestSupport.h"
 

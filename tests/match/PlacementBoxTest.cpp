@@ -4,7 +4,7 @@
 #include "match/CompetionRefereePage.h"
 
 #include "Resources/PwResources.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "vision/Client.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "match/CompetionRefereePage.h"
 
 #include "CommInterface/VisionMessage.h"
-#include "app/Config.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "field/VisionMonitor.h"
 #include "match/SslLogRecorder.h"
 #include "match/SslLogSummary.h"

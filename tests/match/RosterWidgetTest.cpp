@@ -3,7 +3,7 @@
 #include "match/ItemWidget.h"
 #include "match/MemberSubWidget.h"
 
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 
 #include "SetupFixture.h"
 

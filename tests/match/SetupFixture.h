@@ -3,7 +3,7 @@
 // A working folder made from the console's template, a fresh configuration
 // store and script catalogue, and an answerer for modal messages.
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "scripts/ScriptCatalogue.h"
 
 #include "TestSupport.h"

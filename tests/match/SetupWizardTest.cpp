@@ -4,8 +4,8 @@
 
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "match/ChoseBtn.h"
 #include "match/CompetionRefereePage.h"
 #include "match/ChoseNumberWidget.h"

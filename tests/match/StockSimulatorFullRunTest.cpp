@@ -3,9 +3,9 @@
 // side, four cameras in two rows, removed robots parked far away). The
 // operator runs that simulator; the console is set to use it
 // (simulator.program "") and is set up through its wizard with mouse clicks.
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/Pitchwright3.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 #include "field/QGraphicsRobotItem.h"
 #include "field/VisionMonitor.h"
 #include "vision/Client.h"

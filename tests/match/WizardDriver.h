@@ -14,7 +14,7 @@
 // Every modal message box that comes up meanwhile is answered with its first
 // button; answerer().seen() lists what they said.
 
-#include "app/Types.h"
+#include "settings/Types.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,10 +2,10 @@
 // match with mouse clicks, presses START, the launcher starts the demo
 // simulator and engines, the referee page shows the simulator's robots, and
 // the referee page's EXIT ends every program the start launched.
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 #include "field/VisionMonitor.h"
 #include "match/CompetionRefereePage.h"
 #include "match/CompetitionSettingsPage.h"

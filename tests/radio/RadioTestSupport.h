@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 
 // Transmitter options for a test: the simulator's device, no settle pause,
 // no traffic dump in the test's folder.

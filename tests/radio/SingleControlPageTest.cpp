@@ -1,4 +1,4 @@
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 #include "radio/CarStatusWidget.h"
 #include "radio/SingleControlPage.h"
 #include "radio/TransmitterThread.h"

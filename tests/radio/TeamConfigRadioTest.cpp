@@ -1,5 +1,5 @@
 #include "base/Logger.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 #include "radio/RobotPacket.h"
 
 #include "RadioSimProcess.h"

@@ -1,5 +1,5 @@
-#include "app/Config.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/TeamConfig.h"
 #include "scripts/MultiStraComboBox.h"
 #include "scripts/PlayChoiceTable.h"
 #include "scripts/ScriptCatalogue.h"

@@ -1,11 +1,11 @@
 // The field settings, about and shortcuts dialogs of the settings menu.
 #include "widgets/AboutDlg.h"
-#include "widgets/FieldSettingsDlg.h"
+#include "settings/ui/FieldSettingsDlg.h"
 #include "widgets/ShortCutsWidget.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/SoccerZooConfig.h"
+#include "settings/SoccerZooConfig.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DriveLink.h"
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 #include "radio/RobotPacket.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "PwctlOptions.h"
 
 #include "PwctlCommand.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 
 #include <QDir>
 #include <QFile>

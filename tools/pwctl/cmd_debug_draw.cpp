@@ -3,7 +3,7 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "field/GuiDebugDatagram.h"
 
 #include <QHostAddress>

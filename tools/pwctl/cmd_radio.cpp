@@ -2,9 +2,9 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "app/Config.h"
-#include "app/TeamConfig.h"
-#include "app/Types.h"
+#include "settings/Config.h"
+#include "settings/TeamConfig.h"
+#include "settings/Types.h"
 #include "radio/RobotPacket.h"
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "PwctlOptions.h"
 
 #include "CommInterface/VisionMessage.h"
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "match/SslLogRecorder.h"
 #include "match/VisionRecorder.h"
 #include "vision/Client.h"

@@ -2,8 +2,8 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "app/Config.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/TeamConfig.h"
 #include "match/MatchClock.h"
 #include "match/RefereeCommandSender.h"
 #include "match/RefereeRepeater.h"

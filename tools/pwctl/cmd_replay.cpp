@@ -3,7 +3,7 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "match/ReplayPlayer.h"
 #include "match/ReplaySender.h"
 

@@ -2,7 +2,7 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 
 #include <QFileInfo>
 #include <QTextStream>

@@ -4,9 +4,9 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "app/Config.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/Config.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "match/MatchSetupRules.h"
 #include "match/MatchStart.h"
 #include "match/ProgramNames.h"

@@ -1,4 +1,4 @@
-#include "app/TeamConfig.h"
+#include "settings/TeamConfig.h"
 
 #include <QThread>
 

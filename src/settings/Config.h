@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/IgnoredSetting.h"
-#include "app/MatchSetup.h"
+#include "settings/MatchSetup.h"
 #include "base/TextEncoding.h"
-#include "app/Types.h"
+#include "settings/Types.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

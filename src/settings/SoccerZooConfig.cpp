@@ -1,8 +1,8 @@
-#include "app/SoccerZooConfig.h"
+#include "settings/SoccerZooConfig.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/SettingsReader.h"
+#include "settings/SettingsReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
-#include "app/Config.h"
+#include "settings/Config.h"
 
 #include "base/AtomicFile.h"
 #include "base/Logger.h"
-#include "app/SettingsReader.h"
-#include "app/SoccerZooConfig.h"
-#include "app/TeamConfig.h"
+#include "settings/SettingsReader.h"
+#include "settings/SoccerZooConfig.h"
+#include "settings/TeamConfig.h"
 #include "base/TextEncoding.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
-#include "widgets/FieldSettingsDlg.h"
+#include "settings/ui/FieldSettingsDlg.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "app/ShadowDialog.h"
-#include "app/SoccerZooConfig.h"
+#include "settings/SoccerZooConfig.h"
 
 #include "Resources/PwResources.h"
 

@@ -1,6 +1,6 @@
-#include "app/SettingsReader.h"
+#include "settings/SettingsReader.h"
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "base/TextEncoding.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MemberConfig.h"
+#include "settings/MemberConfig.h"
 
 #include <QObject>
 #include <QString>
