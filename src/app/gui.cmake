@@ -1,9 +1,9 @@
 # pw_dialogs: the message dialog and the banner; pages use these without
 # depending on the main window.
 add_library(pw_dialogs STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/ShadowDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DialogPanel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BannerWidget.cpp)
+  ${CMAKE_SOURCE_DIR}/src/widgets/ShadowDialog.cpp
+  ${CMAKE_SOURCE_DIR}/src/widgets/DialogPanel.cpp
+  ${CMAKE_SOURCE_DIR}/src/widgets/BannerWidget.cpp)
 target_include_directories(pw_dialogs PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src)
 target_link_libraries(pw_dialogs PUBLIC Qt5::Widgets)
 

@@ -1,6 +1,6 @@
 #include "match/ChoiceStepWidget.h"
 
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "match/ChoseBtn.h"
 
 #include <QGraphicsPixmapItem>

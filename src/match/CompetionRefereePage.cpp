@@ -5,7 +5,7 @@
 #include "Resources/PwResources.h"
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
 #include "field/GuiDebugDatagram.h"

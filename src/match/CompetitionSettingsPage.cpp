@@ -1,7 +1,7 @@
 #include "match/CompetitionSettingsPage.h"
 
 #include "settings/Config.h"
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "match/ConnectConfigWidget.h"
 #include "match/EnvirChoseWidget.h"
 #include "match/ScriptConfigWidget.h"

@@ -2,7 +2,7 @@
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "settings/TeamConfig.h"
 #include "match/ItemWidget.h"
 #include "match/ProgramNames.h"

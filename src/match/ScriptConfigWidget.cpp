@@ -1,7 +1,7 @@
 #include "match/ScriptConfigWidget.h"
 
 #include "settings/Config.h"
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "scripts/SingleGameScriptWidget.h"
 #include "scripts/TrainScriptWidget.h"
 

@@ -1,7 +1,7 @@
 #include "match/SummaryDialogs.h"
 
 #include "settings/Config.h"
-#include "app/DialogPanel.h"
+#include "widgets/DialogPanel.h"
 #include "settings/TeamConfig.h"
 
 #include <QGridLayout>

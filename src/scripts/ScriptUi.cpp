@@ -1,6 +1,6 @@
 #include "scripts/ScriptUi.h"
 
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "widgets/TFileDialog.h"
 
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "update/UpdateDlg.h"
 
 #include "settings/Config.h"
-#include "app/DialogPanel.h"
-#include "app/ShadowDialog.h"
+#include "widgets/DialogPanel.h"
+#include "widgets/ShadowDialog.h"
 #include "update/UpdateInstaller.h"
 
 #include "Resources/PwResources.h"

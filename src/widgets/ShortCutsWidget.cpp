@@ -1,6 +1,6 @@
 #include "widgets/ShortCutsWidget.h"
 
-#include "app/DialogPanel.h"
+#include "widgets/DialogPanel.h"
 
 #include "Resources/PwResources.h"
 

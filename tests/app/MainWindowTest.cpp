@@ -1,4 +1,4 @@
-#include "app/BannerWidget.h"
+#include "widgets/BannerWidget.h"
 #include "settings/Config.h"
 #include "app/HelpDialog.h"
 #include "app/PageFactory.h"

@@ -1,6 +1,6 @@
 #include "WizardDriver.h"
 
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "match/ChoseBtn.h"
 #include "match/ChoseNumberWidget.h"
 #include "match/CompetitionSettingsPage.h"

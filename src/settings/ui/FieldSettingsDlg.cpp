@@ -1,7 +1,7 @@
 #include "settings/ui/FieldSettingsDlg.h"
 
 #include "settings/Config.h"
-#include "app/ShadowDialog.h"
+#include "widgets/ShadowDialog.h"
 #include "settings/SoccerZooConfig.h"
 
 #include "Resources/PwResources.h"

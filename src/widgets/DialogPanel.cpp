@@ -1,4 +1,4 @@
-#include "app/DialogPanel.h"
+#include "widgets/DialogPanel.h"
 
 #include <QFrame>
 #include <QVBoxLayout>

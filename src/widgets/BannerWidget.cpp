@@ -1,4 +1,4 @@
-#include "app/BannerWidget.h"
+#include "widgets/BannerWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
