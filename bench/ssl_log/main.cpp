@@ -7,9 +7,9 @@
 //  (d) seeking to every minute of the gzip log after its scan,
 //  (e) the full summary of pwctl log-info (every packet parsed).
 // Usage: bench_ssl_log [MINUTES]
-#include "match/SslLogReader.h"
-#include "match/SslLogSummary.h"
-#include "match/SslLogWriter.h"
+#include "recording/SslLogReader.h"
+#include "recording/SslLogSummary.h"
+#include "recording/SslLogWriter.h"
 
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "referee.pb.h"

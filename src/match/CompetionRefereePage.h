@@ -6,7 +6,7 @@
 #include "match/MatchSession.h"
 #include "match/MatchState.h"
 #include "match/RefereeCommandSender.h"
-#include "match/MatchRecording.h"
+#include "recording/MatchRecording.h"
 
 #include <QAbstractSocket>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/LogDecisions.h"
+#include "recording/LogDecisions.h"
 
 #include <QVector>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "match/ReplaySource.h"
 
-#include "match/SslLogReader.h"
-#include "match/VdataFile.h"
+#include "recording/SslLogReader.h"
+#include "recording/VdataFile.h"
 
 #include <QFile>
 #include <limits>

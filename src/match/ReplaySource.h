@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/FileFault.h"
-#include "match/LogDecisions.h"
+#include "recording/FileFault.h"
+#include "recording/LogDecisions.h"
 
 #include <QByteArray>
 #include <QString>

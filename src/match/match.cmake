@@ -8,18 +8,18 @@ add_library(pw_match STATIC
   MatchResume.h MatchResume.cpp
   MatchSetupRules.h MatchSetupRules.cpp
   RosterRules.h RosterRules.cpp
-  FileFault.h
-  VdataFile.h VdataFile.cpp
-  VisionRecorder.h VisionRecorder.cpp
-  MatchRecording.h MatchRecording.cpp
-  GzipReader.h GzipReader.cpp
-  GzipWriter.h GzipWriter.cpp
-  SslLogFormat.h SslLogFormat.cpp
-  SslLogReader.h SslLogReader.cpp
-  SslLogWriter.h SslLogWriter.cpp
-  SslLogRecorder.h SslLogRecorder.cpp
-  LogDecisions.h LogDecisions.cpp
-  SslLogSummary.h SslLogSummary.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/FileFault.h
+  ${CMAKE_SOURCE_DIR}/src/recording/VdataFile.h ${CMAKE_SOURCE_DIR}/src/recording/VdataFile.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/VisionRecorder.h ${CMAKE_SOURCE_DIR}/src/recording/VisionRecorder.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/MatchRecording.h ${CMAKE_SOURCE_DIR}/src/recording/MatchRecording.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/GzipReader.h ${CMAKE_SOURCE_DIR}/src/recording/GzipReader.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/GzipWriter.h ${CMAKE_SOURCE_DIR}/src/recording/GzipWriter.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/SslLogFormat.h ${CMAKE_SOURCE_DIR}/src/recording/SslLogFormat.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/SslLogReader.h ${CMAKE_SOURCE_DIR}/src/recording/SslLogReader.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/SslLogWriter.h ${CMAKE_SOURCE_DIR}/src/recording/SslLogWriter.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/SslLogRecorder.h ${CMAKE_SOURCE_DIR}/src/recording/SslLogRecorder.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/LogDecisions.h ${CMAKE_SOURCE_DIR}/src/recording/LogDecisions.cpp
+  ${CMAKE_SOURCE_DIR}/src/recording/SslLogSummary.h ${CMAKE_SOURCE_DIR}/src/recording/SslLogSummary.cpp
   ReplaySource.h ReplaySource.cpp
   ReplayPlayer.h ReplayPlayer.cpp
   ReplaySender.h ReplaySender.cpp

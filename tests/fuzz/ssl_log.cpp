@@ -1,7 +1,7 @@
 // An official SSL game log, plain or gzip-compressed: the full scan with
 // every payload, then the index path.
 #include "FuzzInput.h"
-#include "match/SslLogReader.h"
+#include "recording/SslLogReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

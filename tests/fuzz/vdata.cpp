@@ -1,7 +1,7 @@
 // A .vdata recording as the player opens it: every head checked, every kept
 // record read back.
 #include "FuzzInput.h"
-#include "match/VdataFile.h"
+#include "recording/VdataFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,7 +11,7 @@
 #include "field/VisionMonitor.h"
 #include "match/ProgramLauncher.h"
 #include "match/ProgramNames.h"
-#include "match/SslLogRecorder.h"
+#include "recording/SslLogRecorder.h"
 #include "Resources/PwResources.h"
 #include "platform/ProcessControl.h"
 #include "vision/Client.h"

@@ -2,7 +2,7 @@
 // player on a virtual clock, so what a press changes is exact.
 #include "match/PlayerBar.h"
 
-#include "match/VdataFile.h"
+#include "recording/VdataFile.h"
 
 #include "ReplayRig.h"
 #include "SslLogTestSupport.h"

@@ -1,7 +1,7 @@
 // pwctl log-info, pwctl replay of official game logs and pwctl record
 // --format ssl-log, run as the operator would, against sockets in the test's
 // own network namespace.
-#include "match/SslLogSummary.h"
+#include "recording/SslLogSummary.h"
 
 #include "SslLogTestSupport.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 // pwctl record and pwctl replay, run as the operator would.
 #include "CommInterface/VisionMessage.h"
-#include "match/VdataFile.h"
+#include "recording/VdataFile.h"
 
 #include "TestSupport.h"
 

@@ -1,10 +1,10 @@
 // Official game logs: writer, reader, index, gzip, bad input, summary.
-#include "match/GzipReader.h"
-#include "match/GzipWriter.h"
-#include "match/SslLogReader.h"
-#include "match/SslLogRecorder.h"
-#include "match/SslLogSummary.h"
-#include "match/SslLogWriter.h"
+#include "recording/GzipReader.h"
+#include "recording/GzipWriter.h"
+#include "recording/SslLogReader.h"
+#include "recording/SslLogRecorder.h"
+#include "recording/SslLogSummary.h"
+#include "recording/SslLogWriter.h"
 
 #include "SslLogTestSupport.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "SslLogTestSupport.h"
 
-#include "match/SslLogWriter.h"
+#include "recording/SslLogWriter.h"
 
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "referee.pb.h"

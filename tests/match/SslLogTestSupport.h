@@ -2,7 +2,7 @@
 
 // Small official game logs for the tests: wrapper packets, referee messages
 // and whole logs written by the project's own writer.
-#include "match/SslLogFormat.h"
+#include "recording/SslLogFormat.h"
 
 #include <QByteArray>
 #include <QString>

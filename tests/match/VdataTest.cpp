@@ -1,8 +1,8 @@
-#include "match/VdataFile.h"
+#include "recording/VdataFile.h"
 #include "match/ReplayPlayer.h"
 #include "match/VisionMsgSenderThread.h"
-#include "match/VisionRecorder.h"
-#include "match/MatchRecording.h"
+#include "recording/VisionRecorder.h"
+#include "recording/MatchRecording.h"
 
 #include "TestSupport.h"
 

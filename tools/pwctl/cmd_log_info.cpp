@@ -2,7 +2,7 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "match/SslLogSummary.h"
+#include "recording/SslLogSummary.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

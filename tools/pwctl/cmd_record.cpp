@@ -4,8 +4,8 @@
 
 #include "CommInterface/VisionMessage.h"
 #include "settings/Config.h"
-#include "match/SslLogRecorder.h"
-#include "match/VisionRecorder.h"
+#include "recording/SslLogRecorder.h"
+#include "recording/VisionRecorder.h"
 #include "vision/Client.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "match/SslLogReader.h"
+#include "recording/SslLogReader.h"
 
-#include "match/GzipReader.h"
+#include "recording/GzipReader.h"
 
 #include <QBuffer>
 #include <QFile>

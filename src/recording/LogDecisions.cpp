@@ -1,4 +1,4 @@
-#include "match/LogDecisions.h"
+#include "recording/LogDecisions.h"
 
 #include "referee.pb.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "match/FileFault.h"
-#include "match/LogDecisions.h"
-#include "match/SslLogFormat.h"
+#include "recording/FileFault.h"
+#include "recording/LogDecisions.h"
+#include "recording/SslLogFormat.h"
 
 #include <QJsonObject>
 #include <QMap>

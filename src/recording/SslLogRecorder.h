@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/SslLogWriter.h"
+#include "recording/SslLogWriter.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "match/SslLogSummary.h"
+#include "recording/SslLogSummary.h"
 
-#include "match/SslLogReader.h"
+#include "recording/SslLogReader.h"
 
 #include "messages_robocup_ssl_wrapper.pb.h"
 

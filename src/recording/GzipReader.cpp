@@ -1,4 +1,4 @@
-#include "match/GzipReader.h"
+#include "recording/GzipReader.h"
 
 #include <QIODevice>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "match/MatchRecording.h"
+#include "recording/MatchRecording.h"
 
 MatchRecording::MatchRecording(const QString& dataDir) : m_vision(dataDir) {}
 

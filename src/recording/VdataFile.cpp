@@ -1,4 +1,4 @@
-#include "match/VdataFile.h"
+#include "recording/VdataFile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "match/GzipWriter.h"
+#include "recording/GzipWriter.h"
 
 #include <QIODevice>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "match/SslLogRecorder.h"
+#include "recording/SslLogRecorder.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "match/SslLogWriter.h"
+#include "recording/SslLogWriter.h"
 
-#include "match/GzipWriter.h"
+#include "recording/GzipWriter.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/FileFault.h"
+#include "recording/FileFault.h"
 
 #include <QByteArray>
 #include <QIODevice>

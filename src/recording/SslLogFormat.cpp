@@ -1,4 +1,4 @@
-#include "match/SslLogFormat.h"
+#include "recording/SslLogFormat.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "match/VisionRecorder.h"
+#include "recording/VisionRecorder.h"
 
-#include "match/VdataFile.h"
+#include "recording/VdataFile.h"
 
 #include <QDir>
 #include <QFileInfo>

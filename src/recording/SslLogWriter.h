@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/SslLogFormat.h"
+#include "recording/SslLogFormat.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/SslLogRecorder.h"
-#include "match/VisionRecorder.h"
+#include "recording/SslLogRecorder.h"
+#include "recording/VisionRecorder.h"
 
 #include <QByteArray>
 #include <QString>
