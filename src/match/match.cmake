@@ -20,10 +20,10 @@ add_library(pw_match STATIC
   ${CMAKE_SOURCE_DIR}/src/recording/SslLogRecorder.h ${CMAKE_SOURCE_DIR}/src/recording/SslLogRecorder.cpp
   ${CMAKE_SOURCE_DIR}/src/recording/LogDecisions.h ${CMAKE_SOURCE_DIR}/src/recording/LogDecisions.cpp
   ${CMAKE_SOURCE_DIR}/src/recording/SslLogSummary.h ${CMAKE_SOURCE_DIR}/src/recording/SslLogSummary.cpp
-  ReplaySource.h ReplaySource.cpp
-  ReplayPlayer.h ReplayPlayer.cpp
-  ReplaySender.h ReplaySender.cpp
-  VisionMsgSenderThread.h VisionMsgSenderThread.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/ReplaySource.h ${CMAKE_SOURCE_DIR}/src/replay/ReplaySource.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/ReplayPlayer.h ${CMAKE_SOURCE_DIR}/src/replay/ReplayPlayer.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/ReplaySender.h ${CMAKE_SOURCE_DIR}/src/replay/ReplaySender.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/VisionMsgSenderThread.h ${CMAKE_SOURCE_DIR}/src/replay/VisionMsgSenderThread.cpp
   MonitorFramePairing.h MonitorFramePairing.cpp
   StatusReports.h StatusReports.cpp
   StatusReceiveThread.h StatusReceiveThread.cpp)

@@ -1,6 +1,6 @@
 // The player bar drives the player: clicks and keys on the real widgets, the
 // player on a virtual clock, so what a press changes is exact.
-#include "match/PlayerBar.h"
+#include "replay/ui/PlayerBar.h"
 
 #include "recording/VdataFile.h"
 

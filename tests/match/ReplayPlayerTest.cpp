@@ -1,6 +1,6 @@
 // The player an operator steers: pause, speed, seek, step, decisions. Driven
 // by pump() with a virtual clock, so every moment is exact.
-#include "match/ReplayPlayer.h"
+#include "replay/ReplayPlayer.h"
 
 #include "ReplayRig.h"
 #include "SslLogTestSupport.h"

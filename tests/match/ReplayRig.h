@@ -2,7 +2,7 @@
 
 // A ReplayPlayer on a log in memory with a virtual clock, so every moment of
 // a replay is exact, and what it sent.
-#include "match/ReplayPlayer.h"
+#include "replay/ReplayPlayer.h"
 
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "referee.pb.h"

@@ -1,6 +1,6 @@
 #include "recording/VdataFile.h"
-#include "match/ReplayPlayer.h"
-#include "match/VisionMsgSenderThread.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/VisionMsgSenderThread.h"
 #include "recording/VisionRecorder.h"
 #include "recording/MatchRecording.h"
 

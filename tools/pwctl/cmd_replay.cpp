@@ -4,8 +4,8 @@
 #include "PwctlOptions.h"
 
 #include "settings/Config.h"
-#include "match/ReplayPlayer.h"
-#include "match/ReplaySender.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplaySender.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "match/ReplayPlayer.h"
+#include "replay/ReplayPlayer.h"
 
 #include "messages_robocup_ssl_wrapper.pb.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "recording/FileFault.h"
-#include "match/ReplayPlayer.h"
-#include "match/ReplaySender.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplaySender.h"
 
 #include <QMutex>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "match/ReplaySource.h"
+#include "replay/ReplaySource.h"
 
 #include "recording/SslLogReader.h"
 #include "recording/VdataFile.h"

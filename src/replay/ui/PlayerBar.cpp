@@ -1,6 +1,6 @@
-#include "match/PlayerBar.h"
+#include "replay/ui/PlayerBar.h"
 
-#include "match/ReplayPlayer.h"
+#include "replay/ReplayPlayer.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "match/ReplaySender.h"
+#include "replay/ReplaySender.h"
 
 #include "CommInterface/VisionMessage.h"
 #include "settings/Config.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/ReplaySource.h"
+#include "replay/ReplaySource.h"
 #include "vision/VisionStats.h"
 
 #include <QHostAddress>

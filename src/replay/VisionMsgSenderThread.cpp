@@ -1,4 +1,4 @@
-#include "match/VisionMsgSenderThread.h"
+#include "replay/VisionMsgSenderThread.h"
 
 #include "base/Logger.h"
 
