@@ -13,7 +13,7 @@
 #include "settings/Config.h"
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
-#include "field/VisionMonitor.h"
+#include "monitor/ui/VisionMonitor.h"
 #include "match/CompetionRefereePage.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "vision/Client.h"

@@ -5,9 +5,9 @@
 //   bench_field_render --snapshot FILE.png   (the monitor as the operator sees it)
 #include "CommInterface/VisionMessage.h"
 #include "settings/MatchSetup.h"
-#include "field/GuiDebugDatagram.h"
-#include "field/MonitorView.h"
-#include "field/VisionMonitor.h"
+#include "monitor/GuiDebugDatagram.h"
+#include "monitor/ui/MonitorView.h"
+#include "monitor/ui/VisionMonitor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -24,8 +24,8 @@ add_library(pw_match STATIC
   ${CMAKE_SOURCE_DIR}/src/replay/ReplayPlayer.h ${CMAKE_SOURCE_DIR}/src/replay/ReplayPlayer.cpp
   ${CMAKE_SOURCE_DIR}/src/replay/ReplaySender.h ${CMAKE_SOURCE_DIR}/src/replay/ReplaySender.cpp
   ${CMAKE_SOURCE_DIR}/src/replay/VisionMsgSenderThread.h ${CMAKE_SOURCE_DIR}/src/replay/VisionMsgSenderThread.cpp
-  MonitorFramePairing.h MonitorFramePairing.cpp
-  StatusReports.h StatusReports.cpp
-  StatusReceiveThread.h StatusReceiveThread.cpp)
+  ${CMAKE_SOURCE_DIR}/src/monitor/MonitorFramePairing.h ${CMAKE_SOURCE_DIR}/src/monitor/MonitorFramePairing.cpp
+  ${CMAKE_SOURCE_DIR}/src/monitor/StatusReports.h ${CMAKE_SOURCE_DIR}/src/monitor/StatusReports.cpp
+  ${CMAKE_SOURCE_DIR}/src/monitor/StatusReceiveThread.h ${CMAKE_SOURCE_DIR}/src/monitor/StatusReceiveThread.cpp)
 target_link_libraries(pw_match PUBLIC pwappcore pw_matchstate pw_referee pw_platform pw_comm pw_visioncore pw_simlink ZLIB::ZLIB Threads::Threads
   Qt5::Core Qt5::Network Qt5::Xml)

@@ -1,4 +1,4 @@
-#include "field/GuiDebugDatagram.h"
+#include "monitor/GuiDebugDatagram.h"
 
 #include <gtest/gtest.h>
 

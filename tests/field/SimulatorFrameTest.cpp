@@ -5,10 +5,10 @@
 
 #include "CommInterface/VisionMessage.h"
 #include "settings/MatchSetup.h"
-#include "field/FieldPictures.h"
-#include "field/QGraphicsRobotItem.h"
-#include "field/SimulatorMoves.h"
-#include "field/VisionMonitor.h"
+#include "monitor/ui/FieldPictures.h"
+#include "monitor/ui/QGraphicsRobotItem.h"
+#include "monitor/ui/SimulatorMoves.h"
+#include "monitor/ui/VisionMonitor.h"
 #include "vision/Client.h"
 
 #include "TestSupport.h"

@@ -1,9 +1,9 @@
 #include "FieldTestSupport.h"
 
-#include "field/FieldPictures.h"
-#include "field/GuiDebugDatagram.h"
-#include "field/QGraphicsGuiDebugItem.h"
-#include "field/QGraphicsRobotItem.h"
+#include "monitor/ui/FieldPictures.h"
+#include "monitor/GuiDebugDatagram.h"
+#include "monitor/ui/QGraphicsGuiDebugItem.h"
+#include "monitor/ui/QGraphicsRobotItem.h"
 
 #include "TestSupport.h"
 

@@ -2,11 +2,11 @@
 
 #include "CommInterface/VisionMessage.h"
 #include "settings/MatchSetup.h"
-#include "field/GuiDebugDatagram.h"
-#include "field/QGraphicsRobotItem.h"
-#include "field/SimulatorMoves.h"
-#include "field/MonitorView.h"
-#include "field/VisionMonitor.h"
+#include "monitor/GuiDebugDatagram.h"
+#include "monitor/ui/QGraphicsRobotItem.h"
+#include "monitor/ui/SimulatorMoves.h"
+#include "monitor/ui/MonitorView.h"
+#include "monitor/ui/VisionMonitor.h"
 
 #include <gtest/gtest.h>
 

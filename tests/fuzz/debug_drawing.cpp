@@ -1,7 +1,7 @@
 // The engine's debug drawing datagram. The first byte chooses conversion and
 // a scale, as the monitor uses them.
 #include "FuzzInput.h"
-#include "field/GuiDebugDatagram.h"
+#include "monitor/GuiDebugDatagram.h"
 
 #include <cmath>
 

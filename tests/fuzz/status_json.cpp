@@ -1,6 +1,6 @@
 // The engine's status datagrams: robot information rows and log lines.
 #include "FuzzInput.h"
-#include "match/StatusReports.h"
+#include "monitor/StatusReports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

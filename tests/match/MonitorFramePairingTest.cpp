@@ -1,6 +1,6 @@
 // A frame and the engine's drawing of it reach the monitor together; without
 // drawings frames are not held back.
-#include "match/MonitorFramePairing.h"
+#include "monitor/MonitorFramePairing.h"
 
 #include "TestSupport.h"
 

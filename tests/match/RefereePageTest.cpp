@@ -4,7 +4,7 @@
 #include "settings/Config.h"
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
-#include "field/VisionMonitor.h"
+#include "monitor/ui/VisionMonitor.h"
 #include "recording/SslLogRecorder.h"
 #include "recording/SslLogSummary.h"
 #include "match/MatchClock.h"

@@ -1,5 +1,5 @@
-#include "match/StatusReceiveThread.h"
-#include "match/StatusReports.h"
+#include "monitor/StatusReceiveThread.h"
+#include "monitor/StatusReports.h"
 
 #include "TestSupport.h"
 

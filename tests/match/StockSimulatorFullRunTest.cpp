@@ -6,8 +6,8 @@
 #include "settings/Config.h"
 #include "app/Pitchwright3.h"
 #include "settings/TeamConfig.h"
-#include "field/QGraphicsRobotItem.h"
-#include "field/VisionMonitor.h"
+#include "monitor/ui/QGraphicsRobotItem.h"
+#include "monitor/ui/VisionMonitor.h"
 #include "vision/Client.h"
 #include "vision/SimulatorLink.h"
 

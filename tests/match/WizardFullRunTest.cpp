@@ -6,7 +6,7 @@
 #include "app/PageFactory.h"
 #include "app/Pitchwright3.h"
 #include "settings/TeamConfig.h"
-#include "field/VisionMonitor.h"
+#include "monitor/ui/VisionMonitor.h"
 #include "match/CompetionRefereePage.h"
 #include "match/CompetitionSettingsPage.h"
 #include "match/MatchState.h"

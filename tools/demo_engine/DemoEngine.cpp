@@ -5,7 +5,7 @@
 #include "CommInterface/VisionMessage.h"
 #include "RadioDriveLink.h"
 #include "SimulatorDriveLink.h"
-#include "field/GuiDebugDatagram.h"
+#include "monitor/GuiDebugDatagram.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "referee.pb.h"
 

@@ -4,7 +4,7 @@
 #include "PwctlOptions.h"
 
 #include "settings/Config.h"
-#include "field/GuiDebugDatagram.h"
+#include "monitor/GuiDebugDatagram.h"
 
 #include <QHostAddress>
 #include <QTextStream>

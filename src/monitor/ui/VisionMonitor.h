@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field/BaseSoccerZoo.h"
+#include "monitor/ui/BaseSoccerZoo.h"
 
 struct MatchSetup;
 struct VisionMessage;

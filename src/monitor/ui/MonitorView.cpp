@@ -1,6 +1,6 @@
-#include "field/MonitorView.h"
+#include "monitor/ui/MonitorView.h"
 
-#include "field/BaseSoccerZoo.h"
+#include "monitor/ui/BaseSoccerZoo.h"
 
 MonitorView::MonitorView(QWidget* parent) : QGraphicsView(parent) {}
 

@@ -1,4 +1,4 @@
-#include "field/SimulatorMoves.h"
+#include "monitor/ui/SimulatorMoves.h"
 
 #include "vision/Client.h"
 

@@ -1,6 +1,6 @@
-#include "field/QGraphicsGuiDebugItem.h"
+#include "monitor/ui/QGraphicsGuiDebugItem.h"
 
-#include "field/FieldPictures.h"
+#include "monitor/ui/FieldPictures.h"
 
 #include <QMutexLocker>
 #include <QPainter>

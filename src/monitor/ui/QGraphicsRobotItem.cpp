@@ -1,6 +1,6 @@
-#include "field/QGraphicsRobotItem.h"
+#include "monitor/ui/QGraphicsRobotItem.h"
 
-#include "field/FieldPictures.h"
+#include "monitor/ui/FieldPictures.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "match/StatusReceiveThread.h"
+#include "monitor/StatusReceiveThread.h"
 
 #include <QMutexLocker>
 #include <QUdpSocket>

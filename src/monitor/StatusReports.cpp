@@ -1,4 +1,4 @@
-#include "match/StatusReports.h"
+#include "monitor/StatusReports.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

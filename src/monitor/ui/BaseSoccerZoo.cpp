@@ -1,11 +1,11 @@
-#include "field/BaseSoccerZoo.h"
+#include "monitor/ui/BaseSoccerZoo.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "settings/SoccerZooConfig.h"
-#include "field/FieldPictures.h"
-#include "field/QGraphicsGuiDebugItem.h"
-#include "field/QGraphicsRobotItem.h"
+#include "monitor/ui/FieldPictures.h"
+#include "monitor/ui/QGraphicsGuiDebugItem.h"
+#include "monitor/ui/QGraphicsRobotItem.h"
 
 #include <QDebug>
 #include <QGraphicsPixmapItem>

@@ -1,4 +1,4 @@
-#include "match/MonitorFramePairing.h"
+#include "monitor/MonitorFramePairing.h"
 
 MonitorFramePairing::MonitorFramePairing(std::function<void(const VisionMessage&)> showFrame,
                                          std::function<void(const QByteArray&)> showDrawing, QObject* parent)

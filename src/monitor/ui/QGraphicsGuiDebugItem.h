@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field/GuiDebugDatagram.h"
+#include "monitor/GuiDebugDatagram.h"
 
 #include <QColor>
 #include <QGraphicsItem>

@@ -1,12 +1,12 @@
-#include "field/VisionMonitor.h"
+#include "monitor/ui/VisionMonitor.h"
 
 #include "CommInterface/VisionMessage.h"
 #include "settings/Config.h"
 #include "settings/MatchSetup.h"
-#include "field/FieldPictures.h"
-#include "field/QGraphicsGuiDebugItem.h"
-#include "field/QGraphicsRobotItem.h"
-#include "field/SimulatorMoves.h"
+#include "monitor/ui/FieldPictures.h"
+#include "monitor/ui/QGraphicsGuiDebugItem.h"
+#include "monitor/ui/QGraphicsRobotItem.h"
+#include "monitor/ui/SimulatorMoves.h"
 
 #include <QDebug>
 #include <QGraphicsPixmapItem>

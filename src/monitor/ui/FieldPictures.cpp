@@ -1,4 +1,4 @@
-#include "field/FieldPictures.h"
+#include "monitor/ui/FieldPictures.h"
 
 #include "Resources/PwResources.h"
 
