@@ -1,6 +1,6 @@
 #include "app/PageFactory.h"
 
-#include "match/CompetitionSettingsPage.h"
+#include "setup/ui/CompetitionSettingsPage.h"
 #include "match/CompetionRefereePage.h"
 #include "radio/SingleControlPage.h"
 #include "radio/USBControlDlg.h"

@@ -10,7 +10,7 @@
 #include "widgets/ShadowDialog.h"
 #include "settings/Types.h"
 #include "match/MatchResume.h"
-#include "match/ProgramNames.h"
+#include "setup/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
 #include "platform/WebBrowser.h"
 

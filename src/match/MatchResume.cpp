@@ -4,7 +4,7 @@
 #include "base/Logger.h"
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
-#include "match/ProgramNames.h"
+#include "setup/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
 #include "platform/ProcessControl.h"
 

@@ -1,13 +1,13 @@
 # pw_match: launcher and match start, roster rules, recording and playback
 # (.vdata and official game logs), status channels (widget-free).
 add_library(pw_match STATIC
-  ProgramNames.h
-  ProgramLauncher.h ProgramLauncher.cpp
-  MatchStart.h MatchStart.cpp
+  ${CMAKE_SOURCE_DIR}/src/setup/ProgramNames.h
+  ${CMAKE_SOURCE_DIR}/src/setup/ProgramLauncher.h ${CMAKE_SOURCE_DIR}/src/setup/ProgramLauncher.cpp
+  ${CMAKE_SOURCE_DIR}/src/setup/MatchStart.h ${CMAKE_SOURCE_DIR}/src/setup/MatchStart.cpp
   MatchSession.h MatchSession.cpp
   MatchResume.h MatchResume.cpp
-  MatchSetupRules.h MatchSetupRules.cpp
-  RosterRules.h RosterRules.cpp
+  ${CMAKE_SOURCE_DIR}/src/setup/MatchSetupRules.h ${CMAKE_SOURCE_DIR}/src/setup/MatchSetupRules.cpp
+  ${CMAKE_SOURCE_DIR}/src/setup/RosterRules.h ${CMAKE_SOURCE_DIR}/src/setup/RosterRules.cpp
   ${CMAKE_SOURCE_DIR}/src/recording/FileFault.h
   ${CMAKE_SOURCE_DIR}/src/recording/VdataFile.h ${CMAKE_SOURCE_DIR}/src/recording/VdataFile.cpp
   ${CMAKE_SOURCE_DIR}/src/recording/VisionRecorder.h ${CMAKE_SOURCE_DIR}/src/recording/VisionRecorder.cpp

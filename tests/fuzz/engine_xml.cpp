@@ -3,7 +3,7 @@
 // the next launch refuses the file.
 #include "FuzzInput.h"
 #include "FuzzWorkDir.h"
-#include "match/ProgramLauncher.h"
+#include "setup/ProgramLauncher.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The start of a match without any window: refusal while an engine runs,
 // the referee channel, the launch and the timer-driven wait for the engine.
-#include "match/MatchStart.h"
+#include "setup/MatchStart.h"
 
 #include "settings/Config.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/PageFactory.h"
 #include "match/CompetionRefereePage.h"
-#include "match/CompetitionSettingsPage.h"
-#include "match/MatchStart.h"
-#include "match/ProgramNames.h"
+#include "setup/ui/CompetitionSettingsPage.h"
+#include "setup/MatchStart.h"
+#include "setup/ProgramNames.h"
 #include "platform/ProcessControl.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "match/ProgramLauncher.h"
-#include "match/ProgramNames.h"
+#include "setup/ProgramLauncher.h"
+#include "setup/ProgramNames.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 // Roster rules without widgets: free numbers and roles, reading role files,
 // validating a roster into a player table.
-#include "match/RosterRules.h"
+#include "setup/RosterRules.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The roster widgets: exclusive numbers and roles in the real boxes,
 // pre-filling from role files, validation messages and the player table.
-#include "match/ItemWidget.h"
-#include "match/MemberSubWidget.h"
+#include "setup/ui/ItemWidget.h"
+#include "setup/ui/MemberSubWidget.h"
 
 #include "settings/TeamConfig.h"
 

@@ -7,10 +7,10 @@
 #include "settings/Config.h"
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
-#include "match/MatchSetupRules.h"
-#include "match/MatchStart.h"
-#include "match/ProgramNames.h"
-#include "match/RosterRules.h"
+#include "setup/MatchSetupRules.h"
+#include "setup/MatchStart.h"
+#include "setup/ProgramNames.h"
+#include "setup/RosterRules.h"
 
 #include <QEventLoop>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "match/ChoseBtn.h"
+#include "setup/ui/ChoseBtn.h"
 
 #include <QCursor>
 #include <QFont>

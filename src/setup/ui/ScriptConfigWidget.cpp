@@ -1,4 +1,4 @@
-#include "match/ScriptConfigWidget.h"
+#include "setup/ui/ScriptConfigWidget.h"
 
 #include "settings/Config.h"
 #include "widgets/ShadowDialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/Types.h"
-#include "match/ChoiceStepWidget.h"
+#include "setup/ui/ChoiceStepWidget.h"
 
 class ModeChoseBtn;
 

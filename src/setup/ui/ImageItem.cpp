@@ -1,4 +1,4 @@
-#include "match/ImageItem.h"
+#include "setup/ui/ImageItem.h"
 
 #include <QPainter>
 

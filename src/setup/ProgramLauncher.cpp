@@ -1,11 +1,11 @@
-#include "match/ProgramLauncher.h"
+#include "setup/ProgramLauncher.h"
 
 #include "base/AtomicFile.h"
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
-#include "match/ProgramNames.h"
+#include "setup/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
 #include "platform/ProcessControl.h"
 #include "vision/SimulatorLink.h"

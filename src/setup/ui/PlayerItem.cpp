@@ -1,4 +1,4 @@
-#include "match/PlayerItem.h"
+#include "setup/ui/PlayerItem.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "match/MatchStart.h"
+#include "setup/MatchStart.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "match/MatchSetupRules.h"
-#include "match/ProgramNames.h"
+#include "setup/MatchSetupRules.h"
+#include "setup/ProgramNames.h"
 #include "platform/ProcessControl.h"
 
 #include <QEventLoop>

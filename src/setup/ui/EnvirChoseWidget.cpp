@@ -1,7 +1,7 @@
-#include "match/EnvirChoseWidget.h"
+#include "setup/ui/EnvirChoseWidget.h"
 
 #include "settings/Config.h"
-#include "match/ChoseBtn.h"
+#include "setup/ui/ChoseBtn.h"
 
 EnvirChoseWidget::EnvirChoseWidget(QWidget* parent) : ChoiceStepWidget(parent)
 {

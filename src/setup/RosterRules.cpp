@@ -1,4 +1,4 @@
-#include "match/RosterRules.h"
+#include "setup/RosterRules.h"
 
 #include "base/TextEncoding.h"
 

@@ -1,10 +1,10 @@
-#include "match/TeamConfigWidget.h"
+#include "setup/ui/TeamConfigWidget.h"
 
 #include "settings/Config.h"
 #include "settings/TeamConfig.h"
-#include "match/ChoseBtn.h"
-#include "match/ImageItem.h"
-#include "match/MatchSetupRules.h"
+#include "setup/ui/ChoseBtn.h"
+#include "setup/ui/ImageItem.h"
+#include "setup/MatchSetupRules.h"
 
 #include <QDebug>
 #include <QGraphicsScene>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/Types.h"
-#include "match/RosterRules.h"
+#include "setup/RosterRules.h"
 
 #include <QList>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "app/PageInterfaces.h"
 #include "settings/Types.h"
-#include "match/MatchStart.h"
-#include "match/SummaryDialogs.h"
+#include "setup/MatchStart.h"
+#include "setup/ui/SummaryDialogs.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "match/ChoiceStepWidget.h"
+#include "setup/ui/ChoiceStepWidget.h"
 
 #include "widgets/ShadowDialog.h"
-#include "match/ChoseBtn.h"
+#include "setup/ui/ChoseBtn.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

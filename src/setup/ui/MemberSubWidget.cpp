@@ -1,11 +1,11 @@
-#include "match/MemberSubWidget.h"
+#include "setup/ui/MemberSubWidget.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "widgets/ShadowDialog.h"
 #include "settings/TeamConfig.h"
-#include "match/ItemWidget.h"
-#include "match/ProgramNames.h"
+#include "setup/ui/ItemWidget.h"
+#include "setup/ProgramNames.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/Types.h"
-#include "match/ProgramLauncher.h"
+#include "setup/ProgramLauncher.h"
 
 #include <QList>
 #include <QObject>

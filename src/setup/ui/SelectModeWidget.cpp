@@ -1,7 +1,7 @@
-#include "match/SelectModeWidget.h"
+#include "setup/ui/SelectModeWidget.h"
 
 #include "settings/Config.h"
-#include "match/ChoseBtn.h"
+#include "setup/ui/ChoseBtn.h"
 
 SelectModeWidget::SelectModeWidget(QWidget* parent) : ChoiceStepWidget(parent)
 {

@@ -1,4 +1,4 @@
-#include "match/SummaryDialogs.h"
+#include "setup/ui/SummaryDialogs.h"
 
 #include "settings/Config.h"
 #include "widgets/DialogPanel.h"

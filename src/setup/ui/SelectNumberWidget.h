@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/Types.h"
-#include "match/SubPageWidget.h"
+#include "setup/ui/SubPageWidget.h"
 
 #include <QList>
 

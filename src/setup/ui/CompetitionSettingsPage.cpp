@@ -1,14 +1,14 @@
-#include "match/CompetitionSettingsPage.h"
+#include "setup/ui/CompetitionSettingsPage.h"
 
 #include "settings/Config.h"
 #include "widgets/ShadowDialog.h"
-#include "match/ConnectConfigWidget.h"
-#include "match/EnvirChoseWidget.h"
-#include "match/ScriptConfigWidget.h"
-#include "match/SelectModeWidget.h"
-#include "match/SelectNumberWidget.h"
-#include "match/SummaryDialogs.h"
-#include "match/TeamConfigWidget.h"
+#include "setup/ui/ConnectConfigWidget.h"
+#include "setup/ui/EnvirChoseWidget.h"
+#include "setup/ui/ScriptConfigWidget.h"
+#include "setup/ui/SelectModeWidget.h"
+#include "setup/ui/SelectNumberWidget.h"
+#include "setup/ui/SummaryDialogs.h"
+#include "setup/ui/TeamConfigWidget.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/SubPageWidget.h"
+#include "setup/ui/SubPageWidget.h"
 
 #include <functional>
 

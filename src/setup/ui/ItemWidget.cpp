@@ -1,6 +1,6 @@
-#include "match/ItemWidget.h"
+#include "setup/ui/ItemWidget.h"
 
-#include "match/RosterRules.h"
+#include "setup/RosterRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "match/SelectNumberWidget.h"
+#include "setup/ui/SelectNumberWidget.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "match/ChoiceStepWidget.h"
-#include "match/ChoseNumberWidget.h"
-#include "match/MemberSubWidget.h"
-#include "match/PlayerItem.h"
+#include "setup/ui/ChoiceStepWidget.h"
+#include "setup/ui/ChoseNumberWidget.h"
+#include "setup/ui/MemberSubWidget.h"
+#include "setup/ui/PlayerItem.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

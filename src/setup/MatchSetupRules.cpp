@@ -1,4 +1,4 @@
-#include "match/MatchSetupRules.h"
+#include "setup/MatchSetupRules.h"
 
 #include "settings/SoccerZooConfig.h"
 

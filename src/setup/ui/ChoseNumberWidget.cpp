@@ -1,6 +1,6 @@
-#include "match/ChoseNumberWidget.h"
+#include "setup/ui/ChoseNumberWidget.h"
 
-#include "match/MemberSubWidget.h"
+#include "setup/ui/MemberSubWidget.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

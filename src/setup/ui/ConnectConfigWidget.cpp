@@ -1,4 +1,4 @@
-#include "match/ConnectConfigWidget.h"
+#include "setup/ui/ConnectConfigWidget.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
