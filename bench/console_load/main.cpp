@@ -14,7 +14,7 @@
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
 #include "monitor/ui/VisionMonitor.h"
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "vision/Client.h"
 

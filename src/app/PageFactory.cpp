@@ -1,7 +1,7 @@
 #include "app/PageFactory.h"
 
 #include "setup/ui/CompetitionSettingsPage.h"
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 #include "radio/SingleControlPage.h"
 #include "radio/USBControlDlg.h"
 #include "scripts/ScriptManagePage.h"

@@ -2,7 +2,7 @@
 // engine from the working-folder template, the referee page shows what they
 // send, a referee decision reaches the engine, and stopping the competition
 // ends both programs.
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 
 #include "settings/Config.h"
 #include "settings/SoccerZooConfig.h"

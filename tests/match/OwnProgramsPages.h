@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/PageFactory.h"
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 #include "setup/ui/CompetitionSettingsPage.h"
 #include "setup/MatchStart.h"
 #include "setup/ProgramNames.h"

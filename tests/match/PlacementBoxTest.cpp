@@ -1,7 +1,7 @@
 // The referee page's ball-placement boxes as the operator sees them on the
 // console's dark style: every value they can hold shows whole with its unit,
 // and their arrows stand out from the box.
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 
 #include "Resources/PwResources.h"
 #include "settings/Config.h"

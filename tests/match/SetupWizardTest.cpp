@@ -7,7 +7,7 @@
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"
 #include "setup/ui/ChoseBtn.h"
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 #include "setup/ui/ChoseNumberWidget.h"
 #include "setup/ui/ConnectConfigWidget.h"
 #include "setup/ui/ImageItem.h"

@@ -7,7 +7,7 @@
 #include "app/Pitchwright3.h"
 #include "settings/TeamConfig.h"
 #include "monitor/ui/VisionMonitor.h"
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 #include "setup/ui/CompetitionSettingsPage.h"
 #include "match/MatchState.h"
 #include "setup/ProgramNames.h"

@@ -1,4 +1,4 @@
-#include "match/CompetionRefereePage.h"
+#include "match/ui/CompetionRefereePage.h"
 #include "monitor/MonitorFramePairing.h"
 
 #include "CommInterface/VisionMessage.h"
