@@ -2,8 +2,8 @@
 
 #include "setup/ui/CompetitionSettingsPage.h"
 #include "match/ui/CompetionRefereePage.h"
-#include "radio/SingleControlPage.h"
-#include "radio/USBControlDlg.h"
+#include "radio/ui/SingleControlPage.h"
+#include "radio/ui/USBControlDlg.h"
 #include "scripts/ScriptManagePage.h"
 #include "update/UpdateDlg.h"
 #include "widgets/AboutDlg.h"

@@ -1,6 +1,6 @@
 #include "settings/TeamConfig.h"
-#include "radio/CarStatusWidget.h"
-#include "radio/SingleControlPage.h"
+#include "radio/ui/CarStatusWidget.h"
+#include "radio/ui/SingleControlPage.h"
 #include "radio/TransmitterThread.h"
 
 #include "RadioSimProcess.h"

@@ -1,5 +1,5 @@
 #include "radio/BluetoothCredentials.h"
-#include "radio/USBControlDlg.h"
+#include "radio/ui/USBControlDlg.h"
 
 #include "RadioSimProcess.h"
 #include "TestSupport.h"

@@ -1,4 +1,4 @@
-#include "radio/USBControlDlg.h"
+#include "radio/ui/USBControlDlg.h"
 
 #include "settings/Config.h"
 #include "radio/BluetoothCredentials.h"

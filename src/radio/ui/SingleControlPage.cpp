@@ -1,9 +1,9 @@
-#include "radio/SingleControlPage.h"
+#include "radio/ui/SingleControlPage.h"
 
 #include "settings/TeamConfig.h"
 #include "settings/Types.h"
 #include "platform/SerialPort.h"
-#include "radio/CarStatusWidget.h"
+#include "radio/ui/CarStatusWidget.h"
 #include "radio/TransmitterThread.h"
 #include "radio/WirelessThread.h"
 

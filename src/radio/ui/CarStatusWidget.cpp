@@ -1,4 +1,4 @@
-#include "radio/CarStatusWidget.h"
+#include "radio/ui/CarStatusWidget.h"
 
 #include "Resources/PwResources.h"
 
