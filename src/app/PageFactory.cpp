@@ -4,7 +4,7 @@
 #include "match/ui/CompetionRefereePage.h"
 #include "radio/ui/SingleControlPage.h"
 #include "radio/ui/USBControlDlg.h"
-#include "scripts/ScriptManagePage.h"
+#include "scripts/ui/ScriptManagePage.h"
 #include "update/UpdateDlg.h"
 #include "widgets/AboutDlg.h"
 #include "settings/ui/FieldSettingsDlg.h"

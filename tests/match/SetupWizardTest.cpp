@@ -16,8 +16,8 @@
 #include "setup/ui/SelectNumberWidget.h"
 #include "setup/ui/SummaryDialogs.h"
 #include "setup/ui/TeamConfigWidget.h"
-#include "scripts/ScriptManageTable.h"
-#include "scripts/TrainScriptWidget.h"
+#include "scripts/ui/ScriptManageTable.h"
+#include "scripts/ui/TrainScriptWidget.h"
 
 #include "RadioSimProcess.h"
 #include "RadioTestSupport.h"

@@ -2,8 +2,8 @@
 
 #include "settings/Config.h"
 #include "widgets/ShadowDialog.h"
-#include "scripts/SingleGameScriptWidget.h"
-#include "scripts/TrainScriptWidget.h"
+#include "scripts/ui/SingleGameScriptWidget.h"
+#include "scripts/ui/TrainScriptWidget.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scripts/ScriptManageTable.h"
+#include "scripts/ui/ScriptManageTable.h"
 #include "scripts/ScriptStore.h"
 
 #include <QVector>

@@ -1,11 +1,11 @@
-#include "scripts/SimpleScriptSubWidget.h"
+#include "scripts/ui/SimpleScriptSubWidget.h"
 
 #include "base/Logger.h"
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptCheckProcess.h"
-#include "scripts/ScriptManageTable.h"
-#include "scripts/ScriptPageCommon.h"
-#include "scripts/ScriptUi.h"
+#include "scripts/ui/ScriptManageTable.h"
+#include "scripts/ui/ScriptPageCommon.h"
+#include "scripts/ui/ScriptUi.h"
 
 #include <QComboBox>
 #include <QDateTime>

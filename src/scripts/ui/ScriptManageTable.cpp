@@ -1,4 +1,4 @@
-#include "scripts/ScriptManageTable.h"
+#include "scripts/ui/ScriptManageTable.h"
 
 #include "Resources/PwResources.h"
 

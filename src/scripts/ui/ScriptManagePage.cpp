@@ -1,10 +1,10 @@
-#include "scripts/ScriptManagePage.h"
+#include "scripts/ui/ScriptManagePage.h"
 
 #include "scripts/ScriptCatalogue.h"
-#include "scripts/ScriptPackageSubWidget.h"
-#include "scripts/ScriptPageCommon.h"
+#include "scripts/ui/ScriptPackageSubWidget.h"
+#include "scripts/ui/ScriptPageCommon.h"
 #include "scripts/ScriptTreeWatcher.h"
-#include "scripts/SimpleScriptSubWidget.h"
+#include "scripts/ui/SimpleScriptSubWidget.h"
 
 #include <QFrame>
 #include <QStackedWidget>

@@ -1,10 +1,10 @@
-#include "scripts/PlayChoiceTable.h"
+#include "scripts/ui/PlayChoiceTable.h"
 
-#include "scripts/ScriptPageCommon.h"
+#include "scripts/ui/ScriptPageCommon.h"
 
 #include "scripts/ScriptCatalogue.h"
-#include "scripts/ScriptListWidget.h"
-#include "scripts/TStraDialog.h"
+#include "scripts/ui/ScriptListWidget.h"
+#include "scripts/ui/TStraDialog.h"
 
 #include <QHeaderView>
 

@@ -1,13 +1,13 @@
-#include "scripts/SingleGameScriptWidget.h"
+#include "scripts/ui/SingleGameScriptWidget.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "scripts/MultiStraComboBox.h"
-#include "scripts/PlayChoiceTable.h"
+#include "scripts/ui/MultiStraComboBox.h"
+#include "scripts/ui/PlayChoiceTable.h"
 #include "scripts/ScriptCatalogue.h"
-#include "scripts/ScriptListWidget.h"
-#include "scripts/ScriptPageCommon.h"
-#include "scripts/ScriptUi.h"
+#include "scripts/ui/ScriptListWidget.h"
+#include "scripts/ui/ScriptPageCommon.h"
+#include "scripts/ui/ScriptUi.h"
 #include "scripts/TeamScriptFiles.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "scripts/TStraDialog.h"
+#include "scripts/ui/TStraDialog.h"
 
 #include <QLabel>
 #include <QListWidget>

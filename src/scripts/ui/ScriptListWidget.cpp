@@ -1,4 +1,4 @@
-#include "scripts/ScriptListWidget.h"
+#include "scripts/ui/ScriptListWidget.h"
 
 ScriptListWidget::ScriptListWidget(QWidget* parent) : QListWidget(parent)
 {

@@ -1,4 +1,4 @@
-#include "scripts/ScriptPageCommon.h"
+#include "scripts/ui/ScriptPageCommon.h"
 
 #include "settings/Config.h"
 #include "settings/TeamConfig.h"

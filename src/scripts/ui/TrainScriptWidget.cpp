@@ -1,12 +1,12 @@
-#include "scripts/TrainScriptWidget.h"
+#include "scripts/ui/TrainScriptWidget.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "scripts/ScriptCatalogue.h"
 #include "scripts/ScriptCheckProcess.h"
-#include "scripts/ScriptManageTable.h"
-#include "scripts/ScriptPageCommon.h"
-#include "scripts/ScriptUi.h"
+#include "scripts/ui/ScriptManageTable.h"
+#include "scripts/ui/ScriptPageCommon.h"
+#include "scripts/ui/ScriptUi.h"
 #include "scripts/TeamScriptFiles.h"
 
 #include <QButtonGroup>

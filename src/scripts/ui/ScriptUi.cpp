@@ -1,4 +1,4 @@
-#include "scripts/ScriptUi.h"
+#include "scripts/ui/ScriptUi.h"
 
 #include "widgets/ShadowDialog.h"
 #include "widgets/TFileDialog.h"

@@ -1,6 +1,6 @@
-#include "scripts/MultiStraComboBox.h"
+#include "scripts/ui/MultiStraComboBox.h"
 
-#include "scripts/TStraDialog.h"
+#include "scripts/ui/TStraDialog.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
-#include "scripts/ScriptPackageSubWidget.h"
+#include "scripts/ui/ScriptPackageSubWidget.h"
 
-#include "scripts/MultiStraComboBox.h"
-#include "scripts/PlayChoiceTable.h"
+#include "scripts/ui/MultiStraComboBox.h"
+#include "scripts/ui/PlayChoiceTable.h"
 #include "scripts/ScriptCatalogue.h"
-#include "scripts/ScriptListWidget.h"
-#include "scripts/ScriptPageCommon.h"
-#include "scripts/ScriptUi.h"
-#include "scripts/TStraDialog.h"
+#include "scripts/ui/ScriptListWidget.h"
+#include "scripts/ui/ScriptPageCommon.h"
+#include "scripts/ui/ScriptUi.h"
+#include "scripts/ui/TStraDialog.h"
 
 #include <QComboBox>
 #include <QFile>
