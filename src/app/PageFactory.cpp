@@ -5,7 +5,7 @@
 #include "radio/ui/SingleControlPage.h"
 #include "radio/ui/USBControlDlg.h"
 #include "scripts/ui/ScriptManagePage.h"
-#include "update/UpdateDlg.h"
+#include "update/ui/UpdateDlg.h"
 #include "widgets/AboutDlg.h"
 #include "settings/ui/FieldSettingsDlg.h"
 #include "widgets/ShortCutsWidget.h"

@@ -1,5 +1,5 @@
 // The update dialog over a run against the demo update server.
-#include "update/UpdateDlg.h"
+#include "update/ui/UpdateDlg.h"
 
 #include "TestSupport.h"
 #include "UpdateServerProcess.h"

@@ -1,4 +1,4 @@
-#include "update/UpdateDlg.h"
+#include "update/ui/UpdateDlg.h"
 
 #include "settings/Config.h"
 #include "widgets/DialogPanel.h"
