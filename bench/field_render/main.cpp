@@ -3,7 +3,7 @@
 // Also compares rebuilding every item with moving the existing ones.
 //   bench_field_render [--frames N] [--no-antialias] [--no-drawing] [--only TYPE]
 //   bench_field_render --snapshot FILE.png   (the monitor as the operator sees it)
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/MatchSetup.h"
 #include "monitor/GuiDebugDatagram.h"
 #include "monitor/ui/MonitorView.h"

@@ -1,6 +1,6 @@
 #include "replay/ReplaySender.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/Config.h"
 #include "vision/VisionMerge.h"
 

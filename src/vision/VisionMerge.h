@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 
 #include <QtGlobal>
 #include <bitset>

@@ -3,7 +3,7 @@
 // pixels of the turned view, not through the scene's own mapping.
 #include "FieldTestSupport.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/MatchSetup.h"
 #include "monitor/ui/FieldPictures.h"
 #include "monitor/GuiDebugDatagram.h"

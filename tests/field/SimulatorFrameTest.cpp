@@ -3,7 +3,7 @@
 // round the simulator has it and robots face where the simulator says.
 #include "FieldTestSupport.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/MatchSetup.h"
 #include "monitor/ui/FieldPictures.h"
 #include "monitor/ui/QGraphicsRobotItem.h"

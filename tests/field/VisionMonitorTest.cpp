@@ -1,6 +1,6 @@
 #include "FieldTestSupport.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/MatchSetup.h"
 #include "monitor/GuiDebugDatagram.h"
 #include "monitor/ui/QGraphicsRobotItem.h"

@@ -1,6 +1,6 @@
 // The console's own 196-byte vision record, as it arrives on the local
 // vision port: any length, any bytes.
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "FuzzInput.h"
 
 

@@ -1,6 +1,6 @@
 // The demo strategy engine as the console sees it: settings read, referee
 // decisions understood, status, drawings and (on the real field) vision sent.
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "match/RefereeCommandSender.h"
 
 #include "TestSupport.h"

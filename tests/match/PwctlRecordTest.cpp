@@ -1,5 +1,5 @@
 // pwctl record and pwctl replay, run as the operator would.
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "recording/VdataFile.h"
 
 #include "TestSupport.h"

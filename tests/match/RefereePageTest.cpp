@@ -1,6 +1,6 @@
 #include "match/ui/CompetionRefereePage.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/Config.h"
 #include "settings/SoccerZooConfig.h"
 #include "settings/TeamConfig.h"

@@ -2,7 +2,7 @@
 
 #include "PlaneMath.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "RadioDriveLink.h"
 #include "SimulatorDriveLink.h"
 #include "monitor/GuiDebugDatagram.h"

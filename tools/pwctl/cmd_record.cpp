@@ -2,7 +2,7 @@
 #include "PwctlCommand.h"
 #include "PwctlOptions.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/Config.h"
 #include "recording/SslLogRecorder.h"
 #include "recording/VisionRecorder.h"

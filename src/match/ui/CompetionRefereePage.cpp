@@ -1,7 +1,7 @@
 #include "match/ui/CompetionRefereePage.h"
 #include "monitor/MonitorFramePairing.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "Resources/PwResources.h"
 #include "settings/Config.h"
 #include "base/Logger.h"

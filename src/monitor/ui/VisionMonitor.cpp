@@ -1,6 +1,6 @@
 #include "monitor/ui/VisionMonitor.h"
 
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "settings/Config.h"
 #include "settings/MatchSetup.h"
 #include "monitor/ui/FieldPictures.h"

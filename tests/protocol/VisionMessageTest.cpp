@@ -1,4 +1,4 @@
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CommInterface/VisionMessage.h"
+#include "protocol/VisionMessage.h"
 
 #include <QtEndian>
 #include <cstdio>
