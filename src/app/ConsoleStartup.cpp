@@ -1,6 +1,6 @@
 #include "app/ConsoleStartup.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "app/PageFactory.h"

@@ -1,6 +1,6 @@
 #include "app/Pitchwright3.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 #include "widgets/BannerWidget.h"
 #include "settings/Config.h"
 #include "app/HelpDialog.h"

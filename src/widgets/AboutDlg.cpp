@@ -2,7 +2,7 @@
 
 #include "update/VersionFile.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "widgets/CustomPushButton.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "widgets/DialogPanel.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 #include "settings/Config.h"
 #include "app/ConsoleStartup.h"
 #include "app/Pitchwright3.h"

@@ -12,7 +12,7 @@
 #include "setup/ProgramLauncher.h"
 #include "setup/ProgramNames.h"
 #include "recording/SslLogRecorder.h"
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 #include "platform/ProcessControl.h"
 #include "vision/Client.h"
 

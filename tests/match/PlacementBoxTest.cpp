@@ -3,7 +3,7 @@
 // and their arrows stand out from the box.
 #include "match/ui/CompetionRefereePage.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 #include "settings/Config.h"
 #include "vision/Client.h"
 

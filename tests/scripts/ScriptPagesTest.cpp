@@ -13,7 +13,7 @@
 #include "scripts/ui/TStraDialog.h"
 #include "scripts/ui/TrainScriptWidget.h"
 #include "FileSizeLimit.h"
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "monitor/MonitorFramePairing.h"
 
 #include "protocol/VisionMessage.h"
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "widgets/ShadowDialog.h"

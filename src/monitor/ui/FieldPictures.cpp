@@ -1,6 +1,6 @@
 #include "monitor/ui/FieldPictures.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QTransform>
 

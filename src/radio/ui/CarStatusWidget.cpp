@@ -1,6 +1,6 @@
 #include "radio/ui/CarStatusWidget.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "radio/TransmitterThread.h"
 #include "radio/WirelessThread.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "settings/Config.h"
 #include "radio/BluetoothCredentials.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "scripts/ui/ScriptManageTable.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QHeaderView>
 

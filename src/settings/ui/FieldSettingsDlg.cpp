@@ -4,7 +4,7 @@
 #include "widgets/ShadowDialog.h"
 #include "settings/SoccerZooConfig.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -5,7 +5,7 @@
 #include "widgets/ShadowDialog.h"
 #include "update/UpdateInstaller.h"
 
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "Resources/PwResources.h"
+#include "resources/PwResources.h"
 
 #include <QtGlobal>
 
