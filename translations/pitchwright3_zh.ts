@@ -133,14 +133,14 @@
     </message>
 </context>
 <context>
-    <name>ChangeEndsBtn</name>
+    <name>ChangeEndsButton</name>
     <message>
         <source>Change ends</source>
         <translation>交换场地</translation>
     </message>
 </context>
 <context>
-    <name>ChoseNumberWidget</name>
+    <name>NumberChoiceWidget</name>
     <message>
         <source>YELLOW</source>
         <translation>黄队</translation>
@@ -159,7 +159,7 @@
     </message>
 </context>
 <context>
-    <name>CompetionRefereePage</name>
+    <name>RefereePage</name>
     <message>
         <source>Match journal</source>
         <translation>比赛日志</translation>
@@ -455,11 +455,11 @@ Start</source>
         <translation>状态信息 UDP 初始化失败</translation>
     </message>
     <message>
-        <source>The script has transfered</source>
+        <source>The script has been transferred</source>
         <translation>该脚本已转为正式脚本</translation>
     </message>
     <message>
-        <source>Common: Script already exist in the destination directroy, do you really want to overwrite it?</source>
+        <source>Common: Script already exists in the destination directory, do you really want to overwrite it?</source>
         <translation>目标目录中已存在同名脚本，确定要覆盖吗？</translation>
     </message>
     <message>
@@ -467,7 +467,7 @@ Start</source>
         <translation>转为正式脚本失败。</translation>
     </message>
     <message>
-        <source>Transfer to formal script succcess.</source>
+        <source>Transfer to formal script succeeded.</source>
         <translation>已成功转为正式脚本。</translation>
     </message>
 </context>
@@ -478,7 +478,7 @@ Start</source>
         <translation>选择模式</translation>
     </message>
     <message>
-        <source>SELECT ENVIRMENT</source>
+        <source>SELECT ENVIRONMENT</source>
         <translation>选择环境</translation>
     </message>
     <message>
@@ -490,7 +490,7 @@ Start</source>
         <translation>选择球员</translation>
     </message>
     <message>
-        <source>SCIRPT CONFIG</source>
+        <source>SCRIPT CONFIG</source>
         <translation>脚本配置</translation>
     </message>
     <message>
@@ -852,7 +852,7 @@ Start</source>
     </message>
 </context>
 <context>
-    <name>EnvChoseBtn</name>
+    <name>EnvironmentButton</name>
     <message>
         <source>REAL</source>
         <translation>实物</translation>
@@ -863,9 +863,9 @@ Start</source>
     </message>
 </context>
 <context>
-    <name>EnvirChoseWidget</name>
+    <name>EnvironmentChoiceWidget</name>
     <message>
-        <source>No Envir has been chosen.</source>
+        <source>No environment has been chosen.</source>
         <translation>尚未选择环境。</translation>
     </message>
 </context>
@@ -1007,7 +1007,7 @@ Start</source>
     </message>
 </context>
 <context>
-    <name>ModeChoseBtn</name>
+    <name>ModeButton</name>
     <message>
         <source>TRAIN</source>
         <translation>训练</translation>
@@ -1101,7 +1101,7 @@ Start</source>
     </message>
 </context>
 <context>
-    <name>Pitchwright3</name>
+    <name>MainWindow</name>
     <message>
         <source>An unfinished match was found in %1, but it cannot be resumed: %2.
 The file is kept as %3; the console starts without it.</source>
@@ -1696,7 +1696,7 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
         <translation>全部</translation>
     </message>
     <message>
-        <source>Please chose scripts first</source>
+        <source>Please choose scripts first</source>
         <translation>请先选择脚本</translation>
     </message>
     <message>
@@ -1994,7 +1994,7 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
     </message>
 </context>
 <context>
-    <name>SoccerZooConfig</name>
+    <name>FieldGeometry</name>
     <message>
         <source>Init Fields Error</source>
         <translation>场地初始化错误</translation>
@@ -2009,7 +2009,7 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
     </message>
 </context>
 <context>
-    <name>TeamChoseBtn</name>
+    <name>TeamButton</name>
     <message>
         <source>YELLOW TEAM</source>
         <translation>黄队</translation>
@@ -2180,7 +2180,7 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
     </message>
 </context>
 <context>
-    <name>USBControlDlg</name>
+    <name>BoardDialog</name>
     <message>
         <source>CLOSE</source>
         <translation>关闭</translation>
@@ -2480,12 +2480,8 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
 <context>
     <name>mainWindow</name>
     <message>
-        <source>Pitchwright3</source>
-        <translation>Pitchwright3</translation>
-    </message>
-    <message>
-        <source>Tarnwick</source>
-        <translation>Tarnwick</translation>
+        <source>Pitchwright</source>
+        <translation>Pitchwright</translation>
     </message>
     <message>
         <source>   COMPETITIVE 

@@ -11,10 +11,10 @@
 //   scripts/in-netns.sh build/bin/bench_console_load [SECONDS [4x60|8x75]]
 // With PW_BENCH_NO_PAINT=1 the page stays hidden (everything but painting).
 #include "settings/Config.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "monitor/ui/VisionMonitor.h"
-#include "match/ui/CompetionRefereePage.h"
+#include "match/ui/RefereePage.h"
 #include "messages_robocup_ssl_wrapper.pb.h"
 #include "vision/Client.h"
 
@@ -204,7 +204,7 @@ Figures runVariant(const Variant& variant, int seconds)
         std::fprintf(stderr, "%s: %s\n", qPrintable(t), qPrintable(x));
     };
     {
-        CompetionRefereePage page(nullptr, hooks, &client);
+        RefereePage page(nullptr, hooks, &client);
         page.resize(1095, 600);
         // PW_BENCH_NO_PAINT=1 leaves the page hidden: the cost of everything but painting.
         if (!qEnvironmentVariableIsSet("PW_BENCH_NO_PAINT")) page.show();
@@ -329,7 +329,7 @@ int main(int argc, char* argv[])
     setup.envir = 1;
     for (int team : {0, 1}) {
         cfg->teamConfig(team)->setSelected(true);
-        cfg->soccerZooConfig()->setTeamSide(team, team == 0 ? 1 : 2);
+        cfg->fieldGeometry()->setTeamSide(team, team == 0 ? 1 : 2);
     }
     cfg->setEnvironment(SIMU);
     cfg->setRefereeChannel("224.5.23.1", 10003, "", 0);

@@ -208,7 +208,7 @@ int main(int argc, char* argv[])
     s.monitorPort = kMonitorPort;
     s.printOldFrames = true; // the console logs "old frame" (at DEBUG): keep that level check in
     Client client(s);
-    if (!client.doVisionConnenct(false)) {
+    if (!client.doVisionConnect(false)) {
         std::fprintf(stderr, "bench_vision_pipeline: cannot connect: %s (run inside scripts/in-netns.sh)\n",
                      qPrintable(client.lastError()));
         return 1;

@@ -4,7 +4,7 @@
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "app/PageFactory.h"
-#include "app/Pitchwright3.h"
+#include "app/MainWindow.h"
 #include "base/TerminationSignals.h"
 #include "settings/WorkingFolder.h"
 #include "platform/CompanionProcesses.h"
@@ -163,10 +163,10 @@ bool ConsoleStartup::start(QApplication& app)
     }
 
     std::unique_ptr<PageFactory> factory = m_options.pageFactory ? m_options.pageFactory() : nullptr;
-    m_window.reset(new Pitchwright3(std::move(factory)));
+    m_window.reset(new MainWindow(std::move(factory)));
     m_window->show();
     // Asked once the window stands, so the question has the console behind it.
-    QTimer::singleShot(0, m_window.get(), &Pitchwright3::offerResume);
+    QTimer::singleShot(0, m_window.get(), &MainWindow::offerResume);
     return !stopRequested();
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 class PageFactory;
-class Pitchwright3;
+class MainWindow;
 class QApplication;
 class QTranslator;
 class WorkingFolderLock;
@@ -50,7 +50,7 @@ public:
     // Steps after the event loop; returns the exit code to use.
     int finish(int exitCode);
 
-    Pitchwright3* window() const { return m_window.get(); }
+    MainWindow* window() const { return m_window.get(); }
     bool translationInstalled() const { return m_translationInstalled; }
     bool folderWritable() const { return m_folderWritable; }
 
@@ -70,5 +70,5 @@ private:
     bool m_folderWritable = true;
     int m_exitCode = -1;
     std::unique_ptr<WorkingFolderLock> m_lock;
-    std::unique_ptr<Pitchwright3> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };

@@ -1,9 +1,9 @@
 #include "app/PageFactory.h"
 
 #include "setup/ui/CompetitionSettingsPage.h"
-#include "match/ui/CompetionRefereePage.h"
+#include "match/ui/RefereePage.h"
 #include "radio/ui/SingleControlPage.h"
-#include "radio/ui/USBControlDlg.h"
+#include "radio/ui/BoardDialog.h"
 #include "scripts/ui/ScriptManagePage.h"
 #include "update/ui/UpdateDlg.h"
 #include "widgets/AboutDlg.h"
@@ -29,7 +29,7 @@ ScriptPageInterface* PageFactory::createScriptPage()
 
 RefereePageInterface* PageFactory::createRefereePage()
 {
-    return new CompetionRefereePage;
+    return new RefereePage;
 }
 
 QDialog* PageFactory::createUpdateDialog(QWidget* parent)
@@ -47,9 +47,9 @@ QDialog* PageFactory::createFieldSettingsDialog(QWidget* parent)
     return new FieldSettingsDlg(parent);
 }
 
-QDialog* PageFactory::createUSBConnectDialog(QWidget* parent)
+QDialog* PageFactory::createBoardDialog(QWidget* parent)
 {
-    return new USBControlDlg(parent);
+    return new BoardDialog(parent);
 }
 
 QDialog* PageFactory::createAboutDialog(QWidget* parent)

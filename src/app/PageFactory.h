@@ -25,6 +25,6 @@ public:
     virtual QDialog* createUpdateDialog(QWidget* parent);
     virtual QDialog* createShortCutsDialog(QWidget* parent);
     virtual QDialog* createFieldSettingsDialog(QWidget* parent);
-    virtual QDialog* createUSBConnectDialog(QWidget* parent);
+    virtual QDialog* createBoardDialog(QWidget* parent);
     virtual QDialog* createAboutDialog(QWidget* parent);
 };

@@ -7,5 +7,5 @@ target_link_libraries(pwbase PUBLIC Qt5::Core Qt5::Xml Threads::Threads)
 # operator guide (widget-free).
 # The README is built in: HELP shows its operator part (OperatorGuide).
 add_library(pwappcore STATIC ${CMAKE_SOURCE_DIR}/src/settings/Config.cpp ${CMAKE_SOURCE_DIR}/src/base/ObjectTeardown.cpp OperatorGuide.cpp docs.qrc ${CMAKE_SOURCE_DIR}/src/settings/SettingsReader.cpp
-  ${CMAKE_SOURCE_DIR}/src/settings/SoccerZooConfig.cpp ${CMAKE_SOURCE_DIR}/src/settings/TeamConfig.cpp ${CMAKE_SOURCE_DIR}/src/settings/WorkingFolder.cpp)
+  ${CMAKE_SOURCE_DIR}/src/settings/FieldGeometry.cpp ${CMAKE_SOURCE_DIR}/src/settings/TeamConfig.cpp ${CMAKE_SOURCE_DIR}/src/settings/WorkingFolder.cpp)
 target_link_libraries(pwappcore PUBLIC pwbase Qt5::Core Qt5::Xml)

@@ -11,7 +11,7 @@ target_link_libraries(pw_dialogs PUBLIC Qt5::Widgets)
 # the pages and the settings-menu dialogs (PageFactory.cpp).
 add_library(pw_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ConsoleStartup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Pitchwright3.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelpDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageFactory.cpp
   ${CMAKE_SOURCE_DIR}/src/base/TerminationSignals.cpp

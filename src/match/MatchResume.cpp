@@ -2,7 +2,7 @@
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "setup/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
@@ -66,7 +66,7 @@ void MatchResume::restoreSetup() const
             team->players() = plays ? saved.players[colour] : std::map<int, MemberConfig>();
         }
         const int side = colour == 0 ? s.yellowSide : s.blueSide;
-        if (plays && side > 0 && cfg->soccerZooConfig()) cfg->soccerZooConfig()->setTeamSide(colour, side);
+        if (plays && side > 0 && cfg->fieldGeometry()) cfg->fieldGeometry()->setTeamSide(colour, side);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "match/MatchClock.h"
 #include "match/RefereeRepeater.h"
@@ -144,6 +144,6 @@ RefereeSnapshot MatchSession::snapshot() const
 
 void MatchSession::placeFromMonitor(const QPointF& cm)
 {
-    const SoccerZooConfig* zoo = Config::instance()->soccerZooConfig();
+    const FieldGeometry* zoo = Config::instance()->fieldGeometry();
     m_state->placeFromMonitor(cm, zoo ? zoo->teamSide(0) : -1, zoo ? zoo->teamSide(1) : -1);
 }

@@ -23,7 +23,7 @@ add_library(pw_match STATIC
   ${CMAKE_SOURCE_DIR}/src/replay/ReplaySource.h ${CMAKE_SOURCE_DIR}/src/replay/ReplaySource.cpp
   ${CMAKE_SOURCE_DIR}/src/replay/ReplayPlayer.h ${CMAKE_SOURCE_DIR}/src/replay/ReplayPlayer.cpp
   ${CMAKE_SOURCE_DIR}/src/replay/ReplaySender.h ${CMAKE_SOURCE_DIR}/src/replay/ReplaySender.cpp
-  ${CMAKE_SOURCE_DIR}/src/replay/VisionMsgSenderThread.h ${CMAKE_SOURCE_DIR}/src/replay/VisionMsgSenderThread.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/ReplaySenderThread.h ${CMAKE_SOURCE_DIR}/src/replay/ReplaySenderThread.cpp
   ${CMAKE_SOURCE_DIR}/src/monitor/MonitorFramePairing.h ${CMAKE_SOURCE_DIR}/src/monitor/MonitorFramePairing.cpp
   ${CMAKE_SOURCE_DIR}/src/monitor/StatusReports.h ${CMAKE_SOURCE_DIR}/src/monitor/StatusReports.cpp
   ${CMAKE_SOURCE_DIR}/src/monitor/StatusReceiveThread.h ${CMAKE_SOURCE_DIR}/src/monitor/StatusReceiveThread.cpp)

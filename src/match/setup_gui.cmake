@@ -3,13 +3,13 @@ add_library(pw_setup_gui STATIC
   ${CMAKE_SOURCE_DIR}/src/setup/ui/CompetitionSettingsPage.h ${CMAKE_SOURCE_DIR}/src/setup/ui/CompetitionSettingsPage.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/SubPageWidget.h
   ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoiceStepWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoiceStepWidget.cpp
-  ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoseBtn.h ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoseBtn.cpp
+  ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoiceButton.h ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoiceButton.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/ImageItem.h ${CMAKE_SOURCE_DIR}/src/setup/ui/ImageItem.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/SelectModeWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/SelectModeWidget.cpp
-  ${CMAKE_SOURCE_DIR}/src/setup/ui/EnvirChoseWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/EnvirChoseWidget.cpp
+  ${CMAKE_SOURCE_DIR}/src/setup/ui/EnvironmentChoiceWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/EnvironmentChoiceWidget.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/TeamConfigWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/TeamConfigWidget.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/SelectNumberWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/SelectNumberWidget.cpp
-  ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoseNumberWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/ChoseNumberWidget.cpp
+  ${CMAKE_SOURCE_DIR}/src/setup/ui/NumberChoiceWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/NumberChoiceWidget.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/MemberSubWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/MemberSubWidget.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/ItemWidget.h ${CMAKE_SOURCE_DIR}/src/setup/ui/ItemWidget.cpp
   ${CMAKE_SOURCE_DIR}/src/setup/ui/PlayerItem.h ${CMAKE_SOURCE_DIR}/src/setup/ui/PlayerItem.cpp

@@ -39,8 +39,8 @@ public:
     const char* endNote() const override
     {
         switch (m_reader.problem()) {
-        case VdataReader::HeadCut: return "VisionMsgSenderThread: read ArchiveHead failed\n";
-        case VdataReader::MessageCut: return "VisionMsgSenderThread: read VisionMessage failed\n";
+        case VdataReader::HeadCut: return "ReplaySenderThread: read ArchiveHead failed\n";
+        case VdataReader::MessageCut: return "ReplaySenderThread: read VisionMessage failed\n";
         default: return nullptr;
         }
     }

@@ -3,7 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/Logger.h"
 #include "settings/SettingsReader.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "base/TextEncoding.h"
 
@@ -229,7 +229,7 @@ Config::Config(QObject* parent) : QObject(parent)
     m_teams[1] = new TeamConfig(QStringLiteral("blue"), m_report.basePort, this);
 
     // A file this store could not read has been reported already.
-    m_zoo = new SoccerZooConfig(0, this, m_loaded || m_read.problem == ConfigFileRead::NotAnObject);
+    m_zoo = new FieldGeometry(0, this, m_loaded || m_read.problem == ConfigFileRead::NotAnObject);
     reportStartupProblems();
 
     // The script store reads the team strategy and the play catalogue here,
@@ -558,7 +558,7 @@ bool Config::setLanguage(const QString& code)
 bool Config::setFieldType(unsigned index)
 {
     if (!m_zoo || index >= static_cast<unsigned>(m_zoo->fieldTypeCount())) return false;
-    SoccerZooConfig::setCurrentFieldType(static_cast<int>(index));
+    FieldGeometry::setCurrentFieldType(static_cast<int>(index));
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 class TeamConfig;
-class SoccerZooConfig;
+class FieldGeometry;
 class ScriptCatalogue;
 
 struct VisionCommunication {
@@ -188,10 +188,10 @@ public:
     TestScriptSlot& testScriptSlot() { return m_testScript; }
     QString startupDirectory() const { return m_startupDirectory; }
     TeamConfig* teamConfig(int index) const;
-    SoccerZooConfig* soccerZooConfig() const { return m_zoo; }
+    FieldGeometry* fieldGeometry() const { return m_zoo; }
 
-    EnvirType environment() const { return m_environment; }
-    void setEnvironment(EnvirType env) { m_environment = env; }
+    EnvironmentType environment() const { return m_environment; }
+    void setEnvironment(EnvironmentType env) { m_environment = env; }
     bool engineRunning() const { return m_engineRunning; }
     void setEngineRunning(bool on) { m_engineRunning = on; }
 
@@ -256,12 +256,12 @@ private:
     UpdateSettings m_update;
     InterfaceSettings m_interface;
 
-    EnvirType m_environment = SIMU;
+    EnvironmentType m_environment = SIMU;
     bool m_engineRunning = false;
     MatchSetup m_matchSetup;
     TestScriptSlot m_testScript;
     TeamConfig* m_teams[2] = {nullptr, nullptr};
-    SoccerZooConfig* m_zoo = nullptr;
+    FieldGeometry* m_zoo = nullptr;
     std::shared_ptr<ScriptCatalogue> m_catalogue;
 };
 

@@ -6,4 +6,4 @@ enum TeamColor { YELLOW = 0, BLUE = 1 };
 
 // Signals carry these; MatchSetup stores mode/envir as 1/2 with 0 = unset.
 enum ModeType { TRAIN = 0, GAME = 1 };
-enum EnvirType { SIMU = 0, REAL = 1 };
+enum EnvironmentType { SIMU = 0, REAL = 1 };

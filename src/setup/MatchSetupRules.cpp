@@ -1,6 +1,6 @@
 #include "setup/MatchSetupRules.h"
 
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 
 namespace MatchSetupRules {
 
@@ -9,7 +9,7 @@ bool oneTeamOnly(const MatchSetup& setup)
     return setup.mode == 1 || setup.envir == 2;
 }
 
-void applyTeams(MatchSetup& setup, SoccerZooConfig* sides, bool yellow, bool blue, bool yellowLeft)
+void applyTeams(MatchSetup& setup, FieldGeometry* sides, bool yellow, bool blue, bool yellowLeft)
 {
     const int yellowSide = yellowLeft ? 1 : 2;
     const int blueSide = yellowLeft ? 2 : 1;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <map>
 
-class SoccerZooConfig;
+class FieldGeometry;
 
 // What the set-up's choices mean for the match set-up record.
 namespace MatchSetupRules {
@@ -18,7 +18,7 @@ bool oneTeamOnly(const MatchSetup& setup);
 // Stores the chosen teams and their sides (1 left, 2 right) in the record
 // and, for each chosen team, in the side table. yellowLeft: yellow plays on
 // the left of the field picture.
-void applyTeams(MatchSetup& setup, SoccerZooConfig* sides, bool yellow, bool blue, bool yellowLeft);
+void applyTeams(MatchSetup& setup, FieldGeometry* sides, bool yellow, bool blue, bool yellowLeft);
 
 // Referee channel of a match start: the multicast group in the simulator
 // (envir 1), loopback on the real field.

@@ -44,7 +44,7 @@ MatchStart::MatchStart(QObject* parent, Hooks hooks) : QObject(parent), m_hooks(
 
 MatchStart::~MatchStart() = default;
 
-bool MatchStart::begin(EnvirType envir, ModeType mode)
+bool MatchStart::begin(EnvironmentType envir, ModeType mode)
 {
     if (m_inProgress) return false;
     if (m_hooks.engineRunning(m_pids)) {

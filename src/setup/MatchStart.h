@@ -38,7 +38,7 @@ public:
 
     // Starts a match of the store's MatchSetup. False when it is refused
     // (an engine runs already, or a start is under way); refused() tells why.
-    bool begin(EnvirType envir, ModeType mode);
+    bool begin(EnvironmentType envir, ModeType mode);
     // Stops watching (the programs are left as they are).
     void cancel();
 

@@ -3,7 +3,7 @@
 #include "base/AtomicFile.h"
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "setup/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
@@ -21,7 +21,7 @@
 #include <QThread>
 #include <cstdio>
 
-LaunchSettings LaunchSettings::fromConfig(EnvirType envir, ModeType mode)
+LaunchSettings LaunchSettings::fromConfig(EnvironmentType envir, ModeType mode)
 {
     Config* c = Config::instance();
     LaunchSettings s;
@@ -37,7 +37,7 @@ LaunchSettings LaunchSettings::fromConfig(EnvirType envir, ModeType mode)
     s.comFreq = c->matchSetup().comFreq;
     for (int i = 0; i < 2; ++i) {
         s.selected[i] = c->teamConfig(i) && c->teamConfig(i)->selected();
-        s.side[i] = c->soccerZooConfig() ? c->soccerZooConfig()->teamSide(i) : -1;
+        s.side[i] = c->fieldGeometry() ? c->fieldGeometry()->teamSide(i) : -1;
     }
     return s;
 }
@@ -153,7 +153,7 @@ QString lastLine(const QString& path)
 void ProgramLauncher::simulatorFailed(const QString& text, const QString& why)
 {
     PW_LOG(LOG_ERROR, kLaunchErrorTag, "simulator: %s\n", qPrintable(why));
-    if (m_notify) m_notify(Notice::SimulatorNotRunning, QStringLiteral("Tarnwick"), text);
+    if (m_notify) m_notify(Notice::SimulatorNotRunning, QStringLiteral("Pitchwright"), text);
 }
 
 // simulator.program empty: a simulator the operator runs. It is only asked

@@ -18,14 +18,14 @@ struct LaunchSettings {
     QStringList simulatorArguments;   // simulator.arguments
     QString simulatorHost = "127.0.0.1"; // simulator.host, control_port
     int simulatorControlPort = 10300;
-    EnvirType envir = SIMU;
+    EnvironmentType envir = SIMU;
     ModeType mode = GAME;
     int comPort = 0;
     int comFreq = 0;
     bool selected[2] = {false, false}; // per colour, 0 yellow, 1 blue
     int side[2] = {-1, -1};            // 1 left, 2 right, -1 unset
 
-    static LaunchSettings fromConfig(EnvirType envir, ModeType mode);
+    static LaunchSettings fromConfig(EnvironmentType envir, ModeType mode);
 };
 
 // Result of rewriting one engine settings file.

@@ -1,12 +1,12 @@
 #include "vision/Client.h"
 
 #include "base/Logger.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "messages_robocup_ssl_detection.pb.h"
 #include "platform/MulticastInterface.h"
 #include "vision/DatagramSocket.h"
 #include "vision/RawPacketLog.h"
-#include "vision/RecieverThread.h"
+#include "vision/ReceiverThread.h"
 #include "vision/VisionMerge.h"
 
 #include <cmath>
@@ -62,12 +62,12 @@ ClientSettings ClientSettings::fromConfig(const Config& config)
     s.simulator.controlPort = sim.controlPort;
     s.simulator.multicastInterface = s.vision.multicastInterface;
     // Side 1 plays from the right (+x is its own half), side 2 from the left.
-    if (const SoccerZooConfig* zoo = config.soccerZooConfig()) {
+    if (const FieldGeometry* zoo = config.fieldGeometry()) {
         for (int team = 0; team < 2; ++team) {
             const int side = zoo->teamSide(team);
             if (side == 1 || side == 2) s.simulator.ownHalf[team] = side == 1 ? 1 : -1;
         }
-        const int type = SoccerZooConfig::currentFieldType();
+        const int type = FieldGeometry::currentFieldType();
         if (type >= 0 && type < zoo->fieldTypeCount()) {
             const FieldType& f = zoo->fieldType(type);
             if (f.validLength > 1000 && f.validWidth > 1000) {
@@ -97,7 +97,7 @@ Client::Client(const ClientSettings& settings)
       m_buffer(new char[kBufferSize]),
       m_record(new unsigned char[SimulatorStateRecord::kSize])
 {
-    m_thread.reset(new RecieverThread(this));
+    m_thread.reset(new ReceiverThread(this));
     m_merge->setFrameHook([this](const SSL_DetectionFrame& frame) {
         if (Logger::instance()->level() >= LOG_ALL) writeRawPacketLog(frame);
     });
@@ -128,14 +128,14 @@ bool Client::connectUdp(QString* mode)
     if (s.onlyForReferee) {
         const int port = s.vision.rawVisionPort;
         if (!validPort(port) || !m_receive->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(port), true, &why)) {
-            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bind port %d failed", port);
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnect():", "Bind port %d failed", port);
             m_lastError = QStringLiteral("bind port %1 failed: %2").arg(port).arg(why);
             return false;
         }
         m_receive->setReceiveBufferSize(4 * 1024 * 1024);
         const MulticastInterface iface = MulticastInterface::fromSetting(s.vision.multicastInterface);
         if (!m_receive->joinMulticast(QHostAddress(s.vision.rawVisionHost), iface, &why)) {
-            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Join multicast group %s on %s failed: %s\n",
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnect():", "Join multicast group %s on %s failed: %s\n",
                    s.vision.rawVisionHost.toLocal8Bit().constData(), iface.describe().toLocal8Bit().constData(),
                    why.toLocal8Bit().constData());
             m_lastError = QStringLiteral("join multicast group %1 on %2 failed: %3")
@@ -150,7 +150,7 @@ bool Client::connectUdp(QString* mode)
     QHostAddress host;
     const bool ok = host.setAddress(s.vision.udpHost) && validPort(s.vision.udpPort) &&
                     m_receive->bind(host, quint16(s.vision.udpPort), false, &why);
-    PW_LOG(LOG_WARN, "WARN Client::doVisionConnenct():", "Enter doVisionConnect, bind res is %d\n", ok ? 1 : 0);
+    PW_LOG(LOG_WARN, "WARN Client::doVisionConnect():", "Enter doVisionConnect, bind res is %d\n", ok ? 1 : 0);
     if (!ok) {
         m_lastError = QStringLiteral("bind %1:%2 failed: %3")
                           .arg(s.vision.udpHost)
@@ -164,7 +164,7 @@ bool Client::connectUdp(QString* mode)
     return true;
 }
 
-bool Client::doVisionConnenct(bool simulator)
+bool Client::doVisionConnect(bool simulator)
 {
     // A new connect never overlaps the previous receiver thread.
     if (m_running.load() || m_thread->isRunning()) doVisionDisconnect();
@@ -174,7 +174,7 @@ bool Client::doVisionConnenct(bool simulator)
 
     QHostAddress monitor;
     if (!monitor.setAddress(s.monitorHost) || !validPort(s.monitorPort)) {
-        PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Bad monitor address %s:%d\n",
+        PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnect():", "Bad monitor address %s:%d\n",
                s.monitorHost.toLocal8Bit().constData(), s.monitorPort);
         m_lastError = QStringLiteral("bad monitor address %1:%2").arg(s.monitorHost).arg(s.monitorPort);
         return false;
@@ -190,26 +190,26 @@ bool Client::doVisionConnenct(bool simulator)
         }
         QString why;
         if (!m_link->open(&why)) {
-            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Connect to simulator failed: %s\n",
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnect():", "Connect to simulator failed: %s\n",
                    why.toLocal8Bit().constData());
             m_lastError = QStringLiteral("simulator link: %1").arg(why);
             return false;
         }
         m_simulator.store(true);
         m_linkFigures.store(true);
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Simulator");
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnect():", "Connected to Simulator");
     } else {
         m_simulator.store(false);
         m_linkFigures.store(false);
         QString mode;
         if (!connectUdp(&mode)) {
-            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnenct():", "Can't connected to vision\n");
+            PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnect():", "Can't connected to vision\n");
             return false;
         }
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Connected to Vision for %s",
+        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnect():", "Connected to Vision for %s",
                mode.toLatin1().constData());
     }
-    PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnenct():", "Start Receiver Thread...");
+    PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnect():", "Start Receiver Thread...");
     m_running.store(true);
     m_thread->start();
     return true;

@@ -14,7 +14,7 @@
 
 class Config;
 class DatagramSocket;
-class RecieverThread;
+class ReceiverThread;
 class SSL_DetectionFrame;
 class VisionMerge;
 
@@ -55,7 +55,7 @@ public:
     // Connects the source (simulator link when simulator is true, else
     // SSL-Vision or local records as the settings say) and starts the
     // receiver thread. False, with nothing started, on failure.
-    bool doVisionConnenct(bool simulator);
+    bool doVisionConnect(bool simulator);
     // Stops the receiver thread (waits for it, so the next connect never
     // overlaps it) and closes the receive socket unless in simulator mode.
     void doVisionDisconnect();
@@ -126,7 +126,7 @@ private:
     std::unique_ptr<DatagramSocket> m_forward;
     std::unique_ptr<SimulatorLink> m_link;
     std::unique_ptr<VisionMerge> m_merge;
-    std::unique_ptr<RecieverThread> m_thread;
+    std::unique_ptr<ReceiverThread> m_thread;
     std::unique_ptr<char[]> m_buffer;
     std::unique_ptr<unsigned char[]> m_record;
     VisionStats m_stats;

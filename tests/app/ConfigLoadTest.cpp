@@ -1,6 +1,6 @@
 #include "ConfigTestSupport.h"
 
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 
 #include <QDir>
@@ -23,8 +23,8 @@ void expectDefaults(Config* c)
     EXPECT_EQ(c->velocities().moveVel, 255.0f);
     EXPECT_TRUE(c->roleNames().isEmpty());
     EXPECT_EQ(c->environment(), SIMU);
-    ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 1);
-    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, SoccerZooConfig::fallbackLabel());
+    ASSERT_EQ(c->fieldGeometry()->fieldTypeCount(), 1);
+    EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, FieldGeometry::fallbackLabel());
 }
 
 } // namespace
@@ -50,7 +50,7 @@ TEST_F(ConfigLoad, NoFileGivesDefaultsOneBoxAndLogLines)
     EXPECT_TRUE(log.contains("ERROR Config::loadConfig(): Read config file(pitchwright_conf.json) error: cannot open for read."))
         << log.toStdString();
     EXPECT_TRUE(log.contains(
-        "ERROR SoccerZooConfig::loadZooTypes(): Read config file(pitchwright_conf.json) error: cannot open for read."))
+        "ERROR FieldGeometry::loadZooTypes(): Read config file(pitchwright_conf.json) error: cannot open for read."))
         << log.toStdString();
 }
 
@@ -342,8 +342,8 @@ TEST_F(ConfigLoad, TheIgnoredSettingsBoxListsEveryKeyOfBothFilesInOneBox)
               "Fix " + dir.filePath("logger.xml") + ", " + dir.filePath("pitchwright_conf.json") +
                   " and restart the console to use your own values.");
     EXPECT_EQ(c->ignoredSettings().size(), 5);
-    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(0).validLength, 0);
-    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, "Full");
+    EXPECT_FLOAT_EQ(c->fieldGeometry()->fieldType(0).validLength, 0);
+    EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, "Full");
 }
 
 // One stray Latin-1 byte used to make the whole file GBK: every Chinese
@@ -354,8 +354,8 @@ TEST_F(ConfigLoad, Utf8WithAStrayByteIsReadAsUtf8AndTheByteIsReported)
                              R"("}], "program": {"simu_exe": "模拟器"}})";
     Config* c = load(bytes);
     ASSERT_TRUE(c->loaded());
-    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, QString::fromUtf8("标准场地"));
-    EXPECT_EQ(c->soccerZooConfig()->fieldType(1).label, QString::fromUtf8("小场地 caf\xEF\xBF\xBD"));
+    EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, QString::fromUtf8("标准场地"));
+    EXPECT_EQ(c->fieldGeometry()->fieldType(1).label, QString::fromUtf8("小场地 caf\xEF\xBF\xBD"));
     EXPECT_EQ(c->program().simuExe, QString::fromUtf8("模拟器"));
     EXPECT_EQ(c->fileRead().encoding, TextEncoding::Utf8);
     EXPECT_EQ(c->fileRead().strayBytes, QList<int>{bytes.indexOf('\xe9')});
@@ -436,7 +436,7 @@ TEST_F(ConfigLoad, FieldTypesSkipEmptyAndNonObjectElements)
         {}, 3, "x",
         {"label": "Half"}
     ]})");
-    SoccerZooConfig* zoo = c->soccerZooConfig();
+    FieldGeometry* zoo = c->fieldGeometry();
     ASSERT_EQ(zoo->fieldTypeCount(), 2);
     // the empty placeholder is skipped quietly, the two non-objects are reported
     QStringList keys;
@@ -475,8 +475,8 @@ TEST_F(ConfigLoad, WithoutUsableFieldsTheFallbackTypeIsUsed)
         Config::resetInstanceForTests();
         Config* c = load(k.json);
         EXPECT_EQ(boxTitles(), k.boxes);
-        ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 1);
-        EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, SoccerZooConfig::fallbackLabel());
+        ASSERT_EQ(c->fieldGeometry()->fieldTypeCount(), 1);
+        EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, FieldGeometry::fallbackLabel());
     }
 }
 
@@ -495,9 +495,9 @@ TEST_F(ConfigLoad, ChineseFieldLabelsReadInGbkAndUtf8)
         Config::resetInstanceForTests();
         Config* c = load(bytes);
         ASSERT_TRUE(c->loaded());
-        ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 2);
-        EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, full);
-        EXPECT_EQ(c->soccerZooConfig()->fieldType(1).label, small);
+        ASSERT_EQ(c->fieldGeometry()->fieldTypeCount(), 2);
+        EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, full);
+        EXPECT_EQ(c->fieldGeometry()->fieldType(1).label, small);
         EXPECT_EQ(c->program().simuExe, QString::fromUtf8("模拟器.exe"));
     }
 }
@@ -509,19 +509,19 @@ TEST_F(ConfigLoad, SetFieldTypeAcceptsOnlyIndexesInTheList)
     const Case cases[] = {{1, true, 1}, {2, false, 1}, {0xFFFFFFFFu, false, 1}, {0, true, 0}};
     for (const Case& k : cases) {
         EXPECT_EQ(c->setFieldType(k.index), k.accepted) << k.index;
-        EXPECT_EQ(SoccerZooConfig::currentFieldType(), k.current) << k.index;
+        EXPECT_EQ(FieldGeometry::currentFieldType(), k.current) << k.index;
     }
 }
 
 TEST_F(ConfigLoad, UnavailableInitialFieldTypeIsReported)
 {
     dir.write(Config::fileName(), R"({"fields": [{"label": "A"}, {"label": "B"}]})");
-    SoccerZooConfig zoo(2);
+    FieldGeometry zoo(2);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].first, kFieldsBox);
     EXPECT_EQ(boxes[0].second,
               "Init the fields failed, unavaliable zoo type has been choosed! Please reset the zoo type");
-    EXPECT_EQ(SoccerZooConfig::currentFieldType(), 2);
+    EXPECT_EQ(FieldGeometry::currentFieldType(), 2);
     EXPECT_EQ(zoo.setTeamSide(1, 2), 1);
     EXPECT_EQ(zoo.teamSide(1), 2);
     EXPECT_EQ(zoo.teamSide(0), -1);
@@ -535,7 +535,7 @@ TEST_F(ConfigLoad, CatalogueIsBuiltOnceAfterTeamsAndFieldTypes)
     auto* marker = reinterpret_cast<ScriptCatalogue*>(&token);
     Config::setCatalogueFactory([&](Config& c) {
         ++calls;
-        partsReady = c.teamConfig(0) && c.teamConfig(1) && c.soccerZooConfig();
+        partsReady = c.teamConfig(0) && c.teamConfig(1) && c.fieldGeometry();
         return std::shared_ptr<ScriptCatalogue>(marker, [](ScriptCatalogue*) {});
     });
     Config* c = load(R"({"competition": {}})");
@@ -608,7 +608,7 @@ TEST_F(ConfigLoad, WorkingFolderTemplateSpellsOutTheBuiltInDefaults)
     EXPECT_EQ(settingsOf(c), defaults);
     EXPECT_EQ(c->roleNames(), QStringList({"Kicker", "Middle", "Receiver", "Defender", "Tier", "Goalie"}));
     EXPECT_EQ(c->roleCodes(), c->roleNames());
-    SoccerZooConfig* zoo = c->soccerZooConfig();
+    FieldGeometry* zoo = c->fieldGeometry();
     ASSERT_EQ(zoo->fieldTypeCount(), 2);
     EXPECT_FLOAT_EQ(zoo->fieldType(0).validLength, 9000);
     EXPECT_FLOAT_EQ(zoo->fieldType(0).validWidth, 6000);

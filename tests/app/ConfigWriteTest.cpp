@@ -1,7 +1,7 @@
 #include "ConfigTestSupport.h"
 #include "FileSizeLimit.h"
 
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -63,7 +63,7 @@ TEST_F(ConfigWrite, SaveWritesStringsThatReadBack)
     t.extraHalfTime = 150;
     t.breakTime = 240;
     t.timeoutCount = 3;
-    FieldType& ft = c->soccerZooConfig()->fieldTypeRef(0);
+    FieldType& ft = c->fieldGeometry()->fieldTypeRef(0);
     ft.label = "Changed";
     ft.validLength = 8000;
     ft.defaultStartDistance = 45.5f;
@@ -97,9 +97,9 @@ TEST_F(ConfigWrite, SaveWritesStringsThatReadBack)
     EXPECT_EQ(c->competitionTimes().breakTime, 240);
     EXPECT_EQ(c->competitionTimes().timeoutCount, 3);
     EXPECT_EQ(c->cameraNumbers(), 3);
-    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, "Changed");
-    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(0).validLength, 8000);
-    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(0).defaultStartDistance, 45.5f);
+    EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, "Changed");
+    EXPECT_FLOAT_EQ(c->fieldGeometry()->fieldType(0).validLength, 8000);
+    EXPECT_FLOAT_EQ(c->fieldGeometry()->fieldType(0).defaultStartDistance, 45.5f);
 }
 
 TEST_F(ConfigWrite, SaveAddsNoMissingSections)
@@ -114,8 +114,8 @@ TEST_F(ConfigWrite, SaveAddsNoMissingSections)
 TEST_F(ConfigWrite, SaveKeepsFieldTypesInTheirElementsWhenOneWasSkipped)
 {
     Config* c = load(R"({"fields": [{"label": "A"}, {}, {"label": "B", "valid_length": 4500}]})");
-    ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 2);
-    c->soccerZooConfig()->fieldTypeRef(1).validLength = 4000;
+    ASSERT_EQ(c->fieldGeometry()->fieldTypeCount(), 2);
+    c->fieldGeometry()->fieldTypeRef(1).validLength = 4000;
     c->saveSettings();
 
     const QJsonArray list = fileObject()["fields"].toArray();
@@ -123,10 +123,10 @@ TEST_F(ConfigWrite, SaveKeepsFieldTypesInTheirElementsWhenOneWasSkipped)
     EXPECT_EQ(list.at(1), QJsonValue(QJsonObject()));
     Config::resetInstanceForTests();
     c = Config::instance();
-    ASSERT_EQ(c->soccerZooConfig()->fieldTypeCount(), 2);
-    EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, "A");
-    EXPECT_EQ(c->soccerZooConfig()->fieldType(1).label, "B");
-    EXPECT_FLOAT_EQ(c->soccerZooConfig()->fieldType(1).validLength, 4000);
+    ASSERT_EQ(c->fieldGeometry()->fieldTypeCount(), 2);
+    EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, "A");
+    EXPECT_EQ(c->fieldGeometry()->fieldType(1).label, "B");
+    EXPECT_FLOAT_EQ(c->fieldGeometry()->fieldType(1).validLength, 4000);
 }
 
 TEST_F(ConfigWrite, RefereeChannelRules)
@@ -358,9 +358,9 @@ TEST_F(ConfigWrite, SaveKeepsTheEncodingAndTheBytesOfUnchangedText)
         Config::resetInstanceForTests();
         Config* c = load(k.bytes);
         ASSERT_TRUE(c->loaded());
-        ASSERT_EQ(c->soccerZooConfig()->fieldType(1).label, small);
+        ASSERT_EQ(c->fieldGeometry()->fieldType(1).label, small);
         c->competitionTimes().halfTime = 900;
-        c->soccerZooConfig()->fieldTypeRef(0).label = QString::fromUtf8("新场地");
+        c->fieldGeometry()->fieldTypeRef(0).label = QString::fromUtf8("新场地");
         ASSERT_TRUE(c->saveSettings());
         const QByteArray saved = dir.read(Config::fileName());
         EXPECT_TRUE(saved.contains(k.keptLabel)) << saved.toStdString();
@@ -369,14 +369,14 @@ TEST_F(ConfigWrite, SaveKeepsTheEncodingAndTheBytesOfUnchangedText)
         Config::resetInstanceForTests();
         c = Config::instance();
         EXPECT_EQ(c->competitionTimes().halfTime, 900);
-        EXPECT_EQ(c->soccerZooConfig()->fieldType(0).label, QString::fromUtf8("新场地"));
-        EXPECT_EQ(c->soccerZooConfig()->fieldType(1).label, small);
+        EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, QString::fromUtf8("新场地"));
+        EXPECT_EQ(c->fieldGeometry()->fieldType(1).label, small);
         EXPECT_EQ(c->fileRead().encoding, k.name == QString("gbk") ? TextEncoding::Gbk : TextEncoding::Utf8);
     }
 
     // text GBK cannot hold makes the file UTF-8 rather than lose it
     Config* c = Config::instance();
-    c->soccerZooConfig()->fieldTypeRef(0).label = QString::fromUtf8("场地 \xF0\x9F\x98\x80");
+    c->fieldGeometry()->fieldTypeRef(0).label = QString::fromUtf8("场地 \xF0\x9F\x98\x80");
     ASSERT_TRUE(c->saveSettings());
     EXPECT_TRUE(dir.read(Config::fileName()).contains(QString::fromUtf8("场地 \xF0\x9F\x98\x80").toUtf8()));
     EXPECT_TRUE(logText().contains("written as UTF-8"));

@@ -2,7 +2,7 @@
 #include "settings/Config.h"
 #include "app/HelpDialog.h"
 #include "app/PageFactory.h"
-#include "app/Pitchwright3.h"
+#include "app/MainWindow.h"
 #include "settings/Types.h"
 #include "settings/TeamConfig.h"
 #include "match/MatchJournal.h"
@@ -124,7 +124,7 @@ protected:
         Config::instance()->matchSetup().envir = 0;
         auto* f = new FakeFactory;
         factory = f;
-        window.reset(new Pitchwright3(std::unique_ptr<PageFactory>(f)));
+        window.reset(new MainWindow(std::unique_ptr<PageFactory>(f)));
         window->setConfirmFunction([this](const QString& text, QWidget* parent) {
             questions << text;
             questionParents << parent;
@@ -148,7 +148,7 @@ protected:
     void goToReferee() { nav(2)->click(); g_calls.clear(); }
 
     FakeFactory* factory = nullptr;
-    std::unique_ptr<Pitchwright3> window;
+    std::unique_ptr<MainWindow> window;
     bool answer = false;
     QStringList questions;
     QList<QWidget*> questionParents;
@@ -176,13 +176,13 @@ TEST(MainWindowPlacement, FollowsTheAvailableArea)
         {{2560, 1400}, {640, 300}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Pitchwright3::placementFor(c.area), c.at) << c.area.width() << "x" << c.area.height();
+        EXPECT_EQ(MainWindow::placementFor(c.area), c.at) << c.area.width() << "x" << c.area.height();
 }
 
 TEST_F(MainWindowTest, ConstructionBuildsFrameNavigationAndPages)
 {
     const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
-    EXPECT_EQ(window->pos(), Pitchwright3::placementFor(area));
+    EXPECT_EQ(window->pos(), MainWindow::placementFor(area));
     EXPECT_EQ(window->size(), QSize(1280, 666));
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->windowTitle(), QString("Pitchwright"));
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, ConstructionBuildsFrameNavigationAndPages)
 TEST(MainWindowCreation, PagesAreCreatedInOrderAndRefereeStartsInGameMode)
 {
     g_calls.clear();
-    Pitchwright3 w{std::unique_ptr<PageFactory>(new FakeFactory)};
+    MainWindow w{std::unique_ptr<PageFactory>(new FakeFactory)};
     EXPECT_EQ(g_calls, QStringList({"create setup", "create single", "create script", "create referee",
                                     "referee.setModeType game"}));
 }
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, BannerDragsWindowWithLeftButtonOnly)
 }
 
 namespace {
-QAction* menuEntry(Pitchwright3& w, const QString& text)
+QAction* menuEntry(MainWindow& w, const QString& text)
 {
     for (QAction* a : w.settingsMenu()->actions())
         if (a->text() == text) return a;
@@ -462,7 +462,7 @@ struct WindowInFolder {
         if (!settings.isNull()) dir.write(Config::fileName(), settings);
         Config::setMessageHandler([](const QString&, const QString&) {});
         Config::resetInstanceForTests();
-        window.reset(new Pitchwright3(std::unique_ptr<PageFactory>(new FakeFactory)));
+        window.reset(new MainWindow(std::unique_ptr<PageFactory>(new FakeFactory)));
         window->setMessageFunction([this](const QString& text, QWidget*) { messages << text; });
         window->setUrlOpener([this](const QUrl& url, std::function<void(const QString&)> failed) {
             opened << url.toString();
@@ -476,7 +476,7 @@ struct WindowInFolder {
         Config::resetInstanceForTests();
     }
     ScopedWorkDir dir;
-    std::unique_ptr<Pitchwright3> window;
+    std::unique_ptr<MainWindow> window;
     QStringList messages;
     QStringList opened;
     bool browser = true;
@@ -582,7 +582,7 @@ TEST(MainWindowTeardown, NoPageHearsFromItsChildrenWhileItIsDestroyed)
     Config::setMessageHandler([](const QString&, const QString&) {});
     Config::resetInstanceForTests();
     QStringList live;
-    auto* window = new Pitchwright3; // the real pages
+    auto* window = new MainWindow; // the real pages
     const QList<QPushButton*> buttons = window->navigationButtons();
     ASSERT_EQ(buttons.size(), 4);
     for (QPushButton* b : buttons) new ConnectionProbe(window->pageOf(b), &live);

@@ -1,7 +1,7 @@
 #include "resources/PwResources.h"
 #include "settings/Config.h"
 #include "app/ConsoleStartup.h"
-#include "app/Pitchwright3.h"
+#include "app/MainWindow.h"
 #include "base/Logger.h"
 #include "base/TerminationSignals.h"
 #include "settings/WorkingFolder.h"

@@ -2,10 +2,10 @@
 // engine from the working-folder template, the referee page shows what they
 // send, a referee decision reaches the engine, and stopping the competition
 // ends both programs.
-#include "match/ui/CompetionRefereePage.h"
+#include "match/ui/RefereePage.h"
 
 #include "settings/Config.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "monitor/ui/QGraphicsGuiDebugItem.h"
 #include "monitor/ui/VisionMonitor.h"
@@ -44,13 +44,13 @@ void copyFromTemplate(const ScopedWorkDir& dir, const QString& name)
 
 // The console's style sheet and the main window's dark background behind the
 // page, for pictures of it.
-void styleAsInTheConsole(CompetionRefereePage& page)
+void styleAsInTheConsole(RefereePage& page)
 {
     initPitchwrightResources();
     QFile qss(":/Pitchwright3/Resources/style.qss");
     if (qss.open(QIODevice::ReadOnly)) qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
     page.setAttribute(Qt::WA_StyledBackground);
-    page.setStyleSheet(page.styleSheet() + "#CompetionRefereePage { background-color: #141b22; }");
+    page.setStyleSheet(page.styleSheet() + "#RefereePage { background-color: #141b22; }");
 }
 
 bool anyRunning(const QList<qint64>& pids, const QString& image)
@@ -91,7 +91,7 @@ public:
         setup.mode = 2;
         setup.envir = 1;
         cfg->teamConfig(0)->setSelected(true);
-        cfg->soccerZooConfig()->setTeamSide(0, 1);
+        cfg->fieldGeometry()->setTeamSide(0, 1);
         cfg->setEnvironment(SIMU);
         cfg->setRefereeChannel("224.5.23.1", 10003, "", 0); // as the set-up wizard does for the simulator
 
@@ -138,7 +138,7 @@ TEST(FullRun, DemoMatchFromLaunchToStop)
     const QList<qint64>& ours = demo.ours;
     const QStringList& closed = demo.closed;
     {
-        CompetionRefereePage page(nullptr, demo.hooks, demo.client.get());
+        RefereePage page(nullptr, demo.hooks, demo.client.get());
         page.resize(1095, 600);
         page.show();
         page.setModeType("game");
@@ -198,7 +198,7 @@ TEST(FullRun, RecordingOfADemoMatchOpensInLogInfo)
     ASSERT_NO_FATAL_FAILURE(demo.start());
     QString vdata;
     {
-        CompetionRefereePage page(nullptr, demo.hooks, demo.client.get());
+        RefereePage page(nullptr, demo.hooks, demo.client.get());
         page.setModeType("game");
         page.enterMatch();
         ASSERT_TRUE(page.monitorActive());

@@ -1,7 +1,7 @@
 // An unfinished match found at start-up: what the operator is asked, what
 // cannot be resumed, the set-up put back, and pwctl journal.
 #include "settings/Config.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "match/MatchResume.h"
 
@@ -87,7 +87,7 @@ TEST(MatchResume, TheSetUpComesBackIntoTheStore)
     EXPECT_TRUE(cfg->teamConfig(BLUE)->selected());
     ASSERT_EQ(cfg->teamConfig(BLUE)->players().size(), 1u);
     EXPECT_EQ(cfg->teamConfig(BLUE)->players().at(9).roleCode, QStringLiteral("G"));
-    EXPECT_EQ(cfg->soccerZooConfig()->teamSide(BLUE), 1);
+    EXPECT_EQ(cfg->fieldGeometry()->teamSide(BLUE), 1);
     Config::resetInstanceForTests();
 }
 

@@ -77,7 +77,7 @@ TEST_F(MatchStartTest, RefusedWhileAnEngineRunsAndNothingIsTouched)
 
 TEST_F(MatchStartTest, RefereeChannelFollowsTheEnvironment)
 {
-    struct Case { int envir; EnvirType type; const char* host; };
+    struct Case { int envir; EnvironmentType type; const char* host; };
     for (const Case& c : {Case{1, SIMU, "224.5.23.1"}, Case{2, REAL, "127.0.0.1"}}) {
         writeConfig(3);
         Config::instance()->matchSetup().envir = c.envir;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/PageFactory.h"
-#include "match/ui/CompetionRefereePage.h"
+#include "match/ui/RefereePage.h"
 #include "setup/ui/CompetitionSettingsPage.h"
 #include "setup/MatchStart.h"
 #include "setup/ProgramNames.h"
@@ -18,7 +18,7 @@ class OwnProgramsPages : public PageFactory
 {
 public:
     CompetitionSettingsPage* setup = nullptr;
-    CompetionRefereePage* referee = nullptr;
+    RefereePage* referee = nullptr;
     QStringList closed;
     QStringList refereeMessages;
 
@@ -51,7 +51,7 @@ public:
             for (qint64 pid : findProgramProcesses(image))
                 if (launched().contains(pid)) ::kill(pid_t(pid), SIGTERM);
         };
-        return referee = new CompetionRefereePage(nullptr, hooks);
+        return referee = new RefereePage(nullptr, hooks);
     }
 };
 

@@ -1,7 +1,7 @@
 // The referee page's ball-placement boxes as the operator sees them on the
 // console's dark style: every value they can hold shows whole with its unit,
 // and their arrows stand out from the box.
-#include "match/ui/CompetionRefereePage.h"
+#include "match/ui/RefereePage.h"
 
 #include "resources/PwResources.h"
 #include "settings/Config.h"
@@ -45,7 +45,7 @@ protected:
         h.closeProgram = [](const QString&) {};
         h.wait = [](int) {};
         client.reset(new Client);
-        page.reset(new CompetionRefereePage(nullptr, h, client.get()));
+        page.reset(new RefereePage(nullptr, h, client.get()));
         // The space the main window gives the page.
         page->resize(1095, 600);
         page->show();
@@ -76,7 +76,7 @@ protected:
     }
 
     std::unique_ptr<Client> client;
-    std::unique_ptr<CompetionRefereePage> page;
+    std::unique_ptr<RefereePage> page;
 };
 
 } // namespace

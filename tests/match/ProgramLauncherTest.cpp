@@ -48,7 +48,7 @@ struct RewriteCase {
     const char* name;
     int colour;
     int side;
-    EnvirType envir;
+    EnvironmentType envir;
     ModeType mode;
     const char* team;
     const char* ourSide;
@@ -401,9 +401,9 @@ TEST(StartBackgroundExes, SimulatorThatNeverAnswersOrEndsAtOnceFailsTheLaunch)
         const char* notice;
     } cases[] = {
         {"runs, never answers", "exec sleep 30\n", 1 + ProgramLauncher::kSimulatorChecks,
-         "Tarnwick|Launch Simulator failed.\nIt runs, but nothing answers on 127.0.0.1:10300 (see Team/simulator.log)."},
+         "Pitchwright|Launch Simulator failed.\nIt runs, but nothing answers on 127.0.0.1:10300 (see Team/simulator.log)."},
         {"cannot bind its port", "echo 'Gloamrun: cannot bind control port 127.0.0.1:10300: in use' >&2\nexit 4\n", -1,
-         "Tarnwick|Launch Simulator failed.\nThe simulator ended at once: Gloamrun: cannot bind control port "
+         "Pitchwright|Launch Simulator failed.\nThe simulator ended at once: Gloamrun: cannot bind control port "
          "127.0.0.1:10300: in use"},
     };
     for (const Case& c : cases) {
@@ -480,7 +480,7 @@ TEST(StartBackgroundExes, EmptyProgramUsesARunningSimulatorAndSaysSoWhenNoneAnsw
     ProgramLauncher withoutSimulator(s, ProgramLauncher::Probe(), notify);
     EXPECT_FALSE(withoutSimulator.startBackgroundExes());
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "Tarnwick|No simulator answers on 127.0.0.1:47330 (nothing answered within 1500 ms)."
+    EXPECT_EQ(notices[0], "Pitchwright|No simulator answers on 127.0.0.1:47330 (nothing answered within 1500 ms)."
                           "\nStart your simulator first, or set simulator.program in "
                           "pitchwright_conf.json so that the console starts one.");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/simulator_started")));

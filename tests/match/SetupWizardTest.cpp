@@ -3,12 +3,12 @@
 #include "setup/ui/CompetitionSettingsPage.h"
 
 #include "app/PageFactory.h"
-#include "app/Pitchwright3.h"
-#include "settings/SoccerZooConfig.h"
+#include "app/MainWindow.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
-#include "setup/ui/ChoseBtn.h"
-#include "match/ui/CompetionRefereePage.h"
-#include "setup/ui/ChoseNumberWidget.h"
+#include "setup/ui/ChoiceButton.h"
+#include "match/ui/RefereePage.h"
+#include "setup/ui/NumberChoiceWidget.h"
 #include "setup/ui/ConnectConfigWidget.h"
 #include "setup/ui/ImageItem.h"
 #include "setup/ui/PlayerItem.h"
@@ -67,7 +67,7 @@ protected:
         for (QLabel* t : page->titleLabels()) n += t->isVisible() ? 1 : 0;
         return n;
     }
-    static WizardDriver::Plan plan(ModeType mode, EnvirType envir, bool yellow, bool blue, bool changeEnds = false)
+    static WizardDriver::Plan plan(ModeType mode, EnvironmentType envir, bool yellow, bool blue, bool changeEnds = false)
     {
         WizardDriver::Plan p;
         p.mode = mode;
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(WizardTest, FiveStepsInTheSimulatorSixOnTheRealField)
 {
-    struct Case { EnvirType envir; int titles; int last; };
+    struct Case { EnvironmentType envir; int titles; int last; };
     for (const Case& c : {Case{SIMU, 5, Page::ScriptStep}, Case{REAL, 6, Page::ConnectStep}}) {
         const WizardDriver::Plan p = plan(GAME, c.envir, true, false);
         ASSERT_TRUE(drive->reach(p, Page::ScriptStep)) << qPrintable(drive->error());
@@ -122,7 +122,7 @@ TEST_F(WizardTest, PrevOnTheFirstStepIsHiddenAndNextNamesTheMode)
     ASSERT_TRUE(drive->reach(plan(TRAIN, SIMU, true, false), Page::TeamStep));
     EXPECT_TRUE(page->prevButton()->isVisible());
     EXPECT_TRUE(page->indicator(Page::ModeIndicator)->isVisible());
-    EXPECT_TRUE(page->indicator(Page::EnvirIndicator)->isVisible());
+    EXPECT_TRUE(page->indicator(Page::EnvironmentIndicator)->isVisible());
     ASSERT_TRUE(drive->reach(plan(TRAIN, SIMU, true, false), Page::ScriptStep));
     EXPECT_EQ(page->nextButton()->text(), QString("START \n TRAIN"));
 }
@@ -130,7 +130,7 @@ TEST_F(WizardTest, PrevOnTheFirstStepIsHiddenAndNextNamesTheMode)
 TEST_F(WizardTest, EachChoiceStepSaysWhatIsMissing)
 {
     struct Case { int step; QString message; };
-    for (const Case& c : {Case{Page::ModeStep, "No mode has been chosen."}, Case{Page::EnvirStep, "No Envir has been chosen."},
+    for (const Case& c : {Case{Page::ModeStep, "No mode has been chosen."}, Case{Page::EnvironmentStep, "No environment has been chosen."},
                           Case{Page::TeamStep, "No team has been chosen."}}) {
         page.reset();
         Config::resetInstanceForTests();
@@ -164,7 +164,7 @@ TEST_F(WizardTest, GoingBackPastStepsFourAndThreeResetsThem)
 
     // Back to the environment: the colour choice goes.
     drive->prev();
-    ASSERT_EQ(page->currentStep(), int(Page::EnvirStep));
+    ASSERT_EQ(page->currentStep(), int(Page::EnvironmentStep));
     const MatchSetup& s = Config::instance()->matchSetup();
     EXPECT_EQ(s.teams, 0);
     EXPECT_EQ(s.yellowSide, 0);
@@ -180,7 +180,7 @@ TEST_F(WizardTest, GoingBackPastStepsFourAndThreeResetsThem)
 
 TEST_F(WizardTest, TrainingOrTheRealFieldTakeOneTeamAGameInTheSimulatorBoth)
 {
-    struct Case { ModeType mode; EnvirType envir; bool both; };
+    struct Case { ModeType mode; EnvironmentType envir; bool both; };
     for (const Case& c : {Case{TRAIN, SIMU, false}, Case{GAME, REAL, false}, Case{TRAIN, REAL, false},
                           Case{GAME, SIMU, true}}) {
         ASSERT_TRUE(drive->reach(plan(c.mode, c.envir, false, false), Page::TeamStep));
@@ -223,8 +223,8 @@ TEST_F(WizardTest, SummariesAfterAChangeOfEnds)
     const MatchSetup& s = Config::instance()->matchSetup();
     EXPECT_EQ(s.yellowSide, 2);
     EXPECT_EQ(s.blueSide, 1);
-    EXPECT_EQ(Config::instance()->soccerZooConfig()->teamSide(0), 2);
-    EXPECT_EQ(Config::instance()->soccerZooConfig()->teamSide(1), 1);
+    EXPECT_EQ(Config::instance()->fieldGeometry()->teamSide(0), 2);
+    EXPECT_EQ(Config::instance()->fieldGeometry()->teamSide(1), 1);
     // Reset starts over.
     QTest::mouseClick(both->resetButton(), Qt::LeftButton);
     EXPECT_EQ(page->currentStep(), int(Page::ModeStep));
@@ -401,7 +401,7 @@ TEST_F(WizardTest, MainWindowReturnsToTheScriptStep)
     page.reset();
     auto f = std::make_unique<HostedSetupPages>();
     HostedSetupPages* pages = f.get();
-    Pitchwright3 window(std::move(f));
+    MainWindow window(std::move(f));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     WizardDriver d(pages->setup);
@@ -420,7 +420,7 @@ TEST_F(WizardTest, MainWindowReturnsToTheScriptStep)
     d.prev();
     ASSERT_EQ(pages->setup->currentStep(), int(Page::NumberStep));
     QTest::mouseClick(window.navigationButtons()[2], Qt::LeftButton);
-    auto* referee = qobject_cast<CompetionRefereePage*>(window.refereePage()->widget());
+    auto* referee = qobject_cast<RefereePage*>(window.refereePage()->widget());
     ASSERT_TRUE(referee);
     emit referee->backToScriptPage();
     EXPECT_EQ(window.currentPage(), pages->setup);

@@ -4,7 +4,7 @@
 // operator runs that simulator; the console is set to use it
 // (simulator.program "") and is set up through its wizard with mouse clicks.
 #include "settings/Config.h"
-#include "app/Pitchwright3.h"
+#include "app/MainWindow.h"
 #include "settings/TeamConfig.h"
 #include "monitor/ui/QGraphicsRobotItem.h"
 #include "monitor/ui/VisionMonitor.h"
@@ -53,7 +53,7 @@ protected:
         Config::resetInstanceForTests();
         auto f = std::make_unique<OwnProgramsPages>();
         pages = f.get();
-        window = std::make_unique<Pitchwright3>(std::move(f));
+        window = std::make_unique<MainWindow>(std::move(f));
         window->resize(1400, 860);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -123,7 +123,7 @@ protected:
     ScopedWorkDir dir;
     QProcess simulator;
     OwnProgramsPages* pages = nullptr;
-    std::unique_ptr<Pitchwright3> window;
+    std::unique_ptr<MainWindow> window;
     SimulatorLink* link = nullptr;
 };
 

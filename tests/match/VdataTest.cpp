@@ -1,6 +1,6 @@
 #include "recording/VdataFile.h"
 #include "replay/ReplayPlayer.h"
-#include "replay/VisionMsgSenderThread.h"
+#include "replay/ReplaySenderThread.h"
 #include "recording/VisionRecorder.h"
 #include "recording/MatchRecording.h"
 
@@ -323,13 +323,13 @@ TEST(VdataReplay, MissingFileCannotBeLoaded)
     EXPECT_TRUE(source->fault().what.contains("cannot open"));
 }
 
-TEST(VisionMsgSenderThread, ReplaysEveryRecordAsOneDatagramInOrder)
+TEST(ReplaySenderThread, ReplaysEveryRecordAsOneDatagramInOrder)
 {
     ScopedWorkDir dir;
     dir.write("r.vdata", recording({0, 2, 2, 0, 3, 1, 0, 2}, 40));
     QUdpSocket rx;
     ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    VisionMsgSenderThread th(dir.filePath("r.vdata"), rx.localPort());
+    ReplaySenderThread th(dir.filePath("r.vdata"), rx.localPort());
     th.start();
     std::vector<QByteArray> got;
     ASSERT_TRUE(waitUntil([&] {
@@ -346,11 +346,11 @@ TEST(VisionMsgSenderThread, ReplaysEveryRecordAsOneDatagramInOrder)
     for (int i = 0; i < 8; ++i) EXPECT_EQ(got[size_t(i)], message(40 + i));
 }
 
-TEST(VisionMsgSenderThread, ClearingTheRunningFlagEndsALongWait)
+TEST(ReplaySenderThread, ClearingTheRunningFlagEndsALongWait)
 {
     ScopedWorkDir dir;
     dir.write("r.vdata", recording({0, 60000}));
-    VisionMsgSenderThread th(dir.filePath("r.vdata"), 9);
+    ReplaySenderThread th(dir.filePath("r.vdata"), 9);
     th.start();
     ASSERT_TRUE(waitUntil([&] { return th.sentCount() == 1; }, 10000));
     th.setRunning(false);

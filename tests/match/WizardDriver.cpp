@@ -1,10 +1,10 @@
 #include "WizardDriver.h"
 
 #include "widgets/ShadowDialog.h"
-#include "setup/ui/ChoseBtn.h"
-#include "setup/ui/ChoseNumberWidget.h"
+#include "setup/ui/ChoiceButton.h"
+#include "setup/ui/NumberChoiceWidget.h"
 #include "setup/ui/CompetitionSettingsPage.h"
-#include "setup/ui/EnvirChoseWidget.h"
+#include "setup/ui/EnvironmentChoiceWidget.h"
 #include "setup/ui/ScriptConfigWidget.h"
 #include "setup/ui/SelectModeWidget.h"
 #include "setup/ui/SelectNumberWidget.h"
@@ -116,7 +116,7 @@ void WizardDriver::prev()
 
 void WizardDriver::allPlayers()
 {
-    ChoseNumberWidget* numbers = m_page->numberStep()->choseNumberWidget();
+    NumberChoiceWidget* numbers = m_page->numberStep()->choseNumberWidget();
     for (TeamColor colour : {YELLOW, BLUE}) {
         QPushButton* tab = numbers->tabButton(colour);
         if (!tab->isVisible()) continue;
@@ -146,8 +146,8 @@ void WizardDriver::act(const Plan& plan, int step)
         click(plan.mode == GAME ? static_cast<QGraphicsItem*>(mode->gameButton()) : mode->trainButton());
         break;
     }
-    case CompetitionSettingsPage::EnvirStep: {
-        EnvirChoseWidget* envir = m_page->envirStep();
+    case CompetitionSettingsPage::EnvironmentStep: {
+        EnvironmentChoiceWidget* envir = m_page->envirStep();
         click(plan.envir == SIMU ? static_cast<QGraphicsItem*>(envir->simuButton()) : envir->realButton());
         break;
     }

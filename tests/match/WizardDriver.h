@@ -3,7 +3,7 @@
 // Drives the match set-up page with real mouse clicks (QTest), as an
 // operator would. Typical use in a full-run test:
 //
-//   Pitchwright3 window(std::move(factory));      // or a CompetitionSettingsPage of its own
+//   MainWindow window(std::move(factory));      // or a CompetitionSettingsPage of its own
 //   window.show();
 //   WizardDriver drive(setupPage);
 //   WizardDriver::Plan plan;                        // GAME, SIMU, both teams
@@ -51,7 +51,7 @@ class WizardDriver
 public:
     struct Plan {
         ModeType mode = GAME;
-        EnvirType envir = SIMU;
+        EnvironmentType envir = SIMU;
         bool yellow = true;
         bool blue = true;
         bool changeEnds = false;

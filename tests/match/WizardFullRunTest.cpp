@@ -4,10 +4,10 @@
 // the referee page's EXIT ends every program the start launched.
 #include "settings/Config.h"
 #include "app/PageFactory.h"
-#include "app/Pitchwright3.h"
+#include "app/MainWindow.h"
 #include "settings/TeamConfig.h"
 #include "monitor/ui/VisionMonitor.h"
-#include "match/ui/CompetionRefereePage.h"
+#include "match/ui/RefereePage.h"
 #include "setup/ui/CompetitionSettingsPage.h"
 #include "match/MatchState.h"
 #include "setup/ProgramNames.h"
@@ -48,7 +48,7 @@ protected:
         SetupFixture::SetUp();
         auto f = std::make_unique<OwnProgramsPages>();
         pages = f.get();
-        window = std::make_unique<Pitchwright3>(std::move(f));
+        window = std::make_unique<MainWindow>(std::move(f));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -100,7 +100,7 @@ protected:
     }
 
     // Clicks a referee page button as the operator would; it must be offered.
-    static void pressOn(CompetionRefereePage* page, const char* name)
+    static void pressOn(RefereePage* page, const char* name)
     {
         auto* b = page->findChild<QPushButton*>(name);
         ASSERT_TRUE(b) << name;
@@ -109,7 +109,7 @@ protected:
     }
 
     OwnProgramsPages* pages = nullptr;
-    std::unique_ptr<Pitchwright3> window;
+    std::unique_ptr<MainWindow> window;
     QList<qint64> orphans; // programs of a console that "died"
 };
 
@@ -149,7 +149,7 @@ TEST_F(WizardFullRun, DemoMatchFollowsTheReferee)
     ASSERT_TRUE(drive.startMatch(plan)) << qPrintable(drive.error());
     ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000))
         << "status: " << qPrintable(pages->setup->startStatusLabel()->text());
-    CompetionRefereePage* page = pages->referee;
+    RefereePage* page = pages->referee;
     auto press = [&](const char* name) { pressOn(page, name); };
     // With two colours each engine has its own capture file.
     auto log = [&] { return dir.read("Team/vorpex_yellow.log") + dir.read("Team/vorpex_blue.log"); };
@@ -221,7 +221,7 @@ TEST_F(WizardFullRun, AMatchTheConsoleDiedInIsResumedOnTheNextStart)
     WizardDriver::Plan plan; // GAME, SIMU, both teams
     ASSERT_TRUE(drive.startMatch(plan)) << qPrintable(drive.error());
     ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000));
-    CompetionRefereePage* page = pages->referee;
+    RefereePage* page = pages->referee;
     auto press = [&](const char* name) { pressOn(page, name); };
     for (const char* b : {"firstHalfBtn", "stopControlBtn", "yellowKickOffBtn", "startControlBtn", "stopControlBtn",
                           "yellowScoreAddBtn", "blueYellowcardBtn", "halfBreakBtn", "secondHalfBtn"})
@@ -240,7 +240,7 @@ TEST_F(WizardFullRun, AMatchTheConsoleDiedInIsResumedOnTheNextStart)
     Config::resetInstanceForTests();
     auto f = std::make_unique<OwnProgramsPages>();
     pages = f.get();
-    window = std::make_unique<Pitchwright3>(std::move(f));
+    window = std::make_unique<MainWindow>(std::move(f));
     QStringList questions;
     window->setConfirmFunction([&](const QString& q, QWidget*) {
         questions << q;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "monitor/ui/BaseSoccerZoo.h"
+#include "monitor/ui/FieldScene.h"
 
 #include <QImage>
 #include <QStringList>
 
 // A scene without mouse handling, for what the base scene does on its own.
-class TestZoo : public BaseSoccerZoo
+class TestZoo : public FieldScene
 {
 public:
-    using BaseSoccerZoo::BaseSoccerZoo;
+    using FieldScene::FieldScene;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent*) override {}

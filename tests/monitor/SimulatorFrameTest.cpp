@@ -75,7 +75,7 @@ protected:
         settings.printOldFrames = false;
         client = std::make_unique<Client>(settings);
         moves = std::make_unique<ClientMoves>(client.get());
-        ASSERT_TRUE(client->doVisionConnenct(true)) << qPrintable(client->lastError());
+        ASSERT_TRUE(client->doVisionConnect(true)) << qPrintable(client->lastError());
         monitor = std::make_unique<VisionMonitor>(fieldOf(9000, 6000), &setup, moves.get());
         monitor->setRealMode(false);
     }

@@ -1,5 +1,5 @@
 #include "radio/BluetoothCredentials.h"
-#include "radio/ui/USBControlDlg.h"
+#include "radio/ui/BoardDialog.h"
 
 #include "RadioSimProcess.h"
 #include "TestSupport.h"
@@ -47,21 +47,21 @@ struct BoardFixture {
     explicit BoardFixture(const QStringList& simArgs = {}) : sim(dir.path(), 3, simArgs)
     {
         started = sim.start();
-        dialog.reset(new USBControlDlg(sim.devicePattern(), Voltages()));
+        dialog.reset(new BoardDialog(sim.devicePattern(), Voltages()));
     }
     QTemporaryDir dir;
     RadioSimProcess sim;
-    std::unique_ptr<USBControlDlg> dialog;
+    std::unique_ptr<BoardDialog> dialog;
     bool started = false;
 };
 
 } // namespace
 
-TEST(USBControlDlg, CheckShowsVersionModulesAndVoltages)
+TEST(BoardDialog, CheckShowsVersionModulesAndVoltages)
 {
     BoardFixture f({"--reply", "04=010205", "--reply", "07=1027E806"});
     ASSERT_TRUE(f.started);
-    USBControlDlg& d = *f.dialog;
+    BoardDialog& d = *f.dialog;
     ASSERT_EQ(child<QComboBox>(d, "portCC")->count(), 1);
     EXPECT_EQ(child<QComboBox>(d, "portCC")->currentText(), f.sim.devicePattern().arg(3));
     EXPECT_FALSE(child<QPushButton>(d, "okBtn")->isEnabled());
@@ -86,7 +86,7 @@ TEST(USBControlDlg, CheckShowsVersionModulesAndVoltages)
     EXPECT_EQ(f.sim.received("board"), (QList<QByteArray>{"\x04", "\x07"}));
 }
 
-TEST(USBControlDlg, BoardAnsweringTooLittleOrTooMuch)
+TEST(BoardDialog, BoardAnsweringTooLittleOrTooMuch)
 {
     struct Case {
         const char* what;
@@ -115,7 +115,7 @@ TEST(USBControlDlg, BoardAnsweringTooLittleOrTooMuch)
     }
 }
 
-TEST(USBControlDlg, VoltageColourRules)
+TEST(BoardDialog, VoltageColourRules)
 {
     const Voltages v; // 13.2..16.8 V battery, warn 13.92 V; capacitor 20..1000 V
     const QString blue = "dodgerblue", normal;
@@ -133,8 +133,8 @@ TEST(USBControlDlg, VoltageColourRules)
         {2000, 1400, "normal: 20.00v", normal, "normal: 14.00v", normal},
     };
     for (const Case& c : cases) {
-        const auto cap = USBControlDlg::capacitorReading(c.capacitor, c.battery, v);
-        const auto bat = USBControlDlg::batteryReading(c.battery, v);
+        const auto cap = BoardDialog::capacitorReading(c.capacitor, c.battery, v);
+        const auto bat = BoardDialog::batteryReading(c.battery, v);
         EXPECT_EQ(cap.text, c.capText);
         EXPECT_EQ(cap.colour, c.capColour) << c.capText.toStdString();
         EXPECT_EQ(bat.text, c.batText);
@@ -142,7 +142,7 @@ TEST(USBControlDlg, VoltageColourRules)
     }
 }
 
-TEST(USBControlDlg, BatteryPictureFollowsTheChargeLevel)
+TEST(BoardDialog, BatteryPictureFollowsTheChargeLevel)
 {
     const Voltages v;
     struct Case {
@@ -153,17 +153,17 @@ TEST(USBControlDlg, BatteryPictureFollowsTheChargeLevel)
     const Case cases[] = {{1200, "93.png"}, {1330, "93.png"}, {1345, "94.png"}, {1420, "95.png"},
                           {1510, "96.png"}, {1600, "97.png"}, {1768, "97.png"}};
     for (const Case& c : cases)
-        EXPECT_EQ(USBControlDlg::batteryPictureFor(c.battery, v), kPictures + c.picture) << c.battery;
+        EXPECT_EQ(BoardDialog::batteryPictureFor(c.battery, v), kPictures + c.picture) << c.battery;
     Voltages broken;
     broken.minBattery = broken.maxBattery = 14.0f;
-    EXPECT_EQ(USBControlDlg::batteryPictureFor(1300, broken), kPictures + "93.png");
+    EXPECT_EQ(BoardDialog::batteryPictureFor(1300, broken), kPictures + "93.png");
 }
 
-TEST(USBControlDlg, BluetoothSettingsAreCheckedBeforeSending)
+TEST(BoardDialog, BluetoothSettingsAreCheckedBeforeSending)
 {
     BoardFixture f({"--reply", "01=01", "--reply", "02=00"});
     ASSERT_TRUE(f.started);
-    USBControlDlg& d = *f.dialog;
+    BoardDialog& d = *f.dialog;
     auto* name = child<QLineEdit>(d, "bluetoothNameLE");
     auto* pwd = child<QLineEdit>(d, "bluetoothPwdLE");
     auto* result = child<QLabel>(d, "bluetoothResLB");
@@ -196,9 +196,9 @@ TEST(USBControlDlg, BluetoothSettingsAreCheckedBeforeSending)
                                                                          "654321"}));
 }
 
-TEST(USBControlDlg, TypedNameIsKeptAsTypedAndTheRuleIsShown)
+TEST(BoardDialog, TypedNameIsKeptAsTypedAndTheRuleIsShown)
 {
-    USBControlDlg d(QStringLiteral("/nonexistent/tty%1"), Voltages());
+    BoardDialog d(QStringLiteral("/nonexistent/tty%1"), Voltages());
     auto* name = child<QLineEdit>(d, "bluetoothNameLE");
     for (const char* typed : {"1", "a", "b"}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
@@ -210,9 +210,9 @@ TEST(USBControlDlg, TypedNameIsKeptAsTypedAndTheRuleIsShown)
     EXPECT_EQ(child<QLabel>(d, "bluetoothRuleLB")->text(), BluetoothCredentials::ruleText());
 }
 
-TEST(USBControlDlg, PasswordIsMaskedUntilShown)
+TEST(BoardDialog, PasswordIsMaskedUntilShown)
 {
-    USBControlDlg d(QStringLiteral("/nonexistent/tty%1"), Voltages());
+    BoardDialog d(QStringLiteral("/nonexistent/tty%1"), Voltages());
     auto* pwd = child<QLineEdit>(d, "bluetoothPwdLE");
     auto* show = child<QCheckBox>(d, "showPwdCB");
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
@@ -223,7 +223,7 @@ TEST(USBControlDlg, PasswordIsMaskedUntilShown)
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
 }
 
-TEST(USBControlDlg, BluetoothWithoutAnswer)
+TEST(BoardDialog, BluetoothWithoutAnswer)
 {
     BoardFixture f({"--reply", "01="});
     ASSERT_TRUE(f.started);
@@ -234,11 +234,11 @@ TEST(USBControlDlg, BluetoothWithoutAnswer)
     EXPECT_EQ(f.sim.received("board").size(), 1); // the password is not sent
 }
 
-TEST(USBControlDlg, UnpluggingTheOnlyPortDisablesTheDialog)
+TEST(BoardDialog, UnpluggingTheOnlyPortDisablesTheDialog)
 {
     BoardFixture f;
     ASSERT_TRUE(f.started);
-    USBControlDlg& d = *f.dialog;
+    BoardDialog& d = *f.dialog;
     d.onCheckPress();
     ASSERT_FALSE(child<QLineEdit>(d, "versionLE")->text().isEmpty());
     f.sim.stop();

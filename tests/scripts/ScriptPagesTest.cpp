@@ -199,7 +199,7 @@ TEST_F(ScriptPages, DeleteWithNothingCheckedTouchesNothing)
     const QByteArray before = dir.read("Team/lua_scripts/opponent/Default.lua");
     SimpleScriptSubWidget list(catalogue.get());
     list.deleteFormalScript();
-    EXPECT_EQ(messages, QStringList({"Please chose scripts first"}));
+    EXPECT_EQ(messages, QStringList({"Please choose scripts first"}));
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Default.lua"), before);
 }
@@ -241,7 +241,7 @@ TEST_F(ScriptPages, SyntaxCheckReportsEachFailure)
     dir.write(formal("BackDef", "Defend1"), "name = = 1\n");
     SimpleScriptSubWidget list(catalogue.get());
     list.onSyntaxCheck();
-    EXPECT_EQ(messages, QStringList({"Tarnwick: Please chose scripts first"}));
+    EXPECT_EQ(messages, QStringList({"Pitchwright: Please choose scripts first"}));
 
     list.setRowChecked(rowOf(list, "Attack1"), true);
     list.onSyntaxCheck();

@@ -110,7 +110,7 @@ TEST(VisionClient, LocalModeForwardsRecordsAndDropsShortOnes)
 {
     Monitor monitor(41031);
     Client client(settings(false, 41001, 41100, 41031));
-    ASSERT_TRUE(client.doVisionConnenct(false));
+    ASSERT_TRUE(client.doVisionConnect(false));
     send(record(5).toBytes(), "127.0.0.1", 41100);
     send(QByteArray(10, '\x01'), "127.0.0.1", 41100);  // short: would mix with the last record
     send(record(6).toBytes() + "extra", "127.0.0.1", 41100); // long: first 196 bytes count
@@ -133,7 +133,7 @@ TEST(VisionClient, MergesTwoCamerasFromTheMulticastGroup)
 {
     Monitor monitor(41032);
     Client client(settings(true, 41002, 41100, 41032));
-    ASSERT_TRUE(client.doVisionConnenct(false));
+    ASSERT_TRUE(client.doVisionConnect(false));
     SSL_DetectionFrame cam0 = frame(0, {{1, 100, 200, 0}});
     addBall(&cam0, 5, 6, 7, 8);
     const SSL_DetectionFrame cam1 = frame(1, {{1, 999, 999, 0}, {2, 300, 400, 0}}, {{0, -1, -2, 0}});
@@ -165,7 +165,7 @@ TEST(VisionClient, BurstOfFramesIsForwardedFrameByFrame)
 {
     Monitor monitor(41033);
     Client client(settings(true, 41003, 41100, 41033));
-    ASSERT_TRUE(client.doVisionConnenct(false));
+    ASSERT_TRUE(client.doVisionConnect(false));
     const QByteArray datagram = bytes(wrap(frame(0, {{1, 1, 1, 0}})));
     QUdpSocket sender;
     const int burst = 250;
@@ -181,21 +181,21 @@ TEST(VisionClient, MergeStateSurvivesReconnectsAndModeSwitches)
 {
     Monitor monitor(41034);
     Client client(settings(true, 41004, 41101, 41034));
-    ASSERT_TRUE(client.doVisionConnenct(false));
-    ASSERT_TRUE(client.doVisionConnenct(false)); // a second connect replaces the running one
+    ASSERT_TRUE(client.doVisionConnect(false));
+    ASSERT_TRUE(client.doVisionConnect(false)); // a second connect replaces the running one
     send(bytes(wrap(frame(0, {{1, 1, 1, 0}}))), "224.5.23.2", 41004);
     ASSERT_EQ(monitor.read(1).size(), 1u);
     client.doVisionDisconnect();
 
     ClientSettings local = settings(false, 41004, 41101, 41034);
     client.setSettings(local);
-    ASSERT_TRUE(client.doVisionConnenct(false));
+    ASSERT_TRUE(client.doVisionConnect(false));
     send(record(50).toBytes(), "127.0.0.1", 41101);
     ASSERT_EQ(monitor.read(1).at(0).cycle, 50);
     client.doVisionDisconnect();
 
     client.setSettings(settings(true, 41004, 41101, 41034));
-    ASSERT_TRUE(client.doVisionConnenct(false));
+    ASSERT_TRUE(client.doVisionConnect(false));
     send(bytes(wrap(frame(0))), "224.5.23.2", 41004);
     const auto got = monitor.read(1);
     client.doVisionDisconnect();
@@ -230,7 +230,7 @@ TEST(VisionClient, ConnectFailuresReturnFalseWithAReason)
 
     for (const Case& c : cases) {
         Client client(c.settings);
-        EXPECT_FALSE(client.doVisionConnenct(false)) << c.name;
+        EXPECT_FALSE(client.doVisionConnect(false)) << c.name;
         EXPECT_FALSE(client.isRunning()) << c.name;
         EXPECT_FALSE(client.lastError().isEmpty()) << c.name;
     }
@@ -242,7 +242,7 @@ TEST(VisionClient, LoopbackInterfaceSettingJoinsTheGroup)
     ClientSettings s = settings(true, 41006, 41100, 41036);
     s.vision.multicastInterface = "127.0.0.1";
     Client client(s);
-    ASSERT_TRUE(client.doVisionConnenct(false)) << client.lastError().toStdString();
+    ASSERT_TRUE(client.doVisionConnect(false)) << client.lastError().toStdString();
     send(bytes(wrap(frame(0))), "224.5.23.2", 41006);
     EXPECT_EQ(monitor.read(1).size(), 1u);
     client.doVisionDisconnect();
@@ -264,10 +264,10 @@ TEST(VisionClient, LogLinesOfOneFrame)
     SSL_DetectionFrame f = frame(2, {{3, 10, 20, 0}});
     addBall(&f, 1, 2, 3, 4);
     const std::string datagram = wrap(f);
-    const std::string start = "DEBUG Client::doVisionConnenct(): Connected to Vision for referee only\n"
-                              "DEBUG Client::doVisionConnenct(): Start Receiver Thread...\n"
-                              "TRACE RecieverThread::run(): Begin RecieverThread\n";
-    const std::string end = "TRACE RecieverThread::run(): End RecieverThread\n"
+    const std::string start = "DEBUG Client::doVisionConnect(): Connected to Vision for referee only\n"
+                              "DEBUG Client::doVisionConnect(): Start Receiver Thread...\n"
+                              "TRACE ReceiverThread::run(): Begin ReceiverThread\n";
+    const std::string end = "TRACE ReceiverThread::run(): End ReceiverThread\n"
                             "DEBUG Client::doVisionDisconnect(): stop render...\n"
                             "DEBUG Client::doVisionDisconnect(): Disconnect to Simulator/Vision\n";
     struct Case {
@@ -283,7 +283,7 @@ TEST(VisionClient, LogLinesOfOneFrame)
         ScopedLog log(c.level);
         Monitor monitor(41037);
         Client client(settings(true, 41007, 41100, 41037));
-        ASSERT_TRUE(client.doVisionConnenct(false));
+        ASSERT_TRUE(client.doVisionConnect(false));
         send(bytes(datagram), "224.5.23.2", 41007);
         ASSERT_EQ(monitor.read(1).size(), 1u);
         client.doVisionDisconnect();
@@ -302,15 +302,15 @@ TEST(VisionClient, LogLinesOfFailedConnects)
         std::string expected;
     } cases[] = {
         // one line per entry, also for messages that bring their own newline
-        {true, "ERROR Client::doVisionConnenct(): Bind port 41008 failed\n"
-               "ERROR Client::doVisionConnenct(): Can't connected to vision\n"},
-        {false, "WARN Client::doVisionConnenct(): Enter doVisionConnect, bind res is 0\n"
-                "ERROR Client::doVisionConnenct(): Can't connected to vision\n"},
+        {true, "ERROR Client::doVisionConnect(): Bind port 41008 failed\n"
+               "ERROR Client::doVisionConnect(): Can't connected to vision\n"},
+        {false, "WARN Client::doVisionConnect(): Enter doVisionConnect, bind res is 0\n"
+                "ERROR Client::doVisionConnect(): Can't connected to vision\n"},
     };
     for (const Case& c : cases) {
         ScopedLog log(LOG_ALL);
         Client client(settings(c.onlyForReferee, 41008, 41104, 41038));
-        EXPECT_FALSE(client.doVisionConnenct(false));
+        EXPECT_FALSE(client.doVisionConnect(false));
         EXPECT_EQ(log.text(), c.expected) << c.onlyForReferee;
     }
 }

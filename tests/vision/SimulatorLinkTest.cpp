@@ -271,7 +271,7 @@ protected:
             m_last = m;
             ++m_count;
         });
-        ASSERT_TRUE(m_client->doVisionConnenct(true)) << m_client->lastError().toStdString();
+        ASSERT_TRUE(m_client->doVisionConnect(true)) << m_client->lastError().toStdString();
         ASSERT_TRUE(waitFor([](const VisionMessage&, const VisionMessage& ssl) { return ssl.index[0] != 0; }));
     }
 

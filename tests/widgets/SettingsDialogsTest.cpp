@@ -5,7 +5,7 @@
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 
 #include "TestSupport.h"
 
@@ -40,13 +40,13 @@ protected:
     {
         Config::resetInstanceForTests();
         Config::setMessageHandler([](const QString&, const QString&) {});
-        SoccerZooConfig::setCurrentFieldType(0);
+        FieldGeometry::setCurrentFieldType(0);
     }
     void TearDown() override
     {
         Config::resetInstanceForTests();
         Config::setMessageHandler(nullptr);
-        SoccerZooConfig::setCurrentFieldType(0);
+        FieldGeometry::setCurrentFieldType(0);
     }
 
     std::unique_ptr<Config> load(const QByteArray& json)
@@ -99,7 +99,7 @@ TEST_F(FieldSettingsTest, FractionalMarksSurvive)
     EXPECT_EQ(dlg.penaltyBox()->text(), "60");
     dlg.onSavePress();
     EXPECT_EQ(savedField(0, "default_start_distance"), "50.5");
-    EXPECT_FLOAT_EQ(config->soccerZooConfig()->fieldType(0).defaultStartDistance, 50.5f);
+    EXPECT_FLOAT_EQ(config->fieldGeometry()->fieldType(0).defaultStartDistance, 50.5f);
 
     FieldSettingsDlg again(config.get());
     again.kickOffBox()->setValue(33.25);
@@ -125,7 +125,7 @@ TEST_F(FieldSettingsTest, ChoosingAnotherFieldTypeShowsAndSavesItsMarks)
     EXPECT_EQ(dlg.kickOffBox()->text(), "80");
     dlg.onSavePress();
 
-    EXPECT_EQ(SoccerZooConfig::currentFieldType(), 1);
+    EXPECT_EQ(FieldGeometry::currentFieldType(), 1);
     EXPECT_EQ(savedField(0, "default_start_distance"), "45");
     EXPECT_EQ(savedField(0, "default_penalty_distance"), "60");
     EXPECT_EQ(savedField(1, "default_start_distance"), "80");

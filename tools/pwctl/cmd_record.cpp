@@ -80,7 +80,7 @@ int runRecord(const QStringList& input)
         return PWCTL_FAILED;
     }
     if (sslLog) client.setDatagramTap([&](const char* data, int size) { logRecorder.addVision(data, size); });
-    if (!client.doVisionConnenct(simulator)) {
+    if (!client.doVisionConnect(simulator)) {
         err << "pwctl record: cannot connect to vision (see the log); nothing recorded\n";
         client.setDatagramTap(nullptr);
         logRecorder.stop();

@@ -60,9 +60,9 @@ int runReferee(const QStringList& argsIn)
     QTextStream err(stderr);
     QString configPath = QStringLiteral("./pitchwright_conf.json");
     QString envir, yellowName, blueName;
-    bool hasEnvir, hasYellowName, hasBlueName;
+    bool hasEnvironment, hasYellowName, hasBlueName;
     if (!pwctl::takeValue(args, "--config", &configPath) ||
-        !pwctl::takeValue(args, "--envir", &envir, &hasEnvir) ||
+        !pwctl::takeValue(args, "--envir", &envir, &hasEnvironment) ||
         !pwctl::takeValue(args, "--yellow-name", &yellowName, &hasYellowName) ||
         !pwctl::takeValue(args, "--blue-name", &blueName, &hasBlueName))
         return PWCTL_USAGE;
@@ -101,7 +101,7 @@ int runReferee(const QStringList& argsIn)
         err << "pwctl referee: selector " << selector << " sends nothing\n";
         return PWCTL_USAGE;
     }
-    if (hasEnvir && envir != "simu" && envir != "real") {
+    if (hasEnvironment && envir != "simu" && envir != "real") {
         err << "pwctl referee: --envir must be simu or real\n";
         return PWCTL_USAGE;
     }
@@ -120,7 +120,7 @@ int runReferee(const QStringList& argsIn)
     channel.multicastInterface = config->visionCommunication().multicastInterface;
     qInstallMessageHandler(dropDebugOutput);
     RefereeCommandSender sender(channel);
-    const bool real = hasEnvir ? envir == "real" : config->environment() == REAL;
+    const bool real = hasEnvironment ? envir == "real" : config->environment() == REAL;
     sender.setEnvironment(real ? 2 : 1);
     sender.setMsMode(ms);
 

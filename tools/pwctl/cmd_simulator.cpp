@@ -84,7 +84,7 @@ int runSimulator(const QStringList& argsIn)
     ClientSettings settings = ClientSettings::fromConfig(*Config::instance());
     settings.printOldFrames = false;
     Client client(settings);
-    if (!client.doVisionConnenct(true)) {
+    if (!client.doVisionConnect(true)) {
         err << "pwctl simulator: cannot connect: " << client.lastError() << "\n";
         return PWCTL_NETWORK;
     }

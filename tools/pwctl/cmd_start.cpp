@@ -5,7 +5,7 @@
 #include "PwctlOptions.h"
 
 #include "settings/Config.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "setup/MatchSetupRules.h"
 #include "setup/MatchStart.h"
@@ -95,10 +95,10 @@ int runStart(const QStringList& input)
     s = wanted;
     const bool yellow = teams != 1;
     const bool blue = teams != 0;
-    MatchSetupRules::applyTeams(s, cfg->soccerZooConfig(), yellow, blue, side == 0);
+    MatchSetupRules::applyTeams(s, cfg->fieldGeometry(), yellow, blue, side == 0);
     cfg->teamConfig(0)->setSelected(yellow);
     cfg->teamConfig(1)->setSelected(blue);
-    const EnvirType envirType = envir == 1 ? REAL : SIMU;
+    const EnvironmentType envirType = envir == 1 ? REAL : SIMU;
     cfg->setEnvironment(envirType);
     if (envirType == REAL) {
         s.comPort = port;

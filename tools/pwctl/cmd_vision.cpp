@@ -103,7 +103,7 @@ int runVision(const QStringList& argsIn)
             if (pending.size() < 100000) pending.push_back(std::move(line));
         });
     }
-    if (!client.doVisionConnenct(simulator)) {
+    if (!client.doVisionConnect(simulator)) {
         err << "pwctl vision: cannot connect: " << client.lastError() << "\n";
         return PWCTL_NETWORK;
     }

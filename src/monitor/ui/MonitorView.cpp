@@ -1,12 +1,12 @@
 #include "monitor/ui/MonitorView.h"
 
-#include "monitor/ui/BaseSoccerZoo.h"
+#include "monitor/ui/FieldScene.h"
 
 MonitorView::MonitorView(QWidget* parent) : QGraphicsView(parent) {}
 
-void MonitorView::setup(QGraphicsView* view, BaseSoccerZoo* scene)
+void MonitorView::setup(QGraphicsView* view, FieldScene* scene)
 {
-    const FieldType& g = BaseSoccerZoo::sceneGeometry();
+    const FieldType& g = FieldScene::sceneGeometry();
     view->setScene(scene);
     view->setSceneRect(-g.length / 2, -g.width / 2, g.length, g.width);
     view->setMouseTracking(true);

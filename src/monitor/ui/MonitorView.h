@@ -2,7 +2,7 @@
 
 #include <QGraphicsView>
 
-class BaseSoccerZoo;
+class FieldScene;
 
 // The view the field monitor is shown in: turned by -90 degrees so the field
 // stands upright (+x of the field points up), the scene geometry as its
@@ -17,7 +17,7 @@ public:
     // Applies the monitor settings to any view (for example one placed in a
     // form) and shows the scene in it. The view is refitted on every resize
     // only when it is a MonitorView.
-    static void setup(QGraphicsView* view, BaseSoccerZoo* scene);
+    static void setup(QGraphicsView* view, FieldScene* scene);
     static void fit(QGraphicsView* view);
 
 protected:

@@ -42,13 +42,13 @@ QFont labelFont()
 } // namespace
 
 VisionMonitor::VisionMonitor(QObject* parent)
-    : BaseSoccerZoo(parent), m_setup(&Config::instance()->matchSetup()), m_simulator(defaultSimulatorMoves())
+    : FieldScene(parent), m_setup(&Config::instance()->matchSetup()), m_simulator(defaultSimulatorMoves())
 {
     init();
 }
 
 VisionMonitor::VisionMonitor(const FieldType& fieldType, MatchSetup* setup, SimulatorMoves* simulator, QObject* parent)
-    : BaseSoccerZoo(fieldType, parent), m_setup(setup), m_simulator(simulator)
+    : FieldScene(fieldType, parent), m_setup(setup), m_simulator(simulator)
 {
     init();
 }
@@ -85,7 +85,7 @@ void VisionMonitor::ensureCoordTexts()
 
 void VisionMonitor::clearZoo()
 {
-    BaseSoccerZoo::clearZoo();
+    FieldScene::clearZoo();
 }
 
 bool VisionMonitor::fieldYAgainstScene() const

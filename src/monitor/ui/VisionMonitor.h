@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/ui/BaseSoccerZoo.h"
+#include "monitor/ui/FieldScene.h"
 
 struct MatchSetup;
 struct VisionMessage;
@@ -11,7 +11,7 @@ class QGraphicsSimpleTextItem;
 // vision message, the cursor position in both teams' frames, the placement
 // point on the right button and, against the simulator, robots dragged and
 // the ball dropped with the left button.
-class VisionMonitor : public BaseSoccerZoo
+class VisionMonitor : public FieldScene
 {
     Q_OBJECT
 public:

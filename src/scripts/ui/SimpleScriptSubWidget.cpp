@@ -201,7 +201,7 @@ void SimpleScriptSubWidget::deleteFormalScript()
 {
     const QVector<int> rows = checkedRows();
     if (rows.isEmpty()) {
-        ScriptUi::message(this, tr("Please chose scripts first"));
+        ScriptUi::message(this, tr("Please choose scripts first"));
         return;
     }
     // Name what goes: the ticked scripts, which need not be the highlighted row.
@@ -223,7 +223,7 @@ void SimpleScriptSubWidget::deleteFormalScript()
             if (!QFile::remove(path)) {
                 PW_LOG(LOG_WARN, "WARN SimpleScriptSubWidget::deleteFormalScript():", "remove %s failed\n",
                        qPrintable(path));
-                ScriptUi::warning(this, "Tarnwick", tr("Remove script failed"));
+                ScriptUi::warning(this, "Pitchwright", tr("Remove script failed"));
                 break;
             }
             QString why;
@@ -283,7 +283,7 @@ void SimpleScriptSubWidget::onSyntaxCheck()
     if (checkRunning()) return;
     const QVector<int> rows = checkedRows();
     if (rows.isEmpty()) {
-        ScriptUi::warning(this, "Tarnwick", tr("Please chose scripts first"));
+        ScriptUi::warning(this, "Pitchwright", tr("Please choose scripts first"));
         return;
     }
     const QString home = ScriptPages::startupDirectory();

@@ -2,7 +2,7 @@
 
 #include "settings/Config.h"
 #include "widgets/ShadowDialog.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 
 #include "resources/PwResources.h"
 
@@ -162,7 +162,7 @@ double FieldSettingsDlg::valueOf(const Shown& s)
 
 void FieldSettingsDlg::fill()
 {
-    SoccerZooConfig* zoo = m_config->soccerZooConfig();
+    FieldGeometry* zoo = m_config->fieldGeometry();
     const int count = zoo ? zoo->fieldTypeCount() : 0;
     m_marks.resize(count);
     for (int i = 0; i < count; ++i) {
@@ -173,7 +173,7 @@ void FieldSettingsDlg::fill()
     }
     // The type in use this run is the one shown, so a save without touching
     // the box keeps it.
-    const int current = SoccerZooConfig::currentFieldType();
+    const int current = FieldGeometry::currentFieldType();
     if (current >= 0 && current < count) m_fieldSizeCB->setCurrentIndex(current);
     showMarks(m_fieldSizeCB->currentIndex());
 
@@ -228,7 +228,7 @@ bool FieldSettingsDlg::onSavePress()
     const int index = m_fieldSizeCB->currentIndex();
     m_config->setFieldType(unsigned(qMax(index, 0)));
 
-    SoccerZooConfig* zoo = m_config->soccerZooConfig();
+    FieldGeometry* zoo = m_config->fieldGeometry();
     for (int i = 0; zoo && i < m_marks.size() && i < zoo->fieldTypeCount(); ++i) {
         FieldType& ft = zoo->fieldTypeRef(i);
         ft.defaultPenaltyDistance = float(valueOf(m_marks[i].penalty));

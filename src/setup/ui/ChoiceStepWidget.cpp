@@ -1,7 +1,7 @@
 #include "setup/ui/ChoiceStepWidget.h"
 
 #include "widgets/ShadowDialog.h"
-#include "setup/ui/ChoseBtn.h"
+#include "setup/ui/ChoiceButton.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -37,30 +37,30 @@ void ChoiceStepWidget::showMessage(const QString& text)
     ShadowDialog(text, window(), 0).exec();
 }
 
-void ChoiceStepWidget::addChoicePair(ChoseBtn* upper, ChoseBtn* lower, std::function<void(ChoseBtn*)> onChosen)
+void ChoiceStepWidget::addChoicePair(ChoiceButton* upper, ChoiceButton* lower, std::function<void(ChoiceButton*)> onChosen)
 {
     m_pair[0] = upper;
     m_pair[1] = lower;
     upper->setPos(upperPlace());
     lower->setPos(lowerPlace());
-    for (ChoseBtn* b : m_pair) {
+    for (ChoiceButton* b : m_pair) {
         m_scene->addItem(b);
-        connect(b, &ChoseBtn::pressed, this, [this, b, onChosen] {
-            for (ChoseBtn* other : m_pair) other->setChosen(other == b);
+        connect(b, &ChoiceButton::pressed, this, [this, b, onChosen] {
+            for (ChoiceButton* other : m_pair) other->setChosen(other == b);
             onChosen(b);
         });
     }
 }
 
-ChoseBtn* ChoiceStepWidget::chosenButton() const
+ChoiceButton* ChoiceStepWidget::chosenButton() const
 {
-    for (ChoseBtn* b : m_pair)
+    for (ChoiceButton* b : m_pair)
         if (b && b->chosen()) return b;
     return nullptr;
 }
 
 void ChoiceStepWidget::clearChoice()
 {
-    for (ChoseBtn* b : m_pair)
+    for (ChoiceButton* b : m_pair)
         if (b) b->setChosen(false);
 }

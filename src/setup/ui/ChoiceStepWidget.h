@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class ChoseBtn;
+class ChoiceButton;
 class QGraphicsScene;
 class QGraphicsView;
 
@@ -30,13 +30,13 @@ protected:
     void showMessage(const QString& text);
     // Two buttons at the upper and lower place of which one at a time is
     // chosen; onChosen runs with the one pressed.
-    void addChoicePair(ChoseBtn* upper, ChoseBtn* lower, std::function<void(ChoseBtn*)> onChosen);
+    void addChoicePair(ChoiceButton* upper, ChoiceButton* lower, std::function<void(ChoiceButton*)> onChosen);
     // The chosen button of the pair, or nullptr.
-    ChoseBtn* chosenButton() const;
+    ChoiceButton* chosenButton() const;
     void clearChoice();
 
 private:
-    ChoseBtn* m_pair[2] = {nullptr, nullptr};
+    ChoiceButton* m_pair[2] = {nullptr, nullptr};
     QGraphicsScene* m_scene = nullptr;
     QGraphicsView* m_view = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "settings/Config.h"
 #include "widgets/ShadowDialog.h"
 #include "setup/ui/ConnectConfigWidget.h"
-#include "setup/ui/EnvirChoseWidget.h"
+#include "setup/ui/EnvironmentChoiceWidget.h"
 #include "setup/ui/ScriptConfigWidget.h"
 #include "setup/ui/SelectModeWidget.h"
 #include "setup/ui/SelectNumberWidget.h"
@@ -44,7 +44,7 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     m_stack->setObjectName("stepStack");
     m_stack->setGeometry(0, kStackTop, kPageWidth, 410);
     m_mode = new SelectModeWidget(m_stack);
-    m_envirStep = new EnvirChoseWidget(m_stack);
+    m_envirStep = new EnvironmentChoiceWidget(m_stack);
     m_team = new TeamConfigWidget(m_stack);
     m_number = new SelectNumberWidget(m_stack);
     m_script = new ScriptConfigWidget(m_stack);
@@ -60,7 +60,7 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     connect(m_prevBtn, &QPushButton::clicked, this, &CompetitionSettingsPage::onPrevBtnPressed);
     connect(m_nextBtn, &QPushButton::clicked, this, &CompetitionSettingsPage::onNextBtnPressed);
     connect(m_mode, &SelectModeWidget::chosedMode, this, &CompetitionSettingsPage::onChosedMode);
-    connect(m_envirStep, &EnvirChoseWidget::chosedEnv, this, &CompetitionSettingsPage::changedSceneMode);
+    connect(m_envirStep, &EnvironmentChoiceWidget::chosedEnv, this, &CompetitionSettingsPage::changedSceneMode);
     connect(m_team, &TeamConfigWidget::yellowStateChosed, this, &CompetitionSettingsPage::onYellowStateChosed);
     connect(m_team, &TeamConfigWidget::blueStateChosed, this, &CompetitionSettingsPage::onBlueStateChosed);
 
@@ -120,8 +120,8 @@ void CompetitionSettingsPage::buildTitleBar()
     layout->setContentsMargins(24, 16, 24, 8);
     layout->setSpacing(14);
     layout->addStretch(1);
-    const char* titles[] = {QT_TR_NOOP("SELECT MODE"), QT_TR_NOOP("SELECT ENVIRMENT"), QT_TR_NOOP("SELECT TEAM"),
-                            QT_TR_NOOP("SELECT NUMBER"), QT_TR_NOOP("SCIRPT CONFIG"), QT_TR_NOOP("CONNECT CONFIG")};
+    const char* titles[] = {QT_TR_NOOP("SELECT MODE"), QT_TR_NOOP("SELECT ENVIRONMENT"), QT_TR_NOOP("SELECT TEAM"),
+                            QT_TR_NOOP("SELECT NUMBER"), QT_TR_NOOP("SCRIPT CONFIG"), QT_TR_NOOP("CONNECT CONFIG")};
     for (int i = 0; i < StepCount; ++i) {
         if (i > 0) {
             auto* arrow = new QLabel(QStringLiteral(">"), bar);
@@ -258,7 +258,7 @@ void CompetitionSettingsPage::onSubChanged(int index)
     m_prevBtn->setVisible(index != ModeStep);
     m_prevBtn->setEnabled(index != ModeStep);
     m_indicators[ModeIndicator]->setVisible(index != ModeStep);
-    m_indicators[EnvirIndicator]->setVisible(index >= TeamStep);
+    m_indicators[EnvironmentIndicator]->setVisible(index >= TeamStep);
 
     if (index == lastStep()) {
         m_nextBtn->setText(m_modeType == GAME ? tr("START \n GAME") : tr("START \n TRAIN"));
@@ -294,19 +294,19 @@ void CompetitionSettingsPage::onChosedMode(ModeType mode)
                  mode == TRAIN ? tr("TRAIN") : tr("GAME"));
 }
 
-void CompetitionSettingsPage::changedSceneMode(EnvirType envir)
+void CompetitionSettingsPage::changedSceneMode(EnvironmentType envir)
 {
     Config::instance()->setEnvironment(envir);
-    onChangeEnvirment(envir);
+    onChangeEnvironment(envir);
     m_titles.last()->setVisible(envir == REAL);
     m_arrows.last()->setVisible(envir == REAL);
 }
 
-void CompetitionSettingsPage::onChangeEnvirment(EnvirType envir)
+void CompetitionSettingsPage::onChangeEnvironment(EnvironmentType envir)
 {
     m_envir = envir;
     Config::instance()->matchSetup().envir = envir == REAL ? 2 : 1;
-    setIndicator(EnvirIndicator, envir == REAL ? "real_selected_small.png" : "simu_selected_small.png",
+    setIndicator(EnvironmentIndicator, envir == REAL ? "real_selected_small.png" : "simu_selected_small.png",
                  envir == REAL ? tr("REAL") : tr("SIMU"));
 }
 
@@ -357,7 +357,7 @@ void CompetitionSettingsPage::startStoredSetup()
 {
     const MatchSetup& s = Config::instance()->matchSetup();
     m_modeType = s.mode == 1 ? TRAIN : GAME;
-    onChangeEnvirment(s.envir == 2 ? REAL : SIMU);
+    onChangeEnvironment(s.envir == 2 ? REAL : SIMU);
     m_resuming = true;
     onStartBtnPressed();
 }

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class ConnectConfigWidget;
-class EnvirChoseWidget;
+class EnvironmentChoiceWidget;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -27,7 +27,7 @@ class CompetitionSettingsPage : public QWidget, public SetupPageInterface
 {
     Q_OBJECT
 public:
-    enum Step { ModeStep, EnvirStep, TeamStep, NumberStep, ScriptStep, ConnectStep, StepCount };
+    enum Step { ModeStep, EnvironmentStep, TeamStep, NumberStep, ScriptStep, ConnectStep, StepCount };
 
     explicit CompetitionSettingsPage(QWidget* parent = nullptr, MatchStart::Hooks hooks = MatchStart::Hooks());
     ~CompetitionSettingsPage() override;
@@ -44,7 +44,7 @@ public:
     int lastStep() const { return m_envir == REAL ? ConnectStep : ScriptStep; }
     SubPageWidget* step(int index) const;
     SelectModeWidget* modeStep() const { return m_mode; }
-    EnvirChoseWidget* envirStep() const { return m_envirStep; }
+    EnvironmentChoiceWidget* envirStep() const { return m_envirStep; }
     TeamConfigWidget* teamStep() const { return m_team; }
     SelectNumberWidget* numberStep() const { return m_number; }
     ScriptConfigWidget* scriptStep() const { return m_script; }
@@ -60,10 +60,10 @@ public:
     ConfigSummaryDialog* summaryDialog() const { return m_summary; }
     MatchStart* matchStart() const { return m_start; }
     ModeType modeType() const { return m_modeType; }
-    EnvirType envirType() const { return m_envir; }
+    EnvironmentType envirType() const { return m_envir; }
 
     // Indicator order of indicator().
-    enum Indicator { ModeIndicator, EnvirIndicator, YellowIndicator, BlueIndicator };
+    enum Indicator { ModeIndicator, EnvironmentIndicator, YellowIndicator, BlueIndicator };
 
 signals:
     void startCompetition(int type);
@@ -76,8 +76,8 @@ public slots:
     void onStartBtnPressed();
     void onBackToStart();
     void onChosedMode(ModeType mode);
-    void changedSceneMode(EnvirType envir);
-    void onChangeEnvirment(EnvirType envir);
+    void changedSceneMode(EnvironmentType envir);
+    void onChangeEnvironment(EnvironmentType envir);
     void onYellowStateChosed(bool chosen);
     void onBlueStateChosed(bool chosen);
 
@@ -91,12 +91,12 @@ private:
     void showMessage(const QString& text);
 
     ModeType m_modeType = TRAIN;
-    EnvirType m_envir = SIMU;
+    EnvironmentType m_envir = SIMU;
     bool m_resuming = false; // the start takes up an interrupted match
 
     QStackedWidget* m_stack = nullptr;
     SelectModeWidget* m_mode = nullptr;
-    EnvirChoseWidget* m_envirStep = nullptr;
+    EnvironmentChoiceWidget* m_envirStep = nullptr;
     TeamConfigWidget* m_team = nullptr;
     SelectNumberWidget* m_number = nullptr;
     ScriptConfigWidget* m_script = nullptr;

@@ -1,15 +1,15 @@
 #include "setup/ui/SelectModeWidget.h"
 
 #include "settings/Config.h"
-#include "setup/ui/ChoseBtn.h"
+#include "setup/ui/ChoiceButton.h"
 
 SelectModeWidget::SelectModeWidget(QWidget* parent) : ChoiceStepWidget(parent)
 {
     setObjectName("selectModeWidget");
-    m_train = new ModeChoseBtn(TRAIN);
-    m_game = new ModeChoseBtn(GAME);
+    m_train = new ModeButton(TRAIN);
+    m_game = new ModeButton(GAME);
     addChoicePair(m_train, m_game,
-                  [this](ChoseBtn* b) { emit chosedMode(static_cast<ModeChoseBtn*>(b)->mode()); });
+                  [this](ChoiceButton* b) { emit chosedMode(static_cast<ModeButton*>(b)->mode()); });
 }
 
 bool SelectModeWidget::checkPage()

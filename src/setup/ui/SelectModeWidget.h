@@ -3,7 +3,7 @@
 #include "settings/Types.h"
 #include "setup/ui/ChoiceStepWidget.h"
 
-class ModeChoseBtn;
+class ModeButton;
 
 // Step 1: training or game.
 class SelectModeWidget : public ChoiceStepWidget
@@ -12,8 +12,8 @@ class SelectModeWidget : public ChoiceStepWidget
 public:
     explicit SelectModeWidget(QWidget* parent = nullptr);
 
-    ModeChoseBtn* trainButton() const { return m_train; }
-    ModeChoseBtn* gameButton() const { return m_game; }
+    ModeButton* trainButton() const { return m_train; }
+    ModeButton* gameButton() const { return m_game; }
 
 public slots:
     bool checkPage() override;
@@ -24,6 +24,6 @@ signals:
     void chosedMode(ModeType mode);
 
 private:
-    ModeChoseBtn* m_train = nullptr;
-    ModeChoseBtn* m_game = nullptr;
+    ModeButton* m_train = nullptr;
+    ModeButton* m_game = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "setup/ui/ChoiceStepWidget.h"
-#include "setup/ui/ChoseNumberWidget.h"
+#include "setup/ui/NumberChoiceWidget.h"
 #include "setup/ui/MemberSubWidget.h"
 #include "setup/ui/PlayerItem.h"
 
@@ -25,7 +25,7 @@ SelectNumberWidget::SelectNumberWidget(QWidget* parent) : SubPageWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_chose = new ChoseNumberWidget(this);
+    m_chose = new NumberChoiceWidget(this);
     m_scene = new QGraphicsScene(0, 0, 620, 410, this);
     m_view = makeFieldPictureView(m_scene, this);
     layout->addWidget(m_chose, 1);

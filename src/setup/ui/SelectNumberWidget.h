@@ -5,7 +5,7 @@
 
 #include <QList>
 
-class ChoseNumberWidget;
+class NumberChoiceWidget;
 class QGraphicsScene;
 class QGraphicsView;
 class playerItem;
@@ -18,7 +18,7 @@ class SelectNumberWidget : public SubPageWidget
 public:
     explicit SelectNumberWidget(QWidget* parent = nullptr);
 
-    ChoseNumberWidget* choseNumberWidget() const { return m_chose; }
+    NumberChoiceWidget* choseNumberWidget() const { return m_chose; }
     QGraphicsView* view() const { return m_view; }
     // Marker of a roster row, or nullptr while the colour does not play.
     playerItem* marker(TeamColor colour, int row) const;
@@ -34,7 +34,7 @@ private:
     void placeMarkers(TeamColor colour, int side);
     void removeMarkers();
 
-    ChoseNumberWidget* m_chose = nullptr;
+    NumberChoiceWidget* m_chose = nullptr;
     QGraphicsScene* m_scene = nullptr;
     QGraphicsView* m_view = nullptr;
     QList<playerItem*> m_markers[2];

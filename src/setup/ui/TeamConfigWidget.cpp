@@ -2,7 +2,7 @@
 
 #include "settings/Config.h"
 #include "settings/TeamConfig.h"
-#include "setup/ui/ChoseBtn.h"
+#include "setup/ui/ChoiceButton.h"
 #include "setup/ui/ImageItem.h"
 #include "setup/MatchSetupRules.h"
 
@@ -25,14 +25,14 @@ QPointF outerPlace(bool left)
 TeamConfigWidget::TeamConfigWidget(QWidget* parent) : ChoiceStepWidget(parent)
 {
     setObjectName("teamConfigWidget");
-    m_yellowBtn = new TeamChoseBtn(YELLOW);
-    m_blueBtn = new TeamChoseBtn(BLUE);
+    m_yellowBtn = new TeamButton(YELLOW);
+    m_blueBtn = new TeamButton(BLUE);
     m_yellowBtn->setPos(upperPlace());
     m_blueBtn->setPos(lowerPlace());
     scene()->addItem(m_yellowBtn);
     scene()->addItem(m_blueBtn);
 
-    m_changeEnds = new ChangeEndsBtn;
+    m_changeEnds = new ChangeEndsButton;
     m_changeEnds->setPos(318, 200);
     scene()->addItem(m_changeEnds);
 
@@ -46,9 +46,9 @@ TeamConfigWidget::TeamConfigWidget(QWidget* parent) : ChoiceStepWidget(parent)
     m_yellowImage->setPos(outerPlace(true));
     m_blueImage->setPos(outerPlace(false));
 
-    connect(m_yellowBtn, &TeamChoseBtn::btnChecked, this, [this](bool on) { onTeamChecked(YELLOW, on); });
-    connect(m_blueBtn, &TeamChoseBtn::btnChecked, this, [this](bool on) { onTeamChecked(BLUE, on); });
-    connect(m_changeEnds, &ChangeEndsBtn::changeEndsPress, this, &TeamConfigWidget::onChangeEnds);
+    connect(m_yellowBtn, &TeamButton::btnChecked, this, [this](bool on) { onTeamChecked(YELLOW, on); });
+    connect(m_blueBtn, &TeamButton::btnChecked, this, [this](bool on) { onTeamChecked(BLUE, on); });
+    connect(m_changeEnds, &ChangeEndsButton::changeEndsPress, this, &TeamConfigWidget::onChangeEnds);
 }
 
 void TeamConfigWidget::animate(ImageItem* image, const QPointF& from, const QPointF& to, qreal opacity)
@@ -85,7 +85,7 @@ void TeamConfigWidget::hideImage(TeamColor colour)
 
 void TeamConfigWidget::setTeam(TeamColor colour, bool on)
 {
-    TeamChoseBtn* button = colour == YELLOW ? m_yellowBtn : m_blueBtn;
+    TeamButton* button = colour == YELLOW ? m_yellowBtn : m_blueBtn;
     button->setChecked(on);
     if (TeamConfig* team = Config::instance()->teamConfig(colour)) team->setSelected(on);
     if (colour == YELLOW)
@@ -102,7 +102,7 @@ void TeamConfigWidget::onTeamChecked(TeamColor colour, bool on)
     rules.envir = m_envir;
     if (on) {
         showImage(colour);
-        TeamChoseBtn* otherBtn = other == YELLOW ? m_yellowBtn : m_blueBtn;
+        TeamButton* otherBtn = other == YELLOW ? m_yellowBtn : m_blueBtn;
         if (MatchSetupRules::oneTeamOnly(rules) && otherBtn->isChecked()) {
             hideImage(other);
             setTeam(other, false);
@@ -146,10 +146,10 @@ bool TeamConfigWidget::checkPage()
     MatchSetup& s = cfg->matchSetup();
     if (s.mode != 1 && s.mode != 2) {
         qDebug() << "config info error.";
-        QMessageBox::information(window(), QStringLiteral("Tarnwick"), tr("Mode Config Error."));
+        QMessageBox::information(window(), QStringLiteral("Pitchwright"), tr("Mode Config Error."));
         return false;
     }
-    MatchSetupRules::applyTeams(s, cfg->soccerZooConfig(), yellow, blue, m_ends);
+    MatchSetupRules::applyTeams(s, cfg->fieldGeometry(), yellow, blue, m_ends);
     return true;
 }
 

@@ -5,10 +5,10 @@
 
 #include <QPointF>
 
-class ChangeEndsBtn;
+class ChangeEndsButton;
 class ImageItem;
 class QParallelAnimationGroup;
-class TeamChoseBtn;
+class TeamButton;
 
 // Step 3: which colours play and on which side. Each chosen team's picture
 // slides onto its half of the field; the arrows between them change ends.
@@ -20,9 +20,9 @@ public:
 
     explicit TeamConfigWidget(QWidget* parent = nullptr);
 
-    TeamChoseBtn* yellowButton() const { return m_yellowBtn; }
-    TeamChoseBtn* blueButton() const { return m_blueBtn; }
-    ChangeEndsBtn* changeEndsButton() const { return m_changeEnds; }
+    TeamButton* yellowButton() const { return m_yellowBtn; }
+    TeamButton* blueButton() const { return m_blueBtn; }
+    ChangeEndsButton* changeEndsButton() const { return m_changeEnds; }
     ImageItem* teamImage(TeamColor colour) const { return colour == YELLOW ? m_yellowImage : m_blueImage; }
     // True while yellow is drawn on the left.
     bool yellowOnLeft() const { return m_ends; }
@@ -48,9 +48,9 @@ private:
     void animate(ImageItem* image, const QPointF& from, const QPointF& to, qreal opacity);
     bool onLeft(TeamColor colour) const { return (colour == YELLOW) == m_ends; }
 
-    TeamChoseBtn* m_yellowBtn = nullptr;
-    TeamChoseBtn* m_blueBtn = nullptr;
-    ChangeEndsBtn* m_changeEnds = nullptr;
+    TeamButton* m_yellowBtn = nullptr;
+    TeamButton* m_blueBtn = nullptr;
+    ChangeEndsButton* m_changeEnds = nullptr;
     ImageItem* m_yellowImage = nullptr;
     ImageItem* m_blueImage = nullptr;
     bool m_ends = true;

@@ -1,4 +1,4 @@
-#include "setup/ui/ChoseBtn.h"
+#include "setup/ui/ChoiceButton.h"
 
 #include <QCursor>
 #include <QFont>
@@ -23,7 +23,7 @@ const QColor kPlainText(0xc9, 0xd6, 0xe2);
 
 } // namespace
 
-ChoseBtn::ChoseBtn(const QString& text, const QString& normalPicture, const QString& selectedPicture,
+ChoiceButton::ChoiceButton(const QString& text, const QString& normalPicture, const QString& selectedPicture,
                    QGraphicsItem* parent)
     : QGraphicsObject(parent), m_text(text), m_normal(res(normalPicture)), m_selected(res(selectedPicture))
 {
@@ -33,25 +33,25 @@ ChoseBtn::ChoseBtn(const QString& text, const QString& normalPicture, const QStr
     m_animation->setDuration(kAnimationMs);
 }
 
-QRectF ChoseBtn::boundingRect() const
+QRectF ChoiceButton::boundingRect() const
 {
     return QRectF(0, 0, kWidth, kHeight);
 }
 
-void ChoseBtn::setChosen(bool on)
+void ChoiceButton::setChosen(bool on)
 {
     if (m_chosen == on) return;
     m_chosen = on;
     update();
 }
 
-void ChoseBtn::setBackgroundColor(int level)
+void ChoiceButton::setBackgroundColor(int level)
 {
     m_level = qBound(0, level, 255);
     update();
 }
 
-void ChoseBtn::animateTo(int level)
+void ChoiceButton::animateTo(int level)
 {
     m_animation->stop();
     m_animation->setStartValue(m_level);
@@ -59,36 +59,36 @@ void ChoseBtn::animateTo(int level)
     m_animation->start();
 }
 
-void ChoseBtn::mousePressEvent(QGraphicsSceneMouseEvent* event)
+void ChoiceButton::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     event->accept();
     animateTo(kPressedLevel);
 }
 
-void ChoseBtn::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+void ChoiceButton::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     animateTo(255);
     // Letting go outside the button takes the press back.
     if (boundingRect().contains(event->pos())) clicked();
 }
 
-void ChoseBtn::clicked()
+void ChoiceButton::clicked()
 {
     setChosen(true);
     emit pressed();
 }
 
-QColor ChoseBtn::textColor() const
+QColor ChoiceButton::textColor() const
 {
     return m_chosen ? kChosenText : kPlainText;
 }
 
-QColor ChoseBtn::frameColor() const
+QColor ChoiceButton::frameColor() const
 {
     return kFrame;
 }
 
-void ChoseBtn::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
+void ChoiceButton::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF r = boundingRect();
     p->setRenderHint(QPainter::Antialiasing);
@@ -130,47 +130,47 @@ void ChoseBtn::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
 
 // ---------------------------------------------------------------- subclasses
 
-ModeChoseBtn::ModeChoseBtn(ModeType mode, QGraphicsItem* parent)
-    : ChoseBtn(mode == TRAIN ? tr("TRAIN") : tr("GAME"), mode == TRAIN ? "train_normal.png" : "game_normal.png",
+ModeButton::ModeButton(ModeType mode, QGraphicsItem* parent)
+    : ChoiceButton(mode == TRAIN ? tr("TRAIN") : tr("GAME"), mode == TRAIN ? "train_normal.png" : "game_normal.png",
                mode == TRAIN ? "train_selected.png" : "game_selected.png", parent),
       m_mode(mode)
 {
 }
 
-EnvChoseBtn::EnvChoseBtn(EnvirType envir, QGraphicsItem* parent)
-    : ChoseBtn(envir == REAL ? tr("REAL") : tr("SIMU"), envir == REAL ? "real_normal.png" : "simu_normal.png",
+EnvironmentButton::EnvironmentButton(EnvironmentType envir, QGraphicsItem* parent)
+    : ChoiceButton(envir == REAL ? tr("REAL") : tr("SIMU"), envir == REAL ? "real_normal.png" : "simu_normal.png",
                envir == REAL ? "real_selected.png" : "simu_selected.png", parent),
       m_envir(envir)
 {
 }
 
-TeamChoseBtn::TeamChoseBtn(TeamColor colour, QGraphicsItem* parent)
-    : ChoseBtn(colour == YELLOW ? tr("YELLOW TEAM") : tr("BLUE TEAM"),
+TeamButton::TeamButton(TeamColor colour, QGraphicsItem* parent)
+    : ChoiceButton(colour == YELLOW ? tr("YELLOW TEAM") : tr("BLUE TEAM"),
                colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png",
                colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png", parent),
       m_colour(colour)
 {
 }
 
-void TeamChoseBtn::clicked()
+void TeamButton::clicked()
 {
     setChosen(!chosen());
     emit btnChecked(chosen());
 }
 
-QColor TeamChoseBtn::textColor() const
+QColor TeamButton::textColor() const
 {
     return m_colour == YELLOW ? QColor(255, 199, 108) : QColor(132, 192, 235);
 }
 
-QColor TeamChoseBtn::frameColor() const
+QColor TeamButton::frameColor() const
 {
     return textColor();
 }
 
 // ---------------------------------------------------------------- change of ends
 
-ChangeEndsBtn::ChangeEndsBtn(QGraphicsItem* parent)
+ChangeEndsButton::ChangeEndsButton(QGraphicsItem* parent)
     : QGraphicsObject(parent), m_picture(res(QStringLiteral("change_ends.png")))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -178,26 +178,26 @@ ChangeEndsBtn::ChangeEndsBtn(QGraphicsItem* parent)
     setToolTip(tr("Change ends"));
 }
 
-QRectF ChangeEndsBtn::boundingRect() const
+QRectF ChangeEndsButton::boundingRect() const
 {
     return QRectF(QPointF(0, 0), m_picture.isNull() ? QSizeF(44, 44) : QSizeF(m_picture.size()));
 }
 
-void ChangeEndsBtn::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
+void ChangeEndsButton::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
 {
     p->setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_down) p->setOpacity(0.6);
     p->drawPixmap(QPointF(0, 0), m_picture);
 }
 
-void ChangeEndsBtn::mousePressEvent(QGraphicsSceneMouseEvent* event)
+void ChangeEndsButton::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     event->accept();
     m_down = true;
     update();
 }
 
-void ChangeEndsBtn::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+void ChangeEndsButton::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     m_down = false;
     update();

@@ -10,14 +10,14 @@ class Client;
 // The vision client's worker: a plain thread without an event loop. It
 // drains every pending datagram, forwards each new merged message and
 // blocks on the source with a short time-out when nothing is pending.
-class RecieverThread
+class ReceiverThread
 {
 public:
     // Longest wait on an idle source before the stop flag is looked at again.
     static constexpr int kIdleWaitMs = 20;
 
-    explicit RecieverThread(Client* client);
-    ~RecieverThread();
+    explicit ReceiverThread(Client* client);
+    ~ReceiverThread();
 
     // Clears the stop flag and starts the loop; a running loop is stopped first.
     void start();

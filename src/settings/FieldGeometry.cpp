@@ -1,4 +1,4 @@
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
@@ -8,14 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-int SoccerZooConfig::s_currentFieldType = 0;
+int FieldGeometry::s_currentFieldType = 0;
 
-const char* SoccerZooConfig::fallbackLabel()
+const char* FieldGeometry::fallbackLabel()
 {
     return "Invalid Zoo Type, Restart the Application please!";
 }
 
-SoccerZooConfig::SoccerZooConfig(int initialFieldType, QObject* parent, bool reportLoadFailure) : QObject(parent)
+FieldGeometry::FieldGeometry(int initialFieldType, QObject* parent, bool reportLoadFailure) : QObject(parent)
 {
     if (!loadZooTypes()) {
         if (reportLoadFailure)
@@ -28,38 +28,38 @@ SoccerZooConfig::SoccerZooConfig(int initialFieldType, QObject* parent, bool rep
     s_currentFieldType = initialFieldType;
 }
 
-void SoccerZooConfig::reportFailure(const QString& title, const QString& text)
+void FieldGeometry::reportFailure(const QString& title, const QString& text)
 {
     Config::reportCritical(title, text);
 }
 
-const FieldType& SoccerZooConfig::fieldType(int index) const
+const FieldType& FieldGeometry::fieldType(int index) const
 {
     return m_fields.at(qBound(0, index, m_fields.size() - 1));
 }
 
-FieldType& SoccerZooConfig::fieldTypeRef(int index)
+FieldType& FieldGeometry::fieldTypeRef(int index)
 {
     return m_fields[qBound(0, index, m_fields.size() - 1)];
 }
 
-int SoccerZooConfig::setTeamSide(int team, int side)
+int FieldGeometry::setTeamSide(int team, int side)
 {
     if (team == 0 || team == 1) m_sides[team] = side;
     return team;
 }
 
-int SoccerZooConfig::teamSide(int team) const
+int FieldGeometry::teamSide(int team) const
 {
     return (team == 0 || team == 1) ? m_sides[team] : -1;
 }
 
-bool SoccerZooConfig::loadZooTypes()
+bool FieldGeometry::loadZooTypes()
 {
     m_fields.clear();
     m_ignored.clear();
     QJsonDocument doc;
-    const bool ok = Config::readConfigDocument("ERROR SoccerZooConfig::loadZooTypes():", &doc);
+    const bool ok = Config::readConfigDocument("ERROR FieldGeometry::loadZooTypes():", &doc);
     if (ok && doc.isObject()) {
         SettingsReader r(QString::fromLatin1(Config::fileName()), &m_ignored);
         const QJsonValue fields = doc.object().value(QLatin1String("fields"));
@@ -84,7 +84,7 @@ bool SoccerZooConfig::loadZooTypes()
             m_fields.append(ft);
         }
         for (const IgnoredSetting& i : m_ignored)
-            PW_LOG(LOG_WARN, "WARN SoccerZooConfig::loadZooTypes():", "Ignored %s\n", i.describe().toUtf8().constData());
+            PW_LOG(LOG_WARN, "WARN FieldGeometry::loadZooTypes():", "Ignored %s\n", i.describe().toUtf8().constData());
     }
     // The list is never empty: readers index it without checking.
     if (m_fields.isEmpty()) {

@@ -38,7 +38,7 @@ class QUdpSocket;
 class RobotInfoReceiveThread;
 class SimulatorWatch;
 class VisionMonitor;
-class VisionMsgSenderThread;
+class ReplaySenderThread;
 
 // The operator's questions and the world outside the page; the defaults show
 // the console's dialogs and end programs by image name, tests replace them.
@@ -57,14 +57,14 @@ struct RefereePageHooks {
 // playback of vision, the strategy engine's robot information and log.
 // The match itself is a MatchSession: the page forwards every press to its
 // state and shows what it reports.
-class CompetionRefereePage : public QWidget, public RefereePageInterface
+class RefereePage : public QWidget, public RefereePageInterface
 {
     Q_OBJECT
 public:
     // clock: the match's timers (default: real ones owned by the page).
-    explicit CompetionRefereePage(QWidget* parent = nullptr, RefereePageHooks hooks = RefereePageHooks(),
+    explicit RefereePage(QWidget* parent = nullptr, RefereePageHooks hooks = RefereePageHooks(),
                                   Client* client = nullptr, MatchClock* clock = nullptr);
-    ~CompetionRefereePage() override;
+    ~RefereePage() override;
 
     // RefereePageInterface
     QWidget* widget() override { return this; }
@@ -91,7 +91,7 @@ public:
     // The official game log written beside the .vdata while REC runs.
     const SslLogRecorder& officialLog() const { return m_recording.officialLog(); }
     RefereeCommandSender& sender() { return m_session->sender(); }
-    VisionMsgSenderThread* playbackThread() const { return m_playThread; }
+    ReplaySenderThread* playbackThread() const { return m_playThread; }
 
 signals:
     void backToScriptPage();
@@ -135,7 +135,7 @@ public slots:
     void onOverTime2();
     void onPenaltyShoot();
     void onUpdateMonitor();
-    void onMonitor1sTimerout();
+    void onMonitorSecondTimeout();
     void onDebugTimeout();
     void onUpdateGuiDebug();
     void onUpdateInfo();
@@ -211,7 +211,7 @@ private:
     QTimer* m_debugTimer = nullptr;
     RobotInfoReceiveThread* m_infoThread = nullptr;
     LogReceiveThread* m_logThread = nullptr;
-    VisionMsgSenderThread* m_playThread = nullptr;
+    ReplaySenderThread* m_playThread = nullptr;
 
     // widgets (object names as the form names them)
     QGraphicsView* visionMonitorView = nullptr;

@@ -15,17 +15,17 @@ class QTimer;
 // Field positions are millimetres with the origin at the field centre; the
 // scene draws a 440 x 301 unit field (the scene geometry) whatever the real
 // field's size. Team 0 is yellow, 1 blue; robot numbers are 1..12.
-class BaseSoccerZoo : public QGraphicsScene
+class FieldScene : public QGraphicsScene
 {
     Q_OBJECT
 public:
     static constexpr int kRobotsPerTeam = 12;
 
     // Uses the field type selected in the configuration.
-    explicit BaseSoccerZoo(QObject* parent = nullptr);
+    explicit FieldScene(QObject* parent = nullptr);
     // Uses the given field type (tests, tools).
-    explicit BaseSoccerZoo(const FieldType& fieldType, QObject* parent = nullptr);
-    ~BaseSoccerZoo() override;
+    explicit FieldScene(const FieldType& fieldType, QObject* parent = nullptr);
+    ~FieldScene() override;
 
     // The scene geometry: 496 x 343 drawing area, 440 x 301 field, centred.
     static const FieldType& sceneGeometry();
@@ -62,7 +62,7 @@ public:
     void setRealMode(bool real) { m_realMode = real; }
 
 public slots:
-    void on1sTimerout();
+    void onSecondTimeout();
 
 protected:
     // Whether field +y is drawn along scene -y. The monitor's view turns the

@@ -1,8 +1,8 @@
-#include "monitor/ui/BaseSoccerZoo.h"
+#include "monitor/ui/FieldScene.h"
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "monitor/ui/FieldPictures.h"
 #include "monitor/ui/QGraphicsGuiDebugItem.h"
 #include "monitor/ui/QGraphicsRobotItem.h"
@@ -24,9 +24,9 @@ constexpr qreal kZDebug = 4;
 
 FieldType selectedFieldType()
 {
-    SoccerZooConfig* zoo = Config::instance()->soccerZooConfig();
+    FieldGeometry* zoo = Config::instance()->fieldGeometry();
     if (!zoo || zoo->fieldTypeCount() == 0) return FieldType{};
-    return zoo->fieldType(SoccerZooConfig::currentFieldType());
+    return zoo->fieldType(FieldGeometry::currentFieldType());
 }
 
 bool usableLength(float v)
@@ -60,40 +60,40 @@ QGraphicsPixmapItem* centredPicture(const QPixmap& pm, qreal z)
 
 } // namespace
 
-BaseSoccerZoo::BaseSoccerZoo(QObject* parent) : QGraphicsScene(parent)
+FieldScene::FieldScene(QObject* parent) : QGraphicsScene(parent)
 {
     init(selectedFieldType());
 }
 
-BaseSoccerZoo::BaseSoccerZoo(const FieldType& fieldType, QObject* parent) : QGraphicsScene(parent)
+FieldScene::FieldScene(const FieldType& fieldType, QObject* parent) : QGraphicsScene(parent)
 {
     init(fieldType);
 }
 
-BaseSoccerZoo::~BaseSoccerZoo() = default;
+FieldScene::~FieldScene() = default;
 
-const FieldType& BaseSoccerZoo::sceneGeometry()
+const FieldType& FieldScene::sceneGeometry()
 {
     static const FieldType geometry{};
     return geometry;
 }
 
-void BaseSoccerZoo::init(const FieldType& selected)
+void FieldScene::init(const FieldType& selected)
 {
     const FieldType& g = sceneGeometry();
     setSceneRect(-g.length / 2, -g.width / 2, g.length, g.width);
     // Items move every frame; an index would be rebuilt constantly.
     setItemIndexMethod(QGraphicsScene::NoIndex);
     m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, &BaseSoccerZoo::on1sTimerout);
+    connect(m_timer, &QTimer::timeout, this, &FieldScene::onSecondTimeout);
     applyFieldType(selected);
 }
 
-void BaseSoccerZoo::applyFieldType(const FieldType& selected)
+void FieldScene::applyFieldType(const FieldType& selected)
 {
     if (selected.validLength == m_fieldType.validLength && selected.validWidth == m_fieldType.validWidth) return;
     if (!usableLength(selected.validLength) || !usableLength(selected.validWidth)) {
-        PW_LOG(LOG_ERROR, "ERROR BaseSoccerZoo::applyFieldType():",
+        PW_LOG(LOG_ERROR, "ERROR FieldScene::applyFieldType():",
                "field type \"%s\" has no usable size (%f x %f), keeping %f x %f\n",
                qPrintable(selected.label), double(selected.validLength), double(selected.validWidth),
                double(m_fieldType.validLength), double(m_fieldType.validWidth));
@@ -107,21 +107,21 @@ void BaseSoccerZoo::applyFieldType(const FieldType& selected)
     qDebug().noquote().nospace() << "Scale real field size with scale: " << m_scaleX << ", " << m_scaleY;
 }
 
-QPointF BaseSoccerZoo::fieldToScene(float x, float y, bool scaled) const
+QPointF FieldScene::fieldToScene(float x, float y, bool scaled) const
 {
     if (!scaled) return QPointF(x, y);
     const float ySign = fieldYAgainstScene() ? -1.0f : 1.0f;
     return QPointF(x * m_scaleX, ySign * y * m_scaleY);
 }
 
-QPointF BaseSoccerZoo::sceneToField(float x, float y, bool scaled) const
+QPointF FieldScene::sceneToField(float x, float y, bool scaled) const
 {
     if (!scaled) return QPointF(x, y);
     const float ySign = fieldYAgainstScene() ? -1.0f : 1.0f;
     return QPointF(x / m_scaleX, ySign * y / m_scaleY);
 }
 
-QGraphicsRobotItem** BaseSoccerZoo::robotSlot(int team, int number)
+QGraphicsRobotItem** FieldScene::robotSlot(int team, int number)
 {
     if (team != 0 && team != 1) {
         qDebug() << "Unsupported team_id";
@@ -131,13 +131,13 @@ QGraphicsRobotItem** BaseSoccerZoo::robotSlot(int team, int number)
     return &m_robots[team][number - 1];
 }
 
-QGraphicsRobotItem* BaseSoccerZoo::robotItem(int team, int number) const
+QGraphicsRobotItem* FieldScene::robotItem(int team, int number) const
 {
     if ((team != 0 && team != 1) || number < 1 || number > kRobotsPerTeam) return nullptr;
     return m_robots[team][number - 1];
 }
 
-void BaseSoccerZoo::placeRobot(int team, int number, float x, float y, float rotation, bool scaled)
+void FieldScene::placeRobot(int team, int number, float x, float y, float rotation, bool scaled)
 {
     QGraphicsRobotItem** slot = robotSlot(team, number);
     if (!slot) return;
@@ -158,7 +158,7 @@ void BaseSoccerZoo::placeRobot(int team, int number, float x, float y, float rot
     update();
 }
 
-void BaseSoccerZoo::removeRobot(int team, int number)
+void FieldScene::removeRobot(int team, int number)
 {
     QGraphicsRobotItem** slot = robotSlot(team, number);
     if (!slot || !*slot) return;
@@ -167,7 +167,7 @@ void BaseSoccerZoo::removeRobot(int team, int number)
     *slot = nullptr;
 }
 
-void BaseSoccerZoo::placeBall(float x, float y)
+void FieldScene::placeBall(float x, float y)
 {
     const QPointF pos = fieldToScene(x, y);
     if (!std::isfinite(pos.x()) || !std::isfinite(pos.y())) return;
@@ -178,7 +178,7 @@ void BaseSoccerZoo::placeBall(float x, float y)
     m_ball->setPos(pos);
 }
 
-void BaseSoccerZoo::removeBall()
+void FieldScene::removeBall()
 {
     if (!m_ball) return;
     removeItem(m_ball);
@@ -186,7 +186,7 @@ void BaseSoccerZoo::removeBall()
     m_ball = nullptr;
 }
 
-QGraphicsPixmapItem* BaseSoccerZoo::ensurePlacePoint()
+QGraphicsPixmapItem* FieldScene::ensurePlacePoint()
 {
     if (!m_placePoint) {
         m_placePoint = centredPicture(FieldPictures::placePoint(), kZPlacePoint);
@@ -195,7 +195,7 @@ QGraphicsPixmapItem* BaseSoccerZoo::ensurePlacePoint()
     return m_placePoint;
 }
 
-void BaseSoccerZoo::clearZoo()
+void FieldScene::clearZoo()
 {
     m_timer->stop();
     removeBall();
@@ -209,11 +209,11 @@ void BaseSoccerZoo::clearZoo()
     update();
 }
 
-bool BaseSoccerZoo::applyGuiDebug(const QByteArray& datagram, bool convert)
+bool FieldScene::applyGuiDebug(const QByteArray& datagram, bool convert)
 {
     GuiDebugDrawing drawing;
     if (!parseGuiDebugDatagram(datagram, convert, m_scaleX, m_scaleY, &drawing)) {
-        PW_LOG(LOG_WARN, "WARN BaseSoccerZoo::applyGuiDebug():", "dropped a debug datagram of %d bytes\n",
+        PW_LOG(LOG_WARN, "WARN FieldScene::applyGuiDebug():", "dropped a debug datagram of %d bytes\n",
                int(datagram.size()));
         return false;
     }
@@ -231,7 +231,7 @@ bool BaseSoccerZoo::applyGuiDebug(const QByteArray& datagram, bool convert)
     return true;
 }
 
-void BaseSoccerZoo::on1sTimerout()
+void FieldScene::onSecondTimeout()
 {
     if (m_guiDebug) {
         m_guiDebug->clearRecords();
@@ -240,7 +240,7 @@ void BaseSoccerZoo::on1sTimerout()
     m_timer->stop();
 }
 
-void BaseSoccerZoo::drawBackground(QPainter* painter, const QRectF& rect)
+void FieldScene::drawBackground(QPainter* painter, const QRectF& rect)
 {
     const FieldType& g = sceneGeometry();
     const QRectF area(-g.length / 2, -g.width / 2, g.length, g.width);

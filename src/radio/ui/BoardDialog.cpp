@@ -1,4 +1,4 @@
-#include "radio/ui/USBControlDlg.h"
+#include "radio/ui/BoardDialog.h"
 
 #include "settings/Config.h"
 #include "radio/BluetoothCredentials.h"
@@ -66,15 +66,15 @@ QString deviceFor(const QString& pattern, int number)
 }
 } // namespace
 
-USBControlDlg::USBControlDlg(QWidget* parent)
-    : USBControlDlg(Config::instance()->wirelessCommunication().serialDevice, Config::instance()->voltages(), parent)
+BoardDialog::BoardDialog(QWidget* parent)
+    : BoardDialog(Config::instance()->wirelessCommunication().serialDevice, Config::instance()->voltages(), parent)
 {
 }
 
-USBControlDlg::USBControlDlg(const QString& devicePattern, const Voltages& voltages, QWidget* parent)
+BoardDialog::BoardDialog(const QString& devicePattern, const Voltages& voltages, QWidget* parent)
     : QDialog(parent), m_devicePattern(devicePattern), m_voltages(voltages), m_comTimer(new QTimer(this))
 {
-    setObjectName(QStringLiteral("USBControlDlg"));
+    setObjectName(QStringLiteral("BoardDialog"));
     initPitchwrightResources();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -87,11 +87,11 @@ USBControlDlg::USBControlDlg(const QString& devicePattern, const Voltages& volta
     const bool any = !ports.isEmpty();
     m_checkBtn->setEnabled(any);
 
-    connect(m_comTimer, &QTimer::timeout, this, &USBControlDlg::onComTimeout);
+    connect(m_comTimer, &QTimer::timeout, this, &BoardDialog::onComTimeout);
     m_comTimer->start(1000);
 }
 
-void USBControlDlg::buildUi()
+void BoardDialog::buildUi()
 {
     // Frameless and translucent: the visible body is this frame, drawn like
     // the message dialog's panel.
@@ -199,14 +199,14 @@ void USBControlDlg::buildUi()
     btLayout->addWidget(m_bluetoothResLB, 3, 0, 1, 3);
     layout->addWidget(bluetooth);
 
-    connect(m_checkBtn, &QPushButton::clicked, this, &USBControlDlg::onCheckPress);
-    connect(m_okBtn, &QPushButton::clicked, this, &USBControlDlg::onOkBtn);
-    connect(m_exitBtn, &QPushButton::clicked, this, &USBControlDlg::onCloseBtn);
+    connect(m_checkBtn, &QPushButton::clicked, this, &BoardDialog::onCheckPress);
+    connect(m_okBtn, &QPushButton::clicked, this, &BoardDialog::onOkBtn);
+    connect(m_exitBtn, &QPushButton::clicked, this, &BoardDialog::onCloseBtn);
 }
 
 // ---------------------------------------------------------------- ports
 
-QStringList USBControlDlg::scanPorts() const
+QStringList BoardDialog::scanPorts() const
 {
     QStringList found;
     for (int i = kScanFirst; i <= kScanLast; ++i) {
@@ -222,13 +222,13 @@ QStringList USBControlDlg::scanPorts() const
     return found;
 }
 
-void USBControlDlg::fillPorts(const QStringList& ports)
+void BoardDialog::fillPorts(const QStringList& ports)
 {
     m_portCC->clear();
     m_portCC->addItems(ports);
 }
 
-void USBControlDlg::onComTimeout()
+void BoardDialog::onComTimeout()
 {
     const QStringList ports = scanPorts();
     if (ports.size() == m_portCount) return;
@@ -252,13 +252,13 @@ void USBControlDlg::onComTimeout()
     m_portCount = ports.size();
 }
 
-void USBControlDlg::onCloseBtn()
+void BoardDialog::onCloseBtn()
 {
     m_comTimer->stop();
     done(1);
 }
 
-bool USBControlDlg::openExchange(QSerialPort& port) const
+bool BoardDialog::openExchange(QSerialPort& port) const
 {
     const QString name = m_portCC->currentText();
     if (name.isEmpty()) return false;
@@ -273,7 +273,7 @@ bool USBControlDlg::openExchange(QSerialPort& port) const
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
     if (!port.open(QIODevice::ReadWrite)) {
-        qDebug() << "USBControlDlg: cannot open" << name << port.errorString();
+        qDebug() << "BoardDialog: cannot open" << name << port.errorString();
         return false;
     }
     port.setReadBufferSize(1024);
@@ -281,7 +281,7 @@ bool USBControlDlg::openExchange(QSerialPort& port) const
     return true;
 }
 
-QByteArray USBControlDlg::exchange(QSerialPort& port, const QByteArray& command, int replyLength) const
+QByteArray BoardDialog::exchange(QSerialPort& port, const QByteArray& command, int replyLength) const
 {
     // Whatever is still waiting (a board that said too much last time) is
     // not the answer to this command.
@@ -298,12 +298,12 @@ QByteArray USBControlDlg::exchange(QSerialPort& port, const QByteArray& command,
 
 // ---------------------------------------------------------------- CHECK
 
-QString USBControlDlg::versionText(quint8 major, quint8 minor)
+QString BoardDialog::versionText(quint8 major, quint8 minor)
 {
     return QString::asprintf("HEX: %02x.%02x(DEC: %d.%d)", major, minor, major, minor);
 }
 
-QString USBControlDlg::statusHtmlFor(quint8 bits)
+QString BoardDialog::statusHtmlFor(quint8 bits)
 {
     const char* const abnormal[] = {
         QT_TR_NOOP("The status of gyroscope(mpu6050) is abnormal."),
@@ -327,7 +327,7 @@ QString USBControlDlg::statusHtmlFor(quint8 bits)
     return html + QStringLiteral("</body></html>");
 }
 
-QString USBControlDlg::batteryPictureFor(int hundredths, const Voltages& v)
+QString BoardDialog::batteryPictureFor(int hundredths, const Voltages& v)
 {
     const double span = static_cast<double>(v.maxBattery) - v.minBattery;
     const double volts = hundredths / 100.0;
@@ -341,7 +341,7 @@ QString USBControlDlg::batteryPictureFor(int hundredths, const Voltages& v)
     return resource("97.png");
 }
 
-void USBControlDlg::setBatteryPicture(const QString& path)
+void BoardDialog::setBatteryPicture(const QString& path)
 {
     m_batteryPicture = path;
     const QPixmap pixmap(path);
@@ -351,7 +351,7 @@ void USBControlDlg::setBatteryPicture(const QString& path)
         m_batVolPicLB->setPixmap(pixmap.scaled(m_batVolPicLB->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void USBControlDlg::clearReadings()
+void BoardDialog::clearReadings()
 {
     m_versionLE->clear();
     m_statusTE->clear();
@@ -360,7 +360,7 @@ void USBControlDlg::clearReadings()
     m_capVoltageLE->clear();
 }
 
-USBControlDlg::Reading USBControlDlg::capacitorReading(int capacitor, int battery, const Voltages& v)
+BoardDialog::Reading BoardDialog::capacitorReading(int capacitor, int battery, const Voltages& v)
 {
     const QString value = QString::asprintf("%.2f", capacitor / 100.0) + QLatin1String("v");
     if (capacitor < battery) return {tr("unopen: ") + value, kWarn};
@@ -369,7 +369,7 @@ USBControlDlg::Reading USBControlDlg::capacitorReading(int capacitor, int batter
     return {tr("normal: ") + value, kNormal};
 }
 
-USBControlDlg::Reading USBControlDlg::batteryReading(int battery, const Voltages& v)
+BoardDialog::Reading BoardDialog::batteryReading(int battery, const Voltages& v)
 {
     const QString value = QString::asprintf("%.2f", battery / 100.0) + QLatin1String("v");
     // Above the maximum is as wrong as below the minimum: a wrong pack or charger.
@@ -379,7 +379,7 @@ USBControlDlg::Reading USBControlDlg::batteryReading(int battery, const Voltages
     return {tr("normal: ") + value, kNormal};
 }
 
-void USBControlDlg::showVoltages(int capacitor, int battery)
+void BoardDialog::showVoltages(int capacitor, int battery)
 {
     const Reading cap = capacitorReading(capacitor, battery, m_voltages);
     showColoured(m_capVoltageLE, cap.text, cap.colour);
@@ -388,7 +388,7 @@ void USBControlDlg::showVoltages(int capacitor, int battery)
     setBatteryPicture(batteryPictureFor(battery, m_voltages));
 }
 
-void USBControlDlg::onCheckPress()
+void BoardDialog::onCheckPress()
 {
     clearReadings();
     QSerialPort port;
@@ -421,7 +421,7 @@ void USBControlDlg::onCheckPress()
 
 // ---------------------------------------------------------------- Bluetooth
 
-void USBControlDlg::onOkBtn()
+void BoardDialog::onOkBtn()
 {
     m_bluetoothResLB->clear();
     const QString name = m_bluetoothNameLE->text().trimmed();

@@ -7,14 +7,14 @@
 #include <QVector>
 
 // The field types and the two-entry team side table.
-class SoccerZooConfig : public QObject
+class FieldGeometry : public QObject
 {
     Q_OBJECT
 public:
     // Loads the field types from the configuration file in the current folder.
     // reportLoadFailure false: a file that cannot be read is not reported
     // again (the store has said so already).
-    explicit SoccerZooConfig(int initialFieldType = 0, QObject* parent = nullptr, bool reportLoadFailure = true);
+    explicit FieldGeometry(int initialFieldType = 0, QObject* parent = nullptr, bool reportLoadFailure = true);
 
     // Values of the "fields" list that could not be used.
     const IgnoredSettings& ignoredSettings() const { return m_ignored; }

@@ -1,4 +1,4 @@
-#include "match/ui/CompetionRefereePage.h"
+#include "match/ui/RefereePage.h"
 #include "monitor/MonitorFramePairing.h"
 
 #include "protocol/VisionMessage.h"
@@ -6,7 +6,7 @@
 #include "settings/Config.h"
 #include "base/Logger.h"
 #include "widgets/ShadowDialog.h"
-#include "settings/SoccerZooConfig.h"
+#include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "monitor/GuiDebugDatagram.h"
 #include "monitor/ui/MonitorView.h"
@@ -18,7 +18,7 @@
 #include "monitor/StatusReceiveThread.h"
 #include "monitor/StatusReports.h"
 #include "setup/MatchSetupRules.h"
-#include "replay/VisionMsgSenderThread.h"
+#include "replay/ReplaySenderThread.h"
 #include "base/ObjectTeardown.h"
 #include "platform/CompanionProcesses.h"
 #include "vision/Client.h"
@@ -101,11 +101,11 @@ void defaultWait(int ms)
 
 } // namespace
 
-CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hooks, Client* client, MatchClock* clock)
+RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client, MatchClock* clock)
     : QWidget(parent), m_hooks(std::move(hooks)), m_client(client ? client : Client::instance()),
       m_clock(clock ? clock : new SystemMatchClock(this))
 {
-    setObjectName(QStringLiteral("CompetionRefereePage"));
+    setObjectName(QStringLiteral("RefereePage"));
     if (!m_hooks.confirm)
         m_hooks.confirm = [this](const QString& q) { return ShadowDialog(q, this, 1).exec() == 1; };
     if (!m_hooks.critical)
@@ -148,32 +148,32 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     bindKeys();
 
     m_session = new MatchSession(m_clock, QDir::currentPath(), this);
-    connect(state(), &MatchState::changed, this, &CompetionRefereePage::render);
-    connect(state(), &MatchState::placementChanged, this, &CompetionRefereePage::showPlacement);
+    connect(state(), &MatchState::changed, this, &RefereePage::render);
+    connect(state(), &MatchState::placementChanged, this, &RefereePage::showPlacement);
     // The match goes on without its journal; the operator is told once.
     connect(m_session, &MatchSession::journalFailed, this, [this](const QString& reason) {
         m_hooks.warning(tr("Match journal"), tr("Match journal failed: %1").arg(reason));
     });
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setSingleShot(true);
-    connect(m_monitorTimer, &QTimer::timeout, this, &CompetionRefereePage::onMonitor1sTimerout);
+    connect(m_monitorTimer, &QTimer::timeout, this, &RefereePage::onMonitorSecondTimeout);
     m_simulatorTimer = new QTimer(this);
     m_simulatorTimer->setInterval(1000);
-    connect(m_simulatorTimer, &QTimer::timeout, this, &CompetionRefereePage::watchSimulator);
+    connect(m_simulatorTimer, &QTimer::timeout, this, &RefereePage::watchSimulator);
     m_simulatorWatch.reset(new SimulatorWatch(SimulatorWatch::sourceOf(m_client)));
 
     m_infoThread = new RobotInfoReceiveThread(this);
     m_logThread = new LogReceiveThread(this);
-    connect(m_infoThread, &StatusReceiveThread::bindError, this, &CompetionRefereePage::onBindError);
-    connect(m_logThread, &StatusReceiveThread::bindError, this, &CompetionRefereePage::onBindError);
-    connect(m_infoThread, &RobotInfoReceiveThread::getJson, this, &CompetionRefereePage::updateInfoTable);
-    connect(m_logThread, &LogReceiveThread::receiveData, this, &CompetionRefereePage::updateLogText);
+    connect(m_infoThread, &StatusReceiveThread::bindError, this, &RefereePage::onBindError);
+    connect(m_logThread, &StatusReceiveThread::bindError, this, &RefereePage::onBindError);
+    connect(m_infoThread, &RobotInfoReceiveThread::getJson, this, &RefereePage::updateInfoTable);
+    connect(m_logThread, &LogReceiveThread::receiveData, this, &RefereePage::updateLogText);
 
-    connect(m_monitor, &VisionMonitor::changePlacePos, this, &CompetionRefereePage::onPlacePosChanged);
+    connect(m_monitor, &VisionMonitor::changePlacePos, this, &RefereePage::onPlacePosChanged);
     connect(trainXPosDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &CompetionRefereePage::onTrainXBoxChanged);
+            &RefereePage::onTrainXBoxChanged);
     connect(trainYPosDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &CompetionRefereePage::onTrainYBoxChanged);
+            &RefereePage::onTrainYBoxChanged);
     for (QDoubleSpinBox* b : {yellowBallXDoubleSpinBox, yellowBallYDoubleSpinBox, blueBallXDoubleSpinBox,
                               blueBallYDoubleSpinBox})
         connect(b, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
@@ -189,7 +189,7 @@ CompetionRefereePage::CompetionRefereePage(QWidget* parent, RefereePageHooks hoo
     setModeType(GAME);
 }
 
-CompetionRefereePage::~CompetionRefereePage()
+RefereePage::~RefereePage()
 {
     // The sockets, timers and threads below go after this body; their last
     // signals (the monitor socket's stateChanged as it closes) must not reach
@@ -208,7 +208,7 @@ CompetionRefereePage::~CompetionRefereePage()
 
 // ---------------------------------------------------------------- layout
 
-void CompetionRefereePage::buildUi()
+void RefereePage::buildUi()
 {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -513,7 +513,7 @@ void CompetionRefereePage::buildUi()
     simulatorStateLB->hide();
 }
 
-void CompetionRefereePage::buildPileBox(QGroupBox* box, bool blue)
+void RefereePage::buildPileBox(QGroupBox* box, bool blue)
 {
     auto* lay = new QGridLayout(box);
     lay->setSpacing(3);
@@ -529,68 +529,68 @@ void CompetionRefereePage::buildPileBox(QGroupBox* box, bool blue)
         b->setFont(f);
         b->setIcon(icon);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, &CompetionRefereePage::onPileBtnPressed);
+        connect(b, &QPushButton::clicked, this, &RefereePage::onPileBtnPressed);
         lay->addWidget(b, (n - 1) / 3, (n - 1) % 3);
     }
 }
 
-void CompetionRefereePage::connectButtons()
+void RefereePage::connectButtons()
 {
-    connect(stopControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onStopPress);
-    connect(startControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onStartPress);
-    connect(forceStartControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onForceStartPress);
-    connect(haltControlBtn, &QPushButton::clicked, this, &CompetionRefereePage::onHaltPress);
-    connect(firstHalfBtn, &QPushButton::clicked, this, &CompetionRefereePage::onFirstHalfPress);
-    connect(halfBreakBtn, &QPushButton::clicked, this, &CompetionRefereePage::onHalfBreakPress);
-    connect(secondHalfBtn, &QPushButton::clicked, this, &CompetionRefereePage::onSecondHalfPress);
-    connect(overtime1Btn, &QPushButton::clicked, this, &CompetionRefereePage::onOverTime1);
-    connect(overtime2Btn, &QPushButton::clicked, this, &CompetionRefereePage::onOverTime2);
-    connect(penaltyShootBtn, &QPushButton::clicked, this, &CompetionRefereePage::onPenaltyShoot);
-    connect(overBtn, &QPushButton::clicked, this, &CompetionRefereePage::onOverPress);
-    connect(yellowKickOffBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYKickOffPress);
-    connect(yellowPenaltyBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYPenaltyPress);
-    connect(yellowDirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYDirectPress);
-    connect(yellowIndirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYIndirectPress);
-    connect(yellowRedcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYRedcardPress);
-    connect(yellowYellowcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYYellowcardPress);
-    connect(yellowPlaceBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYPlacePress);
-    connect(yellowTimeoutBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYPausePress);
-    connect(blueKickOffBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBKickOffPress);
-    connect(bluePenaltyBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPenaltyPress);
-    connect(blueDirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBDirectPress);
-    connect(blueIndirectBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBIndirectPress);
-    connect(blueRedcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBRedcardPress);
-    connect(blueYellowcardBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBYellowcardPress);
-    connect(bluePlaceBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPlacePress);
-    connect(blueTimeoutBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBPausePress);
-    connect(yellowScoreAddBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYScoreAddPress);
-    connect(yellowScoreMinusBtn, &QPushButton::clicked, this, &CompetionRefereePage::onYScoreMinusPress);
-    connect(blueScoreAddBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBScoreAddPress);
-    connect(blueScoreMinusBtn, &QPushButton::clicked, this, &CompetionRefereePage::onBScoreMinusPress);
-    connect(trainStartBtn, &QPushButton::clicked, this, &CompetionRefereePage::onTrainStartPress);
-    connect(trainStopBtn, &QPushButton::clicked, this, &CompetionRefereePage::onTrainStopPress);
-    connect(transferToFormalBtn, &QPushButton::clicked, this, &CompetionRefereePage::onTransferPress);
-    connect(exitPB, &QPushButton::clicked, this, &CompetionRefereePage::onExitPress);
-    connect(dataTB, &QToolButton::clicked, this, &CompetionRefereePage::onDataPress);
-    connect(recTB, &QToolButton::toggled, this, &CompetionRefereePage::onRecPress);
-    connect(playbackBtn, &QPushButton::toggled, this, &CompetionRefereePage::onPlayBackPress);
-    connect(bothControl_cb, &QCheckBox::toggled, this, &CompetionRefereePage::onBothControlcheck);
-    connect(m_msGroup, &QButtonGroup::idToggled, this, &CompetionRefereePage::onModeChanged);
+    connect(stopControlBtn, &QPushButton::clicked, this, &RefereePage::onStopPress);
+    connect(startControlBtn, &QPushButton::clicked, this, &RefereePage::onStartPress);
+    connect(forceStartControlBtn, &QPushButton::clicked, this, &RefereePage::onForceStartPress);
+    connect(haltControlBtn, &QPushButton::clicked, this, &RefereePage::onHaltPress);
+    connect(firstHalfBtn, &QPushButton::clicked, this, &RefereePage::onFirstHalfPress);
+    connect(halfBreakBtn, &QPushButton::clicked, this, &RefereePage::onHalfBreakPress);
+    connect(secondHalfBtn, &QPushButton::clicked, this, &RefereePage::onSecondHalfPress);
+    connect(overtime1Btn, &QPushButton::clicked, this, &RefereePage::onOverTime1);
+    connect(overtime2Btn, &QPushButton::clicked, this, &RefereePage::onOverTime2);
+    connect(penaltyShootBtn, &QPushButton::clicked, this, &RefereePage::onPenaltyShoot);
+    connect(overBtn, &QPushButton::clicked, this, &RefereePage::onOverPress);
+    connect(yellowKickOffBtn, &QPushButton::clicked, this, &RefereePage::onYKickOffPress);
+    connect(yellowPenaltyBtn, &QPushButton::clicked, this, &RefereePage::onYPenaltyPress);
+    connect(yellowDirectBtn, &QPushButton::clicked, this, &RefereePage::onYDirectPress);
+    connect(yellowIndirectBtn, &QPushButton::clicked, this, &RefereePage::onYIndirectPress);
+    connect(yellowRedcardBtn, &QPushButton::clicked, this, &RefereePage::onYRedcardPress);
+    connect(yellowYellowcardBtn, &QPushButton::clicked, this, &RefereePage::onYYellowcardPress);
+    connect(yellowPlaceBtn, &QPushButton::clicked, this, &RefereePage::onYPlacePress);
+    connect(yellowTimeoutBtn, &QPushButton::clicked, this, &RefereePage::onYPausePress);
+    connect(blueKickOffBtn, &QPushButton::clicked, this, &RefereePage::onBKickOffPress);
+    connect(bluePenaltyBtn, &QPushButton::clicked, this, &RefereePage::onBPenaltyPress);
+    connect(blueDirectBtn, &QPushButton::clicked, this, &RefereePage::onBDirectPress);
+    connect(blueIndirectBtn, &QPushButton::clicked, this, &RefereePage::onBIndirectPress);
+    connect(blueRedcardBtn, &QPushButton::clicked, this, &RefereePage::onBRedcardPress);
+    connect(blueYellowcardBtn, &QPushButton::clicked, this, &RefereePage::onBYellowcardPress);
+    connect(bluePlaceBtn, &QPushButton::clicked, this, &RefereePage::onBPlacePress);
+    connect(blueTimeoutBtn, &QPushButton::clicked, this, &RefereePage::onBPausePress);
+    connect(yellowScoreAddBtn, &QPushButton::clicked, this, &RefereePage::onYScoreAddPress);
+    connect(yellowScoreMinusBtn, &QPushButton::clicked, this, &RefereePage::onYScoreMinusPress);
+    connect(blueScoreAddBtn, &QPushButton::clicked, this, &RefereePage::onBScoreAddPress);
+    connect(blueScoreMinusBtn, &QPushButton::clicked, this, &RefereePage::onBScoreMinusPress);
+    connect(trainStartBtn, &QPushButton::clicked, this, &RefereePage::onTrainStartPress);
+    connect(trainStopBtn, &QPushButton::clicked, this, &RefereePage::onTrainStopPress);
+    connect(transferToFormalBtn, &QPushButton::clicked, this, &RefereePage::onTransferPress);
+    connect(exitPB, &QPushButton::clicked, this, &RefereePage::onExitPress);
+    connect(dataTB, &QToolButton::clicked, this, &RefereePage::onDataPress);
+    connect(recTB, &QToolButton::toggled, this, &RefereePage::onRecPress);
+    connect(playbackBtn, &QPushButton::toggled, this, &RefereePage::onPlayBackPress);
+    connect(bothControl_cb, &QCheckBox::toggled, this, &RefereePage::onBothControlcheck);
+    connect(m_msGroup, &QButtonGroup::idToggled, this, &RefereePage::onModeChanged);
 }
 
 // ---------------------------------------------------------------- sockets
 
-void CompetionRefereePage::initMonitorUDP()
+void RefereePage::initMonitorUDP()
 {
     const QString host = Config::instance()->visionCommunication().udpHost;
     m_monitorSocket = new QUdpSocket(this);
-    connect(m_monitorSocket, &QUdpSocket::readyRead, this, &CompetionRefereePage::onUpdateMonitor);
-    connect(m_monitorSocket, &QUdpSocket::connected, this, &CompetionRefereePage::onMonitorConnected);
-    connect(m_monitorSocket, &QUdpSocket::disconnected, this, &CompetionRefereePage::onMonitorDisconnected);
-    connect(m_monitorSocket, &QUdpSocket::errorOccurred, this, &CompetionRefereePage::onMonitorSocketError);
-    connect(m_monitorSocket, &QUdpSocket::stateChanged, this, &CompetionRefereePage::onMonitorSocketStateChanged);
+    connect(m_monitorSocket, &QUdpSocket::readyRead, this, &RefereePage::onUpdateMonitor);
+    connect(m_monitorSocket, &QUdpSocket::connected, this, &RefereePage::onMonitorConnected);
+    connect(m_monitorSocket, &QUdpSocket::disconnected, this, &RefereePage::onMonitorDisconnected);
+    connect(m_monitorSocket, &QUdpSocket::errorOccurred, this, &RefereePage::onMonitorSocketError);
+    connect(m_monitorSocket, &QUdpSocket::stateChanged, this, &RefereePage::onMonitorSocketStateChanged);
     if (!m_monitorSocket->bind(QHostAddress(host), kMonitorPort)) {
-        PW_LOG(LOG_FATAL, "FATAL CompetionRefereePage::initMonitorUDP():",
+        PW_LOG(LOG_FATAL, "FATAL RefereePage::initMonitorUDP():",
                "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), int(kMonitorPort));
         m_hooks.critical(tr("Init Vision UDP Failed"),
                          tr("Init the vision udp failed, please shut down other udp process and restart it, Or please "
@@ -598,7 +598,7 @@ void CompetionRefereePage::initMonitorUDP()
     }
 }
 
-void CompetionRefereePage::initGuiDebugUDP()
+void RefereePage::initGuiDebugUDP()
 {
     const QString host = Config::instance()->visionCommunication().udpHost;
     const int port = Config::instance()->infoCommunication().dataUdpPort - 1;
@@ -606,39 +606,39 @@ void CompetionRefereePage::initGuiDebugUDP()
     m_debugSocket->setReadBufferSize(64000);
     m_debugTimer = new QTimer(this);
     m_debugTimer->setSingleShot(true);
-    connect(m_debugTimer, &QTimer::timeout, this, &CompetionRefereePage::onDebugTimeout);
+    connect(m_debugTimer, &QTimer::timeout, this, &RefereePage::onDebugTimeout);
     if (!m_debugSocket->bind(QHostAddress(host), quint16(port))) {
-        PW_LOG(LOG_WARN, "WARN CompetionRefereePage::initGuiDebugUDP():",
+        PW_LOG(LOG_WARN, "WARN RefereePage::initGuiDebugUDP():",
                "init gui_debug udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), port);
         m_hooks.warning(tr("Init Gui Debug UDP Failed"),
                         tr("Init the Gui Debug udp failed, please shut down other udp process and restart it, Or "
                            "please change the port of data_udp in the conf file!"));
         return;
     }
-    connect(m_debugSocket, &QUdpSocket::readyRead, this, &CompetionRefereePage::onUpdateGuiDebug);
+    connect(m_debugSocket, &QUdpSocket::readyRead, this, &RefereePage::onUpdateGuiDebug);
 }
 
-void CompetionRefereePage::onMonitorConnected()
+void RefereePage::onMonitorConnected()
 {
-    PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onMonitorConnected():", "onMonitor Connected\n");
+    PW_LOG(LOG_WARN, "WARN RefereePage::onMonitorConnected():", "onMonitor Connected\n");
 }
 
-void CompetionRefereePage::onMonitorDisconnected()
+void RefereePage::onMonitorDisconnected()
 {
-    PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onMonitorDisconnected():", "onMonitor Disconnected\n");
+    PW_LOG(LOG_WARN, "WARN RefereePage::onMonitorDisconnected():", "onMonitor Disconnected\n");
 }
 
-void CompetionRefereePage::onMonitorSocketError(QAbstractSocket::SocketError error)
+void RefereePage::onMonitorSocketError(QAbstractSocket::SocketError error)
 {
-    PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::onMonitorSocketError():", "onMonitorSocketError:%d\n", int(error));
+    PW_LOG(LOG_ERROR, "ERROR RefereePage::onMonitorSocketError():", "onMonitorSocketError:%d\n", int(error));
 }
 
-void CompetionRefereePage::onMonitorSocketStateChanged(QAbstractSocket::SocketState state)
+void RefereePage::onMonitorSocketStateChanged(QAbstractSocket::SocketState state)
 {
-    PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onMonitorSocketStateChanged():", "SocketState %d\n", int(state));
+    PW_LOG(LOG_WARN, "WARN RefereePage::onMonitorSocketStateChanged():", "SocketState %d\n", int(state));
 }
 
-void CompetionRefereePage::onUpdateMonitor()
+void RefereePage::onUpdateMonitor()
 {
     m_monitorCalls = (m_monitorCalls + 1) % 301;
     // One buffer for every datagram: nothing keeps a reference to it, so
@@ -659,13 +659,13 @@ void CompetionRefereePage::onUpdateMonitor()
     }
 }
 
-void CompetionRefereePage::onMonitor1sTimerout()
+void RefereePage::onMonitorSecondTimeout()
 {
     while (m_monitorSocket->hasPendingDatagrams()) m_monitorSocket->receiveDatagram();
     m_monitorTimer->start(1000);
 }
 
-void CompetionRefereePage::onUpdateGuiDebug()
+void RefereePage::onUpdateGuiDebug()
 {
     const bool report = m_debugCalls == 0;
     if (report) qDebug() << "update gui debug info";
@@ -680,35 +680,35 @@ void CompetionRefereePage::onUpdateGuiDebug()
     m_debugTimer->start(1000);
 }
 
-void CompetionRefereePage::onDebugTimeout()
+void RefereePage::onDebugTimeout()
 {
     if (!m_strategyData) return;
     while (m_debugSocket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_debugSocket->receiveDatagram(GuiDebug::kMaxDatagramSize);
-        PW_LOG(LOG_WARN, "WARN CompetionRefereePage::onDebugTimeout():",
-               "onGDebug1sTimerout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
+        PW_LOG(LOG_WARN, "WARN RefereePage::onDebugTimeout():",
+               "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
                qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));
     }
     m_debugTimer->start(1000);
 }
 
-void CompetionRefereePage::onUpdateInfo() {}
+void RefereePage::onUpdateInfo() {}
 
-void CompetionRefereePage::onConnectVisionOK()
+void RefereePage::onConnectVisionOK()
 {
     m_monitorActive = true;
 }
 
-bool CompetionRefereePage::handleMessage(const VisionMessage& message)
+bool RefereePage::handleMessage(const VisionMessage& message)
 {
     recordMessage(message, message.toBytes());
     return true;
 }
 
-void CompetionRefereePage::recordMessage(const VisionMessage& message, const QByteArray& bytes)
+void RefereePage::recordMessage(const VisionMessage& message, const QByteArray& bytes)
 {
     if (Logger::instance()->level() >= LOG_DEBUG)
-        Logger::instance()->logMessage("DEBUG CompetionRefereePage::handleMessage():", "%s",
+        Logger::instance()->logMessage("DEBUG RefereePage::handleMessage():", "%s",
                                        message.debugLine().c_str());
     const QString problem = m_recording.handle(bytes);
     if (problem.isEmpty()) {
@@ -722,11 +722,11 @@ void CompetionRefereePage::recordMessage(const VisionMessage& message, const QBy
     }
 }
 
-void CompetionRefereePage::showRecordingError(const QString& reason)
+void RefereePage::showRecordingError(const QString& reason)
 {
     // Logged once per failure streak; the label stays until a record is stored.
     if (!m_recordingFailed)
-        PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::handleMessage():", "recording failed: %s\n",
+        PW_LOG(LOG_ERROR, "ERROR RefereePage::handleMessage():", "recording failed: %s\n",
                qPrintable(reason));
     m_recordingFailed = true;
     recordStateLB->setText(tr("Recording failed: %1").arg(reason));
@@ -735,12 +735,12 @@ void CompetionRefereePage::showRecordingError(const QString& reason)
 
 // ---------------------------------------------------------------- modes
 
-void CompetionRefereePage::setModeType(const QString& mode)
+void RefereePage::setModeType(const QString& mode)
 {
     setModeType(mode.compare(QLatin1String("train"), Qt::CaseInsensitive) == 0 ? TRAIN : GAME);
 }
 
-void CompetionRefereePage::setModeType(ModeType mode)
+void RefereePage::setModeType(ModeType mode)
 {
     Config* cfg = Config::instance();
     QFont exitFont(QStringLiteral("Microsoft YaHei"));
@@ -778,7 +778,7 @@ void CompetionRefereePage::setModeType(ModeType mode)
         teamLB->setText(tr("TEAM BLUE"));
         teamLB->setStyleSheet(QStringLiteral("color:#84C0EB;"));
     } else {
-        PW_LOG(LOG_ERROR, "ERROR CompetionRefereePage::setModeType():", "chosen team error in train mode.");
+        PW_LOG(LOG_ERROR, "ERROR RefereePage::setModeType():", "chosen team error in train mode.");
     }
     m_pileColumn->setVisible(!yellowPileBox->isHidden() || !bluePileBox->isHidden());
     transferToFormalBtn->setEnabled(slot.play != QLatin1String("Others"));
@@ -794,25 +794,25 @@ void CompetionRefereePage::setModeType(ModeType mode)
     m_session->setMode(TRAIN);
 }
 
-void CompetionRefereePage::resetMatchDisplays()
+void RefereePage::resetMatchDisplays()
 {
     uncheckObstacles();
     state()->reset();
 }
 
-void CompetionRefereePage::uncheckObstacles()
+void RefereePage::uncheckObstacles()
 {
     for (QGroupBox* box : {yellowPileBox, bluePileBox})
         for (QPushButton* b : box->findChildren<QPushButton*>()) b->setChecked(false);
 }
 
-void CompetionRefereePage::enterMatch()
+void RefereePage::enterMatch()
 {
     if (!m_session->enter()) return;
     startWatching();
 }
 
-void CompetionRefereePage::resumeMatch(const MatchJournal::Entry& saved)
+void RefereePage::resumeMatch(const MatchJournal::Entry& saved)
 {
     m_session->resume(saved);
     startWatching();
@@ -821,20 +821,20 @@ void CompetionRefereePage::resumeMatch(const MatchJournal::Entry& saved)
 // The referee's keys work wherever the focus is on the page, so the page
 // takes the focus when it is shown or a match begins on it - after the
 // set-up's START or the resume question, the focus was elsewhere.
-void CompetionRefereePage::takeKeyboard()
+void RefereePage::takeKeyboard()
 {
     const QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == this || isAncestorOf(focus))) return;
     setFocus(Qt::OtherFocusReason);
 }
 
-void CompetionRefereePage::showEvent(QShowEvent* event)
+void RefereePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     takeKeyboard();
 }
 
-void CompetionRefereePage::startWatching()
+void RefereePage::startWatching()
 {
     // A dialog closed just before (START's summary, the resume question)
     // may leave the keyboard with no window at all.
@@ -844,7 +844,7 @@ void CompetionRefereePage::startWatching()
     // A replay still running would feed its old decisions to the match's engines.
     playbackBtn->setChecked(false);
     const bool simu = cfg->environment() == SIMU;
-    if (m_client->doVisionConnenct(simu)) {
+    if (m_client->doVisionConnect(simu)) {
         m_monitorActive = true;
         m_monitor->setRealMode(!simu);
         qDebug() << (simu ? "start simulation...." : "start real....");
@@ -860,7 +860,7 @@ void CompetionRefereePage::startWatching()
     m_logThread->startReceiving();
 }
 
-void CompetionRefereePage::removeUnusedRobots()
+void RefereePage::removeUnusedRobots()
 {
     const Config* cfg = Config::instance();
     for (int team = 0; team < 2; ++team) {
@@ -874,14 +874,14 @@ void CompetionRefereePage::removeUnusedRobots()
 
 // The simulator's state in words under the clock: silent (the field keeps
 // its last picture, nothing of the match changes), or what it refused.
-void CompetionRefereePage::watchSimulator()
+void RefereePage::watchSimulator()
 {
     const QString text = m_simulatorWatch->check();
     simulatorStateLB->setText(text);
     simulatorStateLB->setVisible(!text.isEmpty());
 }
 
-void CompetionRefereePage::stopCompetition()
+void RefereePage::stopCompetition()
 {
     Config* cfg = Config::instance();
     m_client->doVisionDisconnect();
@@ -914,7 +914,7 @@ void CompetionRefereePage::stopCompetition()
     msecLB->hide();
 }
 
-void CompetionRefereePage::onExitPress()
+void RefereePage::onExitPress()
 {
     if (!m_monitorActive) return;
     if (!m_hooks.confirm(tr("Stop running competition?"))) return;
@@ -925,12 +925,12 @@ void CompetionRefereePage::onExitPress()
 
 // ---------------------------------------------------------------- the match
 
-bool CompetionRefereePage::sendCommand(int selector)
+bool RefereePage::sendCommand(int selector)
 {
     return m_session->sendCommand(selector);
 }
 
-void CompetionRefereePage::render()
+void RefereePage::render()
 {
     const MatchState& s = *state();
     const MatchState::Data& d = s.data();
@@ -976,7 +976,7 @@ void CompetionRefereePage::render()
     slaveRB->setEnabled(d.msMode);
 }
 
-void CompetionRefereePage::bindKeys()
+void RefereePage::bindKeys()
 {
     // The keys press the control buttons, so they act exactly when a click
     // would: an unavailable control ignores its key.
@@ -1008,7 +1008,7 @@ void CompetionRefereePage::bindKeys()
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
-bool CompetionRefereePage::eventFilter(QObject* watched, QEvent* event)
+bool RefereePage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -1028,49 +1028,49 @@ bool CompetionRefereePage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CompetionRefereePage::onStartPress() { state()->start(); }
-void CompetionRefereePage::onForceStartPress() { state()->forceStart(); }
-void CompetionRefereePage::onHaltPress() { state()->halt(); }
-void CompetionRefereePage::onStopPress() { state()->stop(); }
-void CompetionRefereePage::onYKickOffPress() { state()->kickOff(YELLOW); }
-void CompetionRefereePage::onBKickOffPress() { state()->kickOff(BLUE); }
-void CompetionRefereePage::onYPenaltyPress() { state()->penalty(YELLOW); }
-void CompetionRefereePage::onBPenaltyPress() { state()->penalty(BLUE); }
-void CompetionRefereePage::onYDirectPress() { state()->directFree(YELLOW); }
-void CompetionRefereePage::onBDirectPress() { state()->directFree(BLUE); }
-void CompetionRefereePage::onYIndirectPress() { state()->indirectFree(YELLOW); }
-void CompetionRefereePage::onBIndirectPress() { state()->indirectFree(BLUE); }
-void CompetionRefereePage::onYPlacePress() { state()->placeBall(YELLOW); }
-void CompetionRefereePage::onBPlacePress() { state()->placeBall(BLUE); }
-void CompetionRefereePage::onYRedcardPress() { state()->addCard(YELLOW, true); }
-void CompetionRefereePage::onYYellowcardPress() { state()->addCard(YELLOW, false); }
-void CompetionRefereePage::onBRedcardPress() { state()->addCard(BLUE, true); }
-void CompetionRefereePage::onBYellowcardPress() { state()->addCard(BLUE, false); }
-void CompetionRefereePage::onYScoreAddPress() { state()->addGoal(YELLOW); }
-void CompetionRefereePage::onYScoreMinusPress() { state()->removeGoal(YELLOW); }
-void CompetionRefereePage::onBScoreAddPress() { state()->addGoal(BLUE); }
-void CompetionRefereePage::onBScoreMinusPress() { state()->removeGoal(BLUE); }
-void CompetionRefereePage::onYPausePress() { state()->callTimeout(YELLOW); }
-void CompetionRefereePage::onBPausePress() { state()->callTimeout(BLUE); }
-void CompetionRefereePage::onyPauseTimeOut() { state()->pauseTick(YELLOW); }
-void CompetionRefereePage::onbPauseTimeOut() { state()->pauseTick(BLUE); }
-void CompetionRefereePage::onFirstHalfPress() { state()->enterStage(MatchState::FirstHalf); }
-void CompetionRefereePage::onHalfBreakPress() { state()->enterStage(MatchState::HalfBreak); }
-void CompetionRefereePage::onSecondHalfPress() { state()->enterStage(MatchState::SecondHalf); }
-void CompetionRefereePage::onOverTime1() { state()->enterStage(MatchState::OverTime1); }
-void CompetionRefereePage::onOverTime2() { state()->enterStage(MatchState::OverTime2); }
-void CompetionRefereePage::onPenaltyShoot() { state()->enterStage(MatchState::PenaltyShoot); }
-void CompetionRefereePage::onOverPress() { state()->enterStage(MatchState::Over); }
-void CompetionRefereePage::onMatchTimeOut() { state()->matchTick(); }
+void RefereePage::onStartPress() { state()->start(); }
+void RefereePage::onForceStartPress() { state()->forceStart(); }
+void RefereePage::onHaltPress() { state()->halt(); }
+void RefereePage::onStopPress() { state()->stop(); }
+void RefereePage::onYKickOffPress() { state()->kickOff(YELLOW); }
+void RefereePage::onBKickOffPress() { state()->kickOff(BLUE); }
+void RefereePage::onYPenaltyPress() { state()->penalty(YELLOW); }
+void RefereePage::onBPenaltyPress() { state()->penalty(BLUE); }
+void RefereePage::onYDirectPress() { state()->directFree(YELLOW); }
+void RefereePage::onBDirectPress() { state()->directFree(BLUE); }
+void RefereePage::onYIndirectPress() { state()->indirectFree(YELLOW); }
+void RefereePage::onBIndirectPress() { state()->indirectFree(BLUE); }
+void RefereePage::onYPlacePress() { state()->placeBall(YELLOW); }
+void RefereePage::onBPlacePress() { state()->placeBall(BLUE); }
+void RefereePage::onYRedcardPress() { state()->addCard(YELLOW, true); }
+void RefereePage::onYYellowcardPress() { state()->addCard(YELLOW, false); }
+void RefereePage::onBRedcardPress() { state()->addCard(BLUE, true); }
+void RefereePage::onBYellowcardPress() { state()->addCard(BLUE, false); }
+void RefereePage::onYScoreAddPress() { state()->addGoal(YELLOW); }
+void RefereePage::onYScoreMinusPress() { state()->removeGoal(YELLOW); }
+void RefereePage::onBScoreAddPress() { state()->addGoal(BLUE); }
+void RefereePage::onBScoreMinusPress() { state()->removeGoal(BLUE); }
+void RefereePage::onYPausePress() { state()->callTimeout(YELLOW); }
+void RefereePage::onBPausePress() { state()->callTimeout(BLUE); }
+void RefereePage::onyPauseTimeOut() { state()->pauseTick(YELLOW); }
+void RefereePage::onbPauseTimeOut() { state()->pauseTick(BLUE); }
+void RefereePage::onFirstHalfPress() { state()->enterStage(MatchState::FirstHalf); }
+void RefereePage::onHalfBreakPress() { state()->enterStage(MatchState::HalfBreak); }
+void RefereePage::onSecondHalfPress() { state()->enterStage(MatchState::SecondHalf); }
+void RefereePage::onOverTime1() { state()->enterStage(MatchState::OverTime1); }
+void RefereePage::onOverTime2() { state()->enterStage(MatchState::OverTime2); }
+void RefereePage::onPenaltyShoot() { state()->enterStage(MatchState::PenaltyShoot); }
+void RefereePage::onOverPress() { state()->enterStage(MatchState::Over); }
+void RefereePage::onMatchTimeOut() { state()->matchTick(); }
 
 // ---------------------------------------------------------------- placement and training
 
-void CompetionRefereePage::onPlacePosChanged(float x, float y)
+void RefereePage::onPlacePosChanged(float x, float y)
 {
     m_session->placeFromMonitor(QPointF(x, y));
 }
 
-void CompetionRefereePage::showPlacement()
+void RefereePage::showPlacement()
 {
     const MatchState::Data& d = state()->data();
     const std::pair<QDoubleSpinBox*, double> boxes[] = {
@@ -1083,24 +1083,24 @@ void CompetionRefereePage::showPlacement()
     }
 }
 
-void CompetionRefereePage::onTrainXBoxChanged(double)
+void RefereePage::onTrainXBoxChanged(double)
 {
     state()->setTrainPlacement(QPointF(trainXPosDoubleSpinBox->value(), trainYPosDoubleSpinBox->value()));
     m_monitor->setPlacePoint(float(trainXPosDoubleSpinBox->value() * 10), float(trainYPosDoubleSpinBox->value() * 10),
                              false);
 }
 
-void CompetionRefereePage::onTrainYBoxChanged(double value)
+void RefereePage::onTrainYBoxChanged(double value)
 {
     onTrainXBoxChanged(value);
 }
 
-void CompetionRefereePage::onTrainStartPress() { state()->trainStart(); }
-void CompetionRefereePage::onTrainStopPress() { state()->trainStop(); }
-void CompetionRefereePage::readyToKick() { state()->readyToKick(); }
-void CompetionRefereePage::onStartBallTimeOut() { state()->startBallTimeOut(); }
+void RefereePage::onTrainStartPress() { state()->trainStart(); }
+void RefereePage::onTrainStopPress() { state()->trainStop(); }
+void RefereePage::readyToKick() { state()->readyToKick(); }
+void RefereePage::onStartBallTimeOut() { state()->startBallTimeOut(); }
 
-void CompetionRefereePage::onPileBtnPressed()
+void RefereePage::onPileBtnPressed()
 {
     auto* b = qobject_cast<QPushButton*>(QObject::sender());
     if (!b) return;
@@ -1112,17 +1112,17 @@ void CompetionRefereePage::onPileBtnPressed()
     else m_client->simAddOne(team, number);
 }
 
-void CompetionRefereePage::onBothControlcheck(bool checked)
+void RefereePage::onBothControlcheck(bool checked)
 {
     state()->setMsMode(checked, slaveRB->isChecked() ? 2 : masterRB->isChecked() ? 1 : 0);
 }
 
-void CompetionRefereePage::onModeChanged(int id, bool checked)
+void RefereePage::onModeChanged(int id, bool checked)
 {
     if (checked) state()->setMsChoice(id);
 }
 
-void CompetionRefereePage::onBindError()
+void RefereePage::onBindError()
 {
     m_hooks.critical(tr("Init Info UDP Failed"),
                      tr("Init the vision udp failed, please shut down other udp process and restart it, Or please "
@@ -1131,7 +1131,7 @@ void CompetionRefereePage::onBindError()
 
 // ---------------------------------------------------------------- status tables
 
-void CompetionRefereePage::updateInfoTable(QByteArray bytes, int length)
+void RefereePage::updateInfoTable(QByteArray bytes, int length)
 {
     const auto rows = StatusReports::parseRobotInfo(bytes.left(length));
     infoTable->setRowCount(rows.size());
@@ -1144,7 +1144,7 @@ void CompetionRefereePage::updateInfoTable(QByteArray bytes, int length)
     }
 }
 
-void CompetionRefereePage::updateLogText(QByteArray bytes, int length)
+void RefereePage::updateLogText(QByteArray bytes, int length)
 {
     while (logTable->rowCount() >= kLogRows) logTable->removeRow(0);
     StatusReports::LogRow r;
@@ -1168,7 +1168,7 @@ void CompetionRefereePage::updateLogText(QByteArray bytes, int length)
 
 // ---------------------------------------------------------------- data, recording, playback
 
-void CompetionRefereePage::onDataPress(bool)
+void RefereePage::onDataPress(bool)
 {
     Config* cfg = Config::instance();
     if (!cfg->engineRunning()) {
@@ -1189,17 +1189,17 @@ void CompetionRefereePage::onDataPress(bool)
                               QString::number(port) + ", result: " + QString::number(n);
 }
 
-void CompetionRefereePage::onRecPress(bool checked)
+void RefereePage::onRecPress(bool checked)
 {
     const bool wasOn = m_recording.recording();
     m_recording.setRecording(checked);
     if (wasOn && !checked) handleMessage(VisionMessage());
 }
 
-void CompetionRefereePage::onPlayBackPress(bool checked)
+void RefereePage::onPlayBackPress(bool checked)
 {
     if (!checked) {
-        PW_LOG(LOG_DEBUG, "DEBUG CompetionRefereePage::onPlayBackPress():", "playback breaked.");
+        PW_LOG(LOG_DEBUG, "DEBUG RefereePage::onPlayBackPress():", "playback breaked.");
         stopPlayback();
         clearPlaybackNotes();
         releasePlaybackVision();
@@ -1212,19 +1212,19 @@ void CompetionRefereePage::onPlayBackPress(bool checked)
         playbackBtn->setChecked(false);
         return;
     }
-    PW_LOG(LOG_DEBUG, "DEBUG CompetionRefereePage::onPlayBackPress():", "playback started.");
+    PW_LOG(LOG_DEBUG, "DEBUG RefereePage::onPlayBackPress():", "playback started.");
     // Connect first so the first records are not sent before anyone listens.
-    if (!m_playbackConnected && m_client->doVisionConnenct(false)) {
+    if (!m_playbackConnected && m_client->doVisionConnect(false)) {
         m_playbackConnected = true;
         m_monitor->setRealMode(true);
         qDebug() << "start playback....";
     }
     stopPlayback();
-    m_playThread = new VisionMsgSenderThread(path, ReplayTargets::fromConfig(*Config::instance()));
+    m_playThread = new ReplaySenderThread(path, ReplayTargets::fromConfig(*Config::instance()));
     connect(m_playThread, &QThread::finished, this, [this, path] { onPlaybackFinished(path); });
     // A damaged file plays up to the damage; the operator learns where it is.
-    VisionMsgSenderThread* thread = m_playThread;
-    connect(m_playThread, &VisionMsgSenderThread::loaded, this, [this, thread] {
+    ReplaySenderThread* thread = m_playThread;
+    connect(m_playThread, &ReplaySenderThread::loaded, this, [this, thread] {
         if (thread != m_playThread) return;
         if (thread->player().hasSource()) {
             m_playerBar->attach(&thread->player());
@@ -1238,7 +1238,7 @@ void CompetionRefereePage::onPlayBackPress(bool checked)
     m_playThread->start(QThread::InheritPriority);
 }
 
-void CompetionRefereePage::stopPlayback()
+void RefereePage::stopPlayback()
 {
     m_playerBar->detach();
     m_playerBar->hide();
@@ -1252,7 +1252,7 @@ void CompetionRefereePage::stopPlayback()
 
 // The end of the file ends the playback as the operator's own press would,
 // and says so; a note on damage stays up beside it.
-void CompetionRefereePage::onPlaybackFinished(const QString& path)
+void RefereePage::onPlaybackFinished(const QString& path)
 {
     // A queued end of a playback already stopped or replaced is old news.
     if (!m_playThread || !m_playThread->isFinished()) return;
@@ -1267,7 +1267,7 @@ void CompetionRefereePage::onPlaybackFinished(const QString& path)
     playbackStateLB->show();
 }
 
-void CompetionRefereePage::releasePlaybackVision()
+void RefereePage::releasePlaybackVision()
 {
     if (!m_playbackConnected) return;
     m_client->doVisionDisconnect();
@@ -1276,7 +1276,7 @@ void CompetionRefereePage::releasePlaybackVision()
     m_monitor->clearZoo();
 }
 
-void CompetionRefereePage::clearPlaybackNotes()
+void RefereePage::clearPlaybackNotes()
 {
     playbackStateLB->clear();
     playbackStateLB->hide();
@@ -1287,15 +1287,15 @@ void CompetionRefereePage::clearPlaybackNotes()
 
 // ---------------------------------------------------------------- transfer
 
-void CompetionRefereePage::onTransferPress()
+void RefereePage::onTransferPress()
 {
     if (m_transferred) {
-        m_hooks.message(tr("The script has transfered"));
+        m_hooks.message(tr("The script has been transferred"));
         return;
     }
     const TransferResult r = transferToFormalScript(m_transferPlay, m_transferBash, m_transferSource, [this] {
         return m_hooks.confirm(
-            tr("Common: Script already exist in the destination directroy, do you really want to overwrite it?"));
+            tr("Common: Script already exists in the destination directory, do you really want to overwrite it?"));
     });
     if (r == TransferResult::Declined) return;
     if (r != TransferResult::Done) {
@@ -1303,7 +1303,7 @@ void CompetionRefereePage::onTransferPress()
         transferResultPic->hide();
         return;
     }
-    transferResultLB->setText(tr("Transfer to formal script succcess."));
+    transferResultLB->setText(tr("Transfer to formal script succeeded."));
     transferResultPic->show();
     m_transferred = true;
     m_transferSource.clear();

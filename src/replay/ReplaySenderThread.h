@@ -16,14 +16,14 @@
 // referee messages to the referee port. The player is the one the operator
 // steers (pause, speed, seek, step, decisions); its controls are safe to
 // call from the GUI thread at any time.
-class VisionMsgSenderThread : public QThread
+class ReplaySenderThread : public QThread
 {
     Q_OBJECT
 public:
-    VisionMsgSenderThread(const QString& path, const ReplayTargets& targets, QObject* parent = nullptr);
+    ReplaySenderThread(const QString& path, const ReplayTargets& targets, QObject* parent = nullptr);
     // A .vdata recording to one local port.
-    VisionMsgSenderThread(const QString& path, quint16 port, double speed = 1.0, QObject* parent = nullptr);
-    ~VisionMsgSenderThread() override;
+    ReplaySenderThread(const QString& path, quint16 port, double speed = 1.0, QObject* parent = nullptr);
+    ~ReplaySenderThread() override;
 
     ReplayPlayer& player() { return m_player; }
     // Clearing it ends the replay within one wait slice.

@@ -17,14 +17,14 @@ class QTimer;
 // Talks to a transmitter (or robot control board) on a USB serial cable:
 // firmware version and module status, battery and capacitor voltages, and the
 // board's Bluetooth name and password. Opens the port for one exchange only.
-class USBControlDlg : public QDialog
+class BoardDialog : public QDialog
 {
     Q_OBJECT
 public:
     // Device pattern and voltage limits from the configuration store.
-    explicit USBControlDlg(QWidget* parent = nullptr);
+    explicit BoardDialog(QWidget* parent = nullptr);
     // devicePattern maps a port number to a device, "%1" = number.
-    USBControlDlg(const QString& devicePattern, const Voltages& voltages, QWidget* parent = nullptr);
+    BoardDialog(const QString& devicePattern, const Voltages& voltages, QWidget* parent = nullptr);
 
     // Devices of the ports 0..19 that can be opened right now.
     QStringList scanPorts() const;

@@ -1,4 +1,4 @@
-#include "app/Pitchwright3.h"
+#include "app/MainWindow.h"
 
 #include "resources/PwResources.h"
 #include "widgets/BannerWidget.h"
@@ -50,7 +50,7 @@ QString res(const char* name)
 
 } // namespace
 
-Pitchwright3::Pitchwright3(std::unique_ptr<PageFactory> factory, QWidget* parent)
+MainWindow::MainWindow(std::unique_ptr<PageFactory> factory, QWidget* parent)
     : QMainWindow(parent), m_factory(std::move(factory))
 {
     initPitchwrightResources();
@@ -67,14 +67,14 @@ Pitchwright3::Pitchwright3(std::unique_ptr<PageFactory> factory, QWidget* parent
     setGeometry(at.x(), at.y(), kWidth, 800);
 
     buildMenu();
-    connect(m_configBtn, &QPushButton::clicked, this, &Pitchwright3::onConfigPress);
-    connect(m_minBtn, &QPushButton::clicked, this, &Pitchwright3::onMinizePress);
-    connect(m_exitBtn, &QPushButton::clicked, this, &Pitchwright3::onExitPress);
+    connect(m_configBtn, &QPushButton::clicked, this, &MainWindow::onConfigPress);
+    connect(m_minBtn, &QPushButton::clicked, this, &MainWindow::onMinimizePress);
+    connect(m_exitBtn, &QPushButton::clicked, this, &MainWindow::onExitPress);
 
     createPages();
 }
 
-Pitchwright3::~Pitchwright3()
+MainWindow::~MainWindow()
 {
     // The pages are destroyed with the window, after this body: cut them off
     // from their own children's signals first, so no slot runs on a page
@@ -85,7 +85,7 @@ Pitchwright3::~Pitchwright3()
     if (m_referee) disconnectChildrenFrom(m_referee->widget());
 }
 
-QPoint Pitchwright3::placementFor(const QSize& available)
+QPoint MainWindow::placementFor(const QSize& available)
 {
     const int w = available.width();
     const int h = available.height();
@@ -94,10 +94,10 @@ QPoint Pitchwright3::placementFor(const QSize& available)
     return QPoint(x, y);
 }
 
-void Pitchwright3::buildInterface()
+void MainWindow::buildInterface()
 {
     setObjectName("mainWindow");
-    setWindowTitle(QCoreApplication::translate("mainWindow", "Pitchwright3"));
+    setWindowTitle(QCoreApplication::translate("mainWindow", "Pitchwright"));
     setFixedSize(kWidth, kHeight);
     setStyleSheet("#mainWindow{\n    \n\tbackground-image: url(:/Pitchwright3/Resources/banner.png);\n}");
 
@@ -116,7 +116,7 @@ void Pitchwright3::buildInterface()
     m_titleLB = new QLabel(m_banner);
     m_titleLB->setObjectName("titleLB");
     m_titleLB->setGeometry(80, 23, 91, 20);
-    m_titleLB->setText(QCoreApplication::translate("mainWindow", "Tarnwick"));
+    m_titleLB->setText(QCoreApplication::translate("mainWindow", "Pitchwright"));
     m_titleLB->setFont(QFont(QString::fromUtf8("微软雅黑"), 16));
     m_titleLB->setStyleSheet("color:#1778c3;\nopacity:255;");
 
@@ -176,24 +176,24 @@ void Pitchwright3::buildInterface()
     m_stack->setGeometry(185, 66, 1095, 600);
 }
 
-void Pitchwright3::buildMenu()
+void MainWindow::buildMenu()
 {
     m_menu = new QMenu(this);
     m_menu->setObjectName("settingsMenu");
-    m_menu->addAction(QIcon(res("88.png")), tr("UPGRADE"), this, &Pitchwright3::showUpgradeDlg);
-    m_menu->addAction(QIcon(res("89.png")), tr("SHORT CUTS"), this, &Pitchwright3::showShortCutsDlg);
-    m_menu->addAction(QIcon(res("90.png")), tr("FIELD Settings"), this, &Pitchwright3::showFieldSettingsDlg);
-    m_menu->addAction(tr("USB CONNECT"), this, &Pitchwright3::showUSBConnectDlg);
+    m_menu->addAction(QIcon(res("88.png")), tr("UPGRADE"), this, &MainWindow::showUpgradeDlg);
+    m_menu->addAction(QIcon(res("89.png")), tr("SHORT CUTS"), this, &MainWindow::showShortCutsDlg);
+    m_menu->addAction(QIcon(res("90.png")), tr("FIELD Settings"), this, &MainWindow::showFieldSettingsDlg);
+    m_menu->addAction(tr("USB CONNECT"), this, &MainWindow::showUSBConnectDlg);
     buildLanguageMenu();
     m_menu->addSeparator();
-    m_menu->addAction(QIcon(res("91.png")), tr("WEBSITE"), this, &Pitchwright3::goToWebSite);
-    m_menu->addAction(QIcon(res("92.png")), tr("HELP"), this, &Pitchwright3::showHelpDlg);
-    m_menu->addAction(tr("ABOUT"), this, &Pitchwright3::showAboutDlg);
+    m_menu->addAction(QIcon(res("91.png")), tr("WEBSITE"), this, &MainWindow::goToWebSite);
+    m_menu->addAction(QIcon(res("92.png")), tr("HELP"), this, &MainWindow::showHelpDlg);
+    m_menu->addAction(tr("ABOUT"), this, &MainWindow::showAboutDlg);
 }
 
 // The languages go by their own names, so an operator who cannot read the
 // current one still finds theirs.
-void Pitchwright3::buildLanguageMenu()
+void MainWindow::buildLanguageMenu()
 {
     m_languageMenu = m_menu->addMenu(tr("LANGUAGE"));
     m_languageMenu->setObjectName("languageMenu");
@@ -211,7 +211,7 @@ void Pitchwright3::buildLanguageMenu()
     }
 }
 
-void Pitchwright3::chooseLanguage(const QString& code)
+void MainWindow::chooseLanguage(const QString& code)
 {
     Config* config = Config::instance();
     const QString before = config->interfaceSettings().language;
@@ -226,7 +226,7 @@ void Pitchwright3::chooseLanguage(const QString& code)
                                         : tr("The console will be in Chinese from its next start."));
 }
 
-void Pitchwright3::createPages()
+void MainWindow::createPages()
 {
     m_setup = m_factory->createSetupPage();
     m_single = m_factory->createSingleControlPage();
@@ -247,36 +247,36 @@ void Pitchwright3::createPages()
     QWidget* pages[] = {m_setup->widget(), m_script->widget(), m_referee->widget(), m_single};
     for (int i = 0; i < m_navButtons.size(); ++i) m_pageOf.insert(m_navButtons.at(i), pages[i]);
 
-    for (QPushButton* b : m_navButtons) connect(b, &QPushButton::clicked, this, &Pitchwright3::onNavBtnPressed);
+    for (QPushButton* b : m_navButtons) connect(b, &QPushButton::clicked, this, &MainWindow::onNavBtnPressed);
 
     showPage(m_setup->widget());
     m_navButtons.at(0)->setChecked(true);
     m_currentIndex = 0;
 }
 
-void Pitchwright3::setConfirmFunction(ConfirmFunction confirmFn)
+void MainWindow::setConfirmFunction(ConfirmFunction confirmFn)
 {
     m_confirm = std::move(confirmFn);
 }
 
-void Pitchwright3::setMessageFunction(MessageFunction messageFn)
+void MainWindow::setMessageFunction(MessageFunction messageFn)
 {
     m_message = std::move(messageFn);
 }
 
-void Pitchwright3::setUrlOpener(UrlOpener opener)
+void MainWindow::setUrlOpener(UrlOpener opener)
 {
     m_openUrl = std::move(opener);
 }
 
-void Pitchwright3::setProgramAdopter(ProgramAdopter adopter)
+void MainWindow::setProgramAdopter(ProgramAdopter adopter)
 {
     m_adoptPrograms = std::move(adopter);
 }
 
-void Pitchwright3::offerResume()
+void MainWindow::offerResume()
 {
-    const char* tag = "INFO Pitchwright3::offerResume():";
+    const char* tag = "INFO MainWindow::offerResume():";
     const QString folder = QDir::currentPath();
     MatchResume resume(folder);
     if (resume.kind() == MatchResume::Nothing) return;
@@ -285,7 +285,7 @@ void Pitchwright3::offerResume()
         const QString why = resume.why();
         const QString aside = resume.keepAside();
         endLeftoverPrograms(folder);
-        PW_LOG(LOG_WARN, "WARN Pitchwright3::offerResume():", "unfinished match %s cannot be resumed: %s; kept as %s\n",
+        PW_LOG(LOG_WARN, "WARN MainWindow::offerResume():", "unfinished match %s cannot be resumed: %s; kept as %s\n",
                qPrintable(journal), qPrintable(why), qPrintable(aside));
         message(tr("An unfinished match was found in %1, but it cannot be resumed: %2.\nThe file is kept as %3; "
                    "the console starts without it.")
@@ -317,27 +317,27 @@ void Pitchwright3::offerResume()
     m_setup->startStoredSetup();
 }
 
-QList<qint64> Pitchwright3::adoptPrograms(const QString& folder)
+QList<qint64> MainWindow::adoptPrograms(const QString& folder)
 {
     return m_adoptPrograms ? m_adoptPrograms(folder) : MatchResume::adoptPrograms(folder);
 }
 
 // A match that is not taken up leaves no engine or simulator behind: a new
 // start would be refused while its engine runs.
-void Pitchwright3::endLeftoverPrograms(const QString& folder)
+void MainWindow::endLeftoverPrograms(const QString& folder)
 {
     adoptPrograms(folder);
     CompanionProcesses::end(ProgramNames::engineImage());
     CompanionProcesses::end(ProgramNames::simulatorImage());
 }
 
-void Pitchwright3::onStartFailed()
+void MainWindow::onStartFailed()
 {
     // The journal stays unfinished: the next start offers it again.
     m_resume.reset();
 }
 
-void Pitchwright3::message(const QString& text)
+void MainWindow::message(const QString& text)
 {
     if (m_message) {
         m_message(text, this);
@@ -347,35 +347,35 @@ void Pitchwright3::message(const QString& text)
     dlg.exec();
 }
 
-bool Pitchwright3::confirm(const QString& text, QWidget* parent)
+bool MainWindow::confirm(const QString& text, QWidget* parent)
 {
     if (m_confirm) return m_confirm(text, parent);
     ShadowDialog dlg(text, parent, 1);
     return dlg.exec() == 1;
 }
 
-QWidget* Pitchwright3::currentPage() const
+QWidget* MainWindow::currentPage() const
 {
     return m_stack->currentWidget();
 }
 
-void Pitchwright3::showPage(QWidget* page)
+void MainWindow::showPage(QWidget* page)
 {
     m_stack->setCurrentWidget(page);
 }
 
-void Pitchwright3::checkOnly(int index)
+void MainWindow::checkOnly(int index)
 {
     for (int i = 0; i < m_navButtons.size(); ++i) m_navButtons.at(i)->setChecked(i == index);
 }
 
-void Pitchwright3::onNavBtnPressed()
+void MainWindow::onNavBtnPressed()
 {
     auto* pressed = qobject_cast<QPushButton*>(sender());
     if (pressed && m_navButtons.contains(pressed)) switchPage(pressed);
 }
 
-void Pitchwright3::switchPage(QPushButton* pressed)
+void MainWindow::switchPage(QPushButton* pressed)
 {
     // The script page may hold unsaved package edits: the operator decides.
     if (currentPage() == m_script->widget() && m_pageOf.value(pressed) != currentPage() &&
@@ -413,7 +413,7 @@ void Pitchwright3::switchPage(QPushButton* pressed)
     if (page == m_setup->widget() && m_setup->showsScriptStep()) m_setup->enterScriptStep();
 }
 
-void Pitchwright3::enterField(int type)
+void MainWindow::enterField(int type)
 {
     m_referee->setModeType(type == GAME ? "game" : "train");
     checkOnly(2);
@@ -431,7 +431,7 @@ void Pitchwright3::enterField(int type)
     m_referee->removeUnusedRobots();
 }
 
-void Pitchwright3::goScriptPage()
+void MainWindow::goScriptPage()
 {
     checkOnly(0);
     m_currentIndex = 0;
@@ -439,7 +439,7 @@ void Pitchwright3::goScriptPage()
     m_setup->showScriptStep();
 }
 
-void Pitchwright3::runDialog(QDialog* dialog)
+void MainWindow::runDialog(QDialog* dialog)
 {
     if (!dialog) {
         ShadowDialog info(tr("This function is not available yet."), this, 0);
@@ -450,29 +450,29 @@ void Pitchwright3::runDialog(QDialog* dialog)
     delete dialog;
 }
 
-void Pitchwright3::showUpgradeDlg()
+void MainWindow::showUpgradeDlg()
 {
     QDialog* dlg = m_factory->createUpdateDialog(this);
     if (dlg) connect(dlg, SIGNAL(CloseForInstall()), this, SLOT(closeMe()));
     runDialog(dlg);
 }
 
-void Pitchwright3::showShortCutsDlg()
+void MainWindow::showShortCutsDlg()
 {
     runDialog(m_factory->createShortCutsDialog(this));
 }
 
-void Pitchwright3::showFieldSettingsDlg()
+void MainWindow::showFieldSettingsDlg()
 {
     runDialog(m_factory->createFieldSettingsDialog(this));
 }
 
-void Pitchwright3::showUSBConnectDlg()
+void MainWindow::showUSBConnectDlg()
 {
-    runDialog(m_factory->createUSBConnectDialog(this));
+    runDialog(m_factory->createBoardDialog(this));
 }
 
-void Pitchwright3::goToWebSite()
+void MainWindow::goToWebSite()
 {
     const QString address = Config::instance()->interfaceSettings().website;
     const QUrl url = QUrl::fromUserInput(address);
@@ -483,7 +483,7 @@ void Pitchwright3::goToWebSite()
     }
     // The opener belongs to the window, so the report never outlives it.
     auto failed = [this, url](const QString& reason) {
-        PW_LOG(LOG_WARN, "WARN Pitchwright3::goToWebSite():", "Cannot open %s: %s\n", url.toString().toUtf8().constData(),
+        PW_LOG(LOG_WARN, "WARN MainWindow::goToWebSite():", "Cannot open %s: %s\n", url.toString().toUtf8().constData(),
                reason.toUtf8().constData());
         message(tr("No web browser could be started to open %1. Open the address in a browser yourself; HELP "
                    "shows the operator guide without one.")
@@ -495,34 +495,34 @@ void Pitchwright3::goToWebSite()
         WebBrowser::open(url, this, failed);
 }
 
-void Pitchwright3::showHelpDlg()
+void MainWindow::showHelpDlg()
 {
     HelpDialog help(this);
     help.exec();
 }
 
-void Pitchwright3::showAboutDlg()
+void MainWindow::showAboutDlg()
 {
     runDialog(m_factory->createAboutDialog(this));
 }
 
-void Pitchwright3::onConfigPress()
+void MainWindow::onConfigPress()
 {
     m_menu->exec(QCursor::pos());
 }
 
-void Pitchwright3::onMinizePress()
+void MainWindow::onMinimizePress()
 {
     showMinimized();
 }
 
-void Pitchwright3::onExitPress()
+void MainWindow::onExitPress()
 {
     if (!m_script->confirmLeave()) return;
     if (confirm(tr("Do you want to exit program?"), this)) QCoreApplication::exit(0);
 }
 
-void Pitchwright3::closeMe()
+void MainWindow::closeMe()
 {
     QCoreApplication::quit();
 }

@@ -11,7 +11,7 @@ class QPropertyAnimation;
 // The big picture buttons of the set-up's choice steps. A press darkens the
 // button (grey level 255 -> 153 in 200 ms); the release inside it lightens it
 // again and chooses it.
-class ChoseBtn : public QGraphicsObject
+class ChoiceButton : public QGraphicsObject
 {
     Q_OBJECT
     Q_PROPERTY(int backgroundColor READ backgroundColor WRITE setBackgroundColor)
@@ -19,7 +19,7 @@ public:
     static constexpr int kWidth = 260;
     static constexpr int kHeight = 100;
 
-    ChoseBtn(const QString& text, const QString& normalPicture, const QString& selectedPicture,
+    ChoiceButton(const QString& text, const QString& normalPicture, const QString& selectedPicture,
              QGraphicsItem* parent = nullptr);
 
     QRectF boundingRect() const override;
@@ -56,11 +56,11 @@ private:
 };
 
 // "TRAIN" / "GAME" of the mode step.
-class ModeChoseBtn : public ChoseBtn
+class ModeButton : public ChoiceButton
 {
     Q_OBJECT
 public:
-    explicit ModeChoseBtn(ModeType mode, QGraphicsItem* parent = nullptr);
+    explicit ModeButton(ModeType mode, QGraphicsItem* parent = nullptr);
     ModeType mode() const { return m_mode; }
 
 private:
@@ -68,23 +68,23 @@ private:
 };
 
 // "REAL" / "SIMU" of the environment step.
-class EnvChoseBtn : public ChoseBtn
+class EnvironmentButton : public ChoiceButton
 {
     Q_OBJECT
 public:
-    explicit EnvChoseBtn(EnvirType envir, QGraphicsItem* parent = nullptr);
-    EnvirType envir() const { return m_envir; }
+    explicit EnvironmentButton(EnvironmentType envir, QGraphicsItem* parent = nullptr);
+    EnvironmentType envir() const { return m_envir; }
 
 private:
-    EnvirType m_envir;
+    EnvironmentType m_envir;
 };
 
 // "YELLOW TEAM" / "BLUE TEAM": toggles on each click.
-class TeamChoseBtn : public ChoseBtn
+class TeamButton : public ChoiceButton
 {
     Q_OBJECT
 public:
-    explicit TeamChoseBtn(TeamColor colour, QGraphicsItem* parent = nullptr);
+    explicit TeamButton(TeamColor colour, QGraphicsItem* parent = nullptr);
     TeamColor colour() const { return m_colour; }
     bool isChecked() const { return chosen(); }
     // Without btnChecked.
@@ -104,11 +104,11 @@ private:
 };
 
 // The change-of-ends arrows between the two team pictures.
-class ChangeEndsBtn : public QGraphicsObject
+class ChangeEndsButton : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    explicit ChangeEndsBtn(QGraphicsItem* parent = nullptr);
+    explicit ChangeEndsButton(QGraphicsItem* parent = nullptr);
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

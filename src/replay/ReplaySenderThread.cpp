@@ -1,4 +1,4 @@
-#include "replay/VisionMsgSenderThread.h"
+#include "replay/ReplaySenderThread.h"
 
 #include "base/Logger.h"
 
@@ -13,7 +13,7 @@ ReplayTargets recordsTo(quint16 port)
 }
 } // namespace
 
-VisionMsgSenderThread::VisionMsgSenderThread(const QString& path, const ReplayTargets& targets, QObject* parent)
+ReplaySenderThread::ReplaySenderThread(const QString& path, const ReplayTargets& targets, QObject* parent)
     : QThread(parent),
       m_path(path.toLocal8Bit()),
       m_targets(targets),
@@ -21,36 +21,36 @@ VisionMsgSenderThread::VisionMsgSenderThread(const QString& path, const ReplayTa
 {
 }
 
-VisionMsgSenderThread::VisionMsgSenderThread(const QString& path, quint16 port, double speed, QObject* parent)
-    : VisionMsgSenderThread(path, recordsTo(port), parent)
+ReplaySenderThread::ReplaySenderThread(const QString& path, quint16 port, double speed, QObject* parent)
+    : ReplaySenderThread(path, recordsTo(port), parent)
 {
     m_player.setSpeed(speed);
 }
 
-VisionMsgSenderThread::~VisionMsgSenderThread()
+ReplaySenderThread::~ReplaySenderThread()
 {
     m_player.stop();
     wait();
 }
 
-void VisionMsgSenderThread::setRunning(bool on)
+void ReplaySenderThread::setRunning(bool on)
 {
     if (!on) m_player.stop();
 }
 
-FileFault VisionMsgSenderThread::fault() const
+FileFault ReplaySenderThread::fault() const
 {
     QMutexLocker lock(&m_lock);
     return m_fault;
 }
 
-void VisionMsgSenderThread::run()
+void ReplaySenderThread::run()
 {
-    const char* tag = "DEBUG VisionMsgSenderThread::run():";
+    const char* tag = "DEBUG ReplaySenderThread::run():";
     m_sender = std::make_unique<ReplaySender>();
     QString why;
     if (!m_sender->open(m_targets, &why)) {
-        PW_LOG(LOG_ERROR, "ERROR VisionMsgSenderThread::run():", "cannot replay: %s", qPrintable(why));
+        PW_LOG(LOG_ERROR, "ERROR ReplaySenderThread::run():", "cannot replay: %s", qPrintable(why));
         m_result = ReplayPlayer::Stopped;
         return;
     }
@@ -62,8 +62,8 @@ void VisionMsgSenderThread::run()
     }
     m_official = source->isOfficialLog();
     if (!readable) {
-        qDebug("VisionMsgSenderThread: open file failed\n");
-        PW_LOG(LOG_WARN, "WARN VisionMsgSenderThread::run():", "cannot play %s: %s", m_path.constData(),
+        qDebug("ReplaySenderThread: open file failed\n");
+        PW_LOG(LOG_WARN, "WARN ReplaySenderThread::run():", "cannot play %s: %s", m_path.constData(),
                qPrintable(source->fault().describe()));
         m_result = ReplayPlayer::EndOfFile;
         emit loaded();
@@ -72,7 +72,7 @@ void VisionMsgSenderThread::run()
     const char* endNote = source->endNote();
     const FileFault fault = source->fault();
     if (fault.isSet())
-        PW_LOG(LOG_WARN, "WARN VisionMsgSenderThread::run():", "%s: plays up to %s", m_path.constData(),
+        PW_LOG(LOG_WARN, "WARN ReplaySenderThread::run():", "%s: plays up to %s", m_path.constData(),
                qPrintable(fault.describe()));
 
     PW_LOG(LOG_DEBUG, tag, "playback from file(%s) begin.", m_path.constData());
@@ -83,7 +83,7 @@ void VisionMsgSenderThread::run()
     if (r == ReplayPlayer::EndOfFile && endNote) qDebug("%s", endNote);
     const FileFault bad = m_player.firstBadPayload();
     if (bad.isSet())
-        PW_LOG(LOG_WARN, "WARN VisionMsgSenderThread::run():", "%s: %lld record(s) skipped, first at %s",
+        PW_LOG(LOG_WARN, "WARN ReplaySenderThread::run():", "%s: %lld record(s) skipped, first at %s",
                m_path.constData(), m_player.status().badPayloads, qPrintable(bad.describe()));
     PW_LOG(LOG_DEBUG, tag, "playback from file(%s) end.", m_path.constData());
 }

@@ -20,7 +20,7 @@ class QUrl;
 
 // The frameless main window: banner, four navigation buttons and the stack
 // of the four pages, plus the settings menu.
-class Pitchwright3 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -36,8 +36,8 @@ public:
     // working folder; returns the engines. Default: MatchResume::adoptPrograms.
     using ProgramAdopter = std::function<QList<qint64>(const QString& folder)>;
 
-    explicit Pitchwright3(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
-    ~Pitchwright3() override;
+    explicit MainWindow(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Top-left corner for a primary screen's available area.
     static QPoint placementFor(const QSize& available);
@@ -80,7 +80,7 @@ public slots:
     void showHelpDlg();
     void showAboutDlg();
     void onConfigPress();
-    void onMinizePress();
+    void onMinimizePress();
     void onExitPress();
     void closeMe();
     void onStartFailed();

@@ -1,4 +1,4 @@
-#include "setup/ui/ChoseNumberWidget.h"
+#include "setup/ui/NumberChoiceWidget.h"
 
 #include "setup/ui/MemberSubWidget.h"
 
@@ -9,7 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-ChoseNumberWidget::ChoseNumberWidget(QWidget* parent) : QWidget(parent)
+NumberChoiceWidget::NumberChoiceWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName("choseNumberWidget");
     auto* layout = new QVBoxLayout(this);
@@ -59,7 +59,7 @@ ChoseNumberWidget::ChoseNumberWidget(QWidget* parent) : QWidget(parent)
     clear();
 }
 
-void ChoseNumberWidget::clear()
+void NumberChoiceWidget::clear()
 {
     for (MemberSubWidget*& roster : m_rosters) {
         delete roster;
@@ -69,7 +69,7 @@ void ChoseNumberWidget::clear()
     m_blueTab->hide();
 }
 
-void ChoseNumberWidget::rebuild(int teams, bool realField)
+void NumberChoiceWidget::rebuild(int teams, bool realField)
 {
     clear();
     for (TeamColor colour : {YELLOW, BLUE}) {
@@ -83,7 +83,7 @@ void ChoseNumberWidget::rebuild(int teams, bool realField)
     showRoster(m_rosters[YELLOW] ? YELLOW : BLUE);
 }
 
-void ChoseNumberWidget::showRoster(TeamColor colour)
+void NumberChoiceWidget::showRoster(TeamColor colour)
 {
     if (!m_rosters[colour]) return;
     m_shown = colour;
@@ -92,7 +92,7 @@ void ChoseNumberWidget::showRoster(TeamColor colour)
     (m_all[colour] ? m_allBtn : m_customBtn)->setChecked(true);
 }
 
-void ChoseNumberWidget::onAllPressed(bool all)
+void NumberChoiceWidget::onAllPressed(bool all)
 {
     MemberSubWidget* roster = m_rosters[m_shown];
     if (!roster) return;

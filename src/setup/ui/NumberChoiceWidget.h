@@ -10,11 +10,11 @@ class QStackedWidget;
 
 // Left half of the players step: a tab per playing colour, the ALL / CUSTOM
 // pair and the rosters.
-class ChoseNumberWidget : public QWidget
+class NumberChoiceWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ChoseNumberWidget(QWidget* parent = nullptr);
+    explicit NumberChoiceWidget(QWidget* parent = nullptr);
 
     // New rosters for the chosen colours (teams: 1 yellow, 2 blue, 3 both).
     void rebuild(int teams, bool realField);

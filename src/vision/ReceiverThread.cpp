@@ -1,35 +1,35 @@
-#include "vision/RecieverThread.h"
+#include "vision/ReceiverThread.h"
 
 #include "base/Logger.h"
 #include "vision/Client.h"
 
-RecieverThread::RecieverThread(Client* client) : m_client(client)
+ReceiverThread::ReceiverThread(Client* client) : m_client(client)
 {
     // An untouched buffer must never look like a new frame.
     m_message.cycle = -1;
 }
 
-RecieverThread::~RecieverThread()
+ReceiverThread::~ReceiverThread()
 {
     stop();
 }
 
-void RecieverThread::start()
+void ReceiverThread::start()
 {
     stop();
     m_stop.store(false);
-    m_thread = std::thread(&RecieverThread::run, this);
+    m_thread = std::thread(&ReceiverThread::run, this);
 }
 
-void RecieverThread::stop()
+void ReceiverThread::stop()
 {
     m_stop.store(true);
     if (m_thread.joinable()) m_thread.join();
 }
 
-void RecieverThread::run()
+void ReceiverThread::run()
 {
-    PW_LOG(LOG_TRACE, "TRACE RecieverThread::run():", "Begin RecieverThread");
+    PW_LOG(LOG_TRACE, "TRACE ReceiverThread::run():", "Begin ReceiverThread");
     while (!m_stop.load(std::memory_order_relaxed)) {
         if (!m_client->getVisionInfo(m_message)) {
             // Nothing pending: block on the source instead of sleeping, so the
@@ -44,5 +44,5 @@ void RecieverThread::run()
             m_client->forwardMessage(m_message);
         }
     }
-    PW_LOG(LOG_TRACE, "TRACE RecieverThread::run():", "End RecieverThread");
+    PW_LOG(LOG_TRACE, "TRACE ReceiverThread::run():", "End ReceiverThread");
 }
