@@ -13,7 +13,6 @@ function(pw_add_fuzzer name)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   add_executable(${target} ${name}.cpp)
   target_link_libraries(${target} PRIVATE pw_fuzz_support ${F_LIBS})
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   if(PW_FUZZ)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     # -runs=0: load (and so run) every corpus input, then stop.

@@ -3,7 +3,7 @@
 # tests a QCoreApplication. Each test case is registered with CTest.
 add_library(pw_test_main_core STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
-target_link_libraries(pw_test_main_core PUBLIC pwappcore Qt5::Network GTest::gtest GTest::gmock)
+target_link_libraries(pw_test_main_core PUBLIC pw_settings Qt5::Network GTest::gtest GTest::gmock)
 target_compile_definitions(pw_test_main_core PRIVATE PW_BINARY_DIR_FALLBACK="${CMAKE_BINARY_DIR}"
   PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_include_directories(pw_test_main_core PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
@@ -11,7 +11,7 @@ target_include_directories(pw_test_main_core PUBLIC ${CMAKE_SOURCE_DIR}/tests/su
 add_library(pw_test_main_gui STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
 target_compile_definitions(pw_test_main_gui PRIVATE PW_TEST_GUI=1)
-target_link_libraries(pw_test_main_gui PUBLIC pwappcore Qt5::Widgets GTest::gtest GTest::gmock)
+target_link_libraries(pw_test_main_gui PUBLIC pw_settings Qt5::Widgets GTest::gtest GTest::gmock)
 target_compile_definitions(pw_test_main_gui PRIVATE PW_BINARY_DIR_FALLBACK="${CMAKE_BINARY_DIR}"
   PW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_include_directories(pw_test_main_gui PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)

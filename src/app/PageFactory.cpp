@@ -6,7 +6,7 @@
 #include "radio/ui/BoardDialog.h"
 #include "scripts/ui/ScriptManagePage.h"
 #include "update/ui/UpdateDlg.h"
-#include "widgets/AboutDlg.h"
+#include "update/ui/AboutDlg.h"
 #include "settings/ui/FieldSettingsDlg.h"
 #include "widgets/ShortCutsWidget.h"
 
@@ -32,7 +32,7 @@ RefereePageInterface* PageFactory::createRefereePage()
     return new RefereePage;
 }
 
-QDialog* PageFactory::createUpdateDialog(QWidget* parent)
+UpdateDialogInterface* PageFactory::createUpdateDialog(QWidget* parent)
 {
     return new UpdateDlg(parent);
 }

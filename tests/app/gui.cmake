@@ -1,6 +1,6 @@
-pw_add_test(test_shadow_dialog GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShadowDialogTest.cpp LIBS pw_dialogs)
-pw_add_test(test_main_window GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp LIBS pw_mainwindow)
-pw_add_test(test_startup GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp LIBS pw_mainwindow)
+pw_add_test(test_shadow_dialog GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShadowDialogTest.cpp LIBS pw_widgets)
+pw_add_test(test_main_window GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp LIBS pw_app)
+pw_add_test(test_startup GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp LIBS pw_app)
 # The translation test copies the compiled translation from the build; the
 # program tests run the console itself.
 add_dependencies(test_startup pw_translations pitchwright)

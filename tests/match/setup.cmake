@@ -5,19 +5,19 @@
 # full-run tests of other areas link it to start their matches.
 add_library(pw_wizard_driver STATIC ${CMAKE_CURRENT_LIST_DIR}/WizardDriver.cpp ${CMAKE_CURRENT_LIST_DIR}/WizardDriver.h)
 target_include_directories(pw_wizard_driver PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(pw_wizard_driver PUBLIC pw_setup_gui Qt5::Test Qt5::Widgets)
+target_link_libraries(pw_wizard_driver PUBLIC pw_setup_ui Qt5::Test Qt5::Widgets)
 
 pw_add_test(match_setup_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MatchStartTest.cpp LIBS pw_match Qt5::Test)
 # The transmitter step talks to tools/radio_sim on a pseudo-terminal.
 pw_add_test(match_setup_page_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterWidgetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetupWizardTest.cpp ${CMAKE_SOURCE_DIR}/tests/platform/RadioSimProcess.cpp
-  LIBS pw_wizard_driver pw_mainwindow)
+  LIBS pw_wizard_driver pw_app)
 target_include_directories(match_setup_page_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform ${CMAKE_SOURCE_DIR}/tests/radio)
 add_dependencies(match_setup_page_test radio_sim)
 # Starts the demo simulator and engines: they must be built first.
 pw_add_test(match_wizard_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/WizardFullRunTest.cpp
-  LIBS pw_wizard_driver pw_mainwindow TIMEOUT 240)
+  LIBS pw_wizard_driver pw_app TIMEOUT 240)
 add_dependencies(match_wizard_full_run_test Gloamrun demo_engine)
 # pwctl start runs its programs in a process namespace of its own (unshare).
 pw_add_test(match_pwctl_start_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PwctlStartTest.cpp)
@@ -25,5 +25,5 @@ add_dependencies(match_pwctl_start_test pwctl Gloamrun demo_engine)
 # The console against a simulator run by the operator, Gloamrun in its
 # stock-like mode with eleven robots a side.
 pw_add_test(match_stock_simulator_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/StockSimulatorFullRunTest.cpp
-  LIBS pw_wizard_driver pw_mainwindow TIMEOUT 240)
+  LIBS pw_wizard_driver pw_app TIMEOUT 240)
 add_dependencies(match_stock_simulator_full_run_test Gloamrun)

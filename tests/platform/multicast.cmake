@@ -1,2 +1,2 @@
 # Multicast card choice: opens UDP sockets, run inside scripts/in-netns.sh.
-pw_add_test(multicast_test SOURCES MulticastInterfaceTest.cpp LIBS pw_multicast)
+pw_add_test(multicast_test SOURCES MulticastInterfaceTest.cpp LIBS pw_platform)

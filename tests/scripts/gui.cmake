@@ -1,1 +1,1 @@
-pw_add_test(test_script_pages SOURCES ScriptPagesTest.cpp LIBS pw_scripts_gui GUI)
+pw_add_test(test_script_pages SOURCES ScriptPagesTest.cpp LIBS pw_scripts_ui GUI)

@@ -1,5 +1,5 @@
 // The field settings, about and shortcuts dialogs of the settings menu.
-#include "widgets/AboutDlg.h"
+#include "update/ui/AboutDlg.h"
 #include "settings/ui/FieldSettingsDlg.h"
 #include "widgets/ShortCutsWidget.h"
 

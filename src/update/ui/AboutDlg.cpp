@@ -1,4 +1,4 @@
-#include "widgets/AboutDlg.h"
+#include "update/ui/AboutDlg.h"
 
 #include "update/VersionFile.h"
 
