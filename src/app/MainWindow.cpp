@@ -235,9 +235,9 @@ void MainWindow::createPages()
     m_referee->setModeType("game");
 
     // Looked up by name: the interfaces cannot declare signals.
-    connect(m_setup->widget(), SIGNAL(startCompetition(int)), this, SLOT(enterField(int)));
-    connect(m_setup->widget(), SIGNAL(startFailed()), this, SLOT(onStartFailed()));
-    connect(m_referee->widget(), SIGNAL(backToScriptPage()), this, SLOT(goScriptPage()));
+    connect(m_setup, &SetupPageInterface::startCompetition, this, &MainWindow::enterField);
+    connect(m_setup, &SetupPageInterface::startFailed, this, &MainWindow::onStartFailed);
+    connect(m_referee, &RefereePageInterface::backToScriptPage, this, &MainWindow::goScriptPage);
 
     m_stack->addWidget(m_setup->widget());
     m_stack->addWidget(m_single);
@@ -452,8 +452,8 @@ void MainWindow::runDialog(QDialog* dialog)
 
 void MainWindow::showUpgradeDlg()
 {
-    QDialog* dlg = m_factory->createUpdateDialog(this);
-    if (dlg) connect(dlg, SIGNAL(CloseForInstall()), this, SLOT(closeMe()));
+    UpdateDialogInterface* dlg = m_factory->createUpdateDialog(this);
+    if (dlg) connect(dlg, &UpdateDialogInterface::CloseForInstall, this, &MainWindow::closeMe);
     runDialog(dlg);
 }
 

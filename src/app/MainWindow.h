@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/PageInterfaces.h"
+#include "match/ui/RefereePageInterface.h"
+#include "scripts/ui/ScriptPageInterface.h"
+#include "setup/ui/SetupPageInterface.h"
+#include "update/ui/UpdateDialogInterface.h"
 
 #include <QList>
 #include <QMainWindow>

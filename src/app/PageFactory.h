@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/PageInterfaces.h"
+#include "match/ui/RefereePageInterface.h"
+#include "scripts/ui/ScriptPageInterface.h"
+#include "setup/ui/SetupPageInterface.h"
+#include "update/ui/UpdateDialogInterface.h"
 
 class QDialog;
 class QWidget;
@@ -21,8 +24,7 @@ public:
     virtual RefereePageInterface* createRefereePage();
 
     // Settings-menu dialogs, run modally and destroyed by the caller.
-    // The update dialog must declare the signal `void CloseForInstall()`.
-    virtual QDialog* createUpdateDialog(QWidget* parent);
+    virtual UpdateDialogInterface* createUpdateDialog(QWidget* parent);
     virtual QDialog* createShortCutsDialog(QWidget* parent);
     virtual QDialog* createFieldSettingsDialog(QWidget* parent);
     virtual QDialog* createBoardDialog(QWidget* parent);

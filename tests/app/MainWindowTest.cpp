@@ -34,26 +34,21 @@ namespace {
 // Every call the window makes on its pages, in order.
 QStringList g_calls;
 
-class FakeSetupPage : public QWidget, public SetupPageInterface
+class FakeSetupPage : public SetupPageInterface
 {
     Q_OBJECT
 public:
-    QWidget* widget() override { return this; }
     bool showsScriptStep() const override { return onScriptStep; }
     void enterScriptStep() override { g_calls << "setup.enterScriptStep"; }
     void showScriptStep() override { g_calls << "setup.showScriptStep"; }
     void startStoredSetup() override { g_calls << "setup.startStoredSetup"; }
     bool onScriptStep = false;
-signals:
-    void startCompetition(int type);
-    void startFailed();
 };
 
-class FakeScriptPage : public QWidget, public ScriptPageInterface
+class FakeScriptPage : public ScriptPageInterface
 {
     Q_OBJECT
 public:
-    QWidget* widget() override { return this; }
     void refreshLists() override { g_calls << "script.refreshLists"; }
     bool confirmLeave() override
     {
@@ -64,11 +59,10 @@ public:
     int leaveAsked = 0;
 };
 
-class FakeRefereePage : public QWidget, public RefereePageInterface
+class FakeRefereePage : public RefereePageInterface
 {
     Q_OBJECT
 public:
-    QWidget* widget() override { return this; }
     void setModeType(const QString& mode) override { g_calls << "referee.setModeType " + mode; }
     void enterMatch() override { g_calls << "referee.enterMatch"; }
     void removeUnusedRobots() override { g_calls << "referee.removeUnusedRobots"; }
@@ -78,17 +72,13 @@ public:
     {
         g_calls << QStringLiteral("referee.resumeMatch %1 %2:%3").arg(saved.data.remaining).arg(saved.data.score[0]).arg(saved.data.score[1]);
     }
-signals:
-    void backToScriptPage();
 };
 
-class FakeUpdateDialog : public QDialog
+class FakeUpdateDialog : public UpdateDialogInterface
 {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
-signals:
-    void CloseForInstall();
+    using UpdateDialogInterface::UpdateDialogInterface;
 };
 
 QPointer<QDialog> g_lastDialog;
@@ -100,7 +90,7 @@ public:
     QWidget* createSingleControlPage() override { g_calls << "create single"; return single = new QWidget; }
     ScriptPageInterface* createScriptPage() override { g_calls << "create script"; return script = new FakeScriptPage; }
     RefereePageInterface* createRefereePage() override { g_calls << "create referee"; return referee = new FakeRefereePage; }
-    QDialog* createUpdateDialog(QWidget* parent) override { return g_lastDialog = new FakeUpdateDialog(parent); }
+    UpdateDialogInterface* createUpdateDialog(QWidget* parent) override { return g_lastDialog = new FakeUpdateDialog(parent); }
     QDialog* createAboutDialog(QWidget* parent) override
     {
         g_lastDialog = new QDialog(parent);
@@ -441,7 +431,7 @@ TEST_F(MainWindowTest, MenuEntriesOpenTheirDialogs)
     EXPECT_EQ(dialogRunBy(menuEntry(*window, "HELP")), QString("HelpDialog"));
 }
 
-// HELP used to do nothing: it shows the operator's part of the README.
+// HELP used to do nothing: it shows the operator guide.
 TEST(HelpDialog, ShowsTheOperatorGuideFromTheReadme)
 {
     HelpDialog help;

@@ -102,7 +102,7 @@ void defaultWait(int ms)
 } // namespace
 
 RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client, MatchClock* clock)
-    : QWidget(parent), m_hooks(std::move(hooks)), m_client(client ? client : Client::instance()),
+    : RefereePageInterface(parent), m_hooks(std::move(hooks)), m_client(client ? client : Client::instance()),
       m_clock(clock ? clock : new SystemMatchClock(this))
 {
     setObjectName(QStringLiteral("RefereePage"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PageInterfaces.h"
+#include "match/ui/RefereePageInterface.h"
 #include "settings/Types.h"
 #include "match/MatchJournal.h"
 #include "match/MatchSession.h"
@@ -57,7 +57,7 @@ struct RefereePageHooks {
 // playback of vision, the strategy engine's robot information and log.
 // The match itself is a MatchSession: the page forwards every press to its
 // state and shows what it reports.
-class RefereePage : public QWidget, public RefereePageInterface
+class RefereePage : public RefereePageInterface
 {
     Q_OBJECT
 public:
@@ -67,7 +67,6 @@ public:
     ~RefereePage() override;
 
     // RefereePageInterface
-    QWidget* widget() override { return this; }
     void setModeType(const QString& mode) override;
     void enterMatch() override;
     void removeUnusedRobots() override;
@@ -92,9 +91,6 @@ public:
     const SslLogRecorder& officialLog() const { return m_recording.officialLog(); }
     RefereeCommandSender& sender() { return m_session->sender(); }
     ReplaySenderThread* playbackThread() const { return m_playThread; }
-
-signals:
-    void backToScriptPage();
 
 public slots:
     void onDataPress(bool checked);

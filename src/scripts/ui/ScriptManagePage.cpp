@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 ScriptManagePage::ScriptManagePage(QWidget* parent, ScriptCatalogue* catalogue)
-    : QWidget(parent), m_catalogue(catalogue ? catalogue : ScriptCatalogue::current())
+    : ScriptPageInterface(parent), m_catalogue(catalogue ? catalogue : ScriptCatalogue::current())
 {
     setObjectName("ScriptManagePage");
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PageInterfaces.h"
+#include "scripts/ui/ScriptPageInterface.h"
 
 #include <QWidget>
 
@@ -12,14 +12,13 @@ class SimpleScriptSubWidget;
 
 // The script management page of the main window: the formal-script list
 // (index 0) and the package editor (index 1) in one stack.
-class ScriptManagePage : public QWidget, public ScriptPageInterface
+class ScriptManagePage : public ScriptPageInterface
 {
     Q_OBJECT
 public:
     // catalogue: the store's catalogue (ScriptCatalogue::current() when null).
     explicit ScriptManagePage(QWidget* parent = nullptr, ScriptCatalogue* catalogue = nullptr);
 
-    QWidget* widget() override { return this; }
     // Re-reads the script tree from disk and rebuilds both sub pages (ticks,
     // the highlighted row and unsaved package edits stay).
     void refreshLists() override;

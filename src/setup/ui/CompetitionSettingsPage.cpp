@@ -33,7 +33,7 @@ const char* kTitleStyle = "QLabel { color: #5eb0e9; font-family: \"Microsoft YaH
 
 } // namespace
 
-CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Hooks hooks) : QWidget(parent)
+CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Hooks hooks) : SetupPageInterface(parent)
 {
     setObjectName("CompetitionSettingsPage");
     setFixedSize(kPageWidth, kPageHeight);

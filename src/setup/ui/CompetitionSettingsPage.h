@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PageInterfaces.h"
+#include "setup/ui/SetupPageInterface.h"
 #include "settings/Types.h"
 #include "setup/MatchStart.h"
 #include "setup/ui/SummaryDialogs.h"
@@ -23,7 +23,7 @@ class TeamConfigWidget;
 // The match set-up: six steps (mode, environment, teams and sides, players,
 // scripts, transmitter on the real field), a summary, and the start of the
 // companion programs. Emits startCompetition once the strategy engine runs.
-class CompetitionSettingsPage : public QWidget, public SetupPageInterface
+class CompetitionSettingsPage : public SetupPageInterface
 {
     Q_OBJECT
 public:
@@ -33,7 +33,6 @@ public:
     ~CompetitionSettingsPage() override;
 
     // SetupPageInterface
-    QWidget* widget() override { return this; }
     bool showsScriptStep() const override;
     void enterScriptStep() override;
     void showScriptStep() override;
@@ -64,10 +63,6 @@ public:
 
     // Indicator order of indicator().
     enum Indicator { ModeIndicator, EnvironmentIndicator, YellowIndicator, BlueIndicator };
-
-signals:
-    void startCompetition(int type);
-    void startFailed();
 
 public slots:
     void onPrevBtnPressed();

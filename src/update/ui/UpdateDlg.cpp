@@ -41,7 +41,7 @@ UpdateDlg::UpdateDlg(QWidget* parent)
 }
 
 UpdateDlg::UpdateDlg(const QString& workDir, const UpdateLimits& limits, QWidget* parent, MessageFunction message)
-    : QDialog(parent), m_session(new UpdateSession(workDir, limits, this)), m_message(std::move(message))
+    : UpdateDialogInterface(parent), m_session(new UpdateSession(workDir, limits, this)), m_message(std::move(message))
 {
     setObjectName(QStringLiteral("UpdateDlg"));
     initPitchwrightResources();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/UpdateSession.h"
+#include "update/ui/UpdateDialogInterface.h"
 
 #include <QDialog>
 #include <functional>
@@ -13,7 +14,7 @@ class QStackedWidget;
 // The update dialog: shows the installed version, what the update server
 // offers and the download progress, and hands over to the installer. The
 // work is done by UpdateSession; this is its view.
-class UpdateDlg : public QDialog
+class UpdateDlg : public UpdateDialogInterface
 {
     Q_OBJECT
 public:
@@ -26,9 +27,6 @@ public:
               MessageFunction message = MessageFunction());
 
     UpdateSession* session() const { return m_session; }
-
-signals:
-    void CloseForInstall();
 
 public slots:
     void onUpdateBtnPressed();
