@@ -356,6 +356,48 @@ void Logger::rollOver()
     m_currentName.clear();
 }
 
+const char* Logger::levelName(int level)
+{
+    switch (level) {
+    case LOG_FATAL: return "FATAL";
+    case LOG_ERROR: return "ERROR";
+    case LOG_WARN: return "WARN";
+    case LOG_INFO: return "INFO";
+    case LOG_TRACE: return "TRACE";
+    case LOG_DEBUG: return "DEBUG";
+    default: return "ALL";
+    }
+}
+
+QByteArray Logger::tagFor(int level, const char* prettyFunction)
+{
+    // "static void Ns::Class::method(int) const" -> "Ns::Class::method"
+    QByteArray f(prettyFunction ? prettyFunction : "");
+    const int with = f.indexOf(" [with ");
+    if (with >= 0) f.truncate(with);
+    const int lambda = f.indexOf("::<lambda");
+    if (lambda >= 0) f.truncate(lambda);
+    // The parameter list starts at the first '(' outside template brackets.
+    int depth = 0;
+    int open = -1;
+    for (int i = 0; i < f.size(); ++i) {
+        const char c = f.at(i);
+        if (c == '<') ++depth;
+        else if (c == '>') --depth;
+        else if (c == '(' && depth == 0) {
+            if (f.mid(0, i).endsWith("operator")) continue; // operator()(...)
+            open = i;
+            break;
+        }
+    }
+    if (open >= 0) f.truncate(open);
+    const int space = f.lastIndexOf(' ');
+    QByteArray name = f.mid(space + 1);
+    while (name.startsWith('*') || name.startsWith('&')) name.remove(0, 1);
+    name.replace("{anonymous}::", "");
+    return QByteArray(levelName(level)) + ' ' + name + "():";
+}
+
 int Logger::logMessage(const char* tag, const char* format, ...)
 {
     va_list args;

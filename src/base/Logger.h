@@ -2,6 +2,7 @@
 
 #include "base/IgnoredSetting.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <cstdarg>
@@ -53,6 +54,11 @@ public:
 #endif
         ;
     int logMessageV(const char* tag, const char* format, va_list args);
+    // The tag of a line written from the function whose Q_FUNC_INFO is
+    // prettyFunction: "WARN Class::method():" (lambdas count as the function
+    // they are written in).
+    static QByteArray tagFor(int level, const char* prettyFunction);
+    static const char* levelName(int level);
 
     int level() const { return m_level; }
     void setLevel(int level) { m_level = level; }
@@ -112,6 +118,16 @@ private:
     IgnoredSettings m_ignored;
 };
 
+// PW_LOG_HERE(LOG_WARN, "format", ...): the tag names the calling class and
+// function, so it cannot drift from the code when a function is renamed.
+#define PW_LOG_HERE(lvl, ...)                                                                   \
+    do {                                                                                        \
+        Logger* pw_log_ = Logger::instance();                                                   \
+        if (pw_log_->level() >= (lvl))                                                          \
+            pw_log_->logMessage(Logger::tagFor((lvl), Q_FUNC_INFO).constData(), __VA_ARGS__);   \
+    } while (0)
+
+// PW_LOG with a tag of its own, for lines that stand for another function.
 #define PW_LOG(lvl, tag, ...)                                              \
     do {                                                                   \
         Logger* pw_log_ = Logger::instance();                              \
