@@ -285,7 +285,7 @@ void MainWindow::offerResume()
         const QString why = resume.why();
         const QString aside = resume.keepAside();
         endLeftoverPrograms(folder);
-        PW_LOG(LOG_WARN, "WARN MainWindow::offerResume():", "unfinished match %s cannot be resumed: %s; kept as %s\n",
+        PW_LOG_HERE(LOG_WARN, "unfinished match %s cannot be resumed: %s; kept as %s\n",
                qPrintable(journal), qPrintable(why), qPrintable(aside));
         message(tr("An unfinished match was found in %1, but it cannot be resumed: %2.\nThe file is kept as %3; "
                    "the console starts without it.")

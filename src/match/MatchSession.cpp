@@ -57,7 +57,7 @@ void MatchSession::stop()
     // A clean end: the journal stays as the match report.
     const QString report = m_journal->finish();
     if (!report.isEmpty())
-        PW_LOG(LOG_INFO, "INFO MatchSession::stop():", "match report kept as %s\n", qPrintable(report));
+        PW_LOG_HERE(LOG_INFO, "match report kept as %s\n", qPrintable(report));
     m_journal.reset();
 }
 
@@ -91,7 +91,7 @@ void MatchSession::writeJournal()
     if (!m_journal || m_journal->append(m_clock->now(), m_state->data())) return;
     if (m_journalFailed) return;
     m_journalFailed = true;
-    PW_LOG(LOG_ERROR, "ERROR MatchSession::writeJournal():", "match journal failed: %s\n",
+    PW_LOG_HERE(LOG_ERROR, "match journal failed: %s\n",
            qPrintable(m_journal->error()));
     emit journalFailed(m_journal->error());
 }

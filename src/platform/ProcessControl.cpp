@@ -115,7 +115,7 @@ void closeProgram(const QString& imageName)
         // Only processes we may signal count as opened.
         if (::kill(pid_t(pid), 0) != 0) continue;
         const int ret = ::kill(pid_t(pid), SIGTERM) == 0 ? 1 : 0;
-        PW_LOG(LOG_WARN, "WARN closeProgram():", "TerminateProcess:ret = %d\n", ret);
+        PW_LOG_HERE(LOG_WARN, "TerminateProcess:ret = %d\n", ret);
         if (ret) signalled.append(pid);
     }
 
@@ -130,5 +130,5 @@ void closeProgram(const QString& imageName)
     }
     for (qint64 pid : signalled) ::kill(pid_t(pid), SIGKILL);
 
-    PW_LOG(LOG_WARN, "WARN closeProgram():", "CloseProgram\n");
+    PW_LOG_HERE(LOG_WARN, "CloseProgram\n");
 }

@@ -398,7 +398,7 @@ bool SerialPort::open(int portNumber, int frequency, int baudRate)
                            .arg(frequency)
                            .arg(kMinFrequency)
                            .arg(kMaxFrequency);
-        PW_LOG(LOG_ERROR, "ERROR SerialPort::open():", "%s\n", qPrintable(d->lastError));
+        PW_LOG_HERE(LOG_ERROR, "%s\n", qPrintable(d->lastError));
         return false;
     }
 
@@ -522,9 +522,9 @@ bool SerialPort::getRobotInfo(std::vector<RobotReport>& reports)
     }
     if (d->searchThread.joinable()) d->searchThread.join();
     std::lock_guard<std::mutex> lock(d->tableLock);
-    PW_LOG(LOG_ERROR, "ERROR SerialPort::getRobotInfo():", "rotVec.size is %d\n", static_cast<int>(d->table.size()));
+    PW_LOG_HERE(LOG_ERROR, "rotVec.size is %d\n", static_cast<int>(d->table.size()));
     if (d->ignoredFrames > 0)
-        PW_LOG(LOG_WARN, "WARN SerialPort::getRobotInfo():", "%d received frames were no robot report and were ignored\n",
+        PW_LOG_HERE(LOG_WARN, "%d received frames were no robot report and were ignored\n",
                d->ignoredFrames.load());
     reports.clear();
     for (const auto& entry : d->table) reports.push_back(entry.second);

@@ -143,8 +143,7 @@ bool TeamConfig::sendRobotCommand(int id, int vx, int vy, int r, bool chip, int 
     const QByteArray packet = RobotPacket::command(m_transmitterOptions.version, cmd, m_transmitterFrequency);
     const int result = m_serialPort->write(packet);
     // One line per packet, 25 a second while driving: not for the error level.
-    PW_LOG(LOG_DEBUG, "DEBUG TeamConfig::sendRobotCommand():",
-           "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id,
+    PW_LOG_HERE(LOG_DEBUG, "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id,
            vx, vy, r, chip ? "yes" : "no", suck ? "yes" : "no", kickPower, result);
     PW_LOG(LOG_DEBUG, "DEBUG", "Packet(%d):%s\n", RobotPacket::kLength, RobotPacket::toLogHex(packet).constData());
     return result > 0;

@@ -50,7 +50,7 @@ void ReplaySenderThread::run()
     m_sender = std::make_unique<ReplaySender>();
     QString why;
     if (!m_sender->open(m_targets, &why)) {
-        PW_LOG(LOG_ERROR, "ERROR ReplaySenderThread::run():", "cannot replay: %s", qPrintable(why));
+        PW_LOG_HERE(LOG_ERROR, "cannot replay: %s", qPrintable(why));
         m_result = ReplayPlayer::Stopped;
         return;
     }
@@ -63,7 +63,7 @@ void ReplaySenderThread::run()
     m_official = source->isOfficialLog();
     if (!readable) {
         qDebug("ReplaySenderThread: open file failed\n");
-        PW_LOG(LOG_WARN, "WARN ReplaySenderThread::run():", "cannot play %s: %s", m_path.constData(),
+        PW_LOG_HERE(LOG_WARN, "cannot play %s: %s", m_path.constData(),
                qPrintable(source->fault().describe()));
         m_result = ReplayPlayer::EndOfFile;
         emit loaded();
@@ -72,7 +72,7 @@ void ReplaySenderThread::run()
     const char* endNote = source->endNote();
     const FileFault fault = source->fault();
     if (fault.isSet())
-        PW_LOG(LOG_WARN, "WARN ReplaySenderThread::run():", "%s: plays up to %s", m_path.constData(),
+        PW_LOG_HERE(LOG_WARN, "%s: plays up to %s", m_path.constData(),
                qPrintable(fault.describe()));
 
     PW_LOG(LOG_DEBUG, tag, "playback from file(%s) begin.", m_path.constData());
@@ -83,7 +83,7 @@ void ReplaySenderThread::run()
     if (r == ReplayPlayer::EndOfFile && endNote) qDebug("%s", endNote);
     const FileFault bad = m_player.firstBadPayload();
     if (bad.isSet())
-        PW_LOG(LOG_WARN, "WARN ReplaySenderThread::run():", "%s: %lld record(s) skipped, first at %s",
+        PW_LOG_HERE(LOG_WARN, "%s: %lld record(s) skipped, first at %s",
                m_path.constData(), m_player.status().badPayloads, qPrintable(bad.describe()));
     PW_LOG(LOG_DEBUG, tag, "playback from file(%s) end.", m_path.constData());
 }

@@ -46,7 +46,7 @@ ScriptCheckResult ScriptCheckProcess::resultOf(QProcess& process, const QString&
     if (process.error() == QProcess::FailedToStart) {
         r.output = tr("The script check could not start %1: %2. Build or reinstall the console.")
                        .arg(program, process.errorString());
-        PW_LOG(LOG_ERROR, "ERROR ScriptCheckProcess::resultOf():", "cannot start %s: %s\n", qPrintable(program),
+        PW_LOG_HERE(LOG_ERROR, "cannot start %s: %s\n", qPrintable(program),
                qPrintable(process.errorString()));
         return r;
     }
@@ -54,7 +54,7 @@ ScriptCheckResult ScriptCheckProcess::resultOf(QProcess& process, const QString&
     if (process.exitStatus() == QProcess::CrashExit) {
         r.output = QString("Lua Error - Script Run\nScript Name:%1\nError Message:%2\n")
                        .arg(QFileInfo(script).absoluteFilePath(), tr("the check ended unexpectedly"));
-        PW_LOG(LOG_WARN, "WARN ScriptCheckProcess::resultOf():", "checker crashed on %s\n", qPrintable(script));
+        PW_LOG_HERE(LOG_WARN, "checker crashed on %s\n", qPrintable(script));
         return r;
     }
     r.passed = process.exitCode() == 0;
@@ -91,7 +91,7 @@ void ScriptCheckProcess::onTimeout()
 {
     if (!m_process) return;
     m_timedOut = true;
-    PW_LOG(LOG_WARN, "WARN ScriptCheckProcess::onTimeout():", "check of %s stopped after %d s\n",
+    PW_LOG_HERE(LOG_WARN, "check of %s stopped after %d s\n",
            qPrintable(m_script), m_limitSeconds);
     m_process->kill(); // finished() follows
 }

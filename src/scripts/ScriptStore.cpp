@@ -272,7 +272,7 @@ PackageSaveResult savePackageFile(const QString& rawName, const QStringList& des
     QDir().mkpath("Team/lua_scripts/opponent");
     QString error;
     if (!writeFileAtomically(packageFilePath(name), packageFileText(rows, true, description, false), &error)) {
-        PW_LOG(LOG_WARN, "WARN savePackageFile():", "write %s failed: %s\n",
+        PW_LOG_HERE(LOG_WARN, "write %s failed: %s\n",
                qPrintable(packageFilePath(name)), qPrintable(error));
         return PackageSaveResult::WriteFailed;
     }
@@ -399,7 +399,7 @@ bool removeFromTemplates(const QString& reference, QString* error)
         if (out == original) continue;
         QString why;
         if (!writeFileAtomically(path, out, &why)) {
-            PW_LOG(LOG_WARN, "WARN removeFromTemplates():", "rewrite %s failed: %s\n", path, qPrintable(why));
+            PW_LOG_HERE(LOG_WARN, "rewrite %s failed: %s\n", path, qPrintable(why));
             failures << QString("%1: %2").arg(path, why);
         }
     }

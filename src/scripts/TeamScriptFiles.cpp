@@ -77,7 +77,7 @@ bool writeTeamJson(const QString& path, const QJsonObject& object)
     if (!QFileInfo(path).isFile()) return false;
     QString error;
     if (!writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented), &error)) {
-        PW_LOG(LOG_WARN, "WARN writeTeamJson():", "write %s failed: %s\n", qPrintable(path), qPrintable(error));
+        PW_LOG_HERE(LOG_WARN, "write %s failed: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }
     return true;
@@ -98,7 +98,7 @@ GamePackageResult writeGamePackage(int colour, const QString& packageFile, const
     const QString path = packageFilePath(packageFile);
     // The description typed in the package editor stays with the package.
     if (!writeFileAtomically(path, packageDescriptionBytes(path) + packageFileText(rows, false, {}, true), &error)) {
-        PW_LOG(LOG_WARN, "WARN writeGamePackage():", "write %s failed: %s\n", qPrintable(path), qPrintable(error));
+        PW_LOG_HERE(LOG_WARN, "write %s failed: %s\n", qPrintable(path), qPrintable(error));
         return GamePackageResult::PackageWriteFailed;
     }
     const QString json = teamJsonPath(colour);

@@ -587,7 +587,7 @@ bool Config::saveSettings()
 {
     const QString refused = checkCompetitionTimes(m_competition);
     if (!refused.isEmpty()) {
-        PW_LOG(LOG_ERROR, "ERROR Config::saveSettings():", "Save config file(%s) refused: %s\n", fileName(),
+        PW_LOG_HERE(LOG_ERROR, "Save config file(%s) refused: %s\n", fileName(),
                refused.toUtf8().constData());
         return false;
     }
@@ -695,11 +695,11 @@ bool Config::writeConfigFile()
     const QByteArray text =
         encodeKeepingStrayBytes(QString::fromUtf8(QJsonDocument(m_document).toJson(QJsonDocument::Indented)), &encoding);
     if (encoding != m_read.encoding)
-        PW_LOG(LOG_WARN, "WARN Config::writeConfigFile():", "Config file(%s) holds text GBK cannot encode; written as UTF-8.",
+        PW_LOG_HERE(LOG_WARN, "Config file(%s) holds text GBK cannot encode; written as UTF-8.",
                fileName());
     QString error;
     if (!writeFileAtomically(QString::fromLatin1(fileName()), text, &error)) {
-        PW_LOG(LOG_ERROR, "ERROR Config::writeConfigFile():", "Write config file(%s) error: %s.", fileName(),
+        PW_LOG_HERE(LOG_ERROR, "Write config file(%s) error: %s.", fileName(),
                error.toUtf8().constData());
         return false;
     }
@@ -752,7 +752,7 @@ void Config::updateEngineCameraNumber()
 
         QString error;
         if (!writeXmlAtomically(path, doc, &error)) {
-            PW_LOG(LOG_ERROR, "ERROR Config::updateEngineCameraNumber():", "Write engine settings(%s) error: %s.",
+            PW_LOG_HERE(LOG_ERROR, "Write engine settings(%s) error: %s.",
                    path.toUtf8().constData(), error.toUtf8().constData());
         }
     }

@@ -84,7 +84,7 @@ bool FieldGeometry::loadZooTypes()
             m_fields.append(ft);
         }
         for (const IgnoredSetting& i : m_ignored)
-            PW_LOG(LOG_WARN, "WARN FieldGeometry::loadZooTypes():", "Ignored %s\n", i.describe().toUtf8().constData());
+            PW_LOG_HERE(LOG_WARN, "Ignored %s\n", i.describe().toUtf8().constData());
     }
     // The list is never empty: readers index it without checking.
     if (m_fields.isEmpty()) {

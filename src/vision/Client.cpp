@@ -174,7 +174,7 @@ bool Client::doVisionConnect(bool simulator)
 
     QHostAddress monitor;
     if (!monitor.setAddress(s.monitorHost) || !validPort(s.monitorPort)) {
-        PW_LOG(LOG_ERROR, "ERROR Client::doVisionConnect():", "Bad monitor address %s:%d\n",
+        PW_LOG_HERE(LOG_ERROR, "Bad monitor address %s:%d\n",
                s.monitorHost.toLocal8Bit().constData(), s.monitorPort);
         m_lastError = QStringLiteral("bad monitor address %1:%2").arg(s.monitorHost).arg(s.monitorPort);
         return false;
@@ -225,8 +225,8 @@ void Client::doVisionDisconnect()
         m_receive->close();
     }
     if (m_running.load()) {
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "stop render...");
-        PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionDisconnect():", "Disconnect to Simulator/Vision");
+        PW_LOG_HERE(LOG_DEBUG, "stop render...");
+        PW_LOG_HERE(LOG_DEBUG, "Disconnect to Simulator/Vision");
     }
     m_running.store(false);
     m_simulator.store(false);
@@ -313,7 +313,7 @@ bool Client::forwardMessage(const VisionMessage& msg)
 void Client::reportOldFrame()
 {
     m_stats.oldFrames.fetch_add(1, std::memory_order_relaxed);
-    if (m_printOldFrames) PW_LOG(LOG_DEBUG, "DEBUG Client::reportOldFrame():", "old frame\n");
+    if (m_printOldFrames) PW_LOG_HERE(LOG_DEBUG, "old frame\n");
 }
 
 void Client::setDatagramTap(std::function<void(const char*, int)> tap)

@@ -29,7 +29,7 @@ void ReceiverThread::stop()
 
 void ReceiverThread::run()
 {
-    PW_LOG(LOG_TRACE, "TRACE ReceiverThread::run():", "Begin ReceiverThread");
+    PW_LOG_HERE(LOG_TRACE, "Begin ReceiverThread");
     while (!m_stop.load(std::memory_order_relaxed)) {
         if (!m_client->getVisionInfo(m_message)) {
             // Nothing pending: block on the source instead of sleeping, so the
@@ -44,5 +44,5 @@ void ReceiverThread::run()
             m_client->forwardMessage(m_message);
         }
     }
-    PW_LOG(LOG_TRACE, "TRACE ReceiverThread::run():", "End ReceiverThread");
+    PW_LOG_HERE(LOG_TRACE, "End ReceiverThread");
 }

@@ -322,7 +322,7 @@ bool SimulatorLink::sendControl(const std::string& bytes)
     }
     const qint64 n = m_control->sendTo(bytes.data(), qint64(bytes.size()), m_controlHost, quint16(m_settings.controlPort));
     if (n != qint64(bytes.size())) {
-        PW_LOG(LOG_WARN, "WARN SimulatorLink::sendControl():", "send to simulator %s:%d failed\n",
+        PW_LOG_HERE(LOG_WARN, "send to simulator %s:%d failed\n",
                m_settings.host.toLocal8Bit().constData(), m_settings.controlPort);
         return false;
     }

@@ -590,8 +590,7 @@ void RefereePage::initMonitorUDP()
     connect(m_monitorSocket, &QUdpSocket::errorOccurred, this, &RefereePage::onMonitorSocketError);
     connect(m_monitorSocket, &QUdpSocket::stateChanged, this, &RefereePage::onMonitorSocketStateChanged);
     if (!m_monitorSocket->bind(QHostAddress(host), kMonitorPort)) {
-        PW_LOG(LOG_FATAL, "FATAL RefereePage::initMonitorUDP():",
-               "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), int(kMonitorPort));
+        PW_LOG_HERE(LOG_FATAL, "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), int(kMonitorPort));
         m_hooks.critical(tr("Init Vision UDP Failed"),
                          tr("Init the vision udp failed, please shut down other udp process and restart it, Or please "
                             "change the port of vision in the conf file!"));
@@ -608,8 +607,7 @@ void RefereePage::initGuiDebugUDP()
     m_debugTimer->setSingleShot(true);
     connect(m_debugTimer, &QTimer::timeout, this, &RefereePage::onDebugTimeout);
     if (!m_debugSocket->bind(QHostAddress(host), quint16(port))) {
-        PW_LOG(LOG_WARN, "WARN RefereePage::initGuiDebugUDP():",
-               "init gui_debug udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), port);
+        PW_LOG_HERE(LOG_WARN, "init gui_debug udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), port);
         m_hooks.warning(tr("Init Gui Debug UDP Failed"),
                         tr("Init the Gui Debug udp failed, please shut down other udp process and restart it, Or "
                            "please change the port of data_udp in the conf file!"));
@@ -620,22 +618,22 @@ void RefereePage::initGuiDebugUDP()
 
 void RefereePage::onMonitorConnected()
 {
-    PW_LOG(LOG_WARN, "WARN RefereePage::onMonitorConnected():", "onMonitor Connected\n");
+    PW_LOG_HERE(LOG_WARN, "onMonitor Connected\n");
 }
 
 void RefereePage::onMonitorDisconnected()
 {
-    PW_LOG(LOG_WARN, "WARN RefereePage::onMonitorDisconnected():", "onMonitor Disconnected\n");
+    PW_LOG_HERE(LOG_WARN, "onMonitor Disconnected\n");
 }
 
 void RefereePage::onMonitorSocketError(QAbstractSocket::SocketError error)
 {
-    PW_LOG(LOG_ERROR, "ERROR RefereePage::onMonitorSocketError():", "onMonitorSocketError:%d\n", int(error));
+    PW_LOG_HERE(LOG_ERROR, "onMonitorSocketError:%d\n", int(error));
 }
 
 void RefereePage::onMonitorSocketStateChanged(QAbstractSocket::SocketState state)
 {
-    PW_LOG(LOG_WARN, "WARN RefereePage::onMonitorSocketStateChanged():", "SocketState %d\n", int(state));
+    PW_LOG_HERE(LOG_WARN, "SocketState %d\n", int(state));
 }
 
 void RefereePage::onUpdateMonitor()
@@ -685,8 +683,7 @@ void RefereePage::onDebugTimeout()
     if (!m_strategyData) return;
     while (m_debugSocket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_debugSocket->receiveDatagram(GuiDebug::kMaxDatagramSize);
-        PW_LOG(LOG_WARN, "WARN RefereePage::onDebugTimeout():",
-               "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
+        PW_LOG_HERE(LOG_WARN, "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
                qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));
     }
     m_debugTimer->start(1000);
@@ -778,7 +775,7 @@ void RefereePage::setModeType(ModeType mode)
         teamLB->setText(tr("TEAM BLUE"));
         teamLB->setStyleSheet(QStringLiteral("color:#84C0EB;"));
     } else {
-        PW_LOG(LOG_ERROR, "ERROR RefereePage::setModeType():", "chosen team error in train mode.");
+        PW_LOG_HERE(LOG_ERROR, "chosen team error in train mode.");
     }
     m_pileColumn->setVisible(!yellowPileBox->isHidden() || !bluePileBox->isHidden());
     transferToFormalBtn->setEnabled(slot.play != QLatin1String("Others"));
@@ -1199,7 +1196,7 @@ void RefereePage::onRecPress(bool checked)
 void RefereePage::onPlayBackPress(bool checked)
 {
     if (!checked) {
-        PW_LOG(LOG_DEBUG, "DEBUG RefereePage::onPlayBackPress():", "playback breaked.");
+        PW_LOG_HERE(LOG_DEBUG, "playback breaked.");
         stopPlayback();
         clearPlaybackNotes();
         releasePlaybackVision();
@@ -1212,7 +1209,7 @@ void RefereePage::onPlayBackPress(bool checked)
         playbackBtn->setChecked(false);
         return;
     }
-    PW_LOG(LOG_DEBUG, "DEBUG RefereePage::onPlayBackPress():", "playback started.");
+    PW_LOG_HERE(LOG_DEBUG, "playback started.");
     // Connect first so the first records are not sent before anyone listens.
     if (!m_playbackConnected && m_client->doVisionConnect(false)) {
         m_playbackConnected = true;

@@ -93,8 +93,7 @@ void FieldScene::applyFieldType(const FieldType& selected)
 {
     if (selected.validLength == m_fieldType.validLength && selected.validWidth == m_fieldType.validWidth) return;
     if (!usableLength(selected.validLength) || !usableLength(selected.validWidth)) {
-        PW_LOG(LOG_ERROR, "ERROR FieldScene::applyFieldType():",
-               "field type \"%s\" has no usable size (%f x %f), keeping %f x %f\n",
+        PW_LOG_HERE(LOG_ERROR, "field type \"%s\" has no usable size (%f x %f), keeping %f x %f\n",
                qPrintable(selected.label), double(selected.validLength), double(selected.validWidth),
                double(m_fieldType.validLength), double(m_fieldType.validWidth));
         return;
@@ -213,7 +212,7 @@ bool FieldScene::applyGuiDebug(const QByteArray& datagram, bool convert)
 {
     GuiDebugDrawing drawing;
     if (!parseGuiDebugDatagram(datagram, convert, m_scaleX, m_scaleY, &drawing)) {
-        PW_LOG(LOG_WARN, "WARN FieldScene::applyGuiDebug():", "dropped a debug datagram of %d bytes\n",
+        PW_LOG_HERE(LOG_WARN, "dropped a debug datagram of %d bytes\n",
                int(datagram.size()));
         return false;
     }

@@ -221,7 +221,7 @@ void SimpleScriptSubWidget::deleteFormalScript()
             const BashTabStrategyItem& row = *m_rows[r];
             const QString path = rowPath(r);
             if (!QFile::remove(path)) {
-                PW_LOG(LOG_WARN, "WARN SimpleScriptSubWidget::deleteFormalScript():", "remove %s failed\n",
+                PW_LOG_HERE(LOG_WARN, "remove %s failed\n",
                        qPrintable(path));
                 ScriptUi::warning(this, "Pitchwright", tr("Remove script failed"));
                 break;
@@ -229,7 +229,7 @@ void SimpleScriptSubWidget::deleteFormalScript()
             QString why;
             const QString reference = scriptReference(row.code, row.bash);
             if (!m_catalogue->removeFromTemplates(reference, &why)) {
-                PW_LOG(LOG_WARN, "WARN SimpleScriptSubWidget::deleteFormalScript():", "%s stays in the templates: %s\n",
+                PW_LOG_HERE(LOG_WARN, "%s stays in the templates: %s\n",
                        qPrintable(reference), qPrintable(why));
                 templateProblems << "\"" + reference + "\" (" + why.split('\n').join("; ") + ")";
             }

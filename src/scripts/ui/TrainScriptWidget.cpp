@@ -176,7 +176,7 @@ void TrainScriptWidget::onImportPress()
         m_status->setText(tr("No script has been chosen."));
         return;
     }
-    PW_LOG(LOG_INFO, "INFO TrainScriptWidget::onImportPress():", "Going to detect bash %s\n", qPrintable(source));
+    PW_LOG_HERE(LOG_INFO, "Going to detect bash %s\n", qPrintable(source));
     m_importSource = source;
     m_importBtn->setEnabled(false);
     m_status->setText(tr("Checking %1 ...").arg(QFileInfo(source).fileName()));

@@ -79,7 +79,7 @@ void ConnectConfigWidget::enterPage()
                                                   : ":/Pitchwright3/Resources/blue_transmitter.png"));
     } else {
         m_pictureLB->clear();
-        PW_LOG(LOG_ERROR, "ERROR ConnectConfigWidget::enterPage():", "config info error.\n");
+        PW_LOG_HERE(LOG_ERROR, "config info error.\n");
     }
 }
 

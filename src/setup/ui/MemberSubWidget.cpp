@@ -115,9 +115,9 @@ void MemberSubWidget::readChosenMember()
         break;
     }
     if (read.overflow)
-        PW_LOG(LOG_ERROR, "ERROR MemberSubWidget::readChosenMember():", "READ ROLE ERROR:array bound\n");
+        PW_LOG_HERE(LOG_ERROR, "READ ROLE ERROR:array bound\n");
     for (const QString& line : read.ignored)
-        PW_LOG(LOG_WARN, "WARN MemberSubWidget::readChosenMember():", "%s: %s\n", qPrintable(path),
+        PW_LOG_HERE(LOG_WARN, "%s: %s\n", qPrintable(path),
                qPrintable(line));
 
     for (int i = 0; i < read.members.size(); ++i) {

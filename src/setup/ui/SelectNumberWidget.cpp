@@ -93,7 +93,7 @@ bool SelectNumberWidget::checkPage()
 {
     const int teams = Config::instance()->matchSetup().teams;
     if (teams == 0) {
-        PW_LOG(LOG_ERROR, "ERROR SelectNumberWidget::checkPage():", "choseteam is 0, should not get here.\n");
+        PW_LOG_HERE(LOG_ERROR, "choseteam is 0, should not get here.\n");
         return false;
     }
     for (TeamColor colour : {YELLOW, BLUE}) {
