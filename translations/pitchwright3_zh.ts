@@ -789,8 +789,8 @@ Start</source>
         <translation>Pitchwright 帮助</translation>
     </message>
     <message>
-        <source>The operator guide is missing from this build. Read README.md in the console&apos;s source folder.</source>
-        <translation>此版本中缺少操作指南。请阅读控制台源代码文件夹中的 README.md。</translation>
+        <source>The operator guide is missing from this build. Read docs/operator-guide.md in the console&apos;s source folder.</source>
+        <translation>此版本中缺少操作指南。请阅读控制台源代码文件夹中的 docs/operator-guide.md。</translation>
     </message>
     <message>
         <source>Close</source>

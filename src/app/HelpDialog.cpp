@@ -19,7 +19,7 @@ HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent)
     m_browser->setOpenExternalLinks(true);
     const QString guide = OperatorGuide::builtIn();
     if (guide.isEmpty())
-        m_browser->setPlainText(tr("The operator guide is missing from this build. Read README.md in the console's "
+        m_browser->setPlainText(tr("The operator guide is missing from this build. Read docs/operator-guide.md in the console's "
                                    "source folder."));
     else
         m_browser->setMarkdown(guide);

@@ -4,7 +4,7 @@
 
 class QTextBrowser;
 
-// HELP: the operator's part of the README, readable without a browser.
+// HELP: the operator guide, readable without a browser.
 class HelpDialog : public QDialog
 {
     Q_OBJECT

@@ -2,16 +2,11 @@
 
 #include <QString>
 
-// The operator's part of the README, shown by HELP without a browser or
-// network: the README with the sections for developers left out (source
-// layout, tests, performance figures, ...).
+// The operator guide (docs/operator-guide.md), built into the console so
+// HELP shows it without a browser or network.
 namespace OperatorGuide {
 
-// The guide made from README markdown text.
-QString fromReadme(const QString& markdown);
-
-// The guide made from the README built into the console; empty when it is
-// missing.
+// The guide's markdown text; empty when it is missing from the build.
 QString builtIn();
 
 } // namespace OperatorGuide

@@ -432,11 +432,11 @@ TEST_F(MainWindowTest, MenuEntriesOpenTheirDialogs)
 }
 
 // HELP used to do nothing: it shows the operator guide.
-TEST(HelpDialog, ShowsTheOperatorGuideFromTheReadme)
+TEST(HelpDialog, ShowsTheOperatorGuide)
 {
     HelpDialog help;
     const QString text = help.browser()->toPlainText();
-    EXPECT_TRUE(text.contains("Set-up: two commands")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains("Starting the console")) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains("The working folder"));
     EXPECT_TRUE(text.contains("pitchwright_conf.json"));
     EXPECT_FALSE(text.contains("Source layout")) << "developer sections are left out";
