@@ -90,7 +90,12 @@ public:
     QWidget* createSingleControlPage() override { g_calls << "create single"; return single = new QWidget; }
     ScriptPageInterface* createScriptPage() override { g_calls << "create script"; return script = new FakeScriptPage; }
     RefereePageInterface* createRefereePage() override { g_calls << "create referee"; return referee = new FakeRefereePage; }
-    UpdateDialogInterface* createUpdateDialog(QWidget* parent) override { return g_lastDialog = new FakeUpdateDialog(parent); }
+    UpdateDialogInterface* createUpdateDialog(QWidget* parent) override
+    {
+        auto* dialog = new FakeUpdateDialog(parent);
+        g_lastDialog = dialog;
+        return dialog;
+    }
     QDialog* createAboutDialog(QWidget* parent) override
     {
         g_lastDialog = new QDialog(parent);

@@ -77,7 +77,7 @@ protected:
         Config::resetInstanceForTests();
     }
 
-    RefereePage* makePage()
+    ::RefereePage* makePage()
     {
         RefereePageHooks h;
         h.confirm = [this](const QString& q) {
@@ -91,16 +91,16 @@ protected:
         h.closeProgram = [this](const QString& image) { closed << image; };
         h.wait = [](int) {};
         client.reset(new Client);
-        page.reset(new RefereePage(nullptr, h, client.get(), &clock));
+        page.reset(new ::RefereePage(nullptr, h, client.get(), &clock));
         return page.get();
     }
 
     // Enters a match with the given chosen team, as the main window does.
-    RefereePage* matchPage(int chosenTeam, ModeType mode = GAME)
+    ::RefereePage* matchPage(int chosenTeam, ModeType mode = GAME)
     {
         cfg->matchSetup().teams = chosenTeam;
         cfg->setEngineRunning(true);
-        RefereePage* p = makePage();
+        ::RefereePage* p = makePage();
         p->setModeType(mode);
         p->enterMatch();
         received(); // whatever entering sent
@@ -161,7 +161,7 @@ protected:
     Config* cfg = nullptr;
     QUdpSocket rx;
     std::unique_ptr<Client> client;
-    std::unique_ptr<RefereePage> page;
+    std::unique_ptr<::RefereePage> page;
     QStringList questions, boxes, closed;
     bool confirmAnswer = true;
     QString recordingToPlay;
@@ -249,7 +249,7 @@ TEST_F(RefereePage, TrainingButtonsRunTheTrainingKind)
 
 TEST_F(RefereePage, CardsCountAndTravelWithTheNextCommand)
 {
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->onYRedcardPress();
     p->onYYellowcardPress();
     p->onYYellowcardPress();
@@ -272,7 +272,7 @@ TEST_F(RefereePage, MessageCarriesScoreStageClockAndTimeouts)
     cfg->competitionTimes().halfTime = 600;
     cfg->competitionTimes().timeoutTime = 300;
     cfg->competitionTimes().timeoutCount = 4;
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->onStopPress();
     auto msgs = received();
     ASSERT_EQ(msgs.size(), 1u);
@@ -307,7 +307,7 @@ TEST_F(RefereePage, MessageCarriesScoreStageClockAndTimeouts)
 
 TEST_F(RefereePage, EachStageButtonNamesItsStageOnTheWire)
 {
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     const std::pair<const char*, Cmd::Stage> presses[] = {
         {"firstHalfBtn", Cmd::NORMAL_FIRST_HALF},  {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
         {"secondHalfBtn", Cmd::NORMAL_SECOND_HALF}, {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
@@ -328,7 +328,7 @@ TEST_F(RefereePage, EachStageButtonNamesItsStageOnTheWire)
 // move; the corrected score travels with the next datagram.
 TEST_F(RefereePage, ScoreCorrectionSendsNoGoal)
 {
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->onStopPress();
     p->onYScoreAddPress();
     p->onYScoreAddPress();
@@ -355,7 +355,7 @@ TEST_F(RefereePage, ScoreCorrectionSendsNoGoal)
 TEST_F(RefereePage, LastDecisionIsRepeatedWhileTheMatchRuns)
 {
     cfg->refereeCommunication().resendMs = 100;
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     clock.advance(1000);
     EXPECT_TRUE(received().empty()) << "no decision yet, nothing to repeat";
 
@@ -385,7 +385,7 @@ TEST_F(RefereePage, LastDecisionIsRepeatedWhileTheMatchRuns)
 
 TEST_F(RefereePage, ResendZeroSendsEachDecisionOnce)
 {
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->onStopPress();
     clock.advance(1000);
     EXPECT_EQ(received().size(), 1u);
@@ -395,7 +395,7 @@ TEST_F(RefereePage, ResendZeroSendsEachDecisionOnce)
 // the focus is on the page, but only when a click would work.
 TEST_F(RefereePage, KeysPressTheControlsOnlyWhenTheyAreEnabled)
 {
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->show();
     p->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(p));
@@ -434,7 +434,7 @@ TEST_F(RefereePage, TimeoutButtonsCallTheTeamsTimeouts)
 {
     cfg->competitionTimes().timeoutCount = 2;
     cfg->competitionTimes().timeoutTime = 3;
-    RefereePage* p = matchPage(1);
+    ::RefereePage* p = matchPage(1);
     QPushButton* yellow = w("yellowTimeoutBtn");
     QPushButton* blue = w("blueTimeoutBtn");
     EXPECT_EQ(yellow->text(), "Timeout (2)");
@@ -463,7 +463,7 @@ TEST_F(RefereePage, TimeoutButtonsCallTheTeamsTimeouts)
 // when the competition is stopped.
 TEST_F(RefereePage, GameIsJournaledAndKeptAsItsReport)
 {
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->onStopPress();
     p->onYScoreAddPress();
     const QString journal = workDir.filePath("common/matches/current.jsonl");
@@ -483,7 +483,7 @@ TEST_F(RefereePage, JournalOnAFullDiskIsShownOnceAndTheMatchGoesOn)
 {
     QDir().mkpath(workDir.filePath("common/matches"));
     ASSERT_TRUE(QFile::link("/dev/full", workDir.filePath("common/matches/current.jsonl")));
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->onStopPress();
     p->onHaltPress();
     EXPECT_EQ(boxes, QStringList{"Match journal"});
@@ -515,7 +515,7 @@ TEST_F(RefereePage, ResumedGameShowsItsStateHaltsFirstAndKeepsItsJournal)
 
     cfg->matchSetup().teams = 3;
     cfg->setEngineRunning(true);
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     p->setModeType(GAME);
     p->resumeMatch(saved);
 
@@ -554,7 +554,7 @@ TEST_F(RefereePage, TheKeysWorkAsSoonAsTheMatchIsEntered)
     layout->addWidget(elsewhere);
     cfg->matchSetup().teams = 3;
     cfg->setEngineRunning(true);
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     layout->addWidget(p);
     // The fixture owns the page: it leaves the host whatever happens below.
     const auto giveBack = qScopeGuard([p] { p->setParent(nullptr); });
@@ -604,7 +604,7 @@ TEST_F(RefereePage, PlacementBoxesShowEachTeamsOwnFrame)
     for (const Case& c : cases) {
         cfg->fieldGeometry()->setTeamSide(0, c.yellowSide);
         cfg->fieldGeometry()->setTeamSide(1, c.blueSide);
-        RefereePage* p = matchPage(c.teams, c.mode);
+        ::RefereePage* p = matchPage(c.teams, c.mode);
         p->onPlacePosChanged(10, -20);
         EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("yellowBallXDoubleSpinBox")->value(), c.yx) << c.name;
         EXPECT_DOUBLE_EQ(w<QDoubleSpinBox>("yellowBallYDoubleSpinBox")->value(), c.yy) << c.name;
@@ -620,7 +620,7 @@ TEST_F(RefereePage, PlacementCommandCarriesTheBoxes)
 {
     cfg->fieldGeometry()->setTeamSide(0, 1);
     cfg->fieldGeometry()->setTeamSide(1, 2);
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     p->onPlacePosChanged(25, 40);
     p->onBPlacePress();
     p->onStopPress();
@@ -637,7 +637,7 @@ TEST_F(RefereePage, PlacementCommandCarriesTheBoxes)
 
 TEST_F(RefereePage, StopCompetitionEndsTheMatch)
 {
-    RefereePage* p = matchPage(1);
+    ::RefereePage* p = matchPage(1);
     cfg->competitionTimes().halfTime = 100;
     p->onFirstHalfPress();
     received();
@@ -663,16 +663,16 @@ TEST_F(RefereePage, StopCompetitionEndsTheMatch)
 
 TEST_F(RefereePage, ExitAsksOnlyWhileAMatchRuns)
 {
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     bool left = false;
-    QObject::connect(p, &RefereePage::backToScriptPage, [&] { left = true; });
+    QObject::connect(p, &::RefereePage::backToScriptPage, [&] { left = true; });
     p->onExitPress();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(left);
     page.reset();
 
     p = matchPage(1);
-    QObject::connect(p, &RefereePage::backToScriptPage, [&] { left = true; });
+    QObject::connect(p, &::RefereePage::backToScriptPage, [&] { left = true; });
     ASSERT_TRUE(p->monitorActive());
     confirmAnswer = false;
     p->onExitPress();
@@ -687,7 +687,7 @@ TEST_F(RefereePage, ExitAsksOnlyWhileAMatchRuns)
 
 TEST_F(RefereePage, MsModeChoice)
 {
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     EXPECT_EQ(p->msChoice(), 0);
     EXPECT_FALSE(w<QRadioButton>("slaveRB")->isEnabled());
     w<QCheckBox>("bothControl_cb")->setChecked(true);
@@ -752,7 +752,7 @@ TEST_F(RefereePage, SimulatorRobotsFollowTheRosterAndTheObstacleButtons)
           {"1:4", false}, {"1:5", false}, {"1:6", false}}},
     };
     for (const Case& c : cases) {
-        RefereePage* p = matchPage(c.chosen);
+        ::RefereePage* p = matchPage(c.chosen);
         ASSERT_TRUE(p->monitorActive()) << c.chosen;
         simulatorTeleports(sim);
         p->removeUnusedRobots();
@@ -811,7 +811,7 @@ TEST_F(RefereePage, SilentSimulatorKeepsTheLastPictureAndTheMatch)
     });
     cameras.start(16);
 
-    RefereePage* p = matchPage(3);
+    ::RefereePage* p = matchPage(3);
     ASSERT_TRUE(p->monitorActive());
     ASSERT_TRUE(waitUntil([&] { return p->monitor()->robotItem(0, 1) && p->monitor()->robotItem(1, 1); }, 10000));
     p->onStopPress();
@@ -838,7 +838,7 @@ TEST_F(RefereePage, SilentSimulatorKeepsTheLastPictureAndTheMatch)
 
 TEST_F(RefereePage, StatusTables)
 {
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     QTableWidget* info = w<QTableWidget>("infoTable");
     QTableWidget* log = w<QTableWidget>("logTable");
     auto info_ = [&](const QByteArray& b) { p->updateInfoTable(b, b.size()); };
@@ -885,7 +885,7 @@ void sendTo(quint16 port, const QByteArray& bytes)
 TEST_F(RefereePage, RecordingSurvivesOddDatagramsOnTheMonitorPort)
 {
     ScopedWorkDir dir;
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     w<QToolButton>("recTB")->setChecked(true);
     VisionMessage m;
     m.cycle = 7;
@@ -912,7 +912,7 @@ TEST_F(RefereePage, RecordingFailureIsShownAndLogged)
 {
     ScopedWorkDir dir;
     dir.write("common/data", "a file where the folder belongs");
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     w<QToolButton>("recTB")->setChecked(true);
     p->handleMessage(VisionMessage());
     EXPECT_TRUE(text("recordStateLB").startsWith("Recording failed"));
@@ -926,7 +926,7 @@ TEST_F(RefereePage, DataToggleNeedsARunningEngine)
 {
     QUdpSocket data;
     ASSERT_TRUE(data.bind(QHostAddress(QHostAddress::LocalHost), 20005));
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     p->onDataPress(true);
     EXPECT_FALSE(p->strategyDataOn());
     EXPECT_FALSE(data.waitForReadyRead(100));
@@ -944,7 +944,7 @@ TEST_F(RefereePage, DataToggleNeedsARunningEngine)
 
 TEST_F(RefereePage, PlaybackAsksForAFileAndCancelUnchecksTheButton)
 {
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     recordingToPlay = "";
     w("playbackBtn")->setChecked(true);
     EXPECT_FALSE(w("playbackBtn")->isChecked());
@@ -967,7 +967,7 @@ bool monitorShowsRobots(VisionMonitor* m)
 // client takes records here) and its decisions go to the referee port.
 TEST_F(RefereePage, PlaybackOfAnOfficialLogShowsItAndSendsItsDecisions)
 {
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     workDir.write("match.log.gz", testlog::write(testlog::match(1.0), true, true));
     recordingToPlay = workDir.filePath("match.log.gz");
     w("playbackBtn")->setChecked(true);
@@ -1000,7 +1000,7 @@ TEST_F(RefereePage, PlaybackOfAnOfficialLogShowsItAndSendsItsDecisions)
 // decision sends that decision to the engines, the speed box sets the pace.
 TEST_F(RefereePage, PlayerBarSteersTheRunningPlayback)
 {
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     workDir.write("long.log", testlog::write(testlog::match(30.0), false, true));
     recordingToPlay = workDir.filePath("long.log");
     w("playbackBtn")->setChecked(true);
@@ -1057,7 +1057,7 @@ TEST_F(RefereePage, EnteringAMatchEndsAPlayback)
 {
     cfg->matchSetup().teams = 1;
     cfg->setEngineRunning(true);
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     workDir.write("long.log", testlog::write(testlog::match(30.0), false, true));
     recordingToPlay = workDir.filePath("long.log");
     w("playbackBtn")->setChecked(true);
@@ -1071,7 +1071,7 @@ TEST_F(RefereePage, EnteringAMatchEndsAPlayback)
 
 TEST_F(RefereePage, PlaybackOfADamagedLogSaysWhereItStops)
 {
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     const QByteArray whole = testlog::write(testlog::match(1.0), false, true);
     workDir.write("cut.log", whole.left(whole.size() - 1000));
     recordingToPlay = workDir.filePath("cut.log");
@@ -1095,7 +1095,7 @@ TEST_F(RefereePage, RecordingWritesAnOfficialLogBesideTheVdata)
     const quint16 rawPort = 54611;
     cfg->matchSetup().teams = 1;
     cfg->setEngineRunning(true);
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     ClientSettings s;
     s.onlyForReferee = true;
     s.vision.rawVisionPort = rawPort;
@@ -1143,7 +1143,7 @@ TEST_F(RefereePage, TransferCopiesTheTrainingScriptOnce)
     cfg->testScriptSlot().bashName = "MyKick";
     cfg->testScriptSlot().formalPath = "Team/lua_scripts/play/Package/KickOff/MyKick.lua";
     cfg->matchSetup().teams = 1;
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     p->setModeType(TRAIN);
     EXPECT_TRUE(w("transferToFormalBtn")->isEnabled());
 
@@ -1162,7 +1162,7 @@ TEST_F(RefereePage, TransferOverAnExistingScriptAsksFirst)
     cfg->testScriptSlot().bashName = "MyKick";
     cfg->testScriptSlot().formalPath = "Team/lua_scripts/play/Package/KickOff/MyKick.lua";
     cfg->matchSetup().teams = 1;
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     p->setModeType(TRAIN);
 
     confirmAnswer = false;
@@ -1180,7 +1180,7 @@ TEST_F(RefereePage, TransferOverAnExistingScriptAsksFirst)
 TEST_F(RefereePage, OthersCannotBeTransferred)
 {
     cfg->testScriptSlot().play = "Others";
-    RefereePage* p = makePage();
+    ::RefereePage* p = makePage();
     p->setModeType(TRAIN);
     EXPECT_FALSE(w("transferToFormalBtn")->isEnabled());
 }
