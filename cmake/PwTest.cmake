@@ -34,6 +34,7 @@ function(pw_add_test name)
     CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/netns-run.sh)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PW_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
