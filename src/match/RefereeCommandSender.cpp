@@ -186,14 +186,6 @@ bool RefereeCommandSender::writeDatagram(const std::string& bytes, const Referee
     return whole;
 }
 
-QByteArray RefereeCommandSender::strategySwitchDatagram(bool on)
-{
-    QByteArray bytes("f");
-    bytes += on ? "strategy_on" : "strategy_off";
-    bytes += '\0';
-    return bytes;
-}
-
 void RefereeCommandSender::continueCountersAfter(quint32 counter)
 {
     if (g_commandCounter.load() < counter) g_commandCounter.store(counter);

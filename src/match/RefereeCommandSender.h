@@ -114,9 +114,6 @@ public:
     const SSL_Referee& lastMessage() const { return m_last; }
     int lastSize() const { return m_lastSize; }
 
-    // "f" + "strategy_on"/"strategy_off" + one zero byte (13 / 14 bytes).
-    static QByteArray strategySwitchDatagram(bool on);
-
     // A resumed match: the next decision carries counter + 1 (a counter that
     // went back would look like an old decision to the engines).
     static void continueCountersAfter(quint32 counter);

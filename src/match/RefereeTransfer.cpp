@@ -23,3 +23,24 @@ TransferResult transferToFormalScript(const QString& play, const QString& bash, 
     }
     return TransferResult::Done;
 }
+
+void ScriptTransfer::reset(const QString& play, const QString& bash, const QString& source)
+{
+    m_play = play;
+    m_bash = bash;
+    m_source = source;
+    m_done = false;
+}
+
+ScriptTransfer::Outcome ScriptTransfer::run(const std::function<bool()>& askOverwrite)
+{
+    if (m_done) return AlreadyDone;
+    switch (transferToFormalScript(m_play, m_bash, m_source, askOverwrite)) {
+    case TransferResult::Declined: return Declined;
+    case TransferResult::Failed: return Failed;
+    case TransferResult::Done: break;
+    }
+    m_done = true;
+    m_source.clear();
+    return Done;
+}

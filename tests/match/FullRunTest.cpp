@@ -153,7 +153,7 @@ TEST(FullRun, DemoMatchFromLaunchToStop)
         EXPECT_TRUE(waitUntil([&] { return log->rowCount() > 0; }, 15000)) << "log rows";
 
         // A referee decision reaches the engine, which logs it and reports it back.
-        page.onStopPress();
+        page.state()->stop();
         EXPECT_TRUE(waitUntil([&] { return dir.read("Team/vorpex.log").contains("STOP"); }, 10000))
             << dir.read("Team/vorpex.log").constData();
         EXPECT_TRUE(waitUntil([&] {
@@ -167,7 +167,7 @@ TEST(FullRun, DemoMatchFromLaunchToStop)
         const QByteArray shot = qgetenv("PW_SCREENSHOT");
         if (!shot.isEmpty()) {
             styleAsInTheConsole(page);
-            page.onYKickOffPress();
+            page.state()->kickOff(YELLOW);
             auto* tabs = info->parentWidget()->parentWidget();
             for (int tab = 0; tab < 2; ++tab) {
                 if (auto* t = qobject_cast<QTabWidget*>(tabs)) t->setCurrentIndex(tab);
@@ -207,11 +207,11 @@ TEST(FullRun, RecordingOfADemoMatchOpensInLogInfo)
         ASSERT_TRUE(waitUntil([&] { return page.recorder().fileOpen(); }, 5000));
         vdata = page.recorder().currentFile();
         waitUntil([] { return false; }, 500);
-        page.onStopPress();
+        page.state()->stop();
         waitUntil([] { return false; }, 300);
-        page.onYKickOffPress();
+        page.state()->kickOff(YELLOW);
         waitUntil([] { return false; }, 300);
-        page.onStartPress();
+        page.state()->start();
         waitUntil([] { return false; }, 500);
         page.findChild<QToolButton*>("recTB")->setChecked(false);
         page.stopCompetition();

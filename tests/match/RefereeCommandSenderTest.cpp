@@ -325,12 +325,6 @@ TEST_F(RefereeSender, RepeatKeepsTheDecisionAndCarriesTheCurrentState)
     EXPECT_EQ(recorded.size(), 2) << "the decision and the repeat that changed";
 }
 
-TEST(StrategySwitch, DatagramsAreFramedWithFAndAZeroByte)
-{
-    EXPECT_EQ(RefereeCommandSender::strategySwitchDatagram(true), QByteArray("fstrategy_on\0", 13));
-    EXPECT_EQ(RefereeCommandSender::strategySwitchDatagram(false), QByteArray("fstrategy_off\0", 14));
-}
-
 // pwctl referee 17 --x 10 --y -20, decoded with protobuf.
 TEST(PwctlReferee, SendsAPlacementADecoderReads)
 {

@@ -250,13 +250,13 @@ TEST_F(RefereePage, TrainingButtonsRunTheTrainingKind)
 TEST_F(RefereePage, CardsCountAndTravelWithTheNextCommand)
 {
     ::RefereePage* p = matchPage(3);
-    p->onYRedcardPress();
-    p->onYYellowcardPress();
-    p->onYYellowcardPress();
-    p->onBRedcardPress();
+    p->state()->addCard(YELLOW, true);
+    p->state()->addCard(YELLOW, false);
+    p->state()->addCard(YELLOW, false);
+    p->state()->addCard(BLUE, true);
     EXPECT_TRUE(received().empty()); // cards send nothing by themselves
     EXPECT_EQ(text("yYellowcardNumLB"), "2");
-    p->onStopPress();
+    p->state()->stop();
     const auto msgs = received();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].yellow().red_cards(), 1u);
@@ -273,7 +273,7 @@ TEST_F(RefereePage, MessageCarriesScoreStageClockAndTimeouts)
     cfg->competitionTimes().timeoutTime = 300;
     cfg->competitionTimes().timeoutCount = 4;
     ::RefereePage* p = matchPage(3);
-    p->onStopPress();
+    p->state()->stop();
     auto msgs = received();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].stage(), Cmd::NORMAL_FIRST_HALF_PRE);
@@ -282,15 +282,15 @@ TEST_F(RefereePage, MessageCarriesScoreStageClockAndTimeouts)
     EXPECT_EQ(msgs[0].yellow().timeout_time(), 300u * 1000000);
 
     w("firstHalfBtn")->click();
-    p->onYScoreAddPress();
-    p->onBScoreAddPress();
+    p->state()->addGoal(YELLOW);
+    p->state()->addGoal(BLUE);
     w("halfBreakBtn")->click();
     w("secondHalfBtn")->click();
     clock.advance(5000);
-    p->onYPausePress(); // a timeout of 300 s, 2 s of it used
+    p->state()->callTimeout(YELLOW); // a timeout of 300 s, 2 s of it used
     clock.advance(2000);
     received();
-    p->onStopPress();
+    p->state()->stop();
     msgs = received();
     ASSERT_EQ(msgs.size(), 1u);
     const Cmd& m = msgs[0];
@@ -317,7 +317,7 @@ TEST_F(RefereePage, EachStageButtonNamesItsStageOnTheWire)
     for (const auto& press : presses) {
         ASSERT_TRUE(w(press.first)->isEnabled()) << press.first;
         w(press.first)->click();
-        p->onHaltPress();
+        p->state()->halt();
         const auto msgs = received();
         ASSERT_EQ(msgs.size(), 1u) << press.first;
         EXPECT_EQ(msgs[0].stage(), press.second) << press.first;
@@ -329,19 +329,19 @@ TEST_F(RefereePage, EachStageButtonNamesItsStageOnTheWire)
 TEST_F(RefereePage, ScoreCorrectionSendsNoGoal)
 {
     ::RefereePage* p = matchPage(3);
-    p->onStopPress();
-    p->onYScoreAddPress();
-    p->onYScoreAddPress();
+    p->state()->stop();
+    p->state()->addGoal(YELLOW);
+    p->state()->addGoal(YELLOW);
     auto msgs = received();
     ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[2].command(), Cmd::GOAL_YELLOW);
     EXPECT_EQ(msgs[2].yellow().score(), 2u);
     const quint32 counter = msgs[2].command_counter();
 
-    p->onYScoreMinusPress();
+    p->state()->removeGoal(YELLOW);
     EXPECT_EQ(text("yellowScoreLB"), "1");
     EXPECT_TRUE(received().empty());
-    p->onHaltPress();
+    p->state()->halt();
     msgs = received();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].command(), Cmd::HALT);
@@ -359,15 +359,15 @@ TEST_F(RefereePage, LastDecisionIsRepeatedWhileTheMatchRuns)
     clock.advance(1000);
     EXPECT_TRUE(received().empty()) << "no decision yet, nothing to repeat";
 
-    p->onStopPress();
+    p->state()->stop();
     clock.advance(250);
     auto bytes = receivedBytes();
     ASSERT_EQ(bytes.size(), 3u);
     EXPECT_EQ(bytes[1], bytes[0]);
     EXPECT_EQ(bytes[2], bytes[0]);
 
-    p->onYScoreAddPress();
-    p->onYScoreMinusPress(); // corrected before the repeat
+    p->state()->addGoal(YELLOW);
+    p->state()->removeGoal(YELLOW); // corrected before the repeat
     clock.advance(100);
     auto msgs = received();
     ASSERT_EQ(msgs.size(), 2u);
@@ -386,7 +386,7 @@ TEST_F(RefereePage, LastDecisionIsRepeatedWhileTheMatchRuns)
 TEST_F(RefereePage, ResendZeroSendsEachDecisionOnce)
 {
     ::RefereePage* p = matchPage(3);
-    p->onStopPress();
+    p->state()->stop();
     clock.advance(1000);
     EXPECT_EQ(received().size(), 1u);
 }
@@ -439,10 +439,10 @@ TEST_F(RefereePage, TimeoutButtonsCallTheTeamsTimeouts)
     QPushButton* blue = w("blueTimeoutBtn");
     EXPECT_EQ(yellow->text(), "Timeout (2)");
     EXPECT_FALSE(yellow->isEnabled()) << "not before the first Stop";
-    p->onStopPress();
+    p->state()->stop();
     EXPECT_FALSE(yellow->isEnabled()) << "the first Stop offers kick-off and cards only";
-    p->onForceStartPress();
-    p->onStopPress();
+    p->state()->forceStart();
+    p->state()->stop();
     received();
     EXPECT_TRUE(yellow->isEnabled());
     EXPECT_FALSE(blue->isEnabled()) << "blue is not the chosen team";
@@ -451,9 +451,9 @@ TEST_F(RefereePage, TimeoutButtonsCallTheTeamsTimeouts)
     EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::TIMEOUT_YELLOW});
     EXPECT_EQ(yellow->text(), "Timeout (1)");
     EXPECT_FALSE(yellow->isEnabled()) << "one timeout at a time";
-    p->onStopPress();
+    p->state()->stop();
     yellow->click();
-    p->onStopPress();
+    p->state()->stop();
     received();
     EXPECT_EQ(yellow->text(), "Timeout (0)");
     EXPECT_FALSE(yellow->isEnabled()) << "none left";
@@ -464,8 +464,8 @@ TEST_F(RefereePage, TimeoutButtonsCallTheTeamsTimeouts)
 TEST_F(RefereePage, GameIsJournaledAndKeptAsItsReport)
 {
     ::RefereePage* p = matchPage(3);
-    p->onStopPress();
-    p->onYScoreAddPress();
+    p->state()->stop();
+    p->state()->addGoal(YELLOW);
     const QString journal = workDir.filePath("common/matches/current.jsonl");
     ASSERT_TRUE(QFileInfo::exists(journal));
     MatchJournal::Entry e;
@@ -484,8 +484,8 @@ TEST_F(RefereePage, JournalOnAFullDiskIsShownOnceAndTheMatchGoesOn)
     QDir().mkpath(workDir.filePath("common/matches"));
     ASSERT_TRUE(QFile::link("/dev/full", workDir.filePath("common/matches/current.jsonl")));
     ::RefereePage* p = matchPage(3);
-    p->onStopPress();
-    p->onHaltPress();
+    p->state()->stop();
+    p->state()->halt();
     EXPECT_EQ(boxes, QStringList{"Match journal"});
     EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::HALT}));
 }
@@ -534,7 +534,7 @@ TEST_F(RefereePage, ResumedGameShowsItsStateHaltsFirstAndKeepsItsJournal)
     EXPECT_FALSE(w("startControlBtn")->isEnabled());
     EXPECT_TRUE(p->monitorActive());
 
-    p->onStopPress();
+    p->state()->stop();
     EXPECT_EQ(received().at(0).command_counter(), 59u);
     const QList<QByteArray> lines = workDir.read("common/matches/current.jsonl").trimmed().split('\n');
     EXPECT_GE(lines.size(), 3) << "the journal goes on after the resumed entry";
@@ -622,8 +622,8 @@ TEST_F(RefereePage, PlacementCommandCarriesTheBoxes)
     cfg->fieldGeometry()->setTeamSide(1, 2);
     ::RefereePage* p = matchPage(3);
     p->onPlacePosChanged(25, 40);
-    p->onBPlacePress();
-    p->onStopPress();
+    p->state()->placeBall(BLUE);
+    p->state()->stop();
     const auto msgs = received();
     ASSERT_EQ(msgs.size(), 2u);
     EXPECT_EQ(msgs[0].command(), Cmd::BALL_PLACEMENT_BLUE);
@@ -639,7 +639,7 @@ TEST_F(RefereePage, StopCompetitionEndsTheMatch)
 {
     ::RefereePage* p = matchPage(1);
     cfg->competitionTimes().halfTime = 100;
-    p->onFirstHalfPress();
+    p->state()->enterStage(MatchState::FirstHalf);
     received();
     w<QToolButton>("recTB")->setChecked(true);
     p->stopCompetition();
@@ -696,11 +696,11 @@ TEST_F(RefereePage, MsModeChoice)
     w<QRadioButton>("slaveRB")->setChecked(true);
     EXPECT_EQ(p->msChoice(), 2);
     cfg->matchSetup().envir = 2;
-    p->onStopPress(); // on the real field M-S mode sends to the group
+    p->state()->stop(); // on the real field M-S mode sends to the group
     EXPECT_EQ(p->sender().destination().host, QHostAddress("224.5.23.1"));
     w<QCheckBox>("bothControl_cb")->setChecked(false);
     EXPECT_EQ(p->msChoice(), 0);
-    p->onStopPress();
+    p->state()->stop();
     EXPECT_EQ(p->sender().destination().host, QHostAddress(QHostAddress::LocalHost));
     EXPECT_FALSE(w<QRadioButton>("masterRB")->isEnabled());
 }
@@ -814,10 +814,10 @@ TEST_F(RefereePage, SilentSimulatorKeepsTheLastPictureAndTheMatch)
     ::RefereePage* p = matchPage(3);
     ASSERT_TRUE(p->monitorActive());
     ASSERT_TRUE(waitUntil([&] { return p->monitor()->robotItem(0, 1) && p->monitor()->robotItem(1, 1); }, 10000));
-    p->onStopPress();
-    p->onYKickOffPress();
-    p->onStartPress();
-    p->onYScoreAddPress();
+    p->state()->stop();
+    p->state()->kickOff(YELLOW);
+    p->state()->start();
+    p->state()->addGoal(YELLOW);
     received();
     QLabel* notice = w<QLabel>("simulatorStateLB");
     EXPECT_FALSE(notice->isVisibleTo(p));
@@ -841,8 +841,8 @@ TEST_F(RefereePage, StatusTables)
     ::RefereePage* p = makePage();
     QTableWidget* info = w<QTableWidget>("infoTable");
     QTableWidget* log = w<QTableWidget>("logTable");
-    auto info_ = [&](const QByteArray& b) { p->updateInfoTable(b, b.size()); };
-    auto log_ = [&](const QByteArray& b) { p->updateLogText(b, b.size()); };
+    auto info_ = [&](const QByteArray& b) { p->link()->takeRobotInfo(b); };
+    auto log_ = [&](const QByteArray& b) { p->link()->takeLogLine(b); };
     auto cell = [](QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); };
 
     info_(R"([{"ID":"Y1","Number":1,"Battery":150,"Capacity":300},{"Number":2,"Battery":160}])");
@@ -1117,9 +1117,9 @@ TEST_F(RefereePage, RecordingWritesAnOfficialLogBesideTheVdata)
     ASSERT_TRUE(waitUntil([&] { return p->recorder().fileOpen(); }, 5000));
     const QString vdata = p->recorder().currentFile();
     sendFrames(10);
-    p->onStopPress();
+    p->state()->stop();
     sendFrames(4);
-    p->onForceStartPress();
+    p->state()->forceStart();
     sendFrames(6);
     ASSERT_TRUE(waitUntil([&] { return p->officialLog().recordCount() >= 22; }, 5000))
         << p->officialLog().recordCount();
