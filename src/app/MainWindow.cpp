@@ -115,7 +115,7 @@ void MainWindow::buildInterface()
 
     m_titleLB = new QLabel(m_banner);
     m_titleLB->setObjectName("titleLB");
-    m_titleLB->setGeometry(80, 23, 91, 20);
+    m_titleLB->setGeometry(80, 23, 170, 20);
     m_titleLB->setText(QCoreApplication::translate("mainWindow", "Pitchwright"));
     m_titleLB->setFont(QFont(QString::fromUtf8("微软雅黑"), 16));
     m_titleLB->setStyleSheet("color:#1778c3;\nopacity:255;");
