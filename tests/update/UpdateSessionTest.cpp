@@ -381,13 +381,13 @@ TEST(UpdateSession, RefusedDownloadsLeaveNoFileBehind)
     }
 }
 
-// One byte every 40 ms never trips the 1.5 s stall time-out; the package's
+// One byte every 20 ms never trips the 1.5 s stall time-out; the package's
 // deadline stops it, and what arrived is kept as ".part" with its ".info".
 TEST(UpdateSession, TricklingPackageIsStoppedAtItsDeadline)
 {
     UpdateServerProcess server;
     server.addPackage("2", "2.2.0", 300000);
-    ASSERT_TRUE(server.start({"--fault", "trickle", "--trickle-ms", "40"}));
+    ASSERT_TRUE(server.start({"--fault", "trickle", "--trickle-ms", "20"}));
     UpdateLimits limits = quickLimits();
     limits.packageStartMs = 2500;
     limits.minPackageBytesPerSecond = 1024 * 1024 * 1024; // the length adds nothing
@@ -404,7 +404,7 @@ TEST(UpdateSession, TricklingPackageIsStoppedAtItsDeadline)
     EXPECT_TRUE(run.session.failureDetail().contains("must arrive within 2.5 s")) << run.session.failureDetail().toStdString();
     EXPECT_FALSE(run.has("product_2_2.2.0.zip"));
     EXPECT_TRUE(run.has("product_2_2.2.0.info"));
-    // About 60 bytes in 2.5 s: the checksum and the start of the package.
+    // About 120 bytes in 2.5 s: the checksum and the start of the package.
     EXPECT_GT(QFileInfo(run.work.filePath("download/product_2_2.2.0.zip.part")).size(), 0);
     EXPECT_LT(QFileInfo(run.work.filePath("download/product_2_2.2.0.zip.part")).size(), 300000);
     EXPECT_EQ(run.work.read("version.json"), run.original);
