@@ -37,6 +37,7 @@ PackageDownload::PackageDownload(QNetworkAccessManager* manager, const QString& 
     m_stall.setInterval(limits.stallTimeoutMs);
     connect(&m_stall, &QTimer::timeout, this, &PackageDownload::onStall);
     m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     connect(&m_deadline, &QTimer::timeout, this, &PackageDownload::onDeadline);
 }
 

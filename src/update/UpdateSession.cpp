@@ -37,6 +37,7 @@ UpdateSession::UpdateSession(const QString& workDir, const UpdateLimits& limits,
     m_queryTimer.setSingleShot(true);
     connect(&m_queryTimer, &QTimer::timeout, this, &UpdateSession::onQueryTimeout);
     m_queryDeadline.setSingleShot(true);
+    m_queryDeadline.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early: 3 s of 60
     connect(&m_queryDeadline, &QTimer::timeout, this, &UpdateSession::onQueryDeadline);
 }
 
