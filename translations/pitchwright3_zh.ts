@@ -2476,6 +2476,98 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
         <source>The packages are downloaded, but version.json cannot be written (%1).</source>
         <translation>安装包已下载，但无法写入 version.json（%1）。</translation>
     </message>
+    <message>
+        <source>%1 has type &quot;%2&quot; in version.json, but the server offered it a package of type &quot;%3&quot;.</source>
+        <translation>%1 在 version.json 中的类型为“%2”，但服务器为它提供了类型为“%3”的安装包。</translation>
+    </message>
+    <message>
+        <source>The server sent the package with Content-Encoding &quot;%1&quot; although the console asked for it as it is (Accept-Encoding: identity).</source>
+        <translation>服务器以 Content-Encoding “%1” 发送了安装包，而控制台要求不经编码的原样数据（Accept-Encoding: identity）。</translation>
+    </message>
+    <message>
+        <source> The version answer announced %1 bytes for it.</source>
+        <translation>版本应答为它声明的大小是 %1 字节。</translation>
+    </message>
+    <message>
+        <source> It sent &quot;%1&quot;.</source>
+        <translation>它发送的是“%1”。</translation>
+    </message>
+    <message>
+        <source>The server announced %1 bytes (Content-Length), which is not more than the %2-digit checksum: no package can follow it.</source>
+        <translation>服务器声明的长度为 %1 字节（Content-Length），不超过 %2 位的校验值：其后不可能还有安装包。</translation>
+    </message>
+    <message>
+        <source>The server sends %1 bytes (Content-Length), but its version answer announced %2 bytes for this package.</source>
+        <translation>服务器发送 %1 字节（Content-Length），但它的版本应答为此安装包声明的是 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The server did not announce the package within %1 s.</source>
+        <translation>服务器在 %1 秒内没有给出安装包的信息。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes arrived in %3 s; a package of this length must arrive within %4 s (%5 s, plus its length at %6 KiB/s).</source>
+        <translation>%3 秒内只收到 %2 字节中的 %1 字节；这个长度的安装包必须在 %4 秒内到达（%5 秒，加上按 %6 KiB/s 传输其长度所需的时间）。</translation>
+    </message>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 KiB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>Content-Encoding &quot;%1&quot;</source>
+        <translation>Content-Encoding “%1”</translation>
+    </message>
+    <message>
+        <source>Content-Length %1</source>
+        <translation>Content-Length %1</translation>
+    </message>
+    <message>
+        <source>more than %1 bytes arrived</source>
+        <translation>收到的数据超过 %1 字节</translation>
+    </message>
+    <message>
+        <source>%1 bytes of the answer arrived in %2 s</source>
+        <translation>%2 秒内收到应答的 %1 字节</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer did not arrive within %1 s: the server or the network is too slow. Try again later; if this persists, check the network and root_url in version.json.</source>
+        <translation>更新服务器的应答未能在 %1 秒内完整到达：服务器或网络太慢。请稍后重试；如果问题持续，请检查网络以及 version.json 中的 root_url。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer was refused: it is longer than %1, far more than a version answer needs. Check that root_url in version.json names the update server.</source>
+        <translation>已拒绝更新服务器的应答：它超过 %1，远多于版本应答所需。请检查 version.json 中的 root_url 是否指向更新服务器。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer was refused: it came compressed although the console asks for plain answers. The update server must answer uncompressed; check root_url in version.json.</source>
+        <translation>已拒绝更新服务器的应答：控制台要求未压缩的应答，但它是压缩的。更新服务器必须发送未压缩的应答；请检查 version.json 中的 root_url。</translation>
+    </message>
+    <message>
+        <source>The download failed: the update server announced a package too short to hold anything. Try again later; if it happens again, tell the update server&apos;s administrator.</source>
+        <translation>下载失败：更新服务器声明的安装包长度太短，不可能包含任何内容。请稍后重试；如果再次发生，请通知更新服务器的管理员。</translation>
+    </message>
+    <message>
+        <source>The download was refused: the package is larger than the update server announced. Try again later; if it happens again, tell the update server&apos;s administrator.</source>
+        <translation>已拒绝下载：安装包比更新服务器声明的大。请稍后重试；如果再次发生，请通知更新服务器的管理员。</translation>
+    </message>
+    <message>
+        <source>The download was refused: the update server sent the package compressed, which the console does not accept. The update server must send packages as they are.</source>
+        <translation>已拒绝下载：更新服务器发送的是压缩后的安装包，控制台不接受。更新服务器必须原样发送安装包。</translation>
+    </message>
+    <message>
+        <source>The download was refused: the update server offered a package of another kind than the component it was asked about. Tell the update server&apos;s administrator.</source>
+        <translation>已拒绝下载：更新服务器提供的安装包与所询问的组件类型不符。请通知更新服务器的管理员。</translation>
+    </message>
+    <message>
+        <source>The download was stopped: the package did not arrive within its time limit, the update server sends too slowly. Try again later or from a faster network.</source>
+        <translation>已停止下载：安装包未能在时限内到达，更新服务器发送得太慢。请稍后重试，或换用更快的网络。</translation>
+    </message>
 </context>
 <context>
     <name>mainWindow</name>

@@ -7,15 +7,17 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslError>
+#include <limits>
 
 namespace {
 const char* const kTag = "ERROR UpdateDlg::download():";
-constexpr int kDigestLength = 32;
+using UpdateProtocol::kDigestLength;
 constexpr qint64 kReadBuffer = 1 << 20;
 
 // The operator texts belong to the update dialog.
@@ -25,15 +27,18 @@ QString updateText(const char* text)
 }
 } // namespace
 
-PackageDownload::PackageDownload(QNetworkAccessManager* manager, const QString& downloadDir, const QUrl& url,
-                                 const QString& type, const QString& version, qint64 maxBytes,
-                                 int stallTimeoutMs, QObject* parent)
-    : QObject(parent), m_manager(manager), m_dir(downloadDir), m_url(url), m_type(type), m_version(version),
-      m_maxBytes(maxBytes)
+PackageDownload::PackageDownload(QNetworkAccessManager* manager, const QString& downloadDir, const Request& request,
+                                 const UpdateLimits& limits, QObject* parent)
+    : QObject(parent), m_manager(manager), m_dir(downloadDir), m_url(request.url), m_type(request.type),
+      m_version(request.version), m_component(request.component), m_componentType(request.componentType),
+      m_announced(request.announced), m_limits(limits)
 {
     m_stall.setSingleShot(true);
-    m_stall.setInterval(stallTimeoutMs);
+    m_stall.setInterval(limits.stallTimeoutMs);
     connect(&m_stall, &QTimer::timeout, this, &PackageDownload::onStall);
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
+    connect(&m_deadline, &QTimer::timeout, this, &PackageDownload::onDeadline);
 }
 
 PackageDownload::~PackageDownload()
@@ -65,7 +70,7 @@ QString PackageDownload::infoPath() const
     return filePath(".info");
 }
 
-void PackageDownload::start()
+bool PackageDownload::refuseBeforeRequest()
 {
     // The server's texts become file names: anything that could leave the
     // folder (separators, "..") is refused before a file is touched.
@@ -76,10 +81,25 @@ void PackageDownload::start()
                        .arg(m_type, m_version);
         PW_LOG(LOG_ERROR, kTag, "Refused package name: type \"%s\", version \"%s\".", m_type.toUtf8().constData(),
                m_version.toUtf8().constData());
+        return true;
+    }
+    // The installer unpacks a package as the component's type says: another
+    // component's package would replace the wrong program.
+    if (m_type != m_componentType) {
+        m_failure = WrongType;
+        m_detail = updateText("%1 has type \"%2\" in version.json, but the server offered it a package of type \"%3\".")
+                       .arg(m_component, m_componentType, m_type);
+        return true;
+    }
+    return false;
+}
+
+void PackageDownload::start()
+{
+    if (refuseBeforeRequest()) {
         QMetaObject::invokeMethod(this, &PackageDownload::complete, Qt::QueuedConnection);
         return;
     }
-    writeInfo(-1);
     QFile::remove(partPath());
     m_part.setFileName(partPath());
     if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -89,6 +109,7 @@ void PackageDownload::start()
         return;
     }
     QNetworkRequest request(m_url);
+    request.setRawHeader("Accept-Encoding", "identity");
     m_reply = m_manager->get(request);
     // Without a bound the network thread queues the whole body in memory
     // whenever it outpaces the disk.
@@ -99,6 +120,10 @@ void PackageDownload::start()
     connect(m_reply, &QNetworkReply::finished, this, &PackageDownload::onReplyFinished);
     connect(m_reply, &QNetworkReply::sslErrors, this, &PackageDownload::onSslErrors);
     m_stall.start();
+    // Until the length is known: time to connect and for the headers.
+    m_clock.start();
+    m_deadlineMs = qMax(0, m_limits.packageStartMs);
+    m_deadline.start(int(m_deadlineMs));
 }
 
 void PackageDownload::writeInfo(qint64 length)
@@ -107,7 +132,7 @@ void PackageDownload::writeInfo(qint64 length)
     info[QLatin1String("version")] = m_version;
     if (length >= 0) info[QLatin1String("length")] = double(length);
     // A missing record only loses information for the installer's log.
-    writeFileAtomically(infoPath(), QJsonDocument(info).toJson(QJsonDocument::Compact));
+    m_infoWritten = writeFileAtomically(infoPath(), QJsonDocument(info).toJson(QJsonDocument::Compact)) || m_infoWritten;
 }
 
 bool PackageDownload::takeLength()
@@ -115,21 +140,53 @@ bool PackageDownload::takeLength()
     if (m_length >= 0) return true;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && status != 200) return true; // reported when the reply finishes
-    bool ok = false;
-    const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-    if (!ok || length <= kDigestLength) {
-        fail(NoLength, updateText("The server did not say how long the package is (no usable Content-Length)."));
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding");
+    if (!UpdateProtocol::isPlainEncoding(encoding)) {
+        fail(Encoded, updateText("The server sent the package with Content-Encoding \"%1\" although the console "
+                                 "asked for it as it is (Accept-Encoding: identity).")
+                          .arg(QString::fromLatin1(encoding.trimmed())));
         return false;
     }
-    if (length > m_maxBytes) {
+    const QByteArray header = m_reply->rawHeader("Content-Length");
+    const UpdateProtocol::PackageLength checked =
+        UpdateProtocol::checkPackageLength(header, m_announced, m_limits.maxPackageBytes);
+    const QString announced = m_announced > 0
+                                  ? updateText(" The version answer announced %1 bytes for it.").arg(m_announced)
+                                  : QString();
+    switch (checked.verdict) {
+    case UpdateProtocol::PackageLength::Ok:
+        break;
+    case UpdateProtocol::PackageLength::Missing:
+        fail(NoLength, updateText("The server did not say how long the package is (no usable Content-Length).") +
+                           (header.isEmpty() ? QString()
+                                             : updateText(" It sent \"%1\".").arg(QString::fromLatin1(header.left(40)))));
+        return false;
+    case UpdateProtocol::PackageLength::TooShort:
+        fail(TooShort, updateText("The server announced %1 bytes (Content-Length), which is not more than the "
+                                  "%2-digit checksum: no package can follow it.")
+                               .arg(checked.length)
+                               .arg(kDigestLength) +
+                           announced);
+        return false;
+    case UpdateProtocol::PackageLength::OverLimit:
         fail(TooLarge, updateText("The package has %1 bytes; the limit is %2 bytes (update.max_package_mb in "
                           "pitchwright_conf.json).")
-                           .arg(length)
-                           .arg(m_maxBytes));
+                           .arg(checked.length)
+                           .arg(m_limits.maxPackageBytes));
+        return false;
+    case UpdateProtocol::PackageLength::OverAnnounced:
+        fail(LargerThanOffered, updateText("The server sends %1 bytes (Content-Length), but its version answer "
+                                           "announced %2 bytes for this package.")
+                                    .arg(checked.length)
+                                    .arg(m_announced));
         return false;
     }
-    m_length = length;
-    writeInfo(length);
+    m_length = checked.length;
+    writeInfo(m_length);
+    // From now on the deadline follows the length.
+    m_deadlineMs = UpdateProtocol::packageDeadlineMs(m_length, m_limits);
+    const qint64 left = qMax<qint64>(0, m_deadlineMs - m_clock.elapsed());
+    m_deadline.start(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
     return true;
 }
 
@@ -168,6 +225,23 @@ void PackageDownload::onStall()
     fail(Stalled, updateText("The server sent no data for %1 s.").arg(m_stall.interval() / 1000.0));
 }
 
+void PackageDownload::onDeadline()
+{
+    const double seconds = m_clock.elapsed() / 1000.0;
+    if (m_length < 0) {
+        fail(TimedOut, updateText("The server did not announce the package within %1 s.").arg(seconds));
+        return;
+    }
+    fail(TimedOut, updateText("%1 of %2 bytes arrived in %3 s; a package of this length must arrive within %4 s "
+                              "(%5 s, plus its length at %6 KiB/s).")
+                       .arg(m_received)
+                       .arg(m_length)
+                       .arg(seconds)
+                       .arg(m_deadlineMs / 1000.0)
+                       .arg(m_limits.packageStartMs / 1000.0)
+                       .arg(m_limits.minPackageBytesPerSecond / 1024.0));
+}
+
 void PackageDownload::onSslErrors(const QList<QSslError>& errors)
 {
     QStringList texts;
@@ -191,6 +265,7 @@ void PackageDownload::onReplyFinished()
 {
     if (m_done) return;
     m_stall.stop();
+    m_deadline.stop();
     if (m_failure == None) {
         onReadyRead();
     }
@@ -224,6 +299,7 @@ void PackageDownload::complete()
 {
     if (m_done) return;
     m_stall.stop();
+    m_deadline.stop();
     if (m_part.isOpen() && !m_part.flush() && m_failure == None) {
         m_failure = PartNotWritable;
         m_detail = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath()), m_part.errorString());
@@ -234,6 +310,8 @@ void PackageDownload::complete()
         verifyAndRename();
     else if (empty)
         QFile::remove(partPath()); // only what arrived is kept
+    // The record belongs to a package or a kept part; a refused download has neither.
+    if (m_failure != None && m_infoWritten && !QFileInfo(partPath()).isFile()) QFile::remove(infoPath());
 
     m_done = true;
     if (m_reply) {

@@ -124,6 +124,41 @@ Answer parseAnswer(const QByteArray& body, const QString& installedGeneralVersio
     return a;
 }
 
+bool isPlainEncoding(const QByteArray& contentEncoding)
+{
+    const QByteArray e = contentEncoding.trimmed().toLower();
+    return e.isEmpty() || e == "identity";
+}
+
+PackageLength checkPackageLength(const QByteArray& contentLength, qint64 announced, qint64 maxBytes)
+{
+    PackageLength r;
+    const QByteArray text = contentLength.trimmed();
+    // Digits only: no sign, no list of several lengths; 18 digits cannot overflow.
+    if (text.isEmpty() || text.size() > 18) return r;
+    for (const char c : text)
+        if (c < '0' || c > '9') return r;
+    r.length = text.toLongLong();
+    if (r.length <= kDigestLength)
+        r.verdict = PackageLength::TooShort;
+    else if (r.length > maxBytes)
+        r.verdict = PackageLength::OverLimit;
+    else if (announced > 0 && r.length > announced)
+        r.verdict = PackageLength::OverAnnounced;
+    else
+        r.verdict = PackageLength::Ok;
+    return r;
+}
+
+qint64 packageDeadlineMs(qint64 length, const UpdateLimits& limits)
+{
+    const qint64 rate = qMax<qint64>(1, limits.minPackageBytesPerSecond);
+    const qint64 bytes = qMax<qint64>(0, length);
+    // Whole seconds first, so a large length cannot overflow.
+    const qint64 transferMs = bytes / rate * 1000 + bytes % rate * 1000 / rate;
+    return qMax(0, limits.packageStartMs) + transferMs;
+}
+
 bool isSafeNamePart(const QString& text)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]+$"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/UpdateLimits.h"
 #include "update/VersionFile.h"
 
 #include <QByteArray>
@@ -14,6 +15,9 @@ namespace UpdateProtocol {
 QString versionText(qint64 v);
 // "3.4.0" -> 30400; -1 when text is not of that form.
 qint64 versionNumber(const QString& text);
+
+// A package body starts with the package's MD5 as 32 hex digits.
+constexpr int kDigestLength = 32;
 
 // root + "server.php?jdata=" + compact JSON array of {name, type, version}
 // for records[from..].
@@ -51,6 +55,29 @@ struct Answer {
 
 // Reads the server's answer to a version query for recordCount records.
 Answer parseAnswer(const QByteArray& body, const QString& installedGeneralVersion, int recordCount);
+
+// Both requests send "Accept-Encoding: identity": a compressed body would be
+// expanded in memory, without a bound, before the console could count it.
+// True for a Content-Encoding that leaves the body as it is (none, "identity").
+bool isPlainEncoding(const QByteArray& contentEncoding);
+
+// What a download's Content-Length allows, checked before a byte is kept.
+struct PackageLength {
+    enum Verdict {
+        Ok,
+        Missing,        // absent, not a plain decimal number
+        TooShort,       // no room for a package after the digest
+        OverLimit,      // over maxBytes (update.max_package_mb)
+        OverAnnounced   // over the size the version answer announced
+    };
+    Verdict verdict = Missing;
+    qint64 length = -1; // the number sent, when it is one
+};
+// announced is the answer's size for the package, 0 when it gave none.
+PackageLength checkPackageLength(const QByteArray& contentLength, qint64 announced, qint64 maxBytes);
+
+// How long a package of length bytes may take from its request on.
+qint64 packageDeadlineMs(qint64 length, const UpdateLimits& limits);
 
 // Type and version texts name files in the download folder: only letters,
 // digits, '.', '_' and '-', not empty and without "..".

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "update/PackageDownload.h"
+#include "update/UpdateLimits.h"
 #include "update/UpdateProtocol.h"
 #include "update/VersionFile.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,12 +15,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-
-struct UpdateLimits {
-    qint64 maxPackageBytes = 1024LL * 1024 * 1024;
-    int stallTimeoutMs = 15000; // no data for this long: the server stopped answering
-    int queryTimeoutMs = 15000;
-};
 
 // One check-and-download run over the installation in a working folder: reads
 // "version.json", asks the update server, downloads the offered packages one
@@ -37,8 +34,16 @@ public:
     enum CheckResult {
         NoUpdate,
         Offered,
-        QueryFailed,          // unreachable, timed out, HTTP error
+        QueryFailed,          // unreachable, timed out, HTTP error, or a limit refused the answer
         AnswerNotUnderstood   // not JSON, no software list, wrongly shaped
+    };
+    // The limit that stopped the version query, when one did.
+    enum QueryLimit {
+        NoLimit,
+        IdleLimit,            // no data for queryTimeoutMs
+        DeadlineLimit,        // not complete within queryDeadlineMs
+        SizeLimit,            // longer than maxAnswerBytes
+        EncodingRefused       // compressed although not asked for
     };
     enum Outcome {
         Complete,             // every package verified, "version.json" written
@@ -71,6 +76,7 @@ public:
     QString failureText() const { return m_failureText; }
     QString failureDetail() const { return m_failureDetail; }
     PackageDownload::Failure lastPackageFailure() const { return m_lastFailure; }
+    QueryLimit queryLimit() const { return m_queryLimit; }
 
     // The operator's text for a package failure (translated in "UpdateDlg").
     static QString packageFailureText(PackageDownload::Failure failure);
@@ -84,14 +90,19 @@ signals:
     void downloadsFinished(int outcome);
 
 private slots:
+    void onQueryMetaData();
+    void onQueryReadyRead();
     void onQueryFinished();
     void onQueryTimeout();
+    void onQueryDeadline();
     void onPackageFinished();
 
 private:
     void downloadNext();
     void finish(Outcome outcome);
     void setFailure(const QString& text, const QString& detail);
+    void stopQuery(QueryLimit limit, const QString& detail);
+    bool takeAnswerBytes();
 
     QString m_workDir;
     UpdateLimits m_limits;
@@ -101,7 +112,11 @@ private:
     UpdateProtocol::Answer m_answer;
     QPointer<QNetworkReply> m_query;
     QTimer m_queryTimer;
-    bool m_queryTimedOut = false;
+    QTimer m_queryDeadline;
+    QElapsedTimer m_queryClock;
+    QByteArray m_answerBody;
+    QueryLimit m_queryLimit = NoLimit;
+    QString m_queryLimitDetail;
     QList<UpdateProtocol::Offer> m_pending;
     PackageDownload* m_download = nullptr;
     int m_index = 0;

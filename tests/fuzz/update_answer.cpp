@@ -1,5 +1,6 @@
 // The update server's answer to a version query, and "version.json". The
-// first byte gives the number of installed components the query covered.
+// first byte gives the number of installed components the query covered;
+// the first line also stands for a download's Content-Length and encoding.
 #include "FuzzInput.h"
 #include "FuzzWorkDir.h"
 #include "update/UpdateProtocol.h"
@@ -30,6 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     (void)UpdateProtocol::versionNumber(QString::fromUtf8(body));
+
+    // The body's first line as a download's Content-Length, announced as the
+    // answer's total or else from the body's length: nothing outside the
+    // bounds is let through.
+    const QByteArray header = body.left(body.indexOf('\n') < 0 ? 32 : body.indexOf('\n'));
+    const qint64 maxBytes = 1000000;
+    const qint64 announced = a.totalSize > 0 ? a.totalSize : qint64(body.size()) * 1000;
+    const UpdateProtocol::PackageLength length = UpdateProtocol::checkPackageLength(header, announced, maxBytes);
+    if (length.verdict == UpdateProtocol::PackageLength::Ok) {
+        FUZZ_CHECK(length.length > UpdateProtocol::kDigestLength && length.length <= maxBytes);
+        FUZZ_CHECK(announced <= 0 || length.length <= announced);
+        FUZZ_CHECK(UpdateProtocol::packageDeadlineMs(length.length, UpdateLimits()) >= UpdateLimits().packageStartMs);
+    }
+    FUZZ_CHECK((length.verdict == UpdateProtocol::PackageLength::Missing) == (length.length < 0));
+    if (UpdateProtocol::isPlainEncoding(header)) FUZZ_CHECK(header.trimmed().size() <= 8);
 
     const QString path = FuzzWorkDir::write(QString::fromLatin1(VersionFile::fileName()), body);
     VersionFile file;

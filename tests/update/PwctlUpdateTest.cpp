@@ -83,3 +83,29 @@ TEST(PwctlUpdate, ExitCodes)
         EXPECT_EQ(runPwctl(args, &out), c.code) << c.name << "\n" << out.constData();
     }
 }
+
+// A lab script learns from pwctl which limit stopped the server, and fails.
+TEST(PwctlUpdate, HostileServerFailsNamingTheLimit)
+{
+    const struct {
+        const char* name;
+        QStringList serverArgs;
+        const char* said;
+    } cases[] = {
+        {"endless version answer", {"--fault", "endless-query"}, "it is longer than 1 MiB"},
+        {"gzip bomb answer", {"--fault", "gzip-query"}, "it came compressed"},
+        {"compressed package", {"--fault", "gzip"}, "sent the package compressed"},
+        {"Content-Length 32", {"--fault", "short-length"}, "The server announced 32 bytes (Content-Length)"},
+    };
+    for (const auto& c : cases) {
+        UpdateServerProcess server;
+        server.addPackage("2", "2.2.0", 20000);
+        ASSERT_TRUE(server.start(QStringList{"--general-version", "30500"} + c.serverArgs)) << c.name;
+        ScopedWorkDir work;
+        work.write("version.json", versionJson(server.rootUrl()));
+        QByteArray out;
+        EXPECT_EQ(runPwctl({"--dir", work.path()}, &out), 1) << c.name << "\n" << out.constData();
+        EXPECT_TRUE(out.contains(c.said)) << c.name << "\n" << out.constData();
+        EXPECT_TRUE(QDir(work.filePath("download")).entryList(QDir::Files).isEmpty()) << c.name;
+    }
+}

@@ -25,7 +25,15 @@ T* child(QWidget& w, const char* name)
 
 // A working folder, the dialog over it and what it reported.
 struct DialogRun {
-    explicit DialogRun(const QString& rootUrl, bool withInstaller)
+    static UpdateLimits quickLimits()
+    {
+        UpdateLimits limits;
+        limits.stallTimeoutMs = 1500;
+        limits.queryTimeoutMs = 1500;
+        return limits;
+    }
+
+    explicit DialogRun(const QString& rootUrl, bool withInstaller, const UpdateLimits& limits = quickLimits())
     {
         work.write("version.json", versionJson(rootUrl));
         if (withInstaller) {
@@ -34,9 +42,6 @@ struct DialogRun {
             work.write("bin/UpdateTool", "#!/bin/sh\necho \"$(pwd) $*\" > installer-ran.tmp && mv installer-ran.tmp installer-ran.txt\n");
             QFile(work.filePath("bin/UpdateTool")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        UpdateLimits limits;
-        limits.stallTimeoutMs = 1500;
-        limits.queryTimeoutMs = 1500;
         dialog.reset(new UpdateDlg(work.path(), limits, nullptr,
                                    [this](const QString& text, QWidget*) { messages << text; }));
         QObject::connect(dialog.get(), &UpdateDlg::CloseForInstall, [this] { ++closeRequests; });
@@ -191,4 +196,56 @@ TEST(UpdateDlg, UnreachableServerIsSaidOnTheFirstPage)
     ASSERT_TRUE(waitUntil([&] { return !run.status().isEmpty(); }, 20000));
     EXPECT_TRUE(run.status().startsWith("The update server cannot be reached")) << run.status().toStdString();
     EXPECT_TRUE(run.updateButton()->isHidden());
+}
+
+// What the operator reads when a limit stops the server: which limit, and
+// where the dialog shows it.
+TEST(UpdateDlg, TheLimitThatStoppedTheServerIsNamed)
+{
+    struct Case {
+        const char* name;
+        QStringList serverArgs;
+        int page;
+        QString shown;   // page 0: the status; 1: the message box; 2: the failure page's text
+        QString detail;  // page 1: the detail under the progress bar; 2: the failure page's detail
+    };
+    const Case cases[] = {
+        {"endless version answer", {"--fault", "endless-query"}, 0,
+         "The update server's answer was refused: it is longer than 1 MiB", ""},
+        {"package one byte at a time", {"--fault", "trickle", "--trickle-ms", "200"}, 2,
+         "The download was stopped: the package did not arrive within its time limit", "must arrive within 2.5 s"},
+        {"package of another type", {"--fault", "wrong-type"}, 1,
+         "The download was refused: the update server offered a package of another kind", "has type \"2\""},
+        {"Content-Length 32", {"--fault", "short-length"}, 1,
+         "The download failed: the update server announced a package too short", "announced 32 bytes"},
+    };
+    for (const Case& c : cases) {
+        UpdateServerProcess server;
+        server.addPackage("2", "2.2.0", 200000);
+        ASSERT_TRUE(server.start(c.serverArgs)) << c.name;
+        UpdateLimits limits = DialogRun::quickLimits();
+        limits.packageStartMs = 2500;
+        limits.minPackageBytesPerSecond = 1024 * 1024 * 1024;
+        DialogRun run(server.rootUrl(), true, limits);
+        if (c.page == 0) {
+            ASSERT_TRUE(waitUntil([&] { return !run.status().isEmpty(); }, 20000)) << c.name;
+            EXPECT_TRUE(run.status().startsWith(c.shown)) << c.name << ": " << run.status().toStdString();
+            EXPECT_TRUE(run.updateButton()->isHidden()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return run.updateButton()->isEnabled(); }, 20000)) << c.name;
+        run.updateButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return run.page() == c.page && (c.page == 2 || !run.messages.isEmpty()); }, 30000))
+            << c.name << ": page " << run.page() << ", " << run.detail().toStdString();
+        if (c.page == 2) {
+            EXPECT_TRUE(child<QLabel>(*run.dialog, "failLB")->text().startsWith(c.shown)) << c.name;
+            EXPECT_TRUE(child<QLabel>(*run.dialog, "failDetailLB")->text().contains(c.detail)) << c.name;
+        } else {
+            ASSERT_EQ(run.messages.size(), 1) << c.name;
+            EXPECT_TRUE(run.messages[0].startsWith(c.shown)) << c.name << ": " << run.messages[0].toStdString();
+            EXPECT_TRUE(run.detail().contains(c.detail)) << c.name << ": " << run.detail().toStdString();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(run.closeRequests, 0) << c.name;
+    }
 }

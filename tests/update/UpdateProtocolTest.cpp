@@ -10,6 +10,7 @@
 #include <QTextCodec>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <limits>
 
 using UpdateProtocol::Answer;
 
@@ -205,4 +206,61 @@ TEST(VersionFile, WriteBackSetsAndRemovesNewVersionsOnly)
     const QByteArray before = dir.read("version.json");
     EXPECT_FALSE(v.writeBack(dir.filePath("no/such/folder/version.json"), records, &error));
     EXPECT_EQ(dir.read("version.json"), before);
+}
+
+TEST(UpdateProtocol, PackageLengthIsCheckedBeforeAnyByteIsKept)
+{
+    using L = UpdateProtocol::PackageLength;
+    const struct {
+        const char* header;
+        qint64 announced;
+        L::Verdict verdict;
+        qint64 length;
+    } cases[] = {
+        {"300032", 300032, L::Ok, 300032},
+        {" 300032 ", 0, L::Ok, 300032},         // the answer gave no size
+        {"1000", 300032, L::Ok, 1000},          // shorter than announced: the checksum decides
+        {"33", 0, L::Ok, 33},                   // one byte of package
+        {"32", 300032, L::TooShort, 32},        // the checksum alone
+        {"0", 0, L::TooShort, 0},
+        {"", 0, L::Missing, -1},
+        {"-5", 0, L::Missing, -1},
+        {"+300", 0, L::Missing, -1},
+        {"100, 100", 0, L::Missing, -1},        // two Content-Length headers
+        {"12abc", 0, L::Missing, -1},
+        {"99999999999999999999", 0, L::Missing, -1},
+        {"2000001", 0, L::OverLimit, 2000001},  // the limit is 2000000
+        {"300033", 300032, L::OverAnnounced, 300033},
+        {"2000001", 300032, L::OverLimit, 2000001},
+    };
+    for (const auto& c : cases) {
+        const L l = UpdateProtocol::checkPackageLength(c.header, c.announced, 2000000);
+        EXPECT_EQ(l.verdict, c.verdict) << c.header;
+        EXPECT_EQ(l.length, c.length) << c.header;
+    }
+}
+
+TEST(UpdateProtocol, OnlyUnencodedBodiesAreAccepted)
+{
+    const struct {
+        const char* encoding;
+        bool plain;
+    } cases[] = {{"", true}, {"identity", true}, {" Identity ", true}, {"gzip", false},
+                 {"deflate", false}, {"br", false}, {"gzip, identity", false}, {"x-gzip", false}};
+    for (const auto& c : cases) EXPECT_EQ(UpdateProtocol::isPlainEncoding(c.encoding), c.plain) << c.encoding;
+}
+
+TEST(UpdateProtocol, PackageDeadlineIsAStartPlusTheLengthAtTheSlowestRate)
+{
+    const UpdateLimits defaults;
+    const struct {
+        qint64 length;
+        qint64 ms;
+    } cases[] = {
+        {0, 120000},
+        {300032, 120000 + 18312},                                  // 300 KB: about 2 min 20 s
+        {1024LL * 1024 * 1024, 120000 + 65536000},                 // the default size limit: about 18 h
+        {std::numeric_limits<qint64>::max(), 120000 + std::numeric_limits<qint64>::max() / (16 * 1024) * 1000 + 999},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UpdateProtocol::packageDeadlineMs(c.length, defaults), c.ms) << c.length;
 }

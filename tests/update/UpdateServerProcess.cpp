@@ -63,6 +63,16 @@ QStringList UpdateServerProcess::requests()
     return lines;
 }
 
+QStringList UpdateServerProcess::acceptEncodings()
+{
+    m_output += m_process.readAllStandardOutput();
+    const QByteArray key = "  Accept-Encoding: ";
+    QStringList values;
+    for (const QByteArray& line : m_output.split('\n'))
+        if (line.startsWith(key)) values << QString::fromLatin1(line.mid(key.size()));
+    return values;
+}
+
 QByteArray versionJson(const QString& rootUrl, const QString& generalVersion)
 {
     QJsonArray software;

@@ -21,6 +21,8 @@ public:
     QString rootUrl() const;
     // Request lines the server has received so far ("GET /...").
     QStringList requests();
+    // The Accept-Encoding of each request, in order ("(none)" when absent).
+    QStringList acceptEncodings();
 
 private:
     QTemporaryDir m_packages;

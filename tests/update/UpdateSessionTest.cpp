@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,6 +77,16 @@ struct UpdateRun {
     QStringList startedTypes;
     QList<int> failures; // one per package, in order
 };
+
+// The most memory this process has held so far, in MiB.
+qint64 peakMemoryMb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return 0;
+}
 
 } // namespace
 
@@ -280,4 +292,160 @@ TEST(UpdateSession, PreparationNeedsAVersionFileAServerAndADownloadFolder)
     work.write("download", "a file where the folder belongs");
     work.write("version.json", R"({"root_url":"http://127.0.0.1:9/","general_ver":"3.4.0"})");
     EXPECT_EQ(UpdateSession(work.path()).prepare(), UpdateSession::NoDownloadFolder);
+}
+
+// A hostile answer to the version query: each is stopped by its own limit,
+// soon, without holding what the server sends, and the operator is told which.
+TEST(UpdateSession, HostileVersionAnswersAreStoppedByTheirLimits)
+{
+    struct Case {
+        const char* name;
+        QStringList serverArgs;
+        UpdateSession::QueryLimit limit;
+        QString text;   // the start of what the operator reads
+        QString detail; // in the particulars
+    };
+    const Case cases[] = {
+        {"endless body", {"--fault", "endless-query"}, UpdateSession::SizeLimit,
+         "The update server's answer was refused: it is longer than 1 MiB", "more than 1048576 bytes arrived"},
+        {"announced too long", {"--fault", "long-query"}, UpdateSession::SizeLimit,
+         "The update server's answer was refused: it is longer than 1 MiB", "Content-Length 268435456"},
+        {"gzip bomb", {"--fault", "gzip-query"}, UpdateSession::EncodingRefused,
+         "The update server's answer was refused: it came compressed", "Content-Encoding \"gzip\""},
+        {"one byte at a time", {"--fault", "trickle-query", "--trickle-ms", "200"}, UpdateSession::DeadlineLimit,
+         "The update server's answer did not arrive within 3 s", "bytes of the answer arrived in"},
+    };
+    for (const Case& c : cases) {
+        UpdateServerProcess server;
+        server.addPackage("2", "2.2.0", 1000);
+        ASSERT_TRUE(server.start(QStringList{"--general-version", "30500"} + c.serverArgs)) << c.name;
+        UpdateLimits limits = quickLimits(); // no data for 1.5 s: given up; a byte every 0.2 s restarts that
+        limits.queryDeadlineMs = 3000;
+        UpdateRun run(server, limits);
+        const qint64 memoryBefore = peakMemoryMb();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(run.check(), UpdateSession::QueryFailed) << c.name;
+        EXPECT_LT(clock.elapsed(), 15000) << c.name;
+        EXPECT_LT(peakMemoryMb() - memoryBefore, 64) << c.name; // the server offers 256 MiB
+        EXPECT_EQ(run.session.queryLimit(), c.limit) << c.name;
+        EXPECT_TRUE(run.session.failureText().startsWith(c.text)) << c.name << ": " << run.session.failureText().toStdString();
+        EXPECT_TRUE(run.session.failureDetail().contains(c.detail)) << c.name << ": " << run.session.failureDetail().toStdString();
+        EXPECT_TRUE(run.session.answer().offers.isEmpty()) << c.name;
+        EXPECT_EQ(run.work.read("version.json"), run.original) << c.name;
+    }
+}
+
+// A download that is refused on its headers leaves nothing in the download
+// folder: no package, no part and no ".info".
+TEST(UpdateSession, RefusedDownloadsLeaveNoFileBehind)
+{
+    struct Case {
+        const char* name;
+        QStringList serverArgs;
+        qint64 maxBytes;
+        PackageDownload::Failure failure;
+        QString detail;
+        int requests; // the version query and the downloads asked for
+    };
+    const qint64 big = 1024LL * 1024 * 1024;
+    const Case cases[] = {
+        {"over max_package_mb", {}, 100000, PackageDownload::TooLarge, "the limit is 100000 bytes", 2},
+        {"no Content-Length", {"--fault", "no-length"}, big, PackageDownload::NoLength, "did not say how long", 2},
+        {"Content-Length 32", {"--fault", "short-length"}, big, PackageDownload::TooShort,
+         "The server announced 32 bytes (Content-Length), which is not more than the 32-digit checksum", 2},
+        {"longer than the answer announced", {"--fault", "understated-size"}, big, PackageDownload::LargerThanOffered,
+         "The server sends 300032 bytes (Content-Length), but its version answer announced 150016 bytes", 2},
+        {"compressed although not asked", {"--fault", "gzip"}, big, PackageDownload::Encoded,
+         "Content-Encoding \"gzip\"", 2},
+        {"type of another component", {"--fault", "wrong-type"}, big, PackageDownload::WrongType,
+         "Tacticor-SSL has type \"2\" in version.json, but the server offered it a package of type \"1\"", 1},
+    };
+    for (const Case& c : cases) {
+        UpdateServerProcess server;
+        server.addPackage("2", "2.2.0", 300000);
+        server.addPackage("1", "2.2.0", 4000); // what a wrongly typed offer would fetch
+        ASSERT_TRUE(server.start(c.serverArgs)) << c.name;
+        UpdateLimits limits = quickLimits();
+        limits.maxPackageBytes = c.maxBytes;
+        UpdateRun run(server, limits);
+        ASSERT_EQ(run.check(), UpdateSession::Offered) << c.name;
+        EXPECT_EQ(run.downloadAll(), UpdateSession::Stopped) << c.name;
+        EXPECT_EQ(run.failures, QList<int>{int(c.failure)}) << c.name;
+        EXPECT_TRUE(QDir(run.work.filePath("download")).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << c.name << ": " << run.files().join(' ').toStdString();
+        EXPECT_EQ(run.work.read("version.json"), run.original) << c.name;
+        EXPECT_EQ(run.session.failureText(), UpdateSession::packageFailureText(c.failure)) << c.name;
+        EXPECT_TRUE(run.session.failureDetail().contains(c.detail)) << c.name << ": " << run.session.failureDetail().toStdString();
+        EXPECT_EQ(server.requests().size(), c.requests) << c.name;
+    }
+}
+
+// One byte every 20 ms never trips the 1.5 s stall time-out; the package's
+// deadline stops it, and what arrived is kept as ".part" with its ".info".
+TEST(UpdateSession, TricklingPackageIsStoppedAtItsDeadline)
+{
+    UpdateServerProcess server;
+    server.addPackage("2", "2.2.0", 300000);
+    ASSERT_TRUE(server.start({"--fault", "trickle", "--trickle-ms", "20"}));
+    UpdateLimits limits = quickLimits();
+    limits.packageStartMs = 2500;
+    limits.minPackageBytesPerSecond = 1024 * 1024 * 1024; // the length adds nothing
+    UpdateRun run(server, limits);
+    ASSERT_EQ(run.check(), UpdateSession::Offered);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run.downloadAll(), UpdateSession::Stopped);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(run.failures, QList<int>{int(PackageDownload::TimedOut)});
+    EXPECT_TRUE(run.session.failureText().startsWith("The download was stopped: the package did not arrive within its time limit"))
+        << run.session.failureText().toStdString();
+    EXPECT_TRUE(run.session.failureDetail().contains("of 300032 bytes arrived in")) << run.session.failureDetail().toStdString();
+    EXPECT_TRUE(run.session.failureDetail().contains("must arrive within 2.5 s")) << run.session.failureDetail().toStdString();
+    EXPECT_FALSE(run.has("product_2_2.2.0.zip"));
+    EXPECT_TRUE(run.has("product_2_2.2.0.info"));
+    // About 120 bytes in 2.5 s: the checksum and the start of the package.
+    EXPECT_GT(QFileInfo(run.work.filePath("download/product_2_2.2.0.zip.part")).size(), 0);
+    EXPECT_LT(QFileInfo(run.work.filePath("download/product_2_2.2.0.zip.part")).size(), 300000);
+    EXPECT_EQ(run.work.read("version.json"), run.original);
+}
+
+// The deadline grows with the announced length: a package sent at 100 KiB/s
+// arrives when the slowest rate allowed is below that and is stopped above it.
+TEST(UpdateSession, PackageDeadlineFollowsItsLength)
+{
+    struct Case {
+        const char* name;
+        qint64 minRate;
+        int outcome;
+        QList<int> failures;
+    };
+    const Case cases[] = {
+        {"slower floor", 40 * 1024, UpdateSession::Complete, {int(PackageDownload::None)}},
+        {"faster floor", 400 * 1024, UpdateSession::Stopped, {int(PackageDownload::TimedOut)}},
+    };
+    for (const Case& c : cases) {
+        UpdateServerProcess server;
+        server.addPackage("2", "2.2.0", 300000); // about 3 s at 100 KiB/s
+        ASSERT_TRUE(server.start({"--rate", "100"})) << c.name;
+        UpdateLimits limits = quickLimits();
+        limits.packageStartMs = 1000;
+        limits.minPackageBytesPerSecond = c.minRate; // 1 s + 7.3 s, or 1 s + 0.7 s
+        UpdateRun run(server, limits);
+        ASSERT_EQ(run.check(), UpdateSession::Offered) << c.name;
+        EXPECT_EQ(run.downloadAll(), c.outcome) << c.name << ": " << run.session.failureDetail().toStdString();
+        EXPECT_EQ(run.failures, c.failures) << c.name;
+    }
+}
+
+TEST(UpdateSession, BothRequestsAskForUnencodedBodies)
+{
+    UpdateServerProcess server;
+    server.addPackage("2", "2.2.0", 3000);
+    ASSERT_TRUE(server.start());
+    UpdateRun run(server);
+    ASSERT_EQ(run.check(), UpdateSession::Offered);
+    EXPECT_EQ(run.downloadAll(), UpdateSession::Complete);
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.acceptEncodings(), QStringList({"identity", "identity"}));
 }

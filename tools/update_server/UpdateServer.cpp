@@ -1,5 +1,7 @@
 #include "UpdateServer.h"
 
+#include "HostileBodies.h"
+
 #include "update/UpdateProtocol.h"
 
 #include <QCryptographicHash>
@@ -104,7 +106,10 @@ bool UpdateServer::faultFromName(const QString& name, Fault* fault)
         {"upper-digest", UpperDigest}, {"wrong-digest", WrongDigest}, {"truncate", Truncate},
         {"stall", Stall},              {"no-length", NoLength},       {"unsafe-type", UnsafeType},
         {"http-error", HttpError},     {"stall-query", StallQuery},   {"not-json", NotJson},
-        {"short-answer", ShortAnswer}};
+        {"short-answer", ShortAnswer}, {"endless-query", EndlessQuery}, {"long-query", LongQuery},
+        {"gzip-query", GzipQuery},     {"trickle-query", TrickleQuery}, {"trickle", Trickle},
+        {"gzip", Gzip},                {"understated-size", UnderstatedSize}, {"short-length", ShortLength},
+        {"wrong-type", WrongType}};
     if (!names.contains(name)) return false;
     *fault = names.value(name);
     return true;
@@ -152,7 +157,7 @@ void UpdateServer::onNewConnection()
                 return;
             }
             *answered = true;
-            handle(socket, buffer->left(buffer->indexOf("\r\n")));
+            handle(socket, buffer->left(buffer->indexOf("\r\n\r\n")));
         });
     }
 }
@@ -167,10 +172,17 @@ void UpdateServer::reply(QTcpSocket* socket, int status, const QByteArray& reaso
     socket->disconnectFromHost();
 }
 
-void UpdateServer::handle(QTcpSocket* socket, const QByteArray& requestLine)
+void UpdateServer::handle(QTcpSocket* socket, const QByteArray& requestHead)
 {
+    const QList<QByteArray> lines = requestHead.split('\n');
+    const QByteArray requestLine = lines.first().trimmed();
     const QList<QByteArray> parts = requestLine.split(' ');
     logLine(QString::fromLatin1(requestLine));
+    // What the client accepts, so a test can see it asked for plain bodies.
+    QByteArray acceptEncoding = "(none)";
+    for (const QByteArray& line : lines.mid(1))
+        if (line.toLower().startsWith("accept-encoding:")) acceptEncoding = line.mid(16).trimmed();
+    logLine(QStringLiteral("  Accept-Encoding: ") + QString::fromLatin1(acceptEncoding));
     if (parts.size() < 2 || parts.at(0) != "GET") {
         reply(socket, 400, "Bad Request", "text/plain", "bad request\n");
         return;
@@ -187,8 +199,7 @@ void UpdateServer::handle(QTcpSocket* socket, const QByteArray& requestLine)
             reply(socket, 200, "OK", "text/html", "<html><body>Service temporarily unavailable</body></html>\n");
             return;
         }
-        reply(socket, 200, "OK", "application/json",
-              versionAnswer(query.queryItemValue(QStringLiteral("jdata"), QUrl::FullyDecoded).toUtf8()));
+        answerQuery(socket, query.queryItemValue(QStringLiteral("jdata"), QUrl::FullyDecoded).toUtf8());
         return;
     }
     if (query.hasQueryItem(QStringLiteral("download")) && query.hasQueryItem(QStringLiteral("type"))) {
@@ -197,6 +208,27 @@ void UpdateServer::handle(QTcpSocket* socket, const QByteArray& requestLine)
         return;
     }
     reply(socket, 400, "Bad Request", "text/plain", "bad request\n");
+}
+
+void UpdateServer::answerQuery(QTcpSocket* socket, const QByteArray& jdata)
+{
+    const QByteArray answer = versionAnswer(jdata);
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    const QByteArray close = "Connection: close\r\n\r\n";
+    const qint64 padded = qMax<qint64>(answer.size(), m_floodBytes);
+    if (hasFault(EndlessQuery)) {
+        new FloodSender(socket, head + close, answer, m_floodBytes);
+    } else if (hasFault(LongQuery)) {
+        new FloodSender(socket, head + "Content-Length: " + QByteArray::number(padded) + "\r\n" + close, answer,
+                        padded);
+    } else if (hasFault(GzipQuery)) {
+        new FloodSender(socket, head + "Content-Encoding: gzip\r\n" + close, answer, m_floodBytes, true);
+    } else if (hasFault(TrickleQuery)) {
+        new TrickleSender(socket, head + "Content-Length: " + QByteArray::number(answer.size()) + "\r\n" + close,
+                          answer, m_trickleMs);
+    } else {
+        reply(socket, 200, "OK", "application/json", answer);
+    }
 }
 
 QByteArray UpdateServer::versionAnswer(const QByteArray& jdata) const
@@ -210,11 +242,15 @@ QByteArray UpdateServer::versionAnswer(const QByteArray& jdata) const
         const Package p = newestPackage(type);
         highest = qMax(highest, p.version);
         QJsonObject o;
-        o[QLatin1String("type")] = hasFault(UnsafeType, type) ? QStringLiteral("../../bin/evil") : type;
+        o[QLatin1String("type")] = hasFault(UnsafeType, type)  ? QStringLiteral("../../bin/evil")
+                                   : hasFault(WrongType, type) ? (type == QLatin1String("1") ? QStringLiteral("2")
+                                                                                               : QStringLiteral("1"))
+                                                               : type;
         if (p.version > installed) {
+            const qint64 body = QFileInfo(p.path).size() + 32;
             o[QLatin1String("major_version")] = QString::number(p.version / 10000);
             o[QLatin1String("sub_version")] = QString::number(p.version);
-            o[QLatin1String("size")] = QString::number(QFileInfo(p.path).size() + 32);
+            o[QLatin1String("size")] = QString::number(hasFault(UnderstatedSize, type) ? body / 2 : body);
         } else {
             o[QLatin1String("major_version")] = QString::number(qMax<qint64>(installed, 0) / 10000);
             o[QLatin1String("sub_version")] = QStringLiteral("0");
@@ -249,6 +285,29 @@ void UpdateServer::sendPackage(QTcpSocket* socket, const QString& version, const
     if (hasFault(WrongDigest, type)) digest = QCryptographicHash::hash("not this package", QCryptographicHash::Md5).toHex();
     const qint64 packageSize = file.size();
     const qint64 bodySize = packageSize + digest.size();
+    if (hasFault(ShortLength, type)) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " +
+                      QByteArray::number(digest.size()) + "\r\nConnection: close\r\n\r\n" + digest);
+        socket->disconnectFromHost();
+        return;
+    }
+    if (hasFault(Gzip, type) || hasFault(Trickle, type)) {
+        file.seek(0);
+        QByteArray body = digest + file.readAll();
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n";
+        if (hasFault(Gzip, type)) {
+            body = gzipped(body);
+            head += "Content-Encoding: gzip\r\n";
+        }
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (hasFault(Trickle, type)) {
+            new TrickleSender(socket, head, body, m_trickleMs);
+        } else {
+            socket->write(head + body);
+            socket->disconnectFromHost();
+        }
+        return;
+    }
 
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n";
     if (!hasFault(NoLength, type)) head += "Content-Length: " + QByteArray::number(bodySize) + "\r\n";

@@ -31,7 +31,17 @@ public:
         HttpError,    // downloads answer 404
         StallQuery,   // the version query is never answered
         NotJson,      // the version query gets an HTML page
-        ShortAnswer   // the answer leaves out the last component asked about
+        ShortAnswer,  // the answer leaves out the last component asked about
+        // A hostile server (see setFloodBytes, setTrickleInterval):
+        EndlessQuery,    // the answer, then spaces without Content-Length until the client closes
+        LongQuery,       // the answer padded with spaces, Content-Length saying so
+        GzipQuery,       // the endless answer gzip-encoded, whatever the request accepts
+        TrickleQuery,    // the answer one byte at a time
+        Trickle,         // the package one byte at a time
+        Gzip,            // the package gzip-encoded, whatever the request accepts
+        UnderstatedSize, // the answer announces half the package's length
+        ShortLength,     // Content-Length 32: the digest and no package
+        WrongType        // the answer names another component's type for the package
     };
     static bool faultFromName(const QString& name, Fault* fault);
 
@@ -45,6 +55,11 @@ public:
     void addFault(Fault fault, const QString& type) { m_faults.insert(qMakePair(int(fault), type)); }
     // Bytes per second for package bodies; 0 sends as fast as possible.
     void setRate(qint64 bytesPerSecond) { m_rate = bytesPerSecond; }
+    // How long an endless, padded or gzip-expanded answer gets at most: it
+    // stops by itself even when nobody stops reading.
+    void setFloodBytes(qint64 bytes) { m_floodBytes = bytes; }
+    // Time between the bytes of a trickled body.
+    void setTrickleInterval(int ms) { m_trickleMs = ms; }
 
 private slots:
     void onNewConnection();
@@ -56,7 +71,8 @@ private:
     };
     bool hasFault(Fault fault, const QString& type = QString()) const;
     Package newestPackage(const QString& type) const;
-    void handle(QTcpSocket* socket, const QByteArray& requestLine);
+    void handle(QTcpSocket* socket, const QByteArray& requestHead);
+    void answerQuery(QTcpSocket* socket, const QByteArray& jdata);
     QByteArray versionAnswer(const QByteArray& jdata) const;
     void sendPackage(QTcpSocket* socket, const QString& version, const QString& type);
     static void reply(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& contentType,
@@ -67,4 +83,6 @@ private:
     QString m_generalVersion;
     QSet<QPair<int, QString>> m_faults;
     qint64 m_rate = 0;
+    qint64 m_floodBytes = 256LL * 1024 * 1024;
+    int m_trickleMs = 1000;
 };

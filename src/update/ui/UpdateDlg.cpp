@@ -223,8 +223,9 @@ void UpdateDlg::onDownloadUpdateBar(qint64 received, qint64 total)
     if (total > 0) m_progressBar->setValue(int(qBound<qint64>(0, received * 100 / total, 100)));
 }
 
-void UpdateDlg::showNetworkFailure(const QString& detail)
+void UpdateDlg::showNetworkFailure(const QString& text, const QString& detail)
 {
+    m_failLB->setText(text);
     m_failDetailLB->setText(detail);
     m_stack->setCurrentIndex(2);
 }
@@ -240,7 +241,7 @@ void UpdateDlg::onPackageFinished(int failure)
     m_detailLB->setText(text + QLatin1Char('\n') + m_session->failureDetail());
     if (f == PackageDownload::Incomplete) return; // the next package follows
     if (PackageDownload::isNetworkFailure(f))
-        showNetworkFailure(m_session->failureDetail());
+        showNetworkFailure(text, m_session->failureDetail());
     else
         showMessage(text);
 }

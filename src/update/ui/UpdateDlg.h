@@ -43,7 +43,7 @@ private slots:
 private:
     void buildUi();
     void showMessage(const QString& text);
-    void showNetworkFailure(const QString& detail);
+    void showNetworkFailure(const QString& text, const QString& detail);
     void handOverToInstaller();
 
     UpdateSession* m_session;
