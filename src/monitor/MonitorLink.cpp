@@ -31,8 +31,8 @@ MonitorLink::~MonitorLink()
     // socket's stateChanged as it closes) are of no interest any more.
     for (QUdpSocket* s : {m_monitorSocket, m_debugSocket})
         if (s) s->disconnect(this);
-    for (StatusReceiveThread* t : {static_cast<StatusReceiveThread*>(m_infoThread),
-                                   static_cast<StatusReceiveThread*>(m_logThread)}) {
+    for (StatusReceiveThread* t :
+         {static_cast<StatusReceiveThread*>(m_infoThread), static_cast<StatusReceiveThread*>(m_logThread)}) {
         t->stop();
         t->wait();
     }
@@ -42,8 +42,7 @@ bool MonitorLink::openMonitor(const QHostAddress& host, quint16 port)
 {
     m_monitorSocket = new QUdpSocket(this);
     connect(m_monitorSocket, &QUdpSocket::readyRead, this, &MonitorLink::readFrames);
-    connect(m_monitorSocket, &QUdpSocket::connected, this,
-            [] { PW_LOG_HERE(LOG_WARN, "onMonitor Connected\n"); });
+    connect(m_monitorSocket, &QUdpSocket::connected, this, [] { PW_LOG_HERE(LOG_WARN, "onMonitor Connected\n"); });
     connect(m_monitorSocket, &QUdpSocket::disconnected, this,
             [] { PW_LOG_HERE(LOG_WARN, "onMonitor Disconnected\n"); });
     connect(m_monitorSocket, &QUdpSocket::errorOccurred, this, [](QAbstractSocket::SocketError error) {
@@ -52,8 +51,8 @@ bool MonitorLink::openMonitor(const QHostAddress& host, quint16 port)
     connect(m_monitorSocket, &QUdpSocket::stateChanged, this,
             [](QAbstractSocket::SocketState state) { PW_LOG_HERE(LOG_WARN, "SocketState %d\n", int(state)); });
     if (m_monitorSocket->bind(host, port)) return true;
-    PW_LOG_HERE(LOG_FATAL, "init vision udp socket on server(%s)/port(%d) failed!\n",
-                qPrintable(host.toString()), int(port));
+    PW_LOG_HERE(LOG_FATAL, "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host.toString()),
+                int(port));
     return false;
 }
 
@@ -65,18 +64,15 @@ bool MonitorLink::openDrawings(const QHostAddress& host, quint16 port)
     m_debugTimer->setSingleShot(true);
     connect(m_debugTimer, &QTimer::timeout, this, &MonitorLink::drainDrawings);
     if (!m_debugSocket->bind(host, port)) {
-        PW_LOG_HERE(LOG_WARN, "init gui_debug udp socket on server(%s)/port(%d) failed!\n",
-                    qPrintable(host.toString()), int(port));
+        PW_LOG_HERE(LOG_WARN, "init gui_debug udp socket on server(%s)/port(%d) failed!\n", qPrintable(host.toString()),
+                    int(port));
         return false;
     }
     connect(m_debugSocket, &QUdpSocket::readyRead, this, &MonitorLink::readDrawings);
     return true;
 }
 
-void MonitorLink::clearPairing()
-{
-    m_pairing->clear();
-}
+void MonitorLink::clearPairing() { m_pairing->clear(); }
 
 void MonitorLink::readFrames()
 {
@@ -116,7 +112,8 @@ void MonitorLink::drainDrawings()
     if (!m_strategyData) return;
     while (m_debugSocket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_debugSocket->receiveDatagram(GuiDebug::kMaxDatagramSize);
-        PW_LOG_HERE(LOG_WARN, "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
+        PW_LOG_HERE(LOG_WARN,
+                    "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
                     qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));
     }
     m_debugTimer->start(1000);
@@ -155,10 +152,7 @@ void MonitorLink::stopStatus()
     m_infoThread->wait();
 }
 
-void MonitorLink::takeRobotInfo(const QByteArray& datagram)
-{
-    emit robotInfo(StatusReports::parseRobotInfo(datagram));
-}
+void MonitorLink::takeRobotInfo(const QByteArray& datagram) { emit robotInfo(StatusReports::parseRobotInfo(datagram)); }
 
 void MonitorLink::takeLogLine(const QByteArray& datagram)
 {

@@ -7,10 +7,7 @@
 
 ReplayPlayback::ReplayPlayback(Client* client, QObject* parent) : QObject(parent), m_client(client) {}
 
-ReplayPlayback::~ReplayPlayback()
-{
-    stop();
-}
+ReplayPlayback::~ReplayPlayback() { stop(); }
 
 void ReplayPlayback::start(const QString& path, const ReplayTargets& targets)
 {

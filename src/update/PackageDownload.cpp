@@ -21,10 +21,7 @@ using UpdateProtocol::kDigestLength;
 constexpr qint64 kReadBuffer = 1 << 20;
 
 // The operator texts belong to the update dialog.
-QString updateText(const char* text)
-{
-    return QCoreApplication::translate("UpdateDlg", text);
-}
+QString updateText(const char* text) { return QCoreApplication::translate("UpdateDlg", text); }
 } // namespace
 
 PackageDownload::PackageDownload(QNetworkAccessManager* manager, const QString& downloadDir, const Request& request,
@@ -55,20 +52,11 @@ QString PackageDownload::filePath(const char* suffix) const
     return QDir(m_dir).filePath(UpdateProtocol::packageBaseName(m_type, m_version) + QLatin1String(suffix));
 }
 
-QString PackageDownload::packagePath() const
-{
-    return filePath(".zip");
-}
+QString PackageDownload::packagePath() const { return filePath(".zip"); }
 
-QString PackageDownload::partPath() const
-{
-    return filePath(".zip.part");
-}
+QString PackageDownload::partPath() const { return filePath(".zip.part"); }
 
-QString PackageDownload::infoPath() const
-{
-    return filePath(".info");
-}
+QString PackageDownload::infoPath() const { return filePath(".info"); }
 
 bool PackageDownload::refuseBeforeRequest()
 {
@@ -77,7 +65,7 @@ bool PackageDownload::refuseBeforeRequest()
     if (!UpdateProtocol::isSafeNamePart(m_type) || !UpdateProtocol::isSafeNamePart(m_version)) {
         m_failure = UnsafeName;
         m_detail = updateText("The server named a package with type \"%1\" and version \"%2\"; only letters, digits, "
-                      "\".\", \"_\" and \"-\" are accepted in package names.")
+                              "\".\", \"_\" and \"-\" are accepted in package names.")
                        .arg(m_type, m_version);
         PW_LOG(LOG_ERROR, kTag, "Refused package name: type \"%s\", version \"%s\".", m_type.toUtf8().constData(),
                m_version.toUtf8().constData());
@@ -132,7 +120,8 @@ void PackageDownload::writeInfo(qint64 length)
     info[QLatin1String("version")] = m_version;
     if (length >= 0) info[QLatin1String("length")] = double(length);
     // A missing record only loses information for the installer's log.
-    m_infoWritten = writeFileAtomically(infoPath(), QJsonDocument(info).toJson(QJsonDocument::Compact)) || m_infoWritten;
+    m_infoWritten =
+        writeFileAtomically(infoPath(), QJsonDocument(info).toJson(QJsonDocument::Compact)) || m_infoWritten;
 }
 
 bool PackageDownload::takeLength()
@@ -150,16 +139,15 @@ bool PackageDownload::takeLength()
     const QByteArray header = m_reply->rawHeader("Content-Length");
     const UpdateProtocol::PackageLength checked =
         UpdateProtocol::checkPackageLength(header, m_announced, m_limits.maxPackageBytes);
-    const QString announced = m_announced > 0
-                                  ? updateText(" The version answer announced %1 bytes for it.").arg(m_announced)
-                                  : QString();
+    const QString announced =
+        m_announced > 0 ? updateText(" The version answer announced %1 bytes for it.").arg(m_announced) : QString();
     switch (checked.verdict) {
-    case UpdateProtocol::PackageLength::Ok:
-        break;
+    case UpdateProtocol::PackageLength::Ok: break;
     case UpdateProtocol::PackageLength::Missing:
-        fail(NoLength, updateText("The server did not say how long the package is (no usable Content-Length).") +
-                           (header.isEmpty() ? QString()
-                                             : updateText(" It sent \"%1\".").arg(QString::fromLatin1(header.left(40)))));
+        fail(NoLength,
+             updateText("The server did not say how long the package is (no usable Content-Length).") +
+                 (header.isEmpty() ? QString()
+                                   : updateText(" It sent \"%1\".").arg(QString::fromLatin1(header.left(40)))));
         return false;
     case UpdateProtocol::PackageLength::TooShort:
         fail(TooShort, updateText("The server announced %1 bytes (Content-Length), which is not more than the "
@@ -170,7 +158,7 @@ bool PackageDownload::takeLength()
         return false;
     case UpdateProtocol::PackageLength::OverLimit:
         fail(TooLarge, updateText("The package has %1 bytes; the limit is %2 bytes (update.max_package_mb in "
-                          "pitchwright_conf.json).")
+                                  "pitchwright_conf.json).")
                            .arg(checked.length)
                            .arg(m_limits.maxPackageBytes));
         return false;
@@ -306,10 +294,8 @@ void PackageDownload::complete()
     }
     const bool empty = m_part.isOpen() && m_part.size() == 0;
     m_part.close();
-    if (m_failure == None)
-        verifyAndRename();
-    else if (empty)
-        QFile::remove(partPath()); // only what arrived is kept
+    if (m_failure == None) verifyAndRename();
+    else if (empty) QFile::remove(partPath()); // only what arrived is kept
     // The record belongs to a package or a kept part; a refused download has neither.
     if (m_failure != None && m_infoWritten && !QFileInfo(partPath()).isFile()) QFile::remove(infoPath());
 

@@ -27,28 +27,28 @@ class PackageDownload : public QObject
 public:
     enum Failure {
         None,
-        UnsafeName,         // type or version would name a file outside the folder
-        NoLength,           // no usable Content-Length
-        TooLarge,           // over the size limit
-        Incomplete,         // body shorter (or longer) than Content-Length; the part is kept
+        UnsafeName, // type or version would name a file outside the folder
+        NoLength,   // no usable Content-Length
+        TooLarge,   // over the size limit
+        Incomplete, // body shorter (or longer) than Content-Length; the part is kept
         PartNotWritable,
         DigestMismatch,
         PackageNotWritable,
-        Stalled,            // no data for the stall time-out
-        NetworkError,       // refused, unreachable, HTTP error, ...
+        Stalled,      // no data for the stall time-out
+        NetworkError, // refused, unreachable, HTTP error, ...
         SslError,
-        TooShort,           // Content-Length leaves no room for a package after the digest
-        LargerThanOffered,  // Content-Length over the size the version answer announced
-        Encoded,            // the body came compressed (a Content-Encoding) although not asked for
-        WrongType,          // the package's type is not the type of the component it is for
-        TimedOut            // not complete within its deadline (a server that trickles)
+        TooShort,          // Content-Length leaves no room for a package after the digest
+        LargerThanOffered, // Content-Length over the size the version answer announced
+        Encoded,           // the body came compressed (a Content-Encoding) although not asked for
+        WrongType,         // the package's type is not the type of the component it is for
+        TimedOut           // not complete within its deadline (a server that trickles)
     };
 
     struct Request {
         QUrl url;
-        QString type;         // as the server named it
+        QString type; // as the server named it
         QString version;
-        QString component;    // the component's name and type in version.json
+        QString component; // the component's name and type in version.json
         QString componentType;
         qint64 announced = 0; // the answer's size for the package, 0 when it gave none
     };
@@ -112,9 +112,9 @@ private:
     QElapsedTimer m_clock;
     qint64 m_deadlineMs = 0;
     bool m_infoWritten = false;
-    QByteArray m_digest;     // the first 32 bytes of the body
-    qint64 m_length = -1;    // Content-Length, -1 until the headers came
-    qint64 m_received = 0;   // body bytes so far, digest included
+    QByteArray m_digest;   // the first 32 bytes of the body
+    qint64 m_length = -1;  // Content-Length, -1 until the headers came
+    qint64 m_received = 0; // body bytes so far, digest included
     Failure m_failure = None;
     QString m_detail;
     bool m_done = false;

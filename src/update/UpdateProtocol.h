@@ -27,19 +27,19 @@ QUrl downloadUrl(const QString& rootUrl, const QString& version, const QString& 
 
 // One package the server offers, in the server's order.
 struct Offer {
-    int record = -1;   // index of the software record it updates
-    QString version;   // "x.y.z"
-    QString type;      // as the server sent it (checked before it names a file)
-    qint64 size = 0;   // announced size in bytes; 0 when missing or unusable
+    int record = -1; // index of the software record it updates
+    QString version; // "x.y.z"
+    QString type;    // as the server sent it (checked before it names a file)
+    qint64 size = 0; // announced size in bytes; 0 when missing or unusable
 };
 
 struct Answer {
     enum Kind {
-        NotJson,         // not a JSON object
-        SameVersion,     // general_version equals the installed general version
-        EmptySoftware,   // no software list
-        FormatError,     // an element of the software list is not an object
-        NoUpdate,        // every component is current
+        NotJson,       // not a JSON object
+        SameVersion,   // general_version equals the installed general version
+        EmptySoftware, // no software list
+        FormatError,   // an element of the software list is not an object
+        NoUpdate,      // every component is current
         Offered
     };
     Kind kind = NotJson;
@@ -50,7 +50,7 @@ struct Answer {
     // empty when the answer did not cover the record.
     QStringList newVersions;
     qint64 totalSize = 0;
-    int ignoredElements = 0;    // elements past the last software record
+    int ignoredElements = 0; // elements past the last software record
 };
 
 // Reads the server's answer to a version query for recordCount records.
@@ -65,10 +65,10 @@ bool isPlainEncoding(const QByteArray& contentEncoding);
 struct PackageLength {
     enum Verdict {
         Ok,
-        Missing,        // absent, not a plain decimal number
-        TooShort,       // no room for a package after the digest
-        OverLimit,      // over maxBytes (update.max_package_mb)
-        OverAnnounced   // over the size the version answer announced
+        Missing,      // absent, not a plain decimal number
+        TooShort,     // no room for a package after the digest
+        OverLimit,    // over maxBytes (update.max_package_mb)
+        OverAnnounced // over the size the version answer announced
     };
     Verdict verdict = Missing;
     qint64 length = -1; // the number sent, when it is one

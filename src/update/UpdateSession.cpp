@@ -16,10 +16,7 @@ const char* const kQueryTag = "ERROR UpdateDlg::onManagerAskVerFinish():";
 constexpr qint64 kQueryReadBuffer = 64 * 1024;
 
 // The operator texts belong to the update dialog.
-QString updateText(const char* text)
-{
-    return QCoreApplication::translate("UpdateDlg", text);
-}
+QString updateText(const char* text) { return QCoreApplication::translate("UpdateDlg", text); }
 
 QString sizeText(qint64 bytes)
 {
@@ -50,10 +47,7 @@ UpdateSession::~UpdateSession()
     }
 }
 
-QString UpdateSession::downloadDir() const
-{
-    return QDir(m_workDir).filePath(QStringLiteral("download"));
-}
+QString UpdateSession::downloadDir() const { return QDir(m_workDir).filePath(QStringLiteral("download")); }
 
 QString UpdateSession::versionFilePath() const
 {
@@ -71,14 +65,14 @@ UpdateSession::Preparation UpdateSession::prepare()
     const VersionFile::Status status = m_versionFile.read(versionFilePath(), kReadTag);
     m_records = m_versionFile.software();
     if (!QDir(downloadDir()).exists() && !QDir(m_workDir).mkpath(QStringLiteral("download"))) {
-        setFailure(updateText("The folder \"download\" cannot be created in %1; check that the working folder is writable.")
-                       .arg(QDir::toNativeSeparators(m_workDir)),
-                   QString());
+        setFailure(
+            updateText("The folder \"download\" cannot be created in %1; check that the working folder is writable.")
+                .arg(QDir::toNativeSeparators(m_workDir)),
+            QString());
         return NoDownloadFolder;
     }
     switch (status) {
-    case VersionFile::Ok:
-        break;
+    case VersionFile::Ok: break;
     case VersionFile::NoRootUrl:
         setFailure(updateText("version.json names no update server (root_url); add it and open this dialog again."),
                    m_versionFile.problem());
@@ -140,8 +134,7 @@ void UpdateSession::onQueryMetaData()
     }
     bool ok = false;
     const qint64 length = m_query->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-    if (ok && length > m_limits.maxAnswerBytes)
-        stopQuery(SizeLimit, updateText("Content-Length %1").arg(length));
+    if (ok && length > m_limits.maxAnswerBytes) stopQuery(SizeLimit, updateText("Content-Length %1").arg(length));
 }
 
 bool UpdateSession::takeAnswerBytes()
@@ -210,9 +203,11 @@ void UpdateSession::onQueryFinished()
         case IdleLimit:
         case NoLimit:
             if (m_queryLimit == NoLimit)
-                logged = reply->error() != QNetworkReply::NoError ? reply->errorString() : updateText("HTTP %1").arg(status);
-            text = updateText("The update server cannot be reached (%1). Check the network and root_url in version.json.")
-                       .arg(logged);
+                logged =
+                    reply->error() != QNetworkReply::NoError ? reply->errorString() : updateText("HTTP %1").arg(status);
+            text =
+                updateText("The update server cannot be reached (%1). Check the network and root_url in version.json.")
+                    .arg(logged);
             break;
         }
         setFailure(text, detail);
@@ -230,22 +225,19 @@ void UpdateSession::onQueryFinished()
                m_answer.ignoredElements);
     switch (m_answer.kind) {
     case UpdateProtocol::Answer::SameVersion:
-    case UpdateProtocol::Answer::NoUpdate:
-        emit checked(NoUpdate);
-        return;
+    case UpdateProtocol::Answer::NoUpdate: emit checked(NoUpdate); return;
     case UpdateProtocol::Answer::Offered:
         m_pending = m_answer.offers;
         emit checked(Offered);
         return;
-    default:
-        break;
+    default: break;
     }
     const char* what = m_answer.kind == UpdateProtocol::Answer::NotJson ? "the answer is not a JSON object"
                        : m_answer.kind == UpdateProtocol::Answer::EmptySoftware
                            ? "the answer lists no software"
                            : "a software entry of the answer is not an object";
     setFailure(updateText("The update server's answer is not understood; try again later or check root_url in "
-                  "version.json."),
+                          "version.json."),
                QString::fromLatin1(what));
     PW_LOG(LOG_ERROR, kQueryTag, "%s: %s.", reply->url().toString().toUtf8().constData(), what);
     emit checked(AnswerNotUnderstood);
@@ -254,22 +246,17 @@ void UpdateSession::onQueryFinished()
 QString UpdateSession::packageFailureText(PackageDownload::Failure failure)
 {
     switch (failure) {
-    case PackageDownload::None:
-        return QString();
+    case PackageDownload::None: return QString();
     case PackageDownload::UnsafeName:
-        return updateText("The download was refused: the update server sent a package name that is not a safe file name.");
-    case PackageDownload::NoLength:
-        return updateText("Download failed.");
+        return updateText(
+            "The download was refused: the update server sent a package name that is not a safe file name.");
+    case PackageDownload::NoLength: return updateText("Download failed.");
     case PackageDownload::TooLarge:
         return updateText("The download was stopped: the package is larger than the size limit.");
-    case PackageDownload::Incomplete:
-        return updateText("Download the part of file.");
-    case PackageDownload::PartNotWritable:
-        return updateText("It is failed to save to file.");
-    case PackageDownload::DigestMismatch:
-        return updateText("MD5 is error.");
-    case PackageDownload::PackageNotWritable:
-        return updateText("save file failed");
+    case PackageDownload::Incomplete: return updateText("Download the part of file.");
+    case PackageDownload::PartNotWritable: return updateText("It is failed to save to file.");
+    case PackageDownload::DigestMismatch: return updateText("MD5 is error.");
+    case PackageDownload::PackageNotWritable: return updateText("save file failed");
     case PackageDownload::TooShort:
         return updateText("The download failed: the update server announced a package too short to hold anything. "
                           "Try again later; if it happens again, tell the update server's administrator.");
@@ -287,8 +274,7 @@ QString UpdateSession::packageFailureText(PackageDownload::Failure failure)
                           "server sends too slowly. Try again later or from a faster network.");
     case PackageDownload::Stalled:
     case PackageDownload::NetworkError:
-    case PackageDownload::SslError:
-        return updateText("Download failed.please check network configuration");
+    case PackageDownload::SslError: return updateText("Download failed.please check network configuration");
     }
     return QString();
 }
@@ -369,7 +355,4 @@ void UpdateSession::onPackageFinished()
     downloadNext();
 }
 
-void UpdateSession::finish(Outcome outcome)
-{
-    emit downloadsFinished(outcome);
-}
+void UpdateSession::finish(Outcome outcome) { emit downloadsFinished(outcome); }

@@ -26,30 +26,30 @@ class UpdateSession : public QObject
 public:
     enum Preparation {
         Ready,
-        NoDownloadFolder,     // "download" is missing and cannot be created
+        NoDownloadFolder, // "download" is missing and cannot be created
         VersionFileUnreadable,
-        NoRootUrl,            // root_url missing or not a text
-        NoServer              // root_url is empty: no update server is set
+        NoRootUrl, // root_url missing or not a text
+        NoServer   // root_url is empty: no update server is set
     };
     enum CheckResult {
         NoUpdate,
         Offered,
-        QueryFailed,          // unreachable, timed out, HTTP error, or a limit refused the answer
-        AnswerNotUnderstood   // not JSON, no software list, wrongly shaped
+        QueryFailed,        // unreachable, timed out, HTTP error, or a limit refused the answer
+        AnswerNotUnderstood // not JSON, no software list, wrongly shaped
     };
     // The limit that stopped the version query, when one did.
     enum QueryLimit {
         NoLimit,
-        IdleLimit,            // no data for queryTimeoutMs
-        DeadlineLimit,        // not complete within queryDeadlineMs
-        SizeLimit,            // longer than maxAnswerBytes
-        EncodingRefused       // compressed although not asked for
+        IdleLimit,      // no data for queryTimeoutMs
+        DeadlineLimit,  // not complete within queryDeadlineMs
+        SizeLimit,      // longer than maxAnswerBytes
+        EncodingRefused // compressed although not asked for
     };
     enum Outcome {
-        Complete,             // every package verified, "version.json" written
-        SomeIncomplete,       // the server cut at least one package short
-        Stopped,              // a download failed; nothing more was fetched
-        VersionNotWritten     // every package is there but "version.json" could not be written
+        Complete,         // every package verified, "version.json" written
+        SomeIncomplete,   // the server cut at least one package short
+        Stopped,          // a download failed; nothing more was fetched
+        VersionNotWritten // every package is there but "version.json" could not be written
     };
 
     explicit UpdateSession(const QString& workDir, const UpdateLimits& limits = UpdateLimits(),

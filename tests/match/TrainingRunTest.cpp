@@ -18,7 +18,7 @@ TEST(TrainingRun, ObstaclesAreTheOtherTeamsRobotsInTheSimulator)
         bool simulator;
         bool known, yellowObstacles, blueObstacles;
     } cases[] = {
-        {1, true, true, false, true},   {2, true, true, true, false},  {1, false, true, false, false},
+        {1, true, true, false, true},   {2, true, true, true, false},   {1, false, true, false, false},
         {2, false, true, false, false}, {3, true, false, false, false}, {0, true, false, false, false},
     };
     for (const auto& c : cases) {

@@ -47,7 +47,8 @@ protected:
             received.push_back(b);
             receivedCycles.push_back(m.cycle);
         });
-        QObject::connect(&link, &MonitorLink::showFrame, [this](const VisionMessage& m) { shownFrames.push_back(m.cycle); });
+        QObject::connect(&link, &MonitorLink::showFrame,
+                         [this](const VisionMessage& m) { shownFrames.push_back(m.cycle); });
         QObject::connect(&link, &MonitorLink::showDrawing, [this](const QByteArray& d) { shownDrawings.push_back(d); });
         QObject::connect(&link, &MonitorLink::robotInfo,
                          [this](const QVector<StatusReports::RobotInfoRow>& rows) { infos.push_back(rows); });
@@ -118,8 +119,7 @@ TEST_F(MonitorLinkTest, FramesAndDrawingsAreShownOnlyToSomeoneWatching)
         sendTo(kMonitorPort, frame(++cycle).toBytes());
         ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }, 5000));
         settle(); // a frame may be held for its drawing a few milliseconds
-        EXPECT_EQ(shownFrames, c.frameShown ? std::vector<int>{cycle} : std::vector<int>{})
-            << c.live << c.replaying;
+        EXPECT_EQ(shownFrames, c.frameShown ? std::vector<int>{cycle} : std::vector<int>{}) << c.live << c.replaying;
         EXPECT_EQ(shownDrawings, c.drawingShown ? std::vector<QByteArray>{"drawing"} : std::vector<QByteArray>{})
             << c.live << c.replaying;
     }
@@ -148,19 +148,25 @@ TEST_F(MonitorLinkTest, StatusReportsArriveDecodedWhileTheReceiversRun)
         infos.clear();
         logs.clear();
         link.startStatus();
-        ASSERT_TRUE(waitUntil([&] {
-            sendTo(kInfoPort, R"([{"ID":"Y1","Number":1,"Battery":150,"Capacity":300}])");
-            return !infos.empty();
-        }, 5000)) << match;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                sendTo(kInfoPort, R"([{"ID":"Y1","Number":1,"Battery":150,"Capacity":300}])");
+                return !infos.empty();
+            },
+            5000))
+            << match;
         ASSERT_EQ(infos[0].size(), 1) << match;
         EXPECT_EQ(infos[0][0].cells[0], "Y1");
         EXPECT_EQ(infos[0][0].cells[2], "14.8275V");
 
-        ASSERT_TRUE(waitUntil([&] {
-            sendTo(kLogPort, "not json");
-            sendTo(kLogPort, R"({"team":"b","command":"gameStop","play":"p"})");
-            return !logs.empty();
-        }, 5000)) << match;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                sendTo(kLogPort, "not json");
+                sendTo(kLogPort, R"({"team":"b","command":"gameStop","play":"p"})");
+                return !logs.empty();
+            },
+            5000))
+            << match;
         settle();
         for (const StatusReports::LogRow& r : logs) {
             EXPECT_TRUE(r.hasTeam && r.blue) << match;

@@ -93,15 +93,18 @@ TEST_F(ReplayPlaybackTest, TakesTheVisionFirstAndSaysWhenTheFileHasBeenPlayed)
     ASSERT_NE(playback->thread(), nullptr);
 
     std::vector<int> cycles;
-    ASSERT_TRUE(waitUntil([&] {
-        while (monitor.hasPendingDatagrams()) {
-            QByteArray d(int(monitor.pendingDatagramSize()), '\0');
-            monitor.readDatagram(d.data(), d.size());
-            VisionMessage m;
-            if (VisionMessage::readFrom(d.constData(), d.size(), &m)) cycles.push_back(m.cycle);
-        }
-        return cycles.size() == 5 && finished.size() == 1;
-    }, 10000)) << cycles.size() << " records, " << finished.size() << " ends";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            while (monitor.hasPendingDatagrams()) {
+                QByteArray d(int(monitor.pendingDatagramSize()), '\0');
+                monitor.readDatagram(d.data(), d.size());
+                VisionMessage m;
+                if (VisionMessage::readFrom(d.constData(), d.size(), &m)) cycles.push_back(m.cycle);
+            }
+            return cycles.size() == 5 && finished.size() == 1;
+        },
+        10000))
+        << cycles.size() << " records, " << finished.size() << " ends";
     EXPECT_EQ(cycles, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(finished, QStringList{path});
     ASSERT_EQ(players.size(), 1u);

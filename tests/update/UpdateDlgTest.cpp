@@ -39,11 +39,13 @@ struct DialogRun {
         if (withInstaller) {
             // Stands in for the installer: notes where and with what it ran.
             // Written whole, then named: the test waits for the name.
-            work.write("bin/UpdateTool", "#!/bin/sh\necho \"$(pwd) $*\" > installer-ran.tmp && mv installer-ran.tmp installer-ran.txt\n");
-            QFile(work.filePath("bin/UpdateTool")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            work.write("bin/UpdateTool",
+                       "#!/bin/sh\necho \"$(pwd) $*\" > installer-ran.tmp && mv installer-ran.tmp installer-ran.txt\n");
+            QFile(work.filePath("bin/UpdateTool"))
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        dialog.reset(new UpdateDlg(work.path(), limits, nullptr,
-                                   [this](const QString& text, QWidget*) { messages << text; }));
+        dialog.reset(
+            new UpdateDlg(work.path(), limits, nullptr, [this](const QString& text, QWidget*) { messages << text; }));
         QObject::connect(dialog.get(), &UpdateDlg::CloseForInstall, [this] { ++closeRequests; });
     }
 
@@ -89,7 +91,8 @@ TEST(UpdateDlg, OfferedUpdateDownloadsAndHandsOverToTheInstaller)
     ASSERT_TRUE(waitUntil([&] { return run.closeRequests > 0; }, 30000)) << run.detail().toStdString();
     EXPECT_EQ(child<QProgressBar>(*run.dialog, "progressBar")->value(), 100);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(run.work.filePath("installer-ran.txt")); }, 10000));
-    EXPECT_EQ(run.work.read("installer-ran.txt").trimmed(), QDir(run.work.path()).canonicalPath().toUtf8() + " upgrade.log");
+    EXPECT_EQ(run.work.read("installer-ran.txt").trimmed(),
+              QDir(run.work.path()).canonicalPath().toUtf8() + " upgrade.log");
     EXPECT_TRUE(run.messages.isEmpty());
 }
 
@@ -133,8 +136,8 @@ TEST(UpdateDlg, DownloadFailuresAreShownTheirWay)
         run.updateButton()->click();
         const bool shown = waitUntil(
             [&] {
-                return run.page() == c.page &&
-                       (c.page == 2 || !run.messages.isEmpty() || (!c.detail.isEmpty() && run.detail().contains(c.detail)));
+                return run.page() == c.page && (c.page == 2 || !run.messages.isEmpty() ||
+                                                (!c.detail.isEmpty() && run.detail().contains(c.detail)));
             },
             30000);
         ASSERT_TRUE(shown) << c.name << ": page " << run.page() << ", " << run.detail().toStdString();
@@ -143,7 +146,8 @@ TEST(UpdateDlg, DownloadFailuresAreShownTheirWay)
             EXPECT_TRUE(run.messages[0].startsWith(c.message)) << c.name << ": " << run.messages[0].toStdString();
         }
         if (c.page == 2) {
-            EXPECT_EQ(child<QLabel>(*run.dialog, "failLB")->text(), "Download failed.please check network configuration");
+            EXPECT_EQ(child<QLabel>(*run.dialog, "failLB")->text(),
+                      "Download failed.please check network configuration");
         }
         EXPECT_TRUE(run.detail().contains(c.detail)) << c.name << ": " << run.detail().toStdString();
         // Nothing is handed to the installer.
@@ -206,18 +210,30 @@ TEST(UpdateDlg, TheLimitThatStoppedTheServerIsNamed)
         const char* name;
         QStringList serverArgs;
         int page;
-        QString shown;   // page 0: the status; 1: the message box; 2: the failure page's text
-        QString detail;  // page 1: the detail under the progress bar; 2: the failure page's detail
+        QString shown;  // page 0: the status; 1: the message box; 2: the failure page's text
+        QString detail; // page 1: the detail under the progress bar; 2: the failure page's detail
     };
     const Case cases[] = {
-        {"endless version answer", {"--fault", "endless-query"}, 0,
-         "The update server's answer was refused: it is longer than 1 MiB", ""},
-        {"package one byte at a time", {"--fault", "trickle", "--trickle-ms", "200"}, 2,
-         "The download was stopped: the package did not arrive within its time limit", "must arrive within 2.5 s"},
-        {"package of another type", {"--fault", "wrong-type"}, 1,
-         "The download was refused: the update server offered a package of another kind", "has type \"2\""},
-        {"Content-Length 32", {"--fault", "short-length"}, 1,
-         "The download failed: the update server announced a package too short", "announced 32 bytes"},
+        {"endless version answer",
+         {"--fault", "endless-query"},
+         0,
+         "The update server's answer was refused: it is longer than 1 MiB",
+         ""},
+        {"package one byte at a time",
+         {"--fault", "trickle", "--trickle-ms", "200"},
+         2,
+         "The download was stopped: the package did not arrive within its time limit",
+         "must arrive within 2.5 s"},
+        {"package of another type",
+         {"--fault", "wrong-type"},
+         1,
+         "The download was refused: the update server offered a package of another kind",
+         "has type \"2\""},
+        {"Content-Length 32",
+         {"--fault", "short-length"},
+         1,
+         "The download failed: the update server announced a package too short",
+         "announced 32 bytes"},
     };
     for (const Case& c : cases) {
         UpdateServerProcess server;

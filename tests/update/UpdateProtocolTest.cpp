@@ -48,28 +48,45 @@ TEST(UpdateProtocol, AnswersAreReadOrRejected)
         {"json array", "[1,2]", Answer::NotJson, {}, {}},
         {"same general version wins over newer components",
          R"({"general_version":"3.4.0","software":[{"sub_version":"30500","type":"1","size":"10"}]})",
-         Answer::SameVersion, {}, {}},
+         Answer::SameVersion,
+         {},
+         {}},
         {"no software list", R"({"general_version":"30500"})", Answer::EmptySoftware, {}, {}},
-        {"element not an object", R"({"general_version":"30500","software":[{"sub_version":"0"},3]})",
-         Answer::FormatError, {}, {}},
+        {"element not an object",
+         R"({"general_version":"30500","software":[{"sub_version":"0"},3]})",
+         Answer::FormatError,
+         {},
+         {}},
         {"nothing newer",
          R"({"general_version":"30500","software":[{"sub_version":"0"},{"sub_version":"0"},{"sub_version":"0"}]})",
-         Answer::NoUpdate, {"0", "0", "0"}, {}},
+         Answer::NoUpdate,
+         {"0", "0", "0"},
+         {}},
         {"one newer, in its place",
          R"({"general_version":30500,"software":[{"sub_version":"0"},{"sub_version":"20200","type":"2","size":"1000"},{"sub_version":"0"}]})",
-         Answer::Offered, {"0", "2.2.0", "0"}, {"2:2.2.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", "0"},
+         {"2:2.2.0"}},
         {"numbers where strings belong read as no update",
          R"({"general_version":"30500","software":[{"sub_version":30500,"type":1,"size":5},{"sub_version":"20200","type":"2","size":"7"}]})",
-         Answer::Offered, {"0", "2.2.0", ""}, {"2:2.2.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", ""},
+         {"2:2.2.0"}},
         {"members missing",
          R"({"general_version":"30500","software":[{},{"sub_version":"20200"}]})",
-         Answer::Offered, {"0", "2.2.0", ""}, {":2.2.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", ""},
+         {":2.2.0"}},
         {"two newer in server order",
          R"({"general_version":"30500","software":[{"sub_version":"0"},{"sub_version":"20200","type":"2","size":"1"},{"sub_version":"10700","type":"3","size":"2"}]})",
-         Answer::Offered, {"0", "2.2.0", "1.7.0"}, {"2:2.2.0", "3:1.7.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", "1.7.0"},
+         {"2:2.2.0", "3:1.7.0"}},
         {"elements past the records are ignored",
          R"({"general_version":"30500","software":[{"sub_version":"0"},{"sub_version":"0"},{"sub_version":"0"},{"sub_version":"10000","type":"9"}]})",
-         Answer::NoUpdate, {"0", "0", "0"}, {}},
+         Answer::NoUpdate,
+         {"0", "0", "0"},
+         {}},
     };
     for (const Case& c : cases) {
         const Answer a = UpdateProtocol::parseAnswer(c.body, "3.4.0", 3);
@@ -106,9 +123,9 @@ TEST(UpdateProtocol, OnlyPlainNamesMayNameFiles)
     const struct {
         const char* text;
         bool safe;
-    } cases[] = {{"2", true},           {"3.5.0", true},  {"engine_v-2", true}, {"", false},
-                 {"../../bin/x", false}, {"a/b", false},   {"a\\b", false},      {"..", false},
-                 {"1..2", false},       {"x y", false},   {"%2e%2e", false},    {"типа", false}};
+    } cases[] = {{"2", true},       {"3.5.0", true}, {"engine_v-2", true}, {"", false},     {"../../bin/x", false},
+                 {"a/b", false},    {"a\\b", false}, {"..", false},        {"1..2", false}, {"x y", false},
+                 {"%2e%2e", false}, {"типа", false}};
     for (const auto& c : cases) EXPECT_EQ(UpdateProtocol::isSafeNamePart(c.text), c.safe) << c.text;
     EXPECT_EQ(UpdateProtocol::packageBaseName("2", "3.5.0"), "product_2_3.5.0");
 }
@@ -120,8 +137,7 @@ TEST(UpdateProtocol, RequestsCarryTheRecordsAndTheDownload)
     const QUrl query = UpdateProtocol::versionQueryUrl("http://127.0.0.1:8/pw/", records);
     EXPECT_EQ(query.path(), "/pw/server.php");
     const QUrlQuery items(query);
-    const QJsonArray sent =
-        QJsonDocument::fromJson(items.queryItemValue("jdata", QUrl::FullyDecoded).toUtf8()).array();
+    const QJsonArray sent = QJsonDocument::fromJson(items.queryItemValue("jdata", QUrl::FullyDecoded).toUtf8()).array();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0].toObject(), (QJsonObject{{"name", "Pitch & wright #1"}, {"type", "1"}, {"version", "3.4.0"}}));
     EXPECT_EQ(sent[2].toObject().value("type").toString(), "3");
@@ -218,18 +234,18 @@ TEST(UpdateProtocol, PackageLengthIsCheckedBeforeAnyByteIsKept)
         qint64 length;
     } cases[] = {
         {"300032", 300032, L::Ok, 300032},
-        {" 300032 ", 0, L::Ok, 300032},         // the answer gave no size
-        {"1000", 300032, L::Ok, 1000},          // shorter than announced: the checksum decides
-        {"33", 0, L::Ok, 33},                   // one byte of package
-        {"32", 300032, L::TooShort, 32},        // the checksum alone
+        {" 300032 ", 0, L::Ok, 300032},  // the answer gave no size
+        {"1000", 300032, L::Ok, 1000},   // shorter than announced: the checksum decides
+        {"33", 0, L::Ok, 33},            // one byte of package
+        {"32", 300032, L::TooShort, 32}, // the checksum alone
         {"0", 0, L::TooShort, 0},
         {"", 0, L::Missing, -1},
         {"-5", 0, L::Missing, -1},
         {"+300", 0, L::Missing, -1},
-        {"100, 100", 0, L::Missing, -1},        // two Content-Length headers
+        {"100, 100", 0, L::Missing, -1}, // two Content-Length headers
         {"12abc", 0, L::Missing, -1},
         {"99999999999999999999", 0, L::Missing, -1},
-        {"2000001", 0, L::OverLimit, 2000001},  // the limit is 2000000
+        {"2000001", 0, L::OverLimit, 2000001}, // the limit is 2000000
         {"300033", 300032, L::OverAnnounced, 300033},
         {"2000001", 300032, L::OverLimit, 2000001},
     };
@@ -245,8 +261,8 @@ TEST(UpdateProtocol, OnlyUnencodedBodiesAreAccepted)
     const struct {
         const char* encoding;
         bool plain;
-    } cases[] = {{"", true}, {"identity", true}, {" Identity ", true}, {"gzip", false},
-                 {"deflate", false}, {"br", false}, {"gzip, identity", false}, {"x-gzip", false}};
+    } cases[] = {{"", true},         {"identity", true}, {" Identity ", true},      {"gzip", false},
+                 {"deflate", false}, {"br", false},      {"gzip, identity", false}, {"x-gzip", false}};
     for (const auto& c : cases) EXPECT_EQ(UpdateProtocol::isPlainEncoding(c.encoding), c.plain) << c.encoding;
 }
 
@@ -258,8 +274,8 @@ TEST(UpdateProtocol, PackageDeadlineIsAStartPlusTheLengthAtTheSlowestRate)
         qint64 ms;
     } cases[] = {
         {0, 120000},
-        {300032, 120000 + 18312},                                  // 300 KB: about 2 min 20 s
-        {1024LL * 1024 * 1024, 120000 + 65536000},                 // the default size limit: about 18 h
+        {300032, 120000 + 18312},                  // 300 KB: about 2 min 20 s
+        {1024LL * 1024 * 1024, 120000 + 65536000}, // the default size limit: about 18 h
         {std::numeric_limits<qint64>::max(), 120000 + std::numeric_limits<qint64>::max() / (16 * 1024) * 1000 + 999},
     };
     for (const auto& c : cases) EXPECT_EQ(UpdateProtocol::packageDeadlineMs(c.length, defaults), c.ms) << c.length;

@@ -26,7 +26,7 @@ UpdateLimits quickLimits()
 // A working folder with a version.json pointing at the server.
 struct UpdateRun {
     explicit UpdateRun(UpdateServerProcess& server, const UpdateLimits& limits = quickLimits(),
-                 const QString& general = "3.4.0")
+                       const QString& general = "3.4.0")
         : session(work.path(), limits)
     {
         work.write("version.json", versionJson(server.rootUrl(), general));
@@ -57,7 +57,10 @@ struct UpdateRun {
         return outcome;
     }
 
-    QJsonArray software() { return QJsonDocument::fromJson(work.read("version.json")).object().value("software").toArray(); }
+    QJsonArray software()
+    {
+        return QJsonDocument::fromJson(work.read("version.json")).object().value("software").toArray();
+    }
     QByteArray download(const QString& name) { return work.read("download/" + name); }
     bool has(const QString& name) { return QFileInfo::exists(work.filePath("download/" + name)); }
 
@@ -130,7 +133,8 @@ TEST(UpdateSession, OneComponentIsDownloadedAndRecorded)
     EXPECT_EQ(s[0].toObject().value("new_ver").toString(), "0");
     EXPECT_EQ(s[1].toObject().value("new_ver").toString(), "2.2.0");
     EXPECT_EQ(s[2].toObject().value("new_ver").toString(), "0");
-    EXPECT_EQ(QJsonDocument::fromJson(run.work.read("version.json")).object().value("installer_note").toString(), "kept");
+    EXPECT_EQ(QJsonDocument::fromJson(run.work.read("version.json")).object().value("installer_note").toString(),
+              "kept");
 }
 
 TEST(UpdateSession, TwoComponentsInServerOrderAndUncoveredOnesUntouched)
@@ -183,8 +187,18 @@ TEST(UpdateSession, FailedDownloadsLeaveNoPackageAndNoRecord)
     };
     const qint64 big = 1024LL * 1024 * 1024;
     const Case cases[] = {
-        {"wrong digest", {"--fault", "wrong-digest"}, big, PackageDownload::DigestMismatch, UpdateSession::Stopped, true},
-        {"truncated body", {"--fault", "truncate"}, big, PackageDownload::Incomplete, UpdateSession::SomeIncomplete, true},
+        {"wrong digest",
+         {"--fault", "wrong-digest"},
+         big,
+         PackageDownload::DigestMismatch,
+         UpdateSession::Stopped,
+         true},
+        {"truncated body",
+         {"--fault", "truncate"},
+         big,
+         PackageDownload::Incomplete,
+         UpdateSession::SomeIncomplete,
+         true},
         {"over the size limit", {}, 100000, PackageDownload::TooLarge, UpdateSession::Stopped, false},
         {"server stops answering", {"--fault", "stall"}, big, PackageDownload::Stalled, UpdateSession::Stopped, true},
         {"no Content-Length", {"--fault", "no-length"}, big, PackageDownload::NoLength, UpdateSession::Stopped, false},
@@ -306,14 +320,26 @@ TEST(UpdateSession, HostileVersionAnswersAreStoppedByTheirLimits)
         QString detail; // in the particulars
     };
     const Case cases[] = {
-        {"endless body", {"--fault", "endless-query"}, UpdateSession::SizeLimit,
-         "The update server's answer was refused: it is longer than 1 MiB", "more than 1048576 bytes arrived"},
-        {"announced too long", {"--fault", "long-query"}, UpdateSession::SizeLimit,
-         "The update server's answer was refused: it is longer than 1 MiB", "Content-Length 268435456"},
-        {"gzip bomb", {"--fault", "gzip-query"}, UpdateSession::EncodingRefused,
-         "The update server's answer was refused: it came compressed", "Content-Encoding \"gzip\""},
-        {"one byte at a time", {"--fault", "trickle-query", "--trickle-ms", "200"}, UpdateSession::DeadlineLimit,
-         "The update server's answer did not arrive within 3 s", "bytes of the answer arrived in"},
+        {"endless body",
+         {"--fault", "endless-query"},
+         UpdateSession::SizeLimit,
+         "The update server's answer was refused: it is longer than 1 MiB",
+         "more than 1048576 bytes arrived"},
+        {"announced too long",
+         {"--fault", "long-query"},
+         UpdateSession::SizeLimit,
+         "The update server's answer was refused: it is longer than 1 MiB",
+         "Content-Length 268435456"},
+        {"gzip bomb",
+         {"--fault", "gzip-query"},
+         UpdateSession::EncodingRefused,
+         "The update server's answer was refused: it came compressed",
+         "Content-Encoding \"gzip\""},
+        {"one byte at a time",
+         {"--fault", "trickle-query", "--trickle-ms", "200"},
+         UpdateSession::DeadlineLimit,
+         "The update server's answer did not arrive within 3 s",
+         "bytes of the answer arrived in"},
     };
     for (const Case& c : cases) {
         UpdateServerProcess server;
@@ -329,8 +355,10 @@ TEST(UpdateSession, HostileVersionAnswersAreStoppedByTheirLimits)
         EXPECT_LT(clock.elapsed(), 15000) << c.name;
         EXPECT_LT(peakMemoryMb() - memoryBefore, 64) << c.name; // the server offers 256 MiB
         EXPECT_EQ(run.session.queryLimit(), c.limit) << c.name;
-        EXPECT_TRUE(run.session.failureText().startsWith(c.text)) << c.name << ": " << run.session.failureText().toStdString();
-        EXPECT_TRUE(run.session.failureDetail().contains(c.detail)) << c.name << ": " << run.session.failureDetail().toStdString();
+        EXPECT_TRUE(run.session.failureText().startsWith(c.text))
+            << c.name << ": " << run.session.failureText().toStdString();
+        EXPECT_TRUE(run.session.failureDetail().contains(c.detail))
+            << c.name << ": " << run.session.failureDetail().toStdString();
         EXPECT_TRUE(run.session.answer().offers.isEmpty()) << c.name;
         EXPECT_EQ(run.work.read("version.json"), run.original) << c.name;
     }
@@ -352,14 +380,30 @@ TEST(UpdateSession, RefusedDownloadsLeaveNoFileBehind)
     const Case cases[] = {
         {"over max_package_mb", {}, 100000, PackageDownload::TooLarge, "the limit is 100000 bytes", 2},
         {"no Content-Length", {"--fault", "no-length"}, big, PackageDownload::NoLength, "did not say how long", 2},
-        {"Content-Length 32", {"--fault", "short-length"}, big, PackageDownload::TooShort,
-         "The server announced 32 bytes (Content-Length), which is not more than the 32-digit checksum", 2},
-        {"longer than the answer announced", {"--fault", "understated-size"}, big, PackageDownload::LargerThanOffered,
-         "The server sends 300032 bytes (Content-Length), but its version answer announced 150016 bytes", 2},
-        {"compressed although not asked", {"--fault", "gzip"}, big, PackageDownload::Encoded,
-         "Content-Encoding \"gzip\"", 2},
-        {"type of another component", {"--fault", "wrong-type"}, big, PackageDownload::WrongType,
-         "Tacticor-SSL has type \"2\" in version.json, but the server offered it a package of type \"1\"", 1},
+        {"Content-Length 32",
+         {"--fault", "short-length"},
+         big,
+         PackageDownload::TooShort,
+         "The server announced 32 bytes (Content-Length), which is not more than the 32-digit checksum",
+         2},
+        {"longer than the answer announced",
+         {"--fault", "understated-size"},
+         big,
+         PackageDownload::LargerThanOffered,
+         "The server sends 300032 bytes (Content-Length), but its version answer announced 150016 bytes",
+         2},
+        {"compressed although not asked",
+         {"--fault", "gzip"},
+         big,
+         PackageDownload::Encoded,
+         "Content-Encoding \"gzip\"",
+         2},
+        {"type of another component",
+         {"--fault", "wrong-type"},
+         big,
+         PackageDownload::WrongType,
+         "Tacticor-SSL has type \"2\" in version.json, but the server offered it a package of type \"1\"",
+         1},
     };
     for (const Case& c : cases) {
         UpdateServerProcess server;
@@ -376,7 +420,8 @@ TEST(UpdateSession, RefusedDownloadsLeaveNoFileBehind)
             << c.name << ": " << run.files().join(' ').toStdString();
         EXPECT_EQ(run.work.read("version.json"), run.original) << c.name;
         EXPECT_EQ(run.session.failureText(), UpdateSession::packageFailureText(c.failure)) << c.name;
-        EXPECT_TRUE(run.session.failureDetail().contains(c.detail)) << c.name << ": " << run.session.failureDetail().toStdString();
+        EXPECT_TRUE(run.session.failureDetail().contains(c.detail))
+            << c.name << ": " << run.session.failureDetail().toStdString();
         EXPECT_EQ(server.requests().size(), c.requests) << c.name;
     }
 }
@@ -398,10 +443,13 @@ TEST(UpdateSession, TricklingPackageIsStoppedAtItsDeadline)
     EXPECT_EQ(run.downloadAll(), UpdateSession::Stopped);
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(run.failures, QList<int>{int(PackageDownload::TimedOut)});
-    EXPECT_TRUE(run.session.failureText().startsWith("The download was stopped: the package did not arrive within its time limit"))
+    EXPECT_TRUE(run.session.failureText().startsWith(
+        "The download was stopped: the package did not arrive within its time limit"))
         << run.session.failureText().toStdString();
-    EXPECT_TRUE(run.session.failureDetail().contains("of 300032 bytes arrived in")) << run.session.failureDetail().toStdString();
-    EXPECT_TRUE(run.session.failureDetail().contains("must arrive within 2.5 s")) << run.session.failureDetail().toStdString();
+    EXPECT_TRUE(run.session.failureDetail().contains("of 300032 bytes arrived in"))
+        << run.session.failureDetail().toStdString();
+    EXPECT_TRUE(run.session.failureDetail().contains("must arrive within 2.5 s"))
+        << run.session.failureDetail().toStdString();
     EXPECT_FALSE(run.has("product_2_2.2.0.zip"));
     EXPECT_TRUE(run.has("product_2_2.2.0.info"));
     // About 120 bytes in 2.5 s: the checksum and the start of the package.

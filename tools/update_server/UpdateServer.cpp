@@ -102,14 +102,25 @@ private:
 
 bool UpdateServer::faultFromName(const QString& name, Fault* fault)
 {
-    static const QHash<QString, Fault> names = {
-        {"upper-digest", UpperDigest}, {"wrong-digest", WrongDigest}, {"truncate", Truncate},
-        {"stall", Stall},              {"no-length", NoLength},       {"unsafe-type", UnsafeType},
-        {"http-error", HttpError},     {"stall-query", StallQuery},   {"not-json", NotJson},
-        {"short-answer", ShortAnswer}, {"endless-query", EndlessQuery}, {"long-query", LongQuery},
-        {"gzip-query", GzipQuery},     {"trickle-query", TrickleQuery}, {"trickle", Trickle},
-        {"gzip", Gzip},                {"understated-size", UnderstatedSize}, {"short-length", ShortLength},
-        {"wrong-type", WrongType}};
+    static const QHash<QString, Fault> names = {{"upper-digest", UpperDigest},
+                                                {"wrong-digest", WrongDigest},
+                                                {"truncate", Truncate},
+                                                {"stall", Stall},
+                                                {"no-length", NoLength},
+                                                {"unsafe-type", UnsafeType},
+                                                {"http-error", HttpError},
+                                                {"stall-query", StallQuery},
+                                                {"not-json", NotJson},
+                                                {"short-answer", ShortAnswer},
+                                                {"endless-query", EndlessQuery},
+                                                {"long-query", LongQuery},
+                                                {"gzip-query", GzipQuery},
+                                                {"trickle-query", TrickleQuery},
+                                                {"trickle", Trickle},
+                                                {"gzip", Gzip},
+                                                {"understated-size", UnderstatedSize},
+                                                {"short-length", ShortLength},
+                                                {"wrong-type", WrongType}};
     if (!names.contains(name)) return false;
     *fault = names.value(name);
     return true;
@@ -120,10 +131,7 @@ UpdateServer::UpdateServer(const QString& folder, QObject* parent) : QObject(par
     connect(&m_server, &QTcpServer::newConnection, this, &UpdateServer::onNewConnection);
 }
 
-bool UpdateServer::listen(quint16 port)
-{
-    return m_server.listen(QHostAddress::LocalHost, port);
-}
+bool UpdateServer::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
 
 bool UpdateServer::hasFault(Fault fault, const QString& type) const
 {
@@ -242,10 +250,10 @@ QByteArray UpdateServer::versionAnswer(const QByteArray& jdata) const
         const Package p = newestPackage(type);
         highest = qMax(highest, p.version);
         QJsonObject o;
-        o[QLatin1String("type")] = hasFault(UnsafeType, type)  ? QStringLiteral("../../bin/evil")
-                                   : hasFault(WrongType, type) ? (type == QLatin1String("1") ? QStringLiteral("2")
-                                                                                               : QStringLiteral("1"))
-                                                               : type;
+        o[QLatin1String("type")] = hasFault(UnsafeType, type) ? QStringLiteral("../../bin/evil")
+                                   : hasFault(WrongType, type)
+                                       ? (type == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1"))
+                                       : type;
         if (p.version > installed) {
             const qint64 body = QFileInfo(p.path).size() + 32;
             o[QLatin1String("major_version")] = QString::number(p.version / 10000);
@@ -260,8 +268,7 @@ QByteArray UpdateServer::versionAnswer(const QByteArray& jdata) const
     }
     if (hasFault(ShortAnswer) && !software.isEmpty()) software.removeLast();
     QJsonObject answer;
-    answer[QLatin1String("general_version")] =
-        m_generalVersion.isEmpty() ? QString::number(highest) : m_generalVersion;
+    answer[QLatin1String("general_version")] = m_generalVersion.isEmpty() ? QString::number(highest) : m_generalVersion;
     answer[QLatin1String("feature")] = QStringLiteral("demo update server");
     answer[QLatin1String("software")] = software;
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
@@ -282,7 +289,8 @@ void UpdateServer::sendPackage(QTcpSocket* socket, const QString& version, const
     md5.addData(&file);
     QByteArray digest = md5.result().toHex();
     if (hasFault(UpperDigest, type)) digest = digest.toUpper();
-    if (hasFault(WrongDigest, type)) digest = QCryptographicHash::hash("not this package", QCryptographicHash::Md5).toHex();
+    if (hasFault(WrongDigest, type))
+        digest = QCryptographicHash::hash("not this package", QCryptographicHash::Md5).toHex();
     const qint64 packageSize = file.size();
     const qint64 bodySize = packageSize + digest.size();
     if (hasFault(ShortLength, type)) {

@@ -8,15 +8,22 @@ const std::vector<RefereeCommandButton>& refereeCommandButtons()
     using L = RefereePageLayout;
     using S = MatchState;
     static const std::vector<RefereeCommandButton> table = {
-        {&L::haltControlBtn, A::control(S::HaltControl),
-         QT_TRANSLATE_NOOP("RefereePage", "Halt: every robot stands still (Esc)"), {Qt::Key_Escape}},
-        {&L::stopControlBtn, A::control(S::StopControl),
-         QT_TRANSLATE_NOOP("RefereePage", "Stop: robots keep away from the ball (Space)"), {Qt::Key_Space}},
-        {&L::startControlBtn, A::control(S::StartControl),
+        {&L::haltControlBtn,
+         A::control(S::HaltControl),
+         QT_TRANSLATE_NOOP("RefereePage", "Halt: every robot stands still (Esc)"),
+         {Qt::Key_Escape}},
+        {&L::stopControlBtn,
+         A::control(S::StopControl),
+         QT_TRANSLATE_NOOP("RefereePage", "Stop: robots keep away from the ball (Space)"),
+         {Qt::Key_Space}},
+        {&L::startControlBtn,
+         A::control(S::StartControl),
          QT_TRANSLATE_NOOP("RefereePage", "Start: the prepared kick-off or penalty may be taken (Enter)"),
          {Qt::Key_Return, Qt::Key_Enter}},
-        {&L::forceStartControlBtn, A::control(S::ForceStartControl),
-         QT_TRANSLATE_NOOP("RefereePage", "Force Start: play resumes at once (F)"), {Qt::Key_F}},
+        {&L::forceStartControlBtn,
+         A::control(S::ForceStartControl),
+         QT_TRANSLATE_NOOP("RefereePage", "Force Start: play resumes at once (F)"),
+         {Qt::Key_F}},
         {&L::firstHalfBtn, A::stage(S::FirstHalf)},
         {&L::halfBreakBtn, A::stage(S::HalfBreak)},
         {&L::secondHalfBtn, A::stage(S::SecondHalf)},
@@ -46,6 +53,6 @@ const std::vector<RefereeCommandButton>& refereeCommandButtons()
         {&L::blueScoreMinusBtn, A::goalCorrection(BLUE)},
         {&L::trainStartBtn, A::trainStart()},
         {&L::trainStopBtn, A::trainStop()},
-};
+    };
     return table;
 }

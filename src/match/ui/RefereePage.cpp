@@ -70,8 +70,7 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
       m_clock(clock ? clock : new SystemMatchClock(this))
 {
     setObjectName(QStringLiteral("RefereePage"));
-    if (!m_hooks.confirm)
-        m_hooks.confirm = [this](const QString& q) { return ShadowDialog(q, this, 1).exec() == 1; };
+    if (!m_hooks.confirm) m_hooks.confirm = [this](const QString& q) { return ShadowDialog(q, this, 1).exec() == 1; };
     if (!m_hooks.critical)
         m_hooks.critical = [this](const QString& t, const QString& x) { QMessageBox::critical(this, t, x); };
     if (!m_hooks.warning)
@@ -178,13 +177,13 @@ void RefereePage::connectControls()
             state()->setTrainPlacement(cm);
             m_monitor->setPlacePoint(float(cm.x() * 10), float(cm.y() * 10), false);
         });
-    for (QDoubleSpinBox* b : {m_ui.yellowBallXDoubleSpinBox, m_ui.yellowBallYDoubleSpinBox,
-                              m_ui.blueBallXDoubleSpinBox, m_ui.blueBallYDoubleSpinBox})
+    for (QDoubleSpinBox* b : {m_ui.yellowBallXDoubleSpinBox, m_ui.yellowBallYDoubleSpinBox, m_ui.blueBallXDoubleSpinBox,
+                              m_ui.blueBallYDoubleSpinBox})
         connect(b, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
-            state()->setPlacement(YELLOW, QPointF(m_ui.yellowBallXDoubleSpinBox->value(),
-                                                  m_ui.yellowBallYDoubleSpinBox->value()));
-            state()->setPlacement(BLUE, QPointF(m_ui.blueBallXDoubleSpinBox->value(),
-                                                m_ui.blueBallYDoubleSpinBox->value()));
+            state()->setPlacement(
+                YELLOW, QPointF(m_ui.yellowBallXDoubleSpinBox->value(), m_ui.yellowBallYDoubleSpinBox->value()));
+            state()->setPlacement(BLUE,
+                                  QPointF(m_ui.blueBallXDoubleSpinBox->value(), m_ui.blueBallYDoubleSpinBox->value()));
         });
 
     // Editable boxes and tables would take Space, Enter and F for
@@ -200,7 +199,8 @@ void RefereePage::connectLink()
     const QHostAddress host(cfg->visionCommunication().udpHost);
     connect(m_link, &MonitorLink::frameReceived, this, &RefereePage::recordMessage);
     connect(m_link, &MonitorLink::showFrame, m_monitor, &VisionMonitor::showVisionMessage);
-    connect(m_link, &MonitorLink::showDrawing, this, [this](const QByteArray& d) { m_monitor->applyGuiDebug(d, true); });
+    connect(m_link, &MonitorLink::showDrawing, this,
+            [this](const QByteArray& d) { m_monitor->applyGuiDebug(d, true); });
     connect(m_link, &MonitorLink::robotInfo, this, &RefereePage::showRobotInfo);
     connect(m_link, &MonitorLink::logLine, this, &RefereePage::showLogLine);
     connect(m_link, &MonitorLink::statusBindError, this, [this] {
@@ -253,10 +253,8 @@ bool RefereePage::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_Space:
             case Qt::Key_Return:
             case Qt::Key_Enter:
-            case Qt::Key_F:
-                return true; // not overridden: the page's shortcut takes the key
-            default:
-                break;
+            case Qt::Key_F: return true; // not overridden: the page's shortcut takes the key
+            default: break;
             }
         }
     }
@@ -274,8 +272,7 @@ bool RefereePage::handleMessage(const VisionMessage& message)
 void RefereePage::recordMessage(const VisionMessage& message, const QByteArray& bytes)
 {
     if (Logger::instance()->level() >= LOG_DEBUG)
-        Logger::instance()->logMessage("DEBUG RefereePage::handleMessage():", "%s",
-                                       message.debugLine().c_str());
+        Logger::instance()->logMessage("DEBUG RefereePage::handleMessage():", "%s", message.debugLine().c_str());
     const QString problem = m_recording.handle(bytes);
     if (problem.isEmpty()) {
         if (m_recordingFailed) {
@@ -292,8 +289,7 @@ void RefereePage::showRecordingError(const QString& reason)
 {
     // Logged once per failure streak; the label stays until a record is stored.
     if (!m_recordingFailed)
-        PW_LOG(LOG_ERROR, "ERROR RefereePage::handleMessage():", "recording failed: %s\n",
-               qPrintable(reason));
+        PW_LOG(LOG_ERROR, "ERROR RefereePage::handleMessage():", "recording failed: %s\n", qPrintable(reason));
     m_recordingFailed = true;
     m_ui.recordStateLB->setText(tr("Recording failed: %1").arg(reason));
     m_ui.recordStateLB->show();
@@ -438,9 +434,9 @@ void RefereePage::removeUnusedRobots()
     const Config* cfg = Config::instance();
     for (int team = 0; team < 2; ++team) {
         const TeamConfig* tc = cfg->teamConfig(team);
-        const QList<int> leaving = MatchSetupRules::robotsLeaving(
-            team, state()->data().chosenTeam, tc ? tc->players() : std::map<int, MemberConfig>(),
-            m_client->simReportedIds(team));
+        const QList<int> leaving = MatchSetupRules::robotsLeaving(team, state()->data().chosenTeam,
+                                                                  tc ? tc->players() : std::map<int, MemberConfig>(),
+                                                                  m_client->simReportedIds(team));
         for (int number : leaving) m_client->simRemoveOne(team, number);
     }
 }
@@ -493,10 +489,7 @@ void RefereePage::onExitPress()
 
 // ---------------------------------------------------------------- the match
 
-bool RefereePage::sendCommand(int selector)
-{
-    return m_session->sendCommand(selector);
-}
+bool RefereePage::sendCommand(int selector) { return m_session->sendCommand(selector); }
 
 void RefereePage::render()
 {
@@ -522,21 +515,17 @@ void RefereePage::render()
 
 // ---------------------------------------------------------------- placement
 
-void RefereePage::onPlacePosChanged(float x, float y)
-{
-    m_session->placeFromMonitor(QPointF(x, y));
-}
+void RefereePage::onPlacePosChanged(float x, float y) { m_session->placeFromMonitor(QPointF(x, y)); }
 
 void RefereePage::showPlacement()
 {
     const MatchState::Data& d = state()->data();
-    const std::pair<QDoubleSpinBox*, double> boxes[] = {
-        {m_ui.yellowBallXDoubleSpinBox, d.placement[YELLOW].x()},
-        {m_ui.yellowBallYDoubleSpinBox, d.placement[YELLOW].y()},
-        {m_ui.blueBallXDoubleSpinBox, d.placement[BLUE].x()},
-        {m_ui.blueBallYDoubleSpinBox, d.placement[BLUE].y()},
-        {m_ui.trainXPosDoubleSpinBox, d.trainPlacement.x()},
-        {m_ui.trainYPosDoubleSpinBox, d.trainPlacement.y()}};
+    const std::pair<QDoubleSpinBox*, double> boxes[] = {{m_ui.yellowBallXDoubleSpinBox, d.placement[YELLOW].x()},
+                                                        {m_ui.yellowBallYDoubleSpinBox, d.placement[YELLOW].y()},
+                                                        {m_ui.blueBallXDoubleSpinBox, d.placement[BLUE].x()},
+                                                        {m_ui.blueBallYDoubleSpinBox, d.placement[BLUE].y()},
+                                                        {m_ui.trainXPosDoubleSpinBox, d.trainPlacement.x()},
+                                                        {m_ui.trainYPosDoubleSpinBox, d.trainPlacement.y()}};
     for (const auto& b : boxes) {
         const QSignalBlocker block(b.first);
         b.first->setValue(b.second);

@@ -33,9 +33,9 @@ struct RefereePageHooks {
     std::function<void(const QString& title, const QString& text)> critical; // failure box
     std::function<void(const QString& title, const QString& text)> warning;  // warning box
     std::function<void(const QString& text)> message;                        // one OK button
-    std::function<QString()> chooseRecording;                               // file browser
+    std::function<QString()> chooseRecording;                                // file browser
     std::function<void(const QString& image)> closeProgram;
-    std::function<void(int ms)> wait;                                        // blocking pause
+    std::function<void(int ms)> wait; // blocking pause
 };
 
 // The page on which a match or a training run takes place: field monitor,
@@ -50,7 +50,7 @@ class RefereePage : public RefereePageInterface
 public:
     // clock: the match's timers (default: real ones owned by the page).
     explicit RefereePage(QWidget* parent = nullptr, RefereePageHooks hooks = RefereePageHooks(),
-                                  Client* client = nullptr, MatchClock* clock = nullptr);
+                         Client* client = nullptr, MatchClock* clock = nullptr);
     ~RefereePage() override;
 
     // RefereePageInterface

@@ -122,7 +122,8 @@ QGridLayout* RefereePageLayout::buildStage(QWidget* page)
     penaltyShootBtn = makeButton("penaltyShootBtn", tr("penalty\nshoot"));
     overBtn = makeButton("overBtn", tr("over"));
     int col = 0;
-    for (QPushButton* b : {firstHalfBtn, halfBreakBtn, secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) {
+    for (QPushButton* b :
+         {firstHalfBtn, halfBreakBtn, secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) {
         b->setMinimumHeight(32);
         stateLay->addWidget(b, 1, col++);
     }
@@ -173,7 +174,8 @@ QGroupBox* RefereePageLayout::buildTeamGroup(bool yellow)
 {
     auto* gb = new QGroupBox(yellow ? tr("YELLOW") : tr("BLUE"));
     gb->setObjectName(yellow ? QStringLiteral("yellowControlGB") : QStringLiteral("blueControlGB"));
-    gb->setStyleSheet(yellow ? QStringLiteral("QGroupBox{color:#FFC76C;}") : QStringLiteral("QGroupBox{color:#84C0EB;}"));
+    gb->setStyleSheet(yellow ? QStringLiteral("QGroupBox{color:#FFC76C;}")
+                             : QStringLiteral("QGroupBox{color:#84C0EB;}"));
     auto* g = new QGridLayout(gb);
     const char* p = yellow ? "yellow" : "blue";
     auto name = [p](const char* rest) { return QByteArray(p) + rest; };

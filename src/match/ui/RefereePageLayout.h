@@ -49,8 +49,7 @@ public:
     QPushButton *blueKickOffBtn = nullptr, *bluePenaltyBtn = nullptr, *blueDirectBtn = nullptr,
                 *blueIndirectBtn = nullptr, *blueRedcardBtn = nullptr, *blueYellowcardBtn = nullptr,
                 *bluePlaceBtn = nullptr, *blueTimeoutBtn = nullptr;
-    QLabel *yRedcardNumLB = nullptr, *yYellowcardNumLB = nullptr, *bRedcardNumLB = nullptr,
-           *bYellowcardNumLB = nullptr;
+    QLabel *yRedcardNumLB = nullptr, *yYellowcardNumLB = nullptr, *bRedcardNumLB = nullptr, *bYellowcardNumLB = nullptr;
     QDoubleSpinBox *yellowBallXDoubleSpinBox = nullptr, *yellowBallYDoubleSpinBox = nullptr,
                    *blueBallXDoubleSpinBox = nullptr, *blueBallYDoubleSpinBox = nullptr;
     QGroupBox* scoreGB = nullptr;
