@@ -1,5 +1,5 @@
 # Configuration store: loading, conversions, field types, write-back.
-pw_add_test(test_config SOURCES ConfigLoadTest.cpp ConfigWriteTest.cpp ConfigTestSupport.cpp LIBS pwappcore)
+pw_add_test(test_config SOURCES ConfigLoadTest.cpp ConfigWriteTest.cpp ConfigTestSupport.cpp LIBS pw_settings)
 # Logger: levels, prefixes, rotation, concurrent writers.
 pw_add_test(test_logger SOURCES LoggerTest.cpp LIBS pwbase)
 # HELP: the operator part of the README.
