@@ -96,7 +96,8 @@ public:
         cfg->setRefereeChannel("224.5.23.1", 10003, "", 0); // as the set-up wizard does for the simulator
 
         std::vector<QString> notices;
-        ProgramLauncher launcher(LaunchSettings::fromConfig(SIMU, GAME), ProgramLauncher::Probe(),
+        ProgramLauncher launcher(LaunchSettings::of(cfg->runState(), cfg->program(), cfg->simulator(), SIMU, GAME),
+                                 ProgramLauncher::Probe(),
                                  [&](ProgramLauncher::Notice, const QString& t, const QString& x) {
                                      notices.push_back(t + ": " + x);
                                  });
