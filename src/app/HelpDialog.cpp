@@ -21,8 +21,7 @@ HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent)
     if (guide.isEmpty())
         m_browser->setPlainText(tr("The operator guide is missing from this build. Read README.md in the console's "
                                    "source folder."));
-    else
-        m_browser->setMarkdown(guide);
+    else m_browser->setMarkdown(guide);
     layout->addWidget(m_browser);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -38,16 +38,12 @@ namespace {
 const int kWidth = 1280;
 const int kHeight = 666;
 
-const char* kNavStyle =
-    "QPushButton{\n    color:#FFF;\n    border:none;\n"
-    "    image:url(\":/Pitchwright3/Resources/btn_normal.png\");\n}\n\n"
-    "QPushButton:checked{\n    color:#5eb0e9;\n"
-    "    image:url(\":/Pitchwright3/Resources/btn_hover.png\");\n}";
+const char* kNavStyle = "QPushButton{\n    color:#FFF;\n    border:none;\n"
+                        "    image:url(\":/Pitchwright3/Resources/btn_normal.png\");\n}\n\n"
+                        "QPushButton:checked{\n    color:#5eb0e9;\n"
+                        "    image:url(\":/Pitchwright3/Resources/btn_hover.png\");\n}";
 
-QString res(const char* name)
-{
-    return QString(":/Pitchwright3/Resources/") + name;
-}
+QString res(const char* name) { return QString(":/Pitchwright3/Resources/") + name; }
 
 } // namespace
 
@@ -143,14 +139,19 @@ void MainWindow::buildInterface()
     navLayout->setContentsMargins(0, 0, 0, 0);
     navLayout->setSpacing(0);
 
-    const struct { const char* name; const char* text; const char* icon; const char* iconOn; } nav[] = {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* icon;
+        const char* iconOn;
+    } nav[] = {
         {"competitionBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE \n     READINESS"), "competition.png",
          "competition_hover.png"},
         {"scriptBtn", QT_TRANSLATE_NOOP("mainWindow", "      SCRIPTS\n MANAGEMENT"), "lua.png", "lua_hover.png"},
         {"refereeBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE\n       REFEREE"), "referee.png",
          "referee_hover.png"},
-        {"singleControlBtn", QT_TRANSLATE_NOOP("mainWindow", "        SINGLE\n      CONTROL  "),
-         "single_control.png", "single_control_hover.png"},
+        {"singleControlBtn", QT_TRANSLATE_NOOP("mainWindow", "        SINGLE\n      CONTROL  "), "single_control.png",
+         "single_control_hover.png"},
     };
     for (const auto& n : nav) {
         auto* b = new QPushButton(m_navPanel);
@@ -202,7 +203,10 @@ void MainWindow::buildLanguageMenu()
     m_languageMenu->setObjectName("languageMenu");
     auto* group = new QActionGroup(m_languageMenu);
     const QString chosen = Config::instance()->interfaceSettings().language;
-    const struct { const char* code; const char* name; } languages[] = {{"zh", "中文"}, {"en", "English"}};
+    const struct {
+        const char* code;
+        const char* name;
+    } languages[] = {{"zh", "中文"}, {"en", "English"}};
     for (const auto& l : languages) {
         QAction* a = m_languageMenu->addAction(QString::fromUtf8(l.name));
         a->setCheckable(true);
@@ -257,25 +261,13 @@ void MainWindow::createPages()
     m_currentIndex = 0;
 }
 
-void MainWindow::setConfirmFunction(ConfirmFunction confirmFn)
-{
-    m_confirm = std::move(confirmFn);
-}
+void MainWindow::setConfirmFunction(ConfirmFunction confirmFn) { m_confirm = std::move(confirmFn); }
 
-void MainWindow::setMessageFunction(MessageFunction messageFn)
-{
-    m_message = std::move(messageFn);
-}
+void MainWindow::setMessageFunction(MessageFunction messageFn) { m_message = std::move(messageFn); }
 
-void MainWindow::setUrlOpener(UrlOpener opener)
-{
-    m_openUrl = std::move(opener);
-}
+void MainWindow::setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
-void MainWindow::setProgramAdopter(ProgramAdopter adopter)
-{
-    m_adoptPrograms = std::move(adopter);
-}
+void MainWindow::setProgramAdopter(ProgramAdopter adopter) { m_adoptPrograms = std::move(adopter); }
 
 void MainWindow::offerResume()
 {
@@ -357,15 +349,9 @@ bool MainWindow::confirm(const QString& text, QWidget* parent)
     return dlg.exec() == 1;
 }
 
-QWidget* MainWindow::currentPage() const
-{
-    return m_stack->currentWidget();
-}
+QWidget* MainWindow::currentPage() const { return m_stack->currentWidget(); }
 
-void MainWindow::showPage(QWidget* page)
-{
-    m_stack->setCurrentWidget(page);
-}
+void MainWindow::showPage(QWidget* page) { m_stack->setCurrentWidget(page); }
 
 void MainWindow::checkOnly(int index)
 {
@@ -381,8 +367,7 @@ void MainWindow::onNavBtnPressed()
 void MainWindow::switchPage(QPushButton* pressed)
 {
     // The script page may hold unsaved package edits: the operator decides.
-    if (currentPage() == m_script->widget() && m_pageOf.value(pressed) != currentPage() &&
-        !m_script->confirmLeave()) {
+    if (currentPage() == m_script->widget() && m_pageOf.value(pressed) != currentPage() && !m_script->confirmLeave()) {
         checkOnly(m_currentIndex);
         return;
     }
@@ -460,20 +445,11 @@ void MainWindow::showUpgradeDlg()
     runDialog(dlg);
 }
 
-void MainWindow::showShortCutsDlg()
-{
-    runDialog(m_factory->createShortCutsDialog(this));
-}
+void MainWindow::showShortCutsDlg() { runDialog(m_factory->createShortCutsDialog(this)); }
 
-void MainWindow::showFieldSettingsDlg()
-{
-    runDialog(m_factory->createFieldSettingsDialog(this));
-}
+void MainWindow::showFieldSettingsDlg() { runDialog(m_factory->createFieldSettingsDialog(this)); }
 
-void MainWindow::showUSBConnectDlg()
-{
-    runDialog(m_factory->createBoardDialog(this));
-}
+void MainWindow::showUSBConnectDlg() { runDialog(m_factory->createBoardDialog(this)); }
 
 void MainWindow::goToWebSite()
 {
@@ -492,10 +468,8 @@ void MainWindow::goToWebSite()
                    "shows the operator guide without one.")
                     .arg(url.toString()));
     };
-    if (m_openUrl)
-        m_openUrl(url, failed);
-    else
-        WebBrowser::open(url, this, failed);
+    if (m_openUrl) m_openUrl(url, failed);
+    else WebBrowser::open(url, this, failed);
 }
 
 void MainWindow::showHelpDlg()
@@ -504,20 +478,11 @@ void MainWindow::showHelpDlg()
     help.exec();
 }
 
-void MainWindow::showAboutDlg()
-{
-    runDialog(m_factory->createAboutDialog(this));
-}
+void MainWindow::showAboutDlg() { runDialog(m_factory->createAboutDialog(this)); }
 
-void MainWindow::onConfigPress()
-{
-    m_menu->exec(QCursor::pos());
-}
+void MainWindow::onConfigPress() { m_menu->exec(QCursor::pos()); }
 
-void MainWindow::onMinimizePress()
-{
-    showMinimized();
-}
+void MainWindow::onMinimizePress() { showMinimized(); }
 
 void MainWindow::onExitPress()
 {
@@ -525,7 +490,4 @@ void MainWindow::onExitPress()
     if (confirm(tr("Do you want to exit program?"), this)) QCoreApplication::exit(0);
 }
 
-void MainWindow::closeMe()
-{
-    QCoreApplication::quit();
-}
+void MainWindow::closeMe() { QCoreApplication::quit(); }

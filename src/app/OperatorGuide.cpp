@@ -12,8 +12,8 @@ static void initDocs()
 namespace {
 
 // Sections whose title starts with one of these words are for developers.
-const char* const kDeveloperSections[] = {"Source layout", "Tests", "Performance", "Benchmark", "Development",
-                                          "Fuzz", "Sanitizer", "Continuous integration"};
+const char* const kDeveloperSections[] = {"Source layout", "Tests", "Performance", "Benchmark",
+                                          "Development",   "Fuzz",  "Sanitizer",   "Continuous integration"};
 
 // Level of a markdown heading line ("## x" is 2), 0 for other lines.
 int headingLevel(const QString& line)

@@ -112,8 +112,8 @@ private:
     IgnoredSettings m_ignored;
 };
 
-#define PW_LOG(lvl, tag, ...)                                              \
-    do {                                                                   \
-        Logger* pw_log_ = Logger::instance();                              \
-        if (pw_log_->level() >= (lvl)) pw_log_->logMessage((tag), __VA_ARGS__); \
+#define PW_LOG(lvl, tag, ...)                                                                                          \
+    do {                                                                                                               \
+        Logger* pw_log_ = Logger::instance();                                                                          \
+        if (pw_log_->level() >= (lvl)) pw_log_->logMessage((tag), __VA_ARGS__);                                        \
     } while (0)

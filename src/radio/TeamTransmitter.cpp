@@ -7,8 +7,7 @@
 
 #include <QThread>
 
-TeamTransmitter::TeamTransmitter(const WirelessCommunication& wireless, const Velocities& velocities,
-                                 QObject* parent)
+TeamTransmitter::TeamTransmitter(const WirelessCommunication& wireless, const Velocities& velocities, QObject* parent)
     : QObject(parent), m_wireless(wireless), m_defaultSendIntervalMs(velocities.sendInterval)
 {
 }
@@ -30,10 +29,7 @@ TeamTransmitter* TeamTransmitter::forTeam(TeamConfig* team, const WirelessCommun
     return new TeamTransmitter(wireless, velocities, team);
 }
 
-void TeamTransmitter::setOptions(const Options& options)
-{
-    m_options = options;
-}
+void TeamTransmitter::setOptions(const Options& options) { m_options = options; }
 
 void TeamTransmitter::fillOptions()
 {
@@ -92,7 +88,8 @@ void TeamTransmitter::beginOpen(int portNumber, int frequency, int baudRate)
     if (port->isOpen()) {
         m_connected = true;
         m_error.clear();
-        QMetaObject::invokeMethod(this, [this] { emit openFinished(true, QString()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit openFinished(true, QString()); }, Qt::QueuedConnection);
         return;
     }
     m_connected = false;
@@ -102,7 +99,8 @@ void TeamTransmitter::beginOpen(int portNumber, int frequency, int baudRate)
         m_openResult = port->open(portNumber, frequency, baudRate);
         m_openError = port->lastError();
         // Queued to this object: dropped if it is gone by then.
-        QMetaObject::invokeMethod(this, [this, generation] { finishOpening(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { finishOpening(generation); }, Qt::QueuedConnection);
     });
     m_opener->setObjectName(QStringLiteral("TransmitterOpen"));
     m_opener->start();
@@ -126,15 +124,9 @@ void TeamTransmitter::close()
     if (m_serialPort) m_serialPort->close();
 }
 
-bool TeamTransmitter::isOpen() const
-{
-    return m_serialPort && m_serialPort->isOpen();
-}
+bool TeamTransmitter::isOpen() const { return m_serialPort && m_serialPort->isOpen(); }
 
-bool TeamTransmitter::startSearch()
-{
-    return m_serialPort && m_serialPort->startSearch();
-}
+bool TeamTransmitter::startSearch() { return m_serialPort && m_serialPort->startSearch(); }
 
 bool TeamTransmitter::getRobotInfo(std::map<int, RobotInfo>& table)
 {
@@ -163,8 +155,8 @@ bool TeamTransmitter::sendRobotCommand(int id, int vx, int vy, int r, bool chip,
     // One line per packet, 25 a second while driving: not for the error level.
     // The tag is the one log readers have always searched for.
     PW_LOG(LOG_DEBUG, "DEBUG TeamConfig::sendRobotCommand():",
-           "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id,
-           vx, vy, r, chip ? "yes" : "no", suck ? "yes" : "no", kickPower, result);
+           "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id, vx,
+           vy, r, chip ? "yes" : "no", suck ? "yes" : "no", kickPower, result);
     PW_LOG(LOG_DEBUG, "DEBUG", "Packet(%d):%s\n", RobotPacket::kLength, RobotPacket::toLogHex(packet).constData());
     return result > 0;
 }

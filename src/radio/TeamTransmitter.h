@@ -22,11 +22,11 @@ public:
     // Unset values (empty, 0, -1) are taken from the settings the
     // transmitter was made with when the port is first needed.
     struct Options {
-        QString devicePattern;    // port number -> device, "%1" = number
-        int version = 0;          // radio protocol: 2016 or the older layout
-        int sendIntervalMs = 0;   // command period; a write waits half of it
-        int settleMs = -1;        // pause after tuning the transmitter
-        bool dumpTraffic = true;  // "./serial.txt"
+        QString devicePattern;   // port number -> device, "%1" = number
+        int version = 0;         // radio protocol: 2016 or the older layout
+        int sendIntervalMs = 0;  // command period; a write waits half of it
+        int settleMs = -1;       // pause after tuning the transmitter
+        bool dumpTraffic = true; // "./serial.txt"
     };
     // Status report of one robot found by a search; a carries the battery reading.
     struct RobotInfo {
@@ -90,9 +90,9 @@ private:
     WirelessCommunication m_wireless;
     int m_defaultSendIntervalMs;
     Options m_options;
-    QThread* m_opener = nullptr;      // worker of beginOpen
+    QThread* m_opener = nullptr; // worker of beginOpen
     int m_openGeneration = 0;
-    bool m_openResult = false;        // set by the worker before it ends
+    bool m_openResult = false; // set by the worker before it ends
     QString m_openError;
     int m_openFrequency = 0;
     QString m_error;

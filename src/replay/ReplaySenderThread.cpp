@@ -14,9 +14,7 @@ ReplayTargets recordsTo(quint16 port)
 } // namespace
 
 ReplaySenderThread::ReplaySenderThread(const QString& path, const ReplayTargets& targets, QObject* parent)
-    : QThread(parent),
-      m_path(path.toLocal8Bit()),
-      m_targets(targets),
+    : QThread(parent), m_path(path.toLocal8Bit()), m_targets(targets),
       m_player([this](ReplayKind kind, const QByteArray& payload) { return m_sender->send(kind, payload); })
 {
 }

@@ -159,10 +159,7 @@ bool ScriptCatalogue::removeFromTemplates(const QString& reference, QString* err
 {
     return ::removeFromTemplates(reference, error);
 }
-PackageCatalogue& ScriptCatalogue::packageCatalogue(const QString& name)
-{
-    return m_packages[name];
-}
+PackageCatalogue& ScriptCatalogue::packageCatalogue(const QString& name) { return m_packages[name]; }
 
 QString ScriptCatalogue::titleOf(const QString& play) const
 {

@@ -183,10 +183,7 @@ void Config::setRefereeChannel(const QString& host, int port, const QString& hos
     writeConfigFile();
 }
 
-QStringList Config::engineSettingsFiles() const
-{
-    return EngineSettingsFiles::paths(m_run.startupDirectory);
-}
+QStringList Config::engineSettingsFiles() const { return EngineSettingsFiles::paths(m_run.startupDirectory); }
 
 void Config::updateEngineCameraNumber()
 {

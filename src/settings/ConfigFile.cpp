@@ -73,8 +73,10 @@ bool ConfigFile::load()
         return false;
     }
     if (!m_read.strayBytes.isEmpty())
-        PW_LOG(LOG_WARN, kWarnTag, "Config file(%s) is UTF-8 except for %d stray byte(s), the first at offset %d; "
-               "they are kept as they are.", name(), m_read.strayBytes.size(), m_read.strayBytes.first());
+        PW_LOG(LOG_WARN, kWarnTag,
+               "Config file(%s) is UTF-8 except for %d stray byte(s), the first at offset %d; "
+               "they are kept as they are.",
+               name(), m_read.strayBytes.size(), m_read.strayBytes.first());
     m_document = doc.object();
     return true;
 }
@@ -102,10 +104,11 @@ bool ConfigFile::write()
     if (m_keepBrokenFile) return false; // the operator's file could not be copied aside: leave it alone
     // Written in the encoding it was read in; stray bytes go back as they came.
     TextEncoding encoding = m_read.encoding;
-    const QByteArray text =
-        encodeKeepingStrayBytes(QString::fromUtf8(QJsonDocument(m_document).toJson(QJsonDocument::Indented)), &encoding);
+    const QByteArray text = encodeKeepingStrayBytes(
+        QString::fromUtf8(QJsonDocument(m_document).toJson(QJsonDocument::Indented)), &encoding);
     if (encoding != m_read.encoding)
-        PW_LOG(LOG_WARN, "WARN Config::writeConfigFile():", "Config file(%s) holds text GBK cannot encode; written as UTF-8.",
+        PW_LOG(LOG_WARN,
+               "WARN Config::writeConfigFile():", "Config file(%s) holds text GBK cannot encode; written as UTF-8.",
                name());
     QString error;
     if (!writeFileAtomically(QString::fromLatin1(name()), text, &error)) {

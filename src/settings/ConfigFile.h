@@ -12,8 +12,8 @@ struct ConfigFileRead {
     enum Problem { None, Missing, Unreadable, Empty, Syntax, NotAnObject };
     Problem problem = None;
     QJsonDocument document;
-    QString detail;  // the system's or the JSON parser's message
-    int line = 0;    // where a syntax error was found (1-based)
+    QString detail; // the system's or the JSON parser's message
+    int line = 0;   // where a syntax error was found (1-based)
     int column = 0;
     TextEncoding encoding = TextEncoding::Utf8;
     QList<int> strayBytes; // offsets of bytes that are not UTF-8

@@ -20,17 +20,11 @@ ConfigMessages::Handler& warningHandler()
     return handler;
 }
 
-QString absolutePath(const QString& name)
-{
-    return QFileInfo(name).absoluteFilePath();
-}
+QString absolutePath(const QString& name) { return QFileInfo(name).absoluteFilePath(); }
 
 } // namespace
 
-void ConfigMessages::setCriticalHandler(Handler handler)
-{
-    criticalHandler() = std::move(handler);
-}
+void ConfigMessages::setCriticalHandler(Handler handler) { criticalHandler() = std::move(handler); }
 
 void ConfigMessages::critical(const QString& title, const QString& text)
 {
@@ -41,10 +35,7 @@ void ConfigMessages::critical(const QString& title, const QString& text)
     std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
 }
 
-void ConfigMessages::setWarningHandler(Handler handler)
-{
-    warningHandler() = std::move(handler);
-}
+void ConfigMessages::setWarningHandler(Handler handler) { warningHandler() = std::move(handler); }
 
 void ConfigMessages::warning(const QString& title, const QString& text)
 {
@@ -62,7 +53,9 @@ QString ConfigMessages::loadFailure(const ConfigFileRead& read, bool keptAside)
     switch (read.problem) {
     case ConfigFileRead::None: return QString();
     case ConfigFileRead::Missing: what = tr("The settings file %1 was not found.").arg(file); break;
-    case ConfigFileRead::Unreadable: what = tr("The settings file %1 cannot be read: %2.").arg(file, read.detail); break;
+    case ConfigFileRead::Unreadable:
+        what = tr("The settings file %1 cannot be read: %2.").arg(file, read.detail);
+        break;
     case ConfigFileRead::Empty: what = tr("The settings file %1 is empty.").arg(file); break;
     case ConfigFileRead::Syntax:
         what = tr("The settings file %1 is not valid JSON: %2 at line %3, column %4.")
@@ -126,7 +119,8 @@ QString ConfigMessages::ignoredSettings(const IgnoredSettings& ignored, const Co
     const bool stray = loaded && !read.strayBytes.isEmpty();
     if (stray) {
         parts << tr("%1 is UTF-8 except for %n byte(s) (the first at byte %2); they are shown as \uFFFD and saved "
-                    "back unchanged.", "", read.strayBytes.size())
+                    "back unchanged.",
+                    "", read.strayBytes.size())
                      .arg(absolutePath(QString::fromLatin1(ConfigFile::name())))
                      .arg(read.strayBytes.first());
     }

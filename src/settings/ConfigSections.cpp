@@ -20,10 +20,7 @@ constexpr qint64 kMaxSendInterval = 10000;
 
 using Section = SettingsReader::Section;
 
-bool isAbsent(const QJsonValue& v)
-{
-    return v.isUndefined() || v.isNull();
-}
+bool isAbsent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
 int port(SettingsReader& r, const Section& s, const char* key, int def, qint64 lo = 1)
 {
@@ -178,11 +175,11 @@ void readSimulator(SettingsReader& r, const QJsonObject& root, ConfigSections& a
     v.arguments.clear();
     const QJsonValue arguments = s.values.value(QLatin1String("arguments"));
     if (!arguments.isArray() && !isAbsent(arguments))
-        r.note(QStringLiteral("simulator.arguments"), arguments, IgnoredSetting::NotAList, QString(), QStringLiteral("[]"));
+        r.note(QStringLiteral("simulator.arguments"), arguments, IgnoredSetting::NotAList, QString(),
+               QStringLiteral("[]"));
     const QJsonArray list = arguments.toArray();
     for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).isString())
-            v.arguments << list.at(i).toString();
+        if (list.at(i).isString()) v.arguments << list.at(i).toString();
         else
             r.note(QStringLiteral("simulator.arguments[%1]").arg(i), list.at(i), IgnoredSetting::NotAText, QString(),
                    QString());
@@ -206,8 +203,9 @@ void readInterface(SettingsReader& r, const QJsonObject& root, ConfigSections& a
 // In this order: the operator's list of ignored settings follows it.
 using SectionReader = void (*)(SettingsReader&, const QJsonObject&, ConfigSections&);
 const SectionReader kReaders[] = {
-    readVision,   readReferee,    readInfo,    readReport,  readWireless,  readCompetition, readRoles,     readVelocities,
-    readVoltages, readStrategies, readMonitor, readProgram, readSimulator, readUpdate,      readInterface,
+    readVision,      readReferee, readInfo,       readReport,   readWireless,
+    readCompetition, readRoles,   readVelocities, readVoltages, readStrategies,
+    readMonitor,     readProgram, readSimulator,  readUpdate,   readInterface,
 };
 
 } // namespace

@@ -60,12 +60,12 @@ struct Roles {
 };
 
 struct Velocities {
-    float moveVel = 255;      // 1..255
-    float flatShotVel = 127;  // 1..127
-    float jumpShotVel = 127;  // 1..127
-    float suckBallVel = 10;   // 1..10
-    float rotateVel = 250;    // 10..250
-    int sendInterval = 40;    // ms
+    float moveVel = 255;     // 1..255
+    float flatShotVel = 127; // 1..127
+    float jumpShotVel = 127; // 1..127
+    float suckBallVel = 10;  // 1..10
+    float rotateVel = 250;   // 10..250
+    int sendInterval = 40;   // ms
 };
 
 // Section "valtages" (so spelled in the file).

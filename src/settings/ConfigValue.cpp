@@ -7,10 +7,7 @@
 
 namespace {
 
-bool isAbsent(const QJsonValue& v)
-{
-    return v.isUndefined() || v.isNull();
-}
+bool isAbsent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
 // Decimal text to a number; integers first so large 64-bit values keep
 // every digit, then reals (truncated). ok is false for anything else.
@@ -24,7 +21,8 @@ qint64 parseInteger(const QString& text, bool* ok)
         *ok = false;
         return 0;
     }
-    if (d >= 9.2e18 || d <= -9.2e18) return d > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    if (d >= 9.2e18 || d <= -9.2e18)
+        return d > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return static_cast<qint64>(d);
 }
 

@@ -10,4 +10,4 @@ qint64 toInt64(const QJsonValue& v, qint64 def);
 float toFloat(const QJsonValue& v, float def);
 bool toBool(const QJsonValue& v, bool def);
 QString toText(const QJsonValue& v, const QString& def);
-}
+} // namespace ConfigValue

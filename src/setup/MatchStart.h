@@ -44,8 +44,8 @@ public:
         ProgramLauncher::Probe simulatorAnswers;
         // Starts the companion programs; default: ProgramLauncher::startBackgroundExes
         // with the launch settings of the set-up. pids gets what was started.
-        std::function<bool(const LaunchSettings&, ProgramLauncher::Notify, ProgramLauncher::Wait,
-                           QList<qint64>* pids)> launch;
+        std::function<bool(const LaunchSettings&, ProgramLauncher::Notify, ProgramLauncher::Wait, QList<qint64>* pids)>
+            launch;
     };
 
     static constexpr int kPollIntervalMs = 200;

@@ -64,8 +64,7 @@ QString SimulatorWatch::check()
         if (silent)
             PW_LOG(LOG_WARN, "WARN SimulatorWatch::check():", "the simulator is silent: no vision for %lld ms\n",
                    static_cast<long long>(silentMs));
-        else
-            PW_LOG(LOG_INFO, "INFO SimulatorWatch::check():", "the simulator sends vision again\n");
+        else PW_LOG(LOG_INFO, "INFO SimulatorWatch::check():", "the simulator sends vision again\n");
         m_silent = silent;
     }
     if (silent) return silentText(silentMs);

@@ -18,7 +18,8 @@ TEST(OperatorGuide, LeavesOutTheDevelopersSectionsOnly)
          "## Vision\nsources\n### Vision sources\nmore\n"},
         {"headings inside code blocks are text", "## Scripts\n```sh\n## Tests are run with\n```\nend\n",
          "## Scripts\n```sh\n## Tests are run with\n```\nend\n"},
-        {"a word that only starts like one", "## Testsuites for operators\nkept\n", "## Testsuites for operators\nkept\n"},
+        {"a word that only starts like one", "## Testsuites for operators\nkept\n",
+         "## Testsuites for operators\nkept\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,8 +15,7 @@ int clampInt(double v, int lo, int hi)
 }
 } // namespace
 
-RadioDriveLink::RadioDriveLink(const Options& options, Log log)
-    : DriveLink(std::move(log)), m_options(options)
+RadioDriveLink::RadioDriveLink(const Options& options, Log log) : DriveLink(std::move(log)), m_options(options)
 {
     TeamTransmitter::Options o;
     o.devicePattern = options.devicePattern;

@@ -34,10 +34,7 @@ constexpr int kRotationStep = 10;
 constexpr int kRotationLimit = 400;
 constexpr double kPi = 3.14159265358979323846;
 
-int clampSetting(float value, int low, int high)
-{
-    return qBound(low, static_cast<int>(value), high);
-}
+int clampSetting(float value, int low, int high) { return qBound(low, static_cast<int>(value), high); }
 
 // The yellow colour's transmitter of the store.
 TeamTransmitter* yellowTransmitter()
@@ -61,12 +58,8 @@ SingleControlPage::SingleControlPage(QWidget* parent)
 }
 
 SingleControlPage::SingleControlPage(TeamTransmitter* transmitter, const Velocities& velocities, QWidget* parent)
-    : QWidget(parent),
-      m_transmitter(transmitter),
-      m_sendTimer(new QTimer(this)),
-      m_searchTimer(new QTimer(this)),
-      m_wireless(new WirelessThread(transmitter, this)),
-      m_monitor(new TransmitterThread(transmitter, this)),
+    : QWidget(parent), m_transmitter(transmitter), m_sendTimer(new QTimer(this)), m_searchTimer(new QTimer(this)),
+      m_wireless(new WirelessThread(transmitter, this)), m_monitor(new TransmitterThread(transmitter, this)),
       m_sendIntervalMs(velocities.sendInterval > 0 ? velocities.sendInterval : 40)
 {
     setObjectName(QStringLiteral("SingleControlPage"));
@@ -97,8 +90,7 @@ SingleControlPage::~SingleControlPage()
     }
 }
 
-QPushButton* SingleControlPage::pictureButton(const QString& objectName, const QString& picture,
-                                              const QString& toolTip)
+QPushButton* SingleControlPage::pictureButton(const QString& objectName, const QString& picture, const QString& toolTip)
 {
     auto* button = new QPushButton(this);
     button->setObjectName(objectName);
@@ -172,7 +164,8 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     const Pad pads[] = {
         {"turnLeftBtn", "control_turn_left.png", QT_TR_NOOP("Turn left"), 0, 0, &SingleControlPage::onTurnLeftPress},
         {"upBtn", "control_up.png", QT_TR_NOOP("Up"), 0, 1, &SingleControlPage::onUpPress},
-        {"turnRightBtn", "control_turn_right.png", QT_TR_NOOP("Turn right"), 0, 2, &SingleControlPage::onTurnRightPress},
+        {"turnRightBtn", "control_turn_right.png", QT_TR_NOOP("Turn right"), 0, 2,
+         &SingleControlPage::onTurnRightPress},
         {"leftBtn", "control_left.png", QT_TR_NOOP("Left"), 1, 0, &SingleControlPage::onLeftPress},
         {"stopBtn", "control_stop.png", QT_TR_NOOP("Stop"), 1, 1, &SingleControlPage::onStopPress},
         {"rightBtn", "control_right.png", QT_TR_NOOP("Right"), 1, 2, &SingleControlPage::onRightPress},
@@ -266,10 +259,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
         control->setFocusPolicy(Qt::NoFocus);
 }
 
-bool SingleControlPage::searching() const
-{
-    return m_searchTimer->isActive() || m_wireless->isRunning();
-}
+bool SingleControlPage::searching() const { return m_searchTimer->isActive() || m_wireless->isRunning(); }
 
 // ---------------------------------------------------------------- transmitter
 
@@ -350,12 +340,9 @@ void SingleControlPage::updateControls()
     m_searchBtn->setToolTip(connected ? QString() : noTransmitter);
 
     QString robotWhy;
-    if (!connected)
-        robotWhy = noTransmitter;
-    else if (busy)
-        robotWhy = tr("Wait until the search has ended.");
-    else if (m_targetRobot == 0)
-        robotWhy = tr("Search for robots and choose one from the list first.");
+    if (!connected) robotWhy = noTransmitter;
+    else if (busy) robotWhy = tr("Wait until the search has ended.");
+    else if (m_targetRobot == 0) robotWhy = tr("Search for robots and choose one from the list first.");
     {
         const QSignalBlocker block(m_connectRobotBtn);
         m_connectRobotBtn->setChecked(m_robotConnected);
@@ -565,12 +552,8 @@ void SingleControlPage::keyPressEvent(QKeyEvent* event)
         qDebug() << "Move Backward";
         onDownPress();
         break;
-    case Qt::Key_Left:
-        onLeftPress();
-        break;
-    case Qt::Key_Right:
-        onRightPress();
-        break;
+    case Qt::Key_Left: onLeftPress(); break;
+    case Qt::Key_Right: onRightPress(); break;
     case Qt::Key_Shift:
         qDebug() << "Move Stop";
         onStopPress();
@@ -579,9 +562,7 @@ void SingleControlPage::keyPressEvent(QKeyEvent* event)
         qDebug() << "Suck Ball";
         onSuckPress();
         break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
 }

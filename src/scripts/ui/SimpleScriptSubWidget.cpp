@@ -51,9 +51,8 @@ SimpleScriptSubWidget::SimpleScriptSubWidget(ScriptCatalogue* catalogue, QWidget
     top->addWidget(m_filter);
     layout->addLayout(top);
 
-    m_table = new ScriptManageTable({QString(), tr("Strategy Code"), tr("Bash Name"), tr("Modified Time"),
-                                     tr("Bash Description")},
-                                    this);
+    m_table = new ScriptManageTable(
+        {QString(), tr("Strategy Code"), tr("Bash Name"), tr("Modified Time"), tr("Bash Description")}, this);
     m_table->setObjectName("formalScriptTable");
 
     // The result area shares the page with the table: it grows to what a
@@ -273,10 +272,7 @@ void SimpleScriptSubWidget::deleteFormalScript()
     if (!problems.isEmpty()) ScriptUi::message(this, problems.join("\n\n"));
 }
 
-void SimpleScriptSubWidget::onPackageBtnPress()
-{
-    emit anotherPage(1);
-}
+void SimpleScriptSubWidget::onPackageBtnPress() { emit anotherPage(1); }
 
 void SimpleScriptSubWidget::onSyntaxCheck()
 {
@@ -301,21 +297,14 @@ void SimpleScriptSubWidget::onSyntaxCheck()
     checkNext();
 }
 
-bool SimpleScriptSubWidget::checkRunning() const
-{
-    return m_check->isRunning() || !m_checkQueue.isEmpty();
-}
+bool SimpleScriptSubWidget::checkRunning() const { return m_check->isRunning() || !m_checkQueue.isEmpty(); }
 
-void SimpleScriptSubWidget::setCheckTimeLimit(int seconds)
-{
-    m_check->setTimeLimit(seconds);
-}
+void SimpleScriptSubWidget::setCheckTimeLimit(int seconds) { m_check->setTimeLimit(seconds); }
 
 void SimpleScriptSubWidget::checkNext()
 {
     if (m_checkQueue.isEmpty()) {
-        m_result->setPlainText((m_checkPassed ? tr("detect success.") : tr("detect failed.")) + "\n\n" +
-                               m_checkReport);
+        m_result->setPlainText((m_checkPassed ? tr("detect success.") : tr("detect failed.")) + "\n\n" + m_checkReport);
         m_checkBtn->setEnabled(true);
         m_deleteBtn->setEnabled(true);
         fitResult();
@@ -355,7 +344,4 @@ void SimpleScriptSubWidget::onStateChanged(int row)
     if (row >= 0 && row < m_table->rowCount()) m_table->selectRow(row);
 }
 
-void SimpleScriptSubWidget::onTextChanged(QString)
-{
-    refreshTable();
-}
+void SimpleScriptSubWidget::onTextChanged(QString) { refreshTable(); }
