@@ -8,6 +8,7 @@
 #include "base/TerminationSignals.h"
 #include "settings/WorkingFolder.h"
 #include "platform/CompanionProcesses.h"
+#include "scripts/ScriptCatalogue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -143,7 +144,10 @@ bool ConsoleStartup::start(QApplication& app)
     const QString logPath = moveLogOutOf(folder);
     Logger::routeQtMessages();
 
-    Config::instance();
+    const Config* config = Config::instance();
+    // The script catalogue of the working folder, read once the store has
+    // reported on its file.
+    ScriptCatalogue::setCurrent(ScriptCatalogue::load(config->startupDirectory()));
     if (stopRequested()) return false;
 
     if (!m_folderWritable) {

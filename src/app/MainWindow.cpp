@@ -13,6 +13,7 @@
 #include "setup/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
 #include "platform/WebBrowser.h"
+#include "vision/Client.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -51,6 +52,8 @@ MainWindow::MainWindow(std::unique_ptr<PageFactory> factory, QWidget* parent)
 {
     initPitchwrightResources();
     if (!m_factory) m_factory.reset(new PageFactory);
+    // The console's vision client takes the store's settings at every connect.
+    Client::setSettingsSource([] { return ClientSettings::fromConfig(*Config::instance()); });
 
     buildInterface();
     setWindowTitle(tr("Pitchwright"));
@@ -294,7 +297,7 @@ void MainWindow::offerResume()
     // The interrupted match's engines and simulator may still run: the
     // resume goes on with them.
     const QList<qint64> engines = adoptPrograms(folder);
-    resume.restoreSetup();
+    resume.restoreSetup(Config::instance()->runState());
     m_resume.reset(new MatchJournal::Entry(resume.entry()));
     PW_LOG(LOG_INFO, tag, "resuming the match (counter %u); %d strategy engine(s) still running\n",
            resume.entry().data.lastCounter, int(engines.size()));

@@ -2,7 +2,6 @@
 #include "app/ConsoleStartup.h"
 #include "base/TerminationSignals.h"
 #include "platform/CrashReport.h"
-#include "scripts/ScriptCatalogue.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,9 +17,6 @@ int main(int argc, char* argv[])
         [](const QString& title, const QString& text) { QMessageBox::critical(nullptr, title, text); });
     Config::setWarningHandler(
         [](const QString& title, const QString& text) { QMessageBox::warning(nullptr, title, text); });
-
-    // The store builds the script catalogue while it is created.
-    installScriptCatalogue();
 
     ConsoleStartup startup;
     if (!startup.start(app)) return startup.finish(startup.exitCode());

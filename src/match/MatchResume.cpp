@@ -1,6 +1,5 @@
 #include "match/MatchResume.h"
 
-#include "settings/Config.h"
 #include "base/Logger.h"
 #include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
@@ -49,23 +48,22 @@ QString MatchResume::decline()
     return m_journal.keepAsReport();
 }
 
-void MatchResume::restoreSetup() const
+void MatchResume::restoreSetup(RunState& run) const
 {
-    Config* cfg = Config::instance();
     const MatchJournal::Setup& saved = m_entry.setup;
-    MatchSetup& s = cfg->matchSetup();
+    MatchSetup& s = run.match;
     s = saved.match;
     s.mode = 2; // only games are journaled
     s.connectChecked = s.envir == 2 ? 1 : 0;
-    cfg->setEnvironment(s.envir == 2 ? REAL : SIMU);
+    run.environment = s.envir == 2 ? REAL : SIMU;
     for (int colour = 0; colour < 2; ++colour) {
         const bool plays = s.teams & (1 << colour);
-        if (TeamConfig* team = cfg->teamConfig(colour)) {
+        if (TeamConfig* team = run.team(colour)) {
             team->setSelected(plays);
             team->players() = plays ? saved.players[colour] : std::map<int, MemberConfig>();
         }
         const int side = colour == 0 ? s.yellowSide : s.blueSide;
-        if (plays && side > 0 && cfg->fieldGeometry()) cfg->fieldGeometry()->setTeamSide(colour, side);
+        if (plays && side > 0 && run.field) run.field->setTeamSide(colour, side);
     }
 }
 

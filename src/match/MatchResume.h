@@ -1,13 +1,15 @@
 #pragma once
 
 #include "match/MatchJournal.h"
+#include "settings/RunState.h"
 
 #include <QList>
 #include <QString>
 
 // An unfinished match a console left in its working folder when it died:
 // whether there is one, what the operator is asked about it, and what taking
-// it up again needs (its set-up back in the store, its programs adopted).
+// it up again needs (its set-up back in the run-time state, its programs
+// adopted).
 class MatchResume
 {
 public:
@@ -33,9 +35,9 @@ public:
     // Declined: the journal becomes the match report; its path.
     QString decline();
 
-    // Puts the match's set-up back into the configuration store: field,
-    // teams and sides, transmitter, scripts and each colour's players.
-    void restoreSetup() const;
+    // Puts the match's set-up back into run (the store's): field, teams and
+    // sides, transmitter, scripts and each colour's players.
+    void restoreSetup(RunState& run) const;
 
     // Strategy engines and simulators still running in this working folder
     // (left by the console that died) become this console's companions, so

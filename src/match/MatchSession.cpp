@@ -7,11 +7,22 @@
 #include "match/MatchClock.h"
 #include "match/RefereeRepeater.h"
 
-MatchSession::MatchSession(MatchClock* clock, const QString& folder, QObject* parent)
-    : QObject(parent), m_clock(clock), m_folder(folder)
+MatchSession::Settings MatchSession::Settings::fromConfig(Config& config)
+{
+    Settings s;
+    s.run = &config.runState();
+    s.times = &config.competitionTimes();
+    s.referee = &config.refereeCommunication();
+    s.vision = &config.visionCommunication();
+    s.monitor = &config.monitor();
+    return s;
+}
+
+MatchSession::MatchSession(MatchClock* clock, const QString& folder, const Settings& settings, QObject* parent)
+    : QObject(parent), m_clock(clock), m_folder(folder), m_settings(settings)
 {
     m_state = new MatchState(m_clock, this);
-    m_state->setTimesSource([] { return Config::instance()->competitionTimes(); });
+    m_state->setTimesSource([this] { return *m_settings.times; });
     m_state->setCommandSink([this](int selector, quint32* counter) { return sendDecision(selector, counter); });
     // Every change of a game goes to its journal as it happens.
     connect(m_state, &MatchState::changed, this, &MatchSession::writeJournal);
@@ -23,15 +34,15 @@ MatchSession::~MatchSession() = default;
 
 void MatchSession::setMode(ModeType mode)
 {
-    Config* cfg = Config::instance();
-    m_state->setMode(mode, mode == TRAIN ? cfg->testScriptSlot().play : QString(), cfg->matchSetup().teams);
+    const RunState& run = *m_settings.run;
+    m_state->setMode(mode, mode == TRAIN ? run.testScript.play : QString(), run.match.teams);
 }
 
 bool MatchSession::enter()
 {
-    Config* cfg = Config::instance();
-    if (!cfg->monitor().onlyForReferee && !cfg->engineRunning()) return false;
-    m_state->enterMatch(cfg->matchSetup().teams);
+    const RunState& run = *m_settings.run;
+    if (!m_settings.monitor->onlyForReferee && !run.engineRunning) return false;
+    m_state->enterMatch(run.match.teams);
     startRepeats();
     if (m_state->data().mode == GAME) openJournal(nullptr);
     return true;
@@ -62,7 +73,7 @@ void MatchSession::stop()
 
 void MatchSession::startRepeats()
 {
-    m_repeater->setInterval(Config::instance()->refereeCommunication().resendMs);
+    m_repeater->setInterval(m_settings.referee->resendMs);
     m_repeater->setActive(true);
 }
 
@@ -94,13 +105,13 @@ void MatchSession::writeJournal()
     emit journalFailed(m_journal->error());
 }
 
-MatchJournal::Setup MatchSession::currentSetup()
+MatchJournal::Setup MatchSession::currentSetup() const
 {
-    Config* cfg = Config::instance();
+    const RunState& run = *m_settings.run;
     MatchJournal::Setup s;
-    s.match = cfg->matchSetup();
+    s.match = run.match;
     for (int i = 0; i < 2; ++i) {
-        const TeamConfig* team = cfg->teamConfig(i);
+        const TeamConfig* team = run.team(i);
         if (team && team->selected()) s.players[i] = team->players();
     }
     return s;
@@ -114,13 +125,12 @@ bool MatchSession::sendCommand(int selector)
 
 bool MatchSession::sendDecision(int selector, quint32* counter)
 {
-    Config* cfg = Config::instance();
     RefereeChannel ch;
-    ch.refereeHost = cfg->refereeCommunication().udpHost;
-    ch.refereePort = cfg->refereeCommunication().udpPort;
-    ch.multicastInterface = cfg->visionCommunication().multicastInterface;
+    ch.refereeHost = m_settings.referee->udpHost;
+    ch.refereePort = m_settings.referee->udpPort;
+    ch.multicastInterface = m_settings.vision->multicastInterface;
     m_sender.setChannel(ch);
-    m_sender.setEnvironment(cfg->matchSetup().envir);
+    m_sender.setEnvironment(m_settings.run->match.envir);
     m_sender.setMsMode(m_state->data().msMode);
 
     const RefereeSnapshot now = snapshot();
@@ -132,9 +142,9 @@ bool MatchSession::sendDecision(int selector, quint32* counter)
 
 RefereeSnapshot MatchSession::snapshot() const
 {
-    Config* cfg = Config::instance();
-    auto name = [cfg](int i) {
-        const TeamConfig* tc = cfg->teamConfig(i);
+    const RunState& run = *m_settings.run;
+    auto name = [&run](int i) {
+        const TeamConfig* tc = run.team(i);
         return tc ? tc->name() : (i == 0 ? QStringLiteral("yellow") : QStringLiteral("blue"));
     };
     return refereeSnapshot(m_state->data(), name(0), name(1));
@@ -142,6 +152,6 @@ RefereeSnapshot MatchSession::snapshot() const
 
 void MatchSession::placeFromMonitor(const QPointF& cm)
 {
-    const FieldGeometry* zoo = Config::instance()->fieldGeometry();
+    const FieldGeometry* zoo = m_settings.run->field;
     m_state->placeFromMonitor(cm, zoo ? zoo->teamSide(0) : -1, zoo ? zoo->teamSide(1) : -1);
 }

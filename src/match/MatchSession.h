@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ConfigSections.h"
+#include "settings/RunState.h"
 #include "settings/Types.h"
 #include "match/MatchJournal.h"
 #include "match/MatchState.h"
@@ -11,20 +13,33 @@
 #include <QString>
 #include <memory>
 
+class Config;
 class MatchClock;
 class RefereeRepeater;
 
 // The match the referee page shows, without the page: its rules
 // (MatchState), its decisions on the wire with their repeats, and the journal
 // from which a console that died takes it up again. What it needs of the
-// set-up (teams, sides, environment, channel) comes from the configuration
-// store at the moment it is used.
+// set-up (teams, sides, environment, channel) is read at the moment it is
+// used.
 class MatchSession : public QObject
 {
     Q_OBJECT
 public:
+    // What a session reads, all pointing into the store (none null): the
+    // wizard, the settings page and a match start change them while it lives.
+    struct Settings {
+        const RunState* run = nullptr;                 // set-up, test script, engine, teams, field
+        const CompetitionTimes* times = nullptr;       // the match clock's periods
+        const RefereeCommunication* referee = nullptr; // where decisions go
+        const VisionCommunication* vision = nullptr;   // multicast interface
+        const MonitorSettings* monitor = nullptr;      // only_for_referee
+
+        static Settings fromConfig(Config& config);
+    };
+
     // folder: the working folder, under which the journal lives.
-    MatchSession(MatchClock* clock, const QString& folder, QObject* parent = nullptr);
+    MatchSession(MatchClock* clock, const QString& folder, const Settings& settings, QObject* parent = nullptr);
     ~MatchSession() override;
 
     MatchState* state() const { return m_state; }
@@ -32,7 +47,7 @@ public:
     RefereeRepeater* repeater() const { return m_repeater; }
     bool journaling() const { return m_journal != nullptr; }
 
-    // A game, or a training run of the store's test script.
+    // A game, or a training run of the set-up's test script.
     void setMode(ModeType mode);
     // The match begins for the set-up's teams: repeats on and, for a game,
     // a new journal. False when there is nothing to referee: no strategy
@@ -54,8 +69,8 @@ public:
     // teams' sides in the side table.
     void placeFromMonitor(const QPointF& cm);
 
-    // The set-up in the store as a journal keeps it.
-    static MatchJournal::Setup currentSetup();
+    // The set-up as a journal keeps it.
+    MatchJournal::Setup currentSetup() const;
 
 signals:
     // The journal cannot be written: said once per match, the match goes on.
@@ -69,6 +84,7 @@ private:
 
     MatchClock* m_clock;
     QString m_folder;
+    Settings m_settings;
     RefereeCommandSender m_sender;
     MatchState* m_state = nullptr;
     RefereeRepeater* m_repeater = nullptr;

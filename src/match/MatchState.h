@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/MatchSetup.h"
+#include "settings/ConfigSections.h"
 #include "settings/Types.h"
 
 #include <QObject>

@@ -1,13 +1,16 @@
 #include "radio/TransmitterThread.h"
 
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 
 namespace {
 constexpr int kPeriodMs = 1000;
 constexpr int kStopPollMs = 20;
 } // namespace
 
-TransmitterThread::TransmitterThread(TeamConfig* team, QObject* parent) : QThread(parent), m_team(team) {}
+TransmitterThread::TransmitterThread(TeamTransmitter* transmitter, QObject* parent)
+    : QThread(parent), m_transmitter(transmitter)
+{
+}
 
 void TransmitterThread::begin()
 {
@@ -19,7 +22,7 @@ void TransmitterThread::begin()
 void TransmitterThread::run()
 {
     while (!m_stop) {
-        if (m_team->transmitterIsOpen()) {
+        if (m_transmitter->isOpen()) {
             m_lossReported = false;
         } else if (!m_lossReported) {
             m_lossReported = true;

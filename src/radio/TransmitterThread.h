@@ -3,14 +3,14 @@
 #include <QThread>
 #include <atomic>
 
-class TeamConfig;
+class TeamTransmitter;
 
 // Watches the transmitter once per second and reports its loss once.
 class TransmitterThread : public QThread
 {
     Q_OBJECT
 public:
-    explicit TransmitterThread(TeamConfig* team, QObject* parent = nullptr);
+    explicit TransmitterThread(TeamTransmitter* transmitter, QObject* parent = nullptr);
 
     // Clears an old stop request and starts watching.
     void begin();
@@ -23,7 +23,7 @@ protected:
     void run() override;
 
 private:
-    TeamConfig* m_team;
+    TeamTransmitter* m_transmitter;
     std::atomic<bool> m_stop{false};
     bool m_lossReported = false;
 };

@@ -1,6 +1,6 @@
 #include "radio/WirelessThread.h"
 
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 
 #include <QDebug>
 
@@ -9,7 +9,10 @@ constexpr int kLastPolledId = 10;
 constexpr int kPollPauseMs = 100;
 } // namespace
 
-WirelessThread::WirelessThread(TeamConfig* team, QObject* parent) : QThread(parent), m_team(team) {}
+WirelessThread::WirelessThread(TeamTransmitter* transmitter, QObject* parent)
+    : QThread(parent), m_transmitter(transmitter)
+{
+}
 
 void WirelessThread::begin()
 {
@@ -19,13 +22,13 @@ void WirelessThread::begin()
 
 void WirelessThread::run()
 {
-    m_listenerStarted = m_team->startSearch();
+    m_listenerStarted = m_transmitter->startSearch();
     if (!m_listenerStarted) {
         qDebug() << "thread error";
         return;
     }
     for (int id = 0; !m_stop; id = (id + 1) % (kLastPolledId + 1)) {
-        m_team->sendStatusQuery(id);
+        m_transmitter->sendStatusQuery(id);
         msleep(kPollPauseMs);
     }
 }

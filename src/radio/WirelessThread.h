@@ -3,7 +3,7 @@
 #include <QThread>
 #include <atomic>
 
-class TeamConfig;
+class TeamTransmitter;
 
 // Robot search poll: starts the transmitter's search listener, then sends the
 // status query to ids 0..10 in turn, 100 ms apart, until asked to stop.
@@ -11,7 +11,7 @@ class WirelessThread : public QThread
 {
     Q_OBJECT
 public:
-    explicit WirelessThread(TeamConfig* team, QObject* parent = nullptr);
+    explicit WirelessThread(TeamTransmitter* transmitter, QObject* parent = nullptr);
 
     // Clears an old stop request and starts polling.
     void begin();
@@ -26,7 +26,7 @@ protected:
     void run() override;
 
 private:
-    TeamConfig* m_team;
+    TeamTransmitter* m_transmitter;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_listenerStarted{false};
 };

@@ -1,6 +1,5 @@
 #include "scripts/ScriptCatalogue.h"
 
-#include "settings/Config.h"
 #include "base/Logger.h"
 
 #include <QCoreApplication>
@@ -175,21 +174,29 @@ QString ScriptCatalogue::playOfTitle(const QString& title) const
 }
 
 namespace {
-std::shared_ptr<ScriptCatalogue> buildCatalogue(Config& config)
+std::shared_ptr<ScriptCatalogue>& currentCatalogue()
 {
-    auto catalogue = std::make_shared<ScriptCatalogue>(config.startupDirectory());
-    catalogue->readTeamStrategy();
-    catalogue->loadPlayCatalogue();
+    static std::shared_ptr<ScriptCatalogue> catalogue;
     return catalogue;
 }
 } // namespace
 
-ScriptCatalogue* ScriptCatalogue::current()
+std::shared_ptr<ScriptCatalogue> ScriptCatalogue::load(const QString& startupDirectory)
 {
-    if (ScriptCatalogue* c = Config::instance()->scriptCatalogue()) return c;
-    static std::shared_ptr<ScriptCatalogue> fallback;
-    if (!fallback) fallback = buildCatalogue(*Config::instance());
-    return fallback.get();
+    auto catalogue = std::make_shared<ScriptCatalogue>(startupDirectory);
+    catalogue->readTeamStrategy();
+    catalogue->loadPlayCatalogue();
+    return catalogue;
 }
 
-void installScriptCatalogue() { Config::setCatalogueFactory(buildCatalogue); }
+ScriptCatalogue* ScriptCatalogue::current()
+{
+    std::shared_ptr<ScriptCatalogue>& c = currentCatalogue();
+    if (!c) c = load(QDir::currentPath());
+    return c.get();
+}
+
+void ScriptCatalogue::setCurrent(std::shared_ptr<ScriptCatalogue> catalogue)
+{
+    currentCatalogue() = std::move(catalogue);
+}

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 // The bash scripts of one play; the lists are parallel, in file-name order.
 struct PlayScripts {
@@ -34,7 +35,8 @@ struct PackageCatalogue {
     void addBash(const QString& play, const QString& bash, const ScriptHeader& header);
 };
 
-// The in-memory script catalogue held by the configuration store.
+// The in-memory script catalogue: plays, their bash scripts and the packages.
+// The console has one, current(), owned here.
 class ScriptCatalogue
 {
 public:
@@ -65,9 +67,16 @@ public:
     QString titleOf(const QString& play) const;
     QString playOfTitle(const QString& title) const;
 
-    // The catalogue of the configuration store; a private one (built on first
-    // use from the current directory) when the store has none.
+    // A catalogue read from the team strategies and the play tree below
+    // startupDirectory.
+    static std::shared_ptr<ScriptCatalogue> load(const QString& startupDirectory);
+    // The console's catalogue: the one set, else one loaded from the current
+    // directory on first use.
     static ScriptCatalogue* current();
+    // Makes catalogue the current one (the console sets it at start-up, once
+    // the working folder is known); null drops it, so the next current()
+    // loads a fresh one.
+    static void setCurrent(std::shared_ptr<ScriptCatalogue> catalogue);
 
 private:
     QStringList opponentFiles() const;
@@ -81,7 +90,3 @@ private:
     QMap<QString, PackageCatalogue> m_packages;
     QMap<QString, PackageSelection> m_selections;
 };
-
-// Installs the factory with which Config builds its catalogue; call before
-// the first Config::instance().
-void installScriptCatalogue();

@@ -24,20 +24,3 @@ struct TestScriptSlot {
     QString description;
     QString formalPath;
 };
-
-struct CompetitionTimes {
-    qint64 halfTime = 600;
-    qint64 extraHalfTime = 300;
-    qint64 timeoutTime = 300;
-    qint64 breakTime = 300;
-    int timeoutCount = 4;
-};
-
-struct Voltages {
-    float minBattery = 13.2f;
-    float maxBattery = 16.8f;
-    float warnBattery = 13.92f;
-    float minCapacity = 20.0f;
-    float maxCapacity = 1000.0f;
-    float warnCapacity = 20.0f;
-};

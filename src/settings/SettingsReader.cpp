@@ -1,6 +1,6 @@
 #include "settings/SettingsReader.h"
 
-#include "settings/Config.h"
+#include "settings/ConfigValue.h"
 #include "base/TextEncoding.h"
 
 #include <QJsonArray>

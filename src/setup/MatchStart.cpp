@@ -33,7 +33,22 @@ void pumpingWait(int ms)
 
 } // namespace
 
-MatchStart::MatchStart(QObject* parent, Hooks hooks) : QObject(parent), m_hooks(std::move(hooks))
+MatchStart::Settings MatchStart::Settings::fromConfig(Config& config)
+{
+    Settings s;
+    s.run = &config.runState();
+    s.program = &config.program();
+    s.simulator = &config.simulator();
+    s.monitor = &config.monitor();
+    s.referee = &config.refereeCommunication();
+    s.setRefereeChannel = [&config](const QString& host, int port) {
+        config.setRefereeChannel(host, port, QString(), 0);
+    };
+    return s;
+}
+
+MatchStart::MatchStart(const Settings& settings, QObject* parent, Hooks hooks)
+    : QObject(parent), m_settings(settings), m_hooks(std::move(hooks))
 {
     if (!m_hooks.engineRunning)
         m_hooks.engineRunning = [](const QList<qint64>&) { return isProgramRunning(ProgramNames::engineImage()); };
@@ -56,22 +71,22 @@ bool MatchStart::begin(EnvironmentType envir, ModeType mode)
     m_polls = 0;
     m_pids.clear();
 
-    Config* cfg = Config::instance();
-    const MatchSetup& setup = cfg->matchSetup();
-    cfg->setRefereeChannel(MatchSetupRules::refereeHost(setup.envir), MatchSetupRules::kRefereePort, QString(), 0);
+    const MatchSetup& setup = m_settings.run->match;
+    m_settings.setRefereeChannel(MatchSetupRules::refereeHost(setup.envir), MatchSetupRules::kRefereePort);
     PW_LOG(LOG_INFO, kTag, "mode %d envir %d teams %d, referee %s:%d\n", setup.mode, setup.envir, setup.teams,
-           qPrintable(cfg->refereeCommunication().udpHost), cfg->refereeCommunication().udpPort);
+           qPrintable(m_settings.referee->udpHost), m_settings.referee->udpPort);
 
     if (envir == SIMU) emit startingSimulator();
     ProgramLauncher::Notify notify = [this](ProgramLauncher::Notice n, const QString& title, const QString& text) {
         emit launchNotice(int(n), title, text);
     };
-    const LaunchSettings settings = LaunchSettings::fromConfig(envir, mode);
+    const LaunchSettings settings =
+        LaunchSettings::of(*m_settings.run, *m_settings.program, *m_settings.simulator, envir, mode);
     // Whether every launch worked is not used: the engine either appears or not.
     if (m_hooks.launch) m_hooks.launch(settings, notify, pumpingWait, &m_pids);
     else defaultLaunch(settings, m_hooks.simulatorAnswers, notify, pumpingWait, &m_pids);
 
-    m_limit = qMax(0, cfg->monitor().startDetectCnt);
+    m_limit = qMax(0, m_settings.monitor->startDetectCnt);
     emit waiting(0);
     if (m_limit == 0) {
         finish();
@@ -93,7 +108,7 @@ void MatchStart::poll()
     if (m_hooks.engineRunning(m_pids)) {
         m_timer->stop();
         m_inProgress = false;
-        Config::instance()->setEngineRunning(true);
+        m_settings.run->engineRunning = true;
         emit engineStarted(int(m_mode));
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ConfigSections.h"
+#include "settings/RunState.h"
 #include "settings/Types.h"
 #include "setup/ProgramLauncher.h"
 
@@ -8,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+class Config;
 class QTimer;
 
 // Starting a match once its set-up is confirmed: refuse while a strategy
@@ -18,6 +21,20 @@ class MatchStart : public QObject
 {
     Q_OBJECT
 public:
+    // What a start reads and sets, pointing into the store (none null).
+    struct Settings {
+        RunState* run = nullptr; // the set-up to start; engineRunning is set once the engine runs
+        const ProgramSettings* program = nullptr;
+        const SimulatorSettings* simulator = nullptr;
+        const MonitorSettings* monitor = nullptr;      // start_detect_cnt
+        const RefereeCommunication* referee = nullptr; // the channel once pointed
+        // Points the referee channel at host:port, and keeps it in the
+        // settings file.
+        std::function<void(const QString& host, int port)> setRefereeChannel;
+
+        static Settings fromConfig(Config& config);
+    };
+
     struct Hooks {
         // Is a strategy engine running? launched: what this start launched so far.
         // Default: any process of the engine's image name.
@@ -26,17 +43,17 @@ public:
         // own check (a SimulatorCommand on the control port).
         ProgramLauncher::Probe simulatorAnswers;
         // Starts the companion programs; default: ProgramLauncher::startBackgroundExes
-        // with the settings of the configuration store. pids gets what was started.
+        // with the launch settings of the set-up. pids gets what was started.
         std::function<bool(const LaunchSettings&, ProgramLauncher::Notify, ProgramLauncher::Wait, QList<qint64>* pids)>
             launch;
     };
 
     static constexpr int kPollIntervalMs = 200;
 
-    explicit MatchStart(QObject* parent = nullptr, Hooks hooks = Hooks());
+    explicit MatchStart(const Settings& settings, QObject* parent = nullptr, Hooks hooks = Hooks());
     ~MatchStart() override;
 
-    // Starts a match of the store's MatchSetup. False when it is refused
+    // Starts a match of the set-up. False when it is refused
     // (an engine runs already, or a start is under way); refused() tells why.
     bool begin(EnvironmentType envir, ModeType mode);
     // Stops watching (the programs are left as they are).
@@ -58,7 +75,7 @@ signals:
     void startingSimulator();
     // Waiting for the engine: seconds waited so far (after every poll).
     void waiting(int seconds);
-    // The engine runs; engineRunning is set in the store. mode: ModeType.
+    // The engine runs; engineRunning is set in the run-time state. mode: ModeType.
     void engineStarted(int mode);
     // The engine did not appear within start_detect_cnt polls.
     void engineNotSeen();
@@ -67,6 +84,7 @@ private:
     void poll();
     void finish();
 
+    Settings m_settings;
     Hooks m_hooks;
     QTimer* m_timer = nullptr;
     bool m_inProgress = false;

@@ -1,7 +1,6 @@
 #include "setup/ProgramLauncher.h"
 
 #include "base/AtomicFile.h"
-#include "settings/Config.h"
 #include "base/Logger.h"
 #include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
@@ -21,23 +20,23 @@
 #include <QThread>
 #include <cstdio>
 
-LaunchSettings LaunchSettings::fromConfig(EnvironmentType envir, ModeType mode)
+LaunchSettings LaunchSettings::of(const RunState& run, const ProgramSettings& program,
+                                  const SimulatorSettings& simulator, EnvironmentType envir, ModeType mode)
 {
-    Config* c = Config::instance();
     LaunchSettings s;
-    s.baseDir = c->startupDirectory();
-    s.programPath = c->program().programPath;
-    s.simulatorProgram = c->simulator().program;
-    s.simulatorArguments = c->simulator().arguments;
-    s.simulatorHost = c->simulator().host;
-    s.simulatorControlPort = c->simulator().controlPort;
+    s.baseDir = run.startupDirectory;
+    s.programPath = program.programPath;
+    s.simulatorProgram = simulator.program;
+    s.simulatorArguments = simulator.arguments;
+    s.simulatorHost = simulator.host;
+    s.simulatorControlPort = simulator.controlPort;
     s.envir = envir;
     s.mode = mode;
-    s.comPort = c->matchSetup().comPort;
-    s.comFreq = c->matchSetup().comFreq;
+    s.comPort = run.match.comPort;
+    s.comFreq = run.match.comFreq;
     for (int i = 0; i < 2; ++i) {
-        s.selected[i] = c->teamConfig(i) && c->teamConfig(i)->selected();
-        s.side[i] = c->fieldGeometry() ? c->fieldGeometry()->teamSide(i) : -1;
+        s.selected[i] = run.team(i) && run.team(i)->selected();
+        s.side[i] = run.field ? run.field->teamSide(i) : -1;
     }
     return s;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ConfigSections.h"
+#include "settings/RunState.h"
 #include "settings/Types.h"
 
 #include <QList>
@@ -7,8 +9,8 @@
 #include <QStringList>
 #include <functional>
 
-// What one launch needs from the match set-up; read from the configuration
-// store at the edge (fromConfig) so tests can build it by hand.
+// What one launch needs from the match set-up; taken from the run-time state
+// and the program and simulator sections (of), so tests can build it by hand.
 struct LaunchSettings {
     QString baseDir;              // startupDirectory
     QString programPath = "bin/"; // program.program_path
@@ -25,7 +27,8 @@ struct LaunchSettings {
     bool selected[2] = {false, false}; // per colour, 0 yellow, 1 blue
     int side[2] = {-1, -1};            // 1 left, 2 right, -1 unset
 
-    static LaunchSettings fromConfig(EnvironmentType envir, ModeType mode);
+    static LaunchSettings of(const RunState& run, const ProgramSettings& program, const SimulatorSettings& simulator,
+                             EnvironmentType envir, ModeType mode);
 };
 
 // Result of rewriting one engine settings file.

@@ -1,6 +1,7 @@
 #include "vision/Client.h"
 
 #include "base/Logger.h"
+#include "settings/Config.h"
 #include "settings/FieldGeometry.h"
 #include "messages_robocup_ssl_detection.pb.h"
 #include "platform/MulticastInterface.h"
@@ -76,14 +77,37 @@ ClientSettings ClientSettings::fromConfig(const Config& config)
     return s;
 }
 
+namespace {
+
+std::mutex s_sourceLock;
+std::function<ClientSettings()> s_settingsSource;
+
+ClientSettings sourcedSettings()
+{
+    std::function<ClientSettings()> source;
+    {
+        std::lock_guard<std::mutex> guard(s_sourceLock);
+        source = s_settingsSource;
+    }
+    return source ? source() : ClientSettings();
+}
+
+} // namespace
+
+void Client::setSettingsSource(std::function<ClientSettings()> source)
+{
+    std::lock_guard<std::mutex> guard(s_sourceLock);
+    s_settingsSource = std::move(source);
+}
+
 Client* Client::instance()
 {
     static std::mutex lock;
     static Client* client = nullptr; // never destroyed: the receiver thread may outlive main's locals
     std::lock_guard<std::mutex> guard(lock);
     if (!client) {
-        client = new Client(ClientSettings::fromConfig(*Config::instance()));
-        client->m_followConfig = true;
+        client = new Client(sourcedSettings());
+        client->m_followSource = true;
     }
     return client;
 }
@@ -160,7 +184,7 @@ bool Client::doVisionConnect(bool simulator)
 {
     // A new connect never overlaps the previous receiver thread.
     if (m_running.load() || m_thread->isRunning()) doVisionDisconnect();
-    if (m_followConfig) setSettings(ClientSettings::fromConfig(*Config::instance()));
+    if (m_followSource) setSettings(sourcedSettings());
     const ClientSettings s = settings();
     m_lastError.clear();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/VisionMessage.h"
-#include "settings/Config.h"
+#include "settings/ConfigSections.h"
 #include "vision/SimulatorLink.h"
 #include "vision/VisionStats.h"
 
@@ -39,9 +39,12 @@ struct ClientSettings {
 class Client
 {
 public:
-    // The process-wide client, created on first use; follows the
-    // configuration store at every connect.
+    // The process-wide client, created on first use; takes its settings from
+    // the source at every connect (and at its creation).
     static Client* instance();
+    // Where the process-wide client takes its settings; the console installs
+    // the configuration store's. Without one it keeps the defaults.
+    static void setSettingsSource(std::function<ClientSettings()> source);
 
     explicit Client(const ClientSettings& settings = ClientSettings());
     ~Client();
@@ -114,7 +117,7 @@ private:
 
     mutable std::mutex m_settingsLock;
     ClientSettings m_settings;
-    bool m_followConfig = false;
+    bool m_followSource = false; // the process-wide client
 
     std::atomic<bool> m_simulator{false};
     std::atomic<bool> m_running{false};

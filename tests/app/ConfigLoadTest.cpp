@@ -1,4 +1,5 @@
 #include "ConfigTestSupport.h"
+#include "settings/ConfigValue.h"
 
 #include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
@@ -538,25 +539,6 @@ TEST_F(ConfigLoad, UnavailableInitialFieldTypeIsReported)
     EXPECT_EQ(zoo.setTeamSide(1, 2), 1);
     EXPECT_EQ(zoo.teamSide(1), 2);
     EXPECT_EQ(zoo.teamSide(0), -1);
-}
-
-TEST_F(ConfigLoad, CatalogueIsBuiltOnceAfterTeamsAndFieldTypes)
-{
-    int calls = 0;
-    bool partsReady = false;
-    static int token = 0;
-    auto* marker = reinterpret_cast<ScriptCatalogue*>(&token);
-    Config::setCatalogueFactory([&](Config& c) {
-        ++calls;
-        partsReady = c.teamConfig(0) && c.teamConfig(1) && c.fieldGeometry();
-        return std::shared_ptr<ScriptCatalogue>(marker, [](ScriptCatalogue*) {});
-    });
-    Config* c = load(R"({"competition": {}})");
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(partsReady);
-    EXPECT_EQ(c->scriptCatalogue(), marker);
-    EXPECT_EQ(Config::instance(), c); // later calls find the same store
-    EXPECT_EQ(calls, 1);
 }
 
 namespace {

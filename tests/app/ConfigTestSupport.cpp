@@ -17,7 +17,6 @@ void ConfigFixture::TearDown()
 {
     Config::resetInstanceForTests();
     Config::setMessageHandler(nullptr);
-    Config::setCatalogueFactory(nullptr);
     Logger::instance()->resetForTests();
 }
 

@@ -97,7 +97,7 @@ public:
 
         std::vector<QString> notices;
         ProgramLauncher launcher(
-            LaunchSettings::fromConfig(SIMU, GAME), ProgramLauncher::Probe(),
+            LaunchSettings::of(cfg->runState(), cfg->program(), cfg->simulator(), SIMU, GAME), ProgramLauncher::Probe(),
             [&](ProgramLauncher::Notice, const QString& t, const QString& x) { notices.push_back(t + ": " + x); });
         ASSERT_TRUE(launcher.startBackgroundExes()) << (notices.empty() ? "" : qPrintable(notices.front()));
         ours = launcher.launchedPids();

@@ -73,7 +73,7 @@ TEST(MatchResume, TheSetUpComesBackIntoTheStore)
     cfg->teamConfig(YELLOW)->setSelected(true);
     cfg->teamConfig(YELLOW)->players()[1];
     leave(dir, secondHalf());
-    MatchResume(dir.path()).restoreSetup();
+    MatchResume(dir.path()).restoreSetup(cfg->runState());
     const MatchSetup& s = cfg->matchSetup();
     EXPECT_EQ(s.mode, 2);
     EXPECT_EQ(s.envir, 2);

@@ -36,6 +36,8 @@ protected:
         Config::instance()->matchSetup().envir = 1;
     }
 
+    static MatchStart::Settings storeSettings() { return MatchStart::Settings::fromConfig(*Config::instance()); }
+
     MatchStart::Hooks hooks()
     {
         MatchStart::Hooks h;
@@ -70,7 +72,7 @@ TEST_F(MatchStartTest, RefusedWhileAnEngineRunsAndNothingIsTouched)
 {
     engineAfter = 0;
     const QByteArray before = dir.read("pitchwright_conf.json");
-    MatchStart start(nullptr, hooks());
+    MatchStart start(storeSettings(), nullptr, hooks());
     QSignalSpy refused(&start, &MatchStart::refused);
     EXPECT_FALSE(start.begin(SIMU, GAME));
     EXPECT_EQ(refused.count(), 1);
@@ -90,7 +92,7 @@ TEST_F(MatchStartTest, RefereeChannelFollowsTheEnvironment)
         writeConfig(3);
         Config::instance()->matchSetup().envir = c.envir;
         engineAfter = -1;
-        MatchStart start(nullptr, hooks());
+        MatchStart start(storeSettings(), nullptr, hooks());
         ASSERT_TRUE(start.begin(c.type, TRAIN));
         const QJsonObject section = refereeSection();
         EXPECT_EQ(section.value("udp_host").toString(), QString(c.host)) << c.envir;
@@ -108,7 +110,7 @@ TEST_F(MatchStartTest, RefereeChannelFollowsTheEnvironment)
 
 TEST_F(MatchStartTest, GivesUpAfterTheConfiguredPollsWhileEventsKeepFlowing)
 {
-    MatchStart start(nullptr, hooks());
+    MatchStart start(storeSettings(), nullptr, hooks());
     QSignalSpy waiting(&start, &MatchStart::waiting);
     QSignalSpy notSeen(&start, &MatchStart::engineNotSeen);
     QSignalSpy started(&start, &MatchStart::engineStarted);
@@ -138,7 +140,7 @@ TEST_F(MatchStartTest, GivesUpAfterTheConfiguredPollsWhileEventsKeepFlowing)
 TEST_F(MatchStartTest, EngineSeenAtTheSecondPoll)
 {
     engineAfter = 2; // the check before the launch, then one negative poll
-    MatchStart start(nullptr, hooks());
+    MatchStart start(storeSettings(), nullptr, hooks());
     QSignalSpy started(&start, &MatchStart::engineStarted);
     QSignalSpy notSeen(&start, &MatchStart::engineNotSeen);
     ASSERT_TRUE(start.begin(SIMU, TRAIN));
@@ -157,7 +159,7 @@ TEST_F(MatchStartTest, LauncherComplaintsAreReported)
         notify(ProgramLauncher::Notice::TeamFileMissing, "file lose warn", "Lose the system fileX, check it please");
         return false;
     };
-    MatchStart start(nullptr, h);
+    MatchStart start(storeSettings(), nullptr, h);
     QSignalSpy notice(&start, &MatchStart::launchNotice);
     QSignalSpy notSeen(&start, &MatchStart::engineNotSeen);
     ASSERT_TRUE(start.begin(REAL, GAME));

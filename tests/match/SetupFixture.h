@@ -21,10 +21,14 @@ protected:
     {
         ASSERT_TRUE(copyWorkingFolderTemplate(dir.path()));
         Config::setMessageHandler([](const QString&, const QString&) {});
-        installScriptCatalogue();
         Config::resetInstanceForTests();
+        ScriptCatalogue::setCurrent(nullptr); // read again from this folder
     }
-    void TearDown() override { Config::resetInstanceForTests(); }
+    void TearDown() override
+    {
+        Config::resetInstanceForTests();
+        ScriptCatalogue::setCurrent(nullptr);
+    }
 
     // Sets monitor.start_detect_cnt in the configuration file and reloads the store.
     void setStartDetectCount(int n)

@@ -296,8 +296,10 @@ TEST_F(WizardTest, TransmitterTestOfTheChosenColour)
         page.reset();
         Config::resetInstanceForTests();
         makePage();
-        TeamConfig* blue = Config::instance()->teamConfig(BLUE);
-        blue->setTransmitterOptions(simOptions(c.pattern));
+        Config* cfg = Config::instance();
+        TeamTransmitter* blue =
+            TeamTransmitter::forTeam(cfg->teamConfig(BLUE), cfg->wirelessCommunication(), cfg->velocities());
+        blue->setOptions(simOptions(c.pattern));
         ASSERT_TRUE(drive->reach(plan(TRAIN, REAL, false, true), Page::ConnectStep)) << qPrintable(drive->error());
         ConnectConfigWidget* step = page->connectStep();
         step->portBox()->setCurrentText("3");
@@ -311,13 +313,13 @@ TEST_F(WizardTest, TransmitterTestOfTheChosenColour)
         const bool connected = c.summary == QLatin1String("Connected");
         EXPECT_EQ(step->connectButton()->text(), connected ? QString("Disconnect") : QString("Connect")) << c.name;
         EXPECT_EQ(step->portBox()->isEnabled(), !connected) << c.name;
-        EXPECT_EQ(blue->transmitterIsOpen(), connected) << c.name;
+        EXPECT_EQ(blue->isOpen(), connected) << c.name;
 
         ASSERT_TRUE(drive->next());
         auto* summary = qobject_cast<showConfigDlg*>(drive->summary());
         ASSERT_TRUE(summary) << c.name;
         EXPECT_EQ(summary->rowText("connectLB"), c.summary) << c.name;
-        EXPECT_FALSE(blue->transmitterIsOpen()) << c.name << ": the engine opens the port itself";
+        EXPECT_FALSE(blue->isOpen()) << c.name << ": the engine opens the port itself";
         EXPECT_EQ(Config::instance()->matchSetup().comPort, 3);
         EXPECT_EQ(Config::instance()->matchSetup().comFreq, 7);
         QTest::mouseClick(summary->closeButton(), Qt::LeftButton);

@@ -49,8 +49,8 @@ protected:
         ASSERT_TRUE(simulator.waitForStarted(5000));
 
         Config::setMessageHandler([](const QString&, const QString&) {});
-        installScriptCatalogue();
         Config::resetInstanceForTests();
+        ScriptCatalogue::setCurrent(nullptr); // read again from this folder
         auto f = std::make_unique<OwnProgramsPages>();
         pages = f.get();
         window = std::make_unique<MainWindow>(std::move(f));
@@ -67,6 +67,7 @@ protected:
         simulator.kill();
         simulator.waitForFinished(5000);
         Config::resetInstanceForTests();
+        ScriptCatalogue::setCurrent(nullptr);
     }
 
     void start(const WizardDriver::Plan& plan)

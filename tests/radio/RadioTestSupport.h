@@ -1,12 +1,12 @@
 #pragma once
 
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 
 // Transmitter options for a test: the simulator's device, no settle pause,
 // no traffic dump in the test's folder.
-inline TeamConfig::TransmitterOptions simOptions(const QString& pattern, int version = 2016)
+inline TeamTransmitter::Options simOptions(const QString& pattern, int version = 2016)
 {
-    TeamConfig::TransmitterOptions o;
+    TeamTransmitter::Options o;
     o.devicePattern = pattern;
     o.version = version;
     o.sendIntervalMs = 40;

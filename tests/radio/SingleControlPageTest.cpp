@@ -1,4 +1,4 @@
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 #include "radio/ui/CarStatusWidget.h"
 #include "radio/ui/SingleControlPage.h"
 #include "radio/TransmitterThread.h"
@@ -84,10 +84,10 @@ T* child(QWidget& page, const char* name)
 
 // A page on the yellow team's transmitter, wired to a simulator on port 1.
 struct PageFixture {
-    explicit PageFixture(const QStringList& simArgs = {}) : sim(dir.path(), 1, simArgs), team("yellow", 0)
+    explicit PageFixture(const QStringList& simArgs = {}) : sim(dir.path(), 1, simArgs)
     {
         started = sim.start();
-        team.setTransmitterOptions(simOptions(sim.devicePattern(), 2016));
+        team.setOptions(simOptions(sim.devicePattern(), 2016));
         page.reset(new SingleControlPage(&team, Velocities()));
         page->setSearchDurationMs(1200);
     }
@@ -96,7 +96,7 @@ struct PageFixture {
     {
         child<QPushButton>(*page, "connectTransmitterBtn")->click();
         waitUntil([&] { return page->link() != SingleControlPage::Link::Connecting; }, 10000);
-        return team.transmitterConnected();
+        return team.connected();
     }
     bool search()
     {
@@ -106,7 +106,7 @@ struct PageFixture {
 
     QTemporaryDir dir;
     RadioSimProcess sim;
-    TeamConfig team;
+    TeamTransmitter team;
     std::unique_ptr<SingleControlPage> page;
     bool started = false;
 };
@@ -115,7 +115,7 @@ struct PageFixture {
 
 TEST(SingleControlPage, DirectionTurnsSpeedIntoVxVy)
 {
-    TeamConfig team("yellow", 0);
+    TeamTransmitter team;
     SingleControlPage page(&team, Velocities());
     child<QSlider>(page, "speedSlider")->setValue(100);
     struct Case {
@@ -140,7 +140,7 @@ TEST(SingleControlPage, DirectionTurnsSpeedIntoVxVy)
 
 TEST(SingleControlPage, KeyboardTable)
 {
-    TeamConfig team("yellow", 0);
+    TeamTransmitter team;
     SingleControlPage page(&team, Velocities());
     child<QSlider>(page, "speedSlider")->setValue(50);
     struct Case {
@@ -178,7 +178,7 @@ TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
 {
     // The page inside a window where another widget holds the focus, as in the
     // console. The team outlives the window, whose page reads it to the end.
-    TeamConfig team("yellow", 0);
+    TeamTransmitter team;
     QWidget window;
     auto* elsewhere = new QLineEdit(&window);
     auto* pagePtr = new SingleControlPage(&team, Velocities(), &window);
@@ -219,7 +219,7 @@ TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
 
 TEST(SingleControlPage, RotationStopsAtItsLimits)
 {
-    TeamConfig team("yellow", 0);
+    TeamTransmitter team;
     SingleControlPage page(&team, Velocities());
     for (int i = 0; i < 40; ++i) key(page, Qt::Key_D);
     EXPECT_EQ(page.rotation(), 400);
@@ -232,7 +232,7 @@ TEST(SingleControlPage, RotationStopsAtItsLimits)
 
 TEST(SingleControlPage, ShiftStopsEverything)
 {
-    TeamConfig team("yellow", 0);
+    TeamTransmitter team;
     SingleControlPage page(&team, Velocities());
     child<QSlider>(page, "speedSlider")->setValue(120);
     key(page, Qt::Key_D);
@@ -251,7 +251,7 @@ TEST(SingleControlPage, ShiftStopsEverything)
 
 TEST(SingleControlPage, SlidersTakeTheirMaximaFromTheSettings)
 {
-    TeamConfig team("yellow", 0);
+    TeamTransmitter team;
     Velocities v;
     v.moveVel = 300; // above the allowed range
     v.flatShotVel = 90;
@@ -359,7 +359,7 @@ TEST(SingleControlPage, TransmitterVanishingMidSearch)
     ASSERT_TRUE(waitUntil([&] { return !f.sim.received("query").isEmpty(); }));
     f.sim.stop();
     ASSERT_TRUE(waitUntil([&] { return !f.page->searching(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !f.team.transmitterConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !f.team.connected(); }));
     // The search ends with the transmitter; nothing that needs one stays pressable.
     EXPECT_EQ(search->text(), "SEARCH ROBOT");
     EXPECT_FALSE(search->isEnabled());
@@ -432,10 +432,10 @@ TEST(SingleControlPage, ConnectingKeepsTheWindowResponsive)
     QTemporaryDir dir;
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
-    TeamConfig team("yellow", 0);
-    TeamConfig::TransmitterOptions o = simOptions(sim.devicePattern(), 2016);
+    TeamTransmitter team;
+    TeamTransmitter::Options o = simOptions(sim.devicePattern(), 2016);
     o.settleMs = 1500; // the transmitter's tuning pause
-    team.setTransmitterOptions(o);
+    team.setOptions(o);
     SingleControlPage page(&team, Velocities());
     auto* button = child<QPushButton>(page, "connectTransmitterBtn");
     auto* state = child<QLabel>(page, "transmitterStateLB");
@@ -469,8 +469,8 @@ TEST(SingleControlPage, ConnectingKeepsTheWindowResponsive)
 TEST(SingleControlPage, FailedTransmitterConnectionSaysWhy)
 {
     QTemporaryDir dir;
-    TeamConfig team("yellow", 0);
-    team.setTransmitterOptions(simOptions(dir.path() + "/none%1"));
+    TeamTransmitter team;
+    team.setOptions(simOptions(dir.path() + "/none%1"));
     SingleControlPage page(&team, Velocities());
     child<QComboBox>(page, "portCB")->setCurrentText("3");
     auto* button = child<QPushButton>(page, "connectTransmitterBtn");
@@ -501,7 +501,7 @@ TEST(SingleControlPage, LosingTheTransmitterDisconnectsThePage)
     EXPECT_EQ(button->text(), "CONNECT");
     EXPECT_EQ(child<QLabel>(*f.page, "transmitterStateLB")->text(),
               "Transmitter lost! Check its cable, then connect again.");
-    EXPECT_FALSE(f.team.transmitterConnected());
+    EXPECT_FALSE(f.team.connected());
     // The robot box no longer looks connected and cannot be pressed.
     EXPECT_FALSE(f.page->robotConnected());
     EXPECT_FALSE(connectRobot->isChecked());
@@ -543,9 +543,9 @@ TEST(TransmitterThread, ReportsALossOnce)
     QTemporaryDir dir;
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
-    TeamConfig team("yellow", 0);
-    team.setTransmitterOptions(simOptions(sim.devicePattern()));
-    ASSERT_TRUE(team.openTransmitter(1, 1, 115200));
+    TeamTransmitter team;
+    team.setOptions(simOptions(sim.devicePattern()));
+    ASSERT_TRUE(team.open(1, 1, 115200));
     TransmitterThread monitor(&team);
     int reports = 0;
     QObject receiver; // counts on this thread

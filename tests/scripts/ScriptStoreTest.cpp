@@ -311,6 +311,36 @@ TEST(ScriptCatalogue, BuildsPlaysAndPackages)
     EXPECT_EQ(catalogue.packageNames().last(), "Third");
 }
 
+TEST(ScriptCatalogue, TheCurrentOneIsLoadedOnceUntilReplaced)
+{
+    ScopedWorkDir dir;
+    dir.write(play("BackDef", "a"), "");
+    dir.write("Team/lua_scripts/opponent/One.lua", "gOppoConfig = {\n\tBackDef = {\"a\"}\n}");
+    ScriptCatalogue::setCurrent(nullptr);
+    ScriptCatalogue* first = ScriptCatalogue::current();
+    ASSERT_NE(first, nullptr);
+    // Read from the current folder: the team strategies and the play tree.
+    EXPECT_EQ(first->selection("One"), PackageSelection({{"BackDef", {"a"}}}));
+    EXPECT_EQ(first->packageNames(), QStringList({"One"}));
+    EXPECT_EQ(first->playScripts().value("BackDef").bashNames, QStringList({"a"}));
+
+    // Later calls find the same catalogue, even after the files changed.
+    dir.write("Team/lua_scripts/opponent/Two.lua", "gOppoConfig = {\n\tBackDef = {}\n}");
+    EXPECT_EQ(ScriptCatalogue::current(), first);
+    EXPECT_EQ(first->packageNames(), QStringList({"One"}));
+
+    // One set at start-up replaces it; dropping it loads the folder again.
+    std::shared_ptr<ScriptCatalogue> set = ScriptCatalogue::load(dir.path());
+    ScriptCatalogue::setCurrent(set);
+    EXPECT_EQ(ScriptCatalogue::current(), set.get());
+    EXPECT_EQ(set->packageNames(), QStringList({"One", "Two"}));
+    ScriptCatalogue::setCurrent(nullptr);
+    ScriptCatalogue* again = ScriptCatalogue::current();
+    EXPECT_NE(again, set.get());
+    EXPECT_EQ(again->packageNames(), QStringList({"One", "Two"}));
+    ScriptCatalogue::setCurrent(nullptr);
+}
+
 TEST(ScriptCatalogue, ReadsSelectionsOfEveryPackage)
 {
     ScopedWorkDir dir;

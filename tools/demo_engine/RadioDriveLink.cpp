@@ -15,24 +15,23 @@ int clampInt(double v, int lo, int hi)
 }
 } // namespace
 
-RadioDriveLink::RadioDriveLink(const Options& options, Log log)
-    : DriveLink(std::move(log)), m_options(options), m_team(QStringLiteral("engine"), 0)
+RadioDriveLink::RadioDriveLink(const Options& options, Log log) : DriveLink(std::move(log)), m_options(options)
 {
-    TeamConfig::TransmitterOptions o;
+    TeamTransmitter::Options o;
     o.devicePattern = options.devicePattern;
     o.version = options.version;
     o.sendIntervalMs = 16;
     o.settleMs = options.settleMs;
     o.dumpTraffic = false;
-    m_team.setTransmitterOptions(o);
+    m_transmitter.setOptions(o);
 }
 
 RadioDriveLink::~RadioDriveLink()
 {
     if (isOpen()) {
         // Robots are left standing, not driving on their last command.
-        for (int id = 0; id < 16; ++id) m_team.sendRobotCommand(id + 1, 0, 0, 0, false, 0, false);
-        m_team.closeTransmitter();
+        for (int id = 0; id < 16; ++id) m_transmitter.sendRobotCommand(id + 1, 0, 0, 0, false, 0, false);
+        m_transmitter.close();
     }
 }
 
@@ -47,7 +46,7 @@ bool RadioDriveLink::open()
                                 .arg(m_options.frequency));
         return false;
     }
-    if (!m_team.openTransmitter(m_options.port, m_options.frequency, kBaudRate)) {
+    if (!m_transmitter.open(m_options.port, m_options.frequency, kBaudRate)) {
         problem("open", QString("cannot open the transmitter on port %1 (%2): robots are not driven; trying again "
                                 "every %3 s")
                             .arg(m_options.port)
@@ -92,11 +91,11 @@ void RadioDriveLink::send(const QVector<RobotDrive>& drives)
     for (const RobotDrive& d : drives) {
         const RobotCommand c = fields(d);
         if (c.id < 1 || c.id > 16) continue;
-        if (!m_team.sendRobotCommand(c.id, c.vx, c.vy, c.r, c.chip, c.kickPower, c.suck)) {
+        if (!m_transmitter.sendRobotCommand(c.id, c.vx, c.vy, c.r, c.chip, c.kickPower, c.suck)) {
             problem("lost", QString("the transmitter on port %1 stopped taking commands: robots are not driven; "
                                     "check the cable")
                                 .arg(m_options.port));
-            m_team.closeTransmitter();
+            m_transmitter.close();
             return;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DriveLink.h"
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 #include "radio/RobotPacket.h"
 
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@ public:
 
     // Opens the transmitter; false (and logged) when it cannot be used.
     bool open();
-    bool isOpen() const { return m_team.transmitterIsOpen(); }
+    bool isOpen() const { return m_transmitter.isOpen(); }
     void send(const QVector<RobotDrive>& drives) override;
 
     // The packet fields of one drive.
@@ -35,6 +35,6 @@ public:
 
 private:
     Options m_options;
-    TeamConfig m_team;
+    TeamTransmitter m_transmitter;
     QElapsedTimer m_lastTry;
 };

@@ -3,7 +3,7 @@
 #include "PwctlOptions.h"
 
 #include "settings/Config.h"
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 #include "settings/Types.h"
 #include "radio/RobotPacket.h"
 
@@ -86,17 +86,17 @@ int loadSettings(const Args& a, const char* command, QTextStream& err)
     return PWCTL_OK;
 }
 
-// The yellow team's transmitter, with the settings of the configuration file
-// unless the command line overrides them.
-void configure(TeamConfig& team, Args& a)
+// A transmitter with the settings of the configuration file unless the
+// command line overrides them.
+void configure(TeamTransmitter& transmitter, Args& a)
 {
     const Config* config = Config::instance();
-    TeamConfig::TransmitterOptions o;
+    TeamTransmitter::Options o;
     o.devicePattern = a.values.value("--device", config->wirelessCommunication().serialDevice);
     o.version = a.number("--version", config->wirelessCommunication().version);
     o.sendIntervalMs = config->velocities().sendInterval;
     o.dumpTraffic = false;
-    team.setTransmitterOptions(o);
+    transmitter.setOptions(o);
 }
 
 int runPacket(const QStringList& list, QTextStream& out, QTextStream& err)
@@ -139,28 +139,28 @@ int runSearch(const QStringList& list, QTextStream& out, QTextStream& err)
         return PWCTL_USAGE;
     }
     if (const int rc = loadSettings(a, "radio search", err)) return rc;
-    TeamConfig team(QStringLiteral("yellow"), 0);
-    configure(team, a);
+    TeamTransmitter transmitter;
+    configure(transmitter, a);
     if (!a.error.isEmpty()) {
         err << "radio search: " << a.error << "\n";
         return PWCTL_USAGE;
     }
-    if (!team.openTransmitter(port, frequency, kBaudRate)) {
-        err << "radio search: cannot open the transmitter on port " << port << ": " << team.transmitterError() << "\n";
+    if (!transmitter.open(port, frequency, kBaudRate)) {
+        err << "radio search: cannot open the transmitter on port " << port << ": " << transmitter.error() << "\n";
         return PWCTL_DEVICE;
     }
-    team.startSearch();
+    transmitter.startSearch();
     QElapsedTimer clock;
     clock.start();
     // Same poll as the control page: ids 0..10, 100 ms apart.
     for (int id = 0; clock.elapsed() < seconds * 1000; id = (id + 1) % 11) {
-        team.sendStatusQuery(id);
+        transmitter.sendStatusQuery(id);
         QThread::msleep(100);
     }
-    std::map<int, TeamConfig::RobotInfo> robots;
-    team.getRobotInfo(robots);
-    const bool lost = !team.transmitterIsOpen();
-    team.closeTransmitter();
+    std::map<int, TeamTransmitter::RobotInfo> robots;
+    transmitter.getRobotInfo(robots);
+    const bool lost = !transmitter.isOpen();
+    transmitter.close();
     for (const auto& r : robots)
         out << QStringLiteral("robot %1 a=%2 b=%3 battery=%4V\n")
                    .arg(r.first)
@@ -198,14 +198,14 @@ int runDrive(const QStringList& list, QTextStream& out, QTextStream& err)
         return PWCTL_USAGE;
     }
     if (const int rc = loadSettings(a, "radio drive", err)) return rc;
-    TeamConfig team(QStringLiteral("yellow"), 0);
-    configure(team, a);
+    TeamTransmitter transmitter;
+    configure(transmitter, a);
     if (!a.error.isEmpty()) {
         err << "radio drive: " << a.error << "\n";
         return PWCTL_USAGE;
     }
-    if (!team.openTransmitter(port, frequency, kBaudRate)) {
-        err << "radio drive: cannot open the transmitter on port " << port << ": " << team.transmitterError() << "\n";
+    if (!transmitter.open(port, frequency, kBaudRate)) {
+        err << "radio drive: cannot open the transmitter on port " << port << ": " << transmitter.error() << "\n";
         return PWCTL_DEVICE;
     }
     const int interval = qMax(1, Config::instance()->velocities().sendInterval);
@@ -215,17 +215,17 @@ int runDrive(const QStringList& list, QTextStream& out, QTextStream& err)
     for (qint64 next = 0; clock.elapsed() < seconds * 1000; next += interval) {
         const qint64 wait = next - clock.elapsed();
         if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
-        if (!team.sendRobotCommand(id, vx, vy, r, false, 0, false)) {
+        if (!transmitter.sendRobotCommand(id, vx, vy, r, false, 0, false)) {
             err << "radio drive: the transmitter went away after " << sent << " commands\n";
             return PWCTL_DEVICE;
         }
         ++sent;
     }
     // Leave the robot standing, not driving on its last command.
-    team.sendRobotCommand(id, 0, 0, 0, false, 0, false);
+    transmitter.sendRobotCommand(id, 0, 0, 0, false, 0, false);
     // Closing purges the output queue; give the stop command time to leave.
     QThread::msleep(static_cast<unsigned long>(qMax(100, 2 * interval)));
-    team.closeTransmitter();
+    transmitter.close();
     out << "sent " << sent << " commands to robot " << id << "\n";
     return PWCTL_OK;
 }

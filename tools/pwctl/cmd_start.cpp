@@ -107,7 +107,7 @@ int runStart(const QStringList& input)
         if (colour == 0 ? yellow : blue) readRoster(colour, envirType == REAL, out, err);
     out.flush();
 
-    MatchStart start;
+    MatchStart start(MatchStart::Settings::fromConfig(*cfg));
     QEventLoop loop;
     int rc = PWCTL_FAILED;
     QObject::connect(&start, &MatchStart::refused, [&] {

@@ -96,7 +96,8 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
     connectCommands();
     connectControls();
 
-    m_session = new MatchSession(m_clock, QDir::currentPath(), this);
+    m_session =
+        new MatchSession(m_clock, QDir::currentPath(), MatchSession::Settings::fromConfig(*Config::instance()), this);
     connect(state(), &MatchState::changed, this, &RefereePage::render);
     connect(state(), &MatchState::placementChanged, this, &RefereePage::showPlacement);
     // The match goes on without its journal; the operator is told once.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/MatchSetup.h"
+#include "settings/ConfigSections.h"
 
 #include <QDialog>
 #include <QStringList>

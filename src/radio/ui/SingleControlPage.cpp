@@ -1,9 +1,9 @@
 #include "radio/ui/SingleControlPage.h"
 
-#include "settings/TeamConfig.h"
 #include "settings/Types.h"
 #include "platform/SerialPort.h"
 #include "radio/ui/CarStatusWidget.h"
+#include "radio/TeamTransmitter.h"
 #include "radio/TransmitterThread.h"
 #include "radio/WirelessThread.h"
 
@@ -36,6 +36,13 @@ constexpr double kPi = 3.14159265358979323846;
 
 int clampSetting(float value, int low, int high) { return qBound(low, static_cast<int>(value), high); }
 
+// The yellow colour's transmitter of the store.
+TeamTransmitter* yellowTransmitter()
+{
+    const Config* cfg = Config::instance();
+    return TeamTransmitter::forTeam(cfg->teamConfig(YELLOW), cfg->wirelessCommunication(), cfg->velocities());
+}
+
 QLabel* valueLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -46,13 +53,13 @@ QLabel* valueLabel(const QString& name, const QString& text, QWidget* parent)
 } // namespace
 
 SingleControlPage::SingleControlPage(QWidget* parent)
-    : SingleControlPage(Config::instance()->teamConfig(YELLOW), Config::instance()->velocities(), parent)
+    : SingleControlPage(yellowTransmitter(), Config::instance()->velocities(), parent)
 {
 }
 
-SingleControlPage::SingleControlPage(TeamConfig* team, const Velocities& velocities, QWidget* parent)
-    : QWidget(parent), m_team(team), m_sendTimer(new QTimer(this)), m_searchTimer(new QTimer(this)),
-      m_wireless(new WirelessThread(team, this)), m_monitor(new TransmitterThread(team, this)),
+SingleControlPage::SingleControlPage(TeamTransmitter* transmitter, const Velocities& velocities, QWidget* parent)
+    : QWidget(parent), m_transmitter(transmitter), m_sendTimer(new QTimer(this)), m_searchTimer(new QTimer(this)),
+      m_wireless(new WirelessThread(transmitter, this)), m_monitor(new TransmitterThread(transmitter, this)),
       m_sendIntervalMs(velocities.sendInterval > 0 ? velocities.sendInterval : 40)
 {
     setObjectName(QStringLiteral("SingleControlPage"));
@@ -65,8 +72,8 @@ SingleControlPage::SingleControlPage(TeamConfig* team, const Velocities& velocit
     connect(m_searchTimer, &QTimer::timeout, this, &SingleControlPage::onSearchTimeOut);
     connect(m_monitor, &TransmitterThread::transmitterDisconnect, this, &SingleControlPage::onTransmitterDisconn,
             Qt::QueuedConnection);
-    if (m_team)
-        connect(m_team, &TeamConfig::transmitterOpenFinished, this, &SingleControlPage::onTransmitterOpenFinished);
+    if (m_transmitter)
+        connect(m_transmitter, &TeamTransmitter::openFinished, this, &SingleControlPage::onTransmitterOpenFinished);
     updateControls();
 }
 
@@ -77,9 +84,9 @@ SingleControlPage::~SingleControlPage()
     m_monitor->requestStop();
     m_monitor->wait();
     // A search left running would keep its listener thread alive.
-    if (m_team && m_team->serialPort() && m_team->serialPort()->searchRunning()) {
-        std::map<int, TeamConfig::RobotInfo> ignored;
-        m_team->getRobotInfo(ignored);
+    if (m_transmitter && m_transmitter->serialPort() && m_transmitter->serialPort()->searchRunning()) {
+        std::map<int, TeamTransmitter::RobotInfo> ignored;
+        m_transmitter->getRobotInfo(ignored);
     }
 }
 
@@ -263,7 +270,7 @@ void SingleControlPage::onConnectTransmitterPress(bool on)
         m_transmitterStateLB->clear();
         return;
     }
-    if (m_link != Link::Disconnected || !m_team) {
+    if (m_link != Link::Disconnected || !m_transmitter) {
         updateControls();
         return;
     }
@@ -272,8 +279,7 @@ void SingleControlPage::onConnectTransmitterPress(bool on)
     m_link = Link::Connecting;
     m_transmitterStateLB->setText(tr("Connecting..."));
     updateControls();
-    m_team->beginOpenTransmitter(m_portCB->currentText().toInt(), m_frequencyCB->currentText().toInt(),
-                                 kTransmitterBaud);
+    m_transmitter->beginOpen(m_portCB->currentText().toInt(), m_frequencyCB->currentText().toInt(), kTransmitterBaud);
 }
 
 void SingleControlPage::onTransmitterOpenFinished(bool ok, const QString& error)
@@ -300,7 +306,7 @@ void SingleControlPage::disconnectTransmitter()
     m_monitor->wait();
     if (searching()) onSearchTimeOut();
     setRobotControl(false);
-    if (m_team) m_team->closeTransmitter();
+    if (m_transmitter) m_transmitter->close();
     m_connectTransmitterBtn->setText(tr("CONNECT"));
     updateControls();
 }
@@ -373,8 +379,8 @@ void SingleControlPage::onSearchTimeOut()
     m_searchTimer->stop();
     m_wireless->requestStop();
     m_wireless->wait();
-    std::map<int, TeamConfig::RobotInfo> reports;
-    if (m_team) m_team->getRobotInfo(reports);
+    std::map<int, TeamTransmitter::RobotInfo> reports;
+    if (m_transmitter) m_transmitter->getRobotInfo(reports);
     if (reports.empty()) {
         m_noRobotLB->show();
     } else {
@@ -432,9 +438,9 @@ void SingleControlPage::setEntriesEnabled(bool on)
 
 void SingleControlPage::onSendTimeout()
 {
-    if (m_targetRobot == 0 || !m_team || !m_team->transmitterConnected()) return;
+    if (m_targetRobot == 0 || !m_transmitter || !m_transmitter->connected()) return;
     const int power = m_chipRequest ? m_chipPower : (m_shootRequest ? m_shootPower : 0);
-    m_team->sendRobotCommand(m_targetRobot, m_vx, m_vy, m_rotation, m_chipRequest, power, m_dribbler);
+    m_transmitter->sendRobotCommand(m_targetRobot, m_vx, m_vy, m_rotation, m_chipRequest, power, m_dribbler);
     m_shootRequest = false;
     m_chipRequest = false;
 }

@@ -13,7 +13,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class QVBoxLayout;
-class TeamConfig;
+class TeamTransmitter;
 class TransmitterThread;
 class WirelessThread;
 
@@ -26,7 +26,7 @@ class SingleControlPage : public QWidget
 public:
     // The yellow colour's transmitter and the store's velocity settings.
     explicit SingleControlPage(QWidget* parent = nullptr);
-    SingleControlPage(TeamConfig* team, const Velocities& velocities, QWidget* parent = nullptr);
+    SingleControlPage(TeamTransmitter* transmitter, const Velocities& velocities, QWidget* parent = nullptr);
     ~SingleControlPage() override;
 
     int targetRobot() const { return m_targetRobot; }
@@ -84,7 +84,7 @@ private:
     // Enables each control only when its action can work, and says why not.
     void updateControls();
 
-    TeamConfig* m_team;
+    TeamTransmitter* m_transmitter;
     QTimer* m_sendTimer;
     QTimer* m_searchTimer;
     WirelessThread* m_wireless;

@@ -36,7 +36,7 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     setObjectName("CompetitionSettingsPage");
     setFixedSize(kPageWidth, kPageHeight);
 
-    m_start = new MatchStart(this, std::move(hooks));
+    m_start = new MatchStart(MatchStart::Settings::fromConfig(*Config::instance()), this, std::move(hooks));
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName("stepStack");

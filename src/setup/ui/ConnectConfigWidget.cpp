@@ -2,7 +2,7 @@
 
 #include "settings/Config.h"
 #include "base/Logger.h"
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +13,14 @@
 
 namespace {
 const int kBaudRate = 115200;
+
+// The transmitter of a colour of the store.
+TeamTransmitter* transmitterOf(int colour)
+{
+    const Config* cfg = Config::instance();
+    return TeamTransmitter::forTeam(cfg->teamConfig(colour), cfg->wirelessCommunication(), cfg->velocities());
 }
+} // namespace
 
 ConnectConfigWidget::ConnectConfigWidget(QWidget* parent) : SubPageWidget(parent)
 {
@@ -86,12 +93,12 @@ void ConnectConfigWidget::enterPage()
 void ConnectConfigWidget::onConnectPress(bool checked)
 {
     Config* cfg = Config::instance();
-    TeamConfig* team = cfg->teamConfig(chosenColour());
+    TeamTransmitter* transmitter = transmitterOf(chosenColour());
     if (checked) {
         MatchSetup& s = cfg->matchSetup();
         s.comPort = m_portBox->currentText().toInt();
         s.comFreq = m_freqBox->currentText().toInt();
-        if (!team) {
+        if (!transmitter) {
             onTransmitterOpenFinished(false, QString());
             return;
         }
@@ -99,13 +106,13 @@ void ConnectConfigWidget::onConnectPress(bool checked)
         m_opening = true;
         m_stateLB->setText(tr("Connecting..."));
         updateControls();
-        connect(team, &TeamConfig::transmitterOpenFinished, this, &ConnectConfigWidget::onTransmitterOpenFinished,
+        connect(transmitter, &TeamTransmitter::openFinished, this, &ConnectConfigWidget::onTransmitterOpenFinished,
                 Qt::UniqueConnection);
-        team->beginOpenTransmitter(s.comPort, s.comFreq, kBaudRate);
+        transmitter->beginOpen(s.comPort, s.comFreq, kBaudRate);
     } else {
         m_opening = false;
         m_connected = false;
-        if (team) team->closeTransmitter();
+        if (transmitter) transmitter->close();
         m_stateLB->setText(tr("Disconnected"));
         updateControls();
     }
@@ -143,7 +150,7 @@ bool ConnectConfigWidget::checkPage()
     m_opening = false;
     m_connected = false;
     for (int colour = 0; colour < 2; ++colour)
-        if (TeamConfig* team = cfg->teamConfig(colour)) team->closeTransmitter();
+        if (TeamTransmitter* transmitter = transmitterOf(colour)) transmitter->close();
     {
         // The port is closed now; the button says so without closing twice.
         const QSignalBlocker block(m_connectBtn);

@@ -1,5 +1,5 @@
 #include "base/Logger.h"
-#include "settings/TeamConfig.h"
+#include "radio/TeamTransmitter.h"
 #include "radio/RobotPacket.h"
 
 #include "RadioSimProcess.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<int> ids(const std::map<int, TeamConfig::RobotInfo>& table)
+std::vector<int> ids(const std::map<int, TeamTransmitter::RobotInfo>& table)
 {
     std::vector<int> out;
     for (const auto& e : table) out.push_back(e.first);
@@ -24,7 +24,7 @@ std::vector<int> ids(const std::map<int, TeamConfig::RobotInfo>& table)
 }
 
 // Queries every polled id a few times, as the page's search poll does.
-void pollRobots(TeamConfig& team)
+void pollRobots(TeamTransmitter& team)
 {
     for (int round = 0; round < 2; ++round)
         for (int id = 0; id <= 10; ++id) {
@@ -35,19 +35,19 @@ void pollRobots(TeamConfig& team)
 
 } // namespace
 
-TEST(TeamConfigRadio, ClosedTransmitterSendsNothing)
+TEST(TeamTransmitter, ClosedTransmitterSendsNothing)
 {
-    TeamConfig team("yellow", 0);
-    team.setTransmitterOptions(simOptions("/nonexistent/tty%1"));
+    TeamTransmitter team;
+    team.setOptions(simOptions("/nonexistent/tty%1"));
     EXPECT_FALSE(team.sendRobotCommand(1, 10, 0, 0, false, 0, false));
     EXPECT_FALSE(team.sendStatusQuery(1));
     EXPECT_FALSE(team.startSearch());
-    EXPECT_FALSE(team.openTransmitter(1, 1, 115200));
-    EXPECT_FALSE(team.transmitterConnected());
+    EXPECT_FALSE(team.open(1, 1, 115200));
+    EXPECT_FALSE(team.connected());
     EXPECT_FALSE(team.sendRobotCommand(1, 10, 0, 0, false, 0, false));
 }
 
-TEST(TeamConfigRadio, SearchListsTheAnsweringRobotsInIdOrder)
+TEST(TeamTransmitter, SearchListsTheAnsweringRobotsInIdOrder)
 {
     struct Case {
         int version;
@@ -68,14 +68,14 @@ TEST(TeamConfigRadio, SearchListsTheAnsweringRobotsInIdOrder)
         QTemporaryDir dir;
         RadioSimProcess sim(dir.path(), 1, c.simArgs);
         ASSERT_TRUE(sim.start());
-        TeamConfig team("yellow", 0);
-        team.setTransmitterOptions(simOptions(sim.devicePattern(), c.version));
-        ASSERT_TRUE(team.openTransmitter(1, 3, 115200));
+        TeamTransmitter team;
+        team.setOptions(simOptions(sim.devicePattern(), c.version));
+        ASSERT_TRUE(team.open(1, 3, 115200));
         ASSERT_TRUE(team.startSearch());
         pollRobots(team);
         ASSERT_TRUE(waitUntil([&] { return sim.received("query").size() == 22; }));
         QThread::msleep(200); // let the last replies travel back
-        std::map<int, TeamConfig::RobotInfo> table;
+        std::map<int, TeamTransmitter::RobotInfo> table;
         ASSERT_TRUE(team.getRobotInfo(table));
         EXPECT_EQ(ids(table), c.expected) << c.version;
         if (c.version == 2016 && !c.expected.empty()) {
@@ -87,7 +87,7 @@ TEST(TeamConfigRadio, SearchListsTheAnsweringRobotsInIdOrder)
     }
 }
 
-TEST(TeamConfigRadio, CommandReachesTheTransmitterAndIsLogged)
+TEST(TeamTransmitter, CommandReachesTheTransmitterAndIsLogged)
 {
     QTemporaryDir dir;
     Logger* log = Logger::instance();
@@ -98,10 +98,10 @@ TEST(TeamConfigRadio, CommandReachesTheTransmitterAndIsLogged)
 
     RadioSimProcess sim(dir.path(), 2);
     ASSERT_TRUE(sim.start());
-    TeamConfig team("yellow", 0);
-    team.setTransmitterOptions(simOptions(sim.devicePattern(), 2016));
-    ASSERT_TRUE(team.openTransmitter(2, 5, 115200));
-    EXPECT_TRUE(team.transmitterConnected());
+    TeamTransmitter team;
+    team.setOptions(simOptions(sim.devicePattern(), 2016));
+    ASSERT_TRUE(team.open(2, 5, 115200));
+    EXPECT_TRUE(team.connected());
     EXPECT_TRUE(team.sendRobotCommand(3, 100, -50, 20, false, 0, true));
     ASSERT_TRUE(waitUntil([&] { return sim.received("command").size() == 1; }));
 
@@ -124,15 +124,15 @@ TEST(TeamConfigRadio, CommandReachesTheTransmitterAndIsLogged)
     EXPECT_TRUE(text.contains("Packet(25): ff 00 04 11 06 48 c8 14 00")) << text.constData();
 }
 
-TEST(TeamConfigRadio, CommandPacketsStayOutOfTheLogBelowDebug)
+TEST(TeamTransmitter, CommandPacketsStayOutOfTheLogBelowDebug)
 {
     // 25 packets a second while driving would rotate real errors out of the log.
     QTemporaryDir dir;
     RadioSimProcess sim(dir.path(), 2);
     ASSERT_TRUE(sim.start());
-    TeamConfig team("yellow", 0);
-    team.setTransmitterOptions(simOptions(sim.devicePattern(), 2016));
-    ASSERT_TRUE(team.openTransmitter(2, 5, 115200));
+    TeamTransmitter team;
+    team.setOptions(simOptions(sim.devicePattern(), 2016));
+    ASSERT_TRUE(team.open(2, 5, 115200));
     for (LogLevel level : {LOG_ERROR, LOG_WARN, LOG_INFO, LOG_TRACE}) {
         Logger* log = Logger::instance();
         log->resetForTests();
@@ -149,7 +149,7 @@ TEST(TeamConfigRadio, CommandPacketsStayOutOfTheLogBelowDebug)
     }
 }
 
-TEST(TeamConfigRadio, OpeningOnAWorkerReportsBack)
+TEST(TeamTransmitter, OpeningOnAWorkerReportsBack)
 {
     QTemporaryDir dir;
     RadioSimProcess sim(dir.path(), 4);
@@ -165,75 +165,75 @@ TEST(TeamConfigRadio, OpeningOnAWorkerReportsBack)
         {"no device", dir.path() + "/none%1", false, dir.path() + "/none4: No such file or directory"},
     };
     for (const Case& c : cases) {
-        TeamConfig team("yellow", 0);
-        TeamConfig::TransmitterOptions o = simOptions(c.pattern, 2016);
+        TeamTransmitter team;
+        TeamTransmitter::Options o = simOptions(c.pattern, 2016);
         o.settleMs = 300; // long enough to see the open under way
-        team.setTransmitterOptions(o);
+        team.setOptions(o);
         int reports = 0;
         bool reportedOk = !c.ok;
         QString reportedError;
-        QObject::connect(&team, &TeamConfig::transmitterOpenFinished, [&](bool ok, const QString& error) {
+        QObject::connect(&team, &TeamTransmitter::openFinished, [&](bool ok, const QString& error) {
             ++reports;
             reportedOk = ok;
             reportedError = error;
         });
-        team.beginOpenTransmitter(4, 3, 115200);
-        EXPECT_TRUE(team.transmitterOpening()) << c.what;
-        EXPECT_FALSE(team.transmitterConnected()) << c.what;
-        team.beginOpenTransmitter(4, 3, 115200); // ignored while the first runs
+        team.beginOpen(4, 3, 115200);
+        EXPECT_TRUE(team.opening()) << c.what;
+        EXPECT_FALSE(team.connected()) << c.what;
+        team.beginOpen(4, 3, 115200); // ignored while the first runs
         ASSERT_TRUE(waitUntil([&] { return reports > 0; }, 10000)) << c.what;
         waitUntil([] { return false; }, 100);
         EXPECT_EQ(reports, 1) << c.what;
         EXPECT_EQ(reportedOk, c.ok) << c.what;
         EXPECT_EQ(reportedError, c.error) << c.what;
-        EXPECT_EQ(team.transmitterError(), c.error) << c.what;
-        EXPECT_EQ(team.transmitterConnected(), c.ok) << c.what;
-        EXPECT_FALSE(team.transmitterOpening()) << c.what;
-        team.closeTransmitter();
+        EXPECT_EQ(team.error(), c.error) << c.what;
+        EXPECT_EQ(team.connected(), c.ok) << c.what;
+        EXPECT_FALSE(team.opening()) << c.what;
+        team.close();
     }
 }
 
-TEST(TeamConfigRadio, OpenUnderWayEndsWithTheTeam)
+TEST(TeamTransmitter, OpenUnderWayEndsWithTheTeam)
 {
     // The console can close while the transmitter is being tuned.
     QTemporaryDir dir;
     RadioSimProcess sim(dir.path(), 5);
     ASSERT_TRUE(sim.start());
-    auto team = std::make_unique<TeamConfig>("yellow", 0);
-    TeamConfig::TransmitterOptions o = simOptions(sim.devicePattern(), 2016);
+    auto team = std::make_unique<TeamTransmitter>();
+    TeamTransmitter::Options o = simOptions(sim.devicePattern(), 2016);
     o.settleMs = 300;
-    team->setTransmitterOptions(o);
-    team->beginOpenTransmitter(5, 1, 115200);
+    team->setOptions(o);
+    team->beginOpen(5, 1, 115200);
     team.reset();
     waitUntil([] { return false; }, 100); // the queued report finds nobody
     // A synchronous close waits for the open under way instead of racing it.
-    TeamConfig again("yellow", 0);
-    again.setTransmitterOptions(o);
-    again.beginOpenTransmitter(5, 1, 115200);
-    again.closeTransmitter();
-    EXPECT_FALSE(again.transmitterIsOpen());
-    EXPECT_FALSE(again.transmitterConnected());
+    TeamTransmitter again;
+    again.setOptions(o);
+    again.beginOpen(5, 1, 115200);
+    again.close();
+    EXPECT_FALSE(again.isOpen());
+    EXPECT_FALSE(again.connected());
 }
 
-TEST(TeamConfigRadio, OpeningAnotherPortClosesTheFirst)
+TEST(TeamTransmitter, OpeningAnotherPortClosesTheFirst)
 {
     QTemporaryDir dir;
     RadioSimProcess first(dir.path(), 1), second(dir.path(), 2);
     ASSERT_TRUE(first.start());
     ASSERT_TRUE(second.start());
-    TeamConfig team("yellow", 0);
-    team.setTransmitterOptions(simOptions(first.devicePattern()));
-    ASSERT_TRUE(team.openTransmitter(1, 1, 115200));
-    ASSERT_TRUE(team.openTransmitter(1, 1, 115200)); // same port: kept, not tuned again
-    ASSERT_TRUE(team.openTransmitter(2, 4, 115200));
-    EXPECT_EQ(team.transmitterFrequency(), 4);
+    TeamTransmitter team;
+    team.setOptions(simOptions(first.devicePattern()));
+    ASSERT_TRUE(team.open(1, 1, 115200));
+    ASSERT_TRUE(team.open(1, 1, 115200)); // same port: kept, not tuned again
+    ASSERT_TRUE(team.open(2, 4, 115200));
+    EXPECT_EQ(team.frequency(), 4);
     team.sendRobotCommand(5, 10, 0, 0, false, 0, false);
     ASSERT_TRUE(waitUntil([&] { return second.received("command").size() == 1; }));
     EXPECT_TRUE(first.received("command").isEmpty());
     EXPECT_EQ(first.received("setup").size(), 1);
 
-    team.closeTransmitter();
-    EXPECT_FALSE(team.transmitterConnected());
-    EXPECT_FALSE(team.transmitterIsOpen());
+    team.close();
+    EXPECT_FALSE(team.connected());
+    EXPECT_FALSE(team.isOpen());
     EXPECT_FALSE(team.sendRobotCommand(5, 10, 0, 0, false, 0, false));
 }

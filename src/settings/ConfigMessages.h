@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/IgnoredSetting.h"
+#include "settings/ConfigFile.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <functional>
+
+// What the operator is told about the configuration file: the two start-up
+// boxes (the file could not be loaded; settings were ignored) and the
+// channel they go out on. The console installs message boxes; headless users
+// get a line on stderr.
+class ConfigMessages
+{
+    Q_DECLARE_TR_FUNCTIONS(Config)
+
+public:
+    using Handler = std::function<void(const QString& title, const QString& text)>;
+
+    static void setCriticalHandler(Handler handler);
+    static void critical(const QString& title, const QString& text);
+    // Notes that do not stop anything; the critical channel when none is set.
+    static void setWarningHandler(Handler handler);
+    static void warning(const QString& title, const QString& text);
+
+    // Why the file could not be loaded and what happens now; empty when it
+    // was. keptAside: the file is to be copied aside before the first write.
+    static QString loadFailure(const ConfigFileRead& read, bool keptAside);
+    // One line of the ignored-settings box, in the operator's language.
+    static QString describeIgnored(const IgnoredSetting& ignored);
+    // The ignored-settings box (with the stray bytes of a loaded file); empty
+    // when there is nothing to say.
+    static QString ignoredSettings(const IgnoredSettings& ignored, const ConfigFileRead& read, bool loaded);
+};
