@@ -4,6 +4,8 @@
 set -euo pipefail
 
 # xdotool drives the console on a virtual display for screenshots by hand.
+# clang-format and clang-tidy keep the sources' format and catch faults
+# (scripts/format.sh, scripts/tidy.sh).
 # clang and its runtime libraries build the fuzz harnesses with libFuzzer and
 # the sanitizer build (./test.sh --sanitize).
 PACKAGES=(
@@ -16,6 +18,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick xdotool fonts-dejavu-core fonts-wqy-microhei
   socat iproute2 util-linux procps
   clang libclang-rt-14-dev
+  clang-format clang-tidy
 )
 
 missing=()
