@@ -117,3 +117,33 @@ TEST(PwctlLua, BadArguments)
     EXPECT_EQ(syntax.exitCode, 1);
     EXPECT_TRUE(syntax.err.contains("syntax.lua:1:")) << syntax.err.toStdString();
 }
+
+// pwctl's own --help comes before FILE; after it, --help is the script's
+// argument: a team's failing test run with --help used to pass unseen.
+TEST(PwctlLua, HelpAfterTheFileBelongsToTheScript)
+{
+    ScopedWorkDir dir;
+    dir.write("echo.lua", "print(table.concat(arg, ' '))\n");
+    dir.write("fails.lua", "error('team check failed')\n");
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* out; // what stdout starts with; "": nothing printed
+    } cases[] = {
+        {{"echo.lua", "--help"}, 0, "--help\n"},
+        {{"echo.lua", "-h", "x"}, 0, "-h x\n"},
+        {{"--time-limit", "5", "echo.lua", "one", "--help"}, 0, "one --help\n"},
+        {{"fails.lua", "--help"}, 1, ""},
+        {{"--help"}, 0, "lua [--time-limit S] FILE"},
+        {{"--help", "echo.lua"}, 0, "lua [--time-limit S] FILE"},
+        {{"--time-limit", "5", "-h", "echo.lua"}, 0, "lua [--time-limit S] FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const LuaRun run = pwctlLua(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const bool printed = *c.out ? run.out.startsWith(QString::fromUtf8(c.out)) : run.out.isEmpty();
+        EXPECT_TRUE(printed) << run.out.toStdString();
+        if (c.exitCode == 1) EXPECT_TRUE(run.err.contains("team check failed")) << run.err.toStdString();
+    }
+}
