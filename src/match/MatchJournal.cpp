@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kStageNames[] = {"before_start", "first_half", "half_break", "second_half",
+const char* const kStageNames[] = {"before_start", "first_half", "half_break",    "second_half",
                                    "overtime1",    "overtime2",  "penalty_shoot", "over"};
 
 QJsonArray pair(const int v[2]) { return QJsonArray{v[0], v[1]}; }
@@ -135,11 +135,13 @@ LineProblem parseLine(const QByteArray& text, int number, MatchJournal::Entry* e
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        *why = QCoreApplication::translate("MatchJournal", "line %1 is not JSON (%2)").arg(number).arg(err.errorString());
+        *why =
+            QCoreApplication::translate("MatchJournal", "line %1 is not JSON (%2)").arg(number).arg(err.errorString());
         return LineNotJson;
     }
     const QJsonObject o = doc.object();
-    const QString badValue = QCoreApplication::translate("MatchJournal", "the last entry holds a missing or impossible value");
+    const QString badValue =
+        QCoreApplication::translate("MatchJournal", "the last entry holds a missing or impossible value");
     // A line without a layout is a damaged line, not another version's.
     if (!o.value(QStringLiteral("layout")).isDouble()) {
         *why = badValue + QStringLiteral(" (layout)");

@@ -59,12 +59,11 @@ QStringList MatchResume::notes() const
 QString MatchResume::question() const
 {
     const MatchState::Data& d = m_entry.data;
-    return QCoreApplication::translate("MatchResume",
-                                       "An unfinished match was found (%1, %2, %3:%4). Resume it?")
-        .arg(MatchState::stageText(d.stage), MatchState::clockText(d.remaining))
-        .arg(d.score[YELLOW])
-        .arg(d.score[BLUE])
-        + (notes().isEmpty() ? QString() : QStringLiteral("\n\n") + notes().join(QLatin1Char('\n')));
+    return QCoreApplication::translate("MatchResume", "An unfinished match was found (%1, %2, %3:%4). Resume it?")
+               .arg(MatchState::stageText(d.stage), MatchState::clockText(d.remaining))
+               .arg(d.score[YELLOW])
+               .arg(d.score[BLUE]) +
+           (notes().isEmpty() ? QString() : QStringLiteral("\n\n") + notes().join(QLatin1Char('\n')));
 }
 
 QString MatchResume::keepAside()
@@ -112,8 +111,9 @@ QList<qint64> MatchResume::adoptPrograms(const QString& folder)
             if (!inFolder(pid)) continue;
             CompanionProcesses::add(pid, image);
             if (image == ProgramNames::engineImage()) engines << pid;
-            PW_LOG(LOG_INFO, "INFO MatchResume::adoptPrograms():",
-                   "%s (process %lld) of the interrupted match taken over\n", qPrintable(image), pid);
+            PW_LOG(LOG_INFO,
+                   "INFO MatchResume::adoptPrograms():", "%s (process %lld) of the interrupted match taken over\n",
+                   qPrintable(image), pid);
         }
     }
     return engines;

@@ -23,10 +23,7 @@ GzipReader::GzipReader(QIODevice* device) : m_device(device), m_z(new Z), m_ring
     begin();
 }
 
-GzipReader::~GzipReader()
-{
-    endZlib();
-}
+GzipReader::~GzipReader() { endZlib(); }
 
 void GzipReader::endZlib()
 {

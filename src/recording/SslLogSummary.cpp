@@ -71,15 +71,9 @@ SslLogSummary SslLogSummary::of(SslLogReader& reader)
     return s;
 }
 
-double SslLogSummary::durationSeconds() const
-{
-    return records > 0 ? double(lastNs - firstNs) / 1e9 : 0.0;
-}
+double SslLogSummary::durationSeconds() const { return records > 0 ? double(lastNs - firstNs) / 1e9 : 0.0; }
 
-bool SslLogSummary::hasProblems() const
-{
-    return fault.isSet() || unparsableVision > 0 || unparsableReferee > 0;
-}
+bool SslLogSummary::hasProblems() const { return fault.isSet() || unparsableVision > 0 || unparsableReferee > 0; }
 
 QString SslLogSummary::clock(qint64 timeNs) const
 {
@@ -111,8 +105,9 @@ QString SslLogSummary::table() const
     if (otherTypes > 0) row(QStringLiteral("  other types"), QString::number(otherTypes));
     QStringList ids;
     for (auto it = framesPerCamera.begin(); it != framesPerCamera.end(); ++it) ids << QString::number(it.key());
-    row(QStringLiteral("Cameras"), framesPerCamera.isEmpty() ? QStringLiteral("none")
-                                                             : QStringLiteral("%1 (%2)").arg(ids.size()).arg(ids.join(", ")));
+    row(QStringLiteral("Cameras"), framesPerCamera.isEmpty()
+                                       ? QStringLiteral("none")
+                                       : QStringLiteral("%1 (%2)").arg(ids.size()).arg(ids.join(", ")));
     const double seconds = durationSeconds();
     for (auto it = framesPerCamera.begin(); it != framesPerCamera.end(); ++it)
         row(QStringLiteral("  camera %1").arg(it.key()),
@@ -125,8 +120,8 @@ QString SslLogSummary::table() const
     row(QStringLiteral("Decisions"), QString::number(decisions.size()));
     for (const LogDecision& d : decisions) {
         const QString stage = LogDecisions::stageName(d.stage);
-        out << "  " << clock(d.timeNs).rightJustified(10) << "  " << LogDecisions::commandName(d.command).leftJustified(24)
-            << (stage.isEmpty() ? QString() : stage) << "\n";
+        out << "  " << clock(d.timeNs).rightJustified(10) << "  "
+            << LogDecisions::commandName(d.command).leftJustified(24) << (stage.isEmpty() ? QString() : stage) << "\n";
     }
     if (unparsableVision > 0)
         row(QStringLiteral("Unreadable"), QStringLiteral("%1 vision record(s), first at %2")
@@ -136,8 +131,9 @@ QString SslLogSummary::table() const
         row(QStringLiteral("Unreadable"), QStringLiteral("%1 referee record(s), first at %2")
                                               .arg(unparsableReferee)
                                               .arg(firstUnparsableReferee.describe()));
-    row(QStringLiteral("Problem"), fault.isSet() ? fault.describe() + QStringLiteral(" (the figures cover what lies before)")
-                                                 : QStringLiteral("none"));
+    row(QStringLiteral("Problem"), fault.isSet()
+                                       ? fault.describe() + QStringLiteral(" (the figures cover what lies before)")
+                                       : QStringLiteral("none"));
     return text;
 }
 
@@ -148,7 +144,8 @@ QJsonObject SslLogSummary::json() const
         return QJsonObject{{"offset", double(f.offset)}, {"what", f.what}};
     };
     QJsonObject types;
-    for (int t = 0; t < kTypeCount; ++t) types.insert(QString::fromLatin1(typeName(t)).replace(' ', '_'), double(perType[t]));
+    for (int t = 0; t < kTypeCount; ++t)
+        types.insert(QString::fromLatin1(typeName(t)).replace(' ', '_'), double(perType[t]));
     types.insert("other", double(otherTypes));
     QJsonArray cameras;
     const double seconds = durationSeconds();
@@ -158,11 +155,12 @@ QJsonObject SslLogSummary::json() const
                                    {"per_second", seconds > 0 ? double(it.value()) / seconds : 0.0}});
     QJsonArray list;
     for (const LogDecision& d : decisions)
-        list.append(QJsonObject{{"time_s", double(d.timeNs - firstNs) / 1e9},
-                                {"command", LogDecisions::commandName(d.command)},
-                                {"stage", d.stage < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(LogDecisions::stageName(d.stage))},
-                                {"counter", double(d.counter)},
-                                {"offset", double(d.offset)}});
+        list.append(QJsonObject{
+            {"time_s", double(d.timeNs - firstNs) / 1e9},
+            {"command", LogDecisions::commandName(d.command)},
+            {"stage", d.stage < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(LogDecisions::stageName(d.stage))},
+            {"counter", double(d.counter)},
+            {"offset", double(d.offset)}});
     return QJsonObject{{"file", path},
                        {"opened", opened},
                        {"compressed", compressed},

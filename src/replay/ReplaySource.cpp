@@ -23,8 +23,7 @@ public:
         }
         if (!m_reader.scan()) m_fault = m_reader.fault();
         const auto& records = m_reader.records();
-        for (int i = 0; i < records.size(); ++i)
-            addItem(records[i].timeMs * 1000000, i, ReplayKind::VisionRecord);
+        for (int i = 0; i < records.size(); ++i) addItem(records[i].timeMs * 1000000, i, ReplayKind::VisionRecord);
         return true;
     }
     bool payload(int item, QByteArray* out) override
@@ -139,7 +138,6 @@ std::unique_ptr<ReplaySource> ReplaySource::open(const QString& path)
 
 std::unique_ptr<ReplaySource> ReplaySource::fromBytes(const QByteArray& bytes)
 {
-    if (looksLikeOfficialLog(bytes.left(SslLog::kMagicSize), QString()))
-        return std::make_unique<SslLogSource>(bytes);
+    if (looksLikeOfficialLog(bytes.left(SslLog::kMagicSize), QString())) return std::make_unique<SslLogSource>(bytes);
     return std::make_unique<VdataSource>(bytes);
 }

@@ -19,8 +19,8 @@ void Munkres::solve(Matrix<double>& m)
             // Not-a-number never compares as a minimum and infinities turn into
             // one when subtracted: either would keep the steps from finishing.
             if (!std::isfinite(v)) {
-                throw std::invalid_argument("cell (" + std::to_string(r) + ", " + std::to_string(c)
-                                            + ") is not a finite number");
+                throw std::invalid_argument("cell (" + std::to_string(r) + ", " + std::to_string(c) +
+                                            ") is not a finite number");
             }
             cost(r, c) = v;
         }

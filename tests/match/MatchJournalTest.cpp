@@ -92,11 +92,14 @@ TEST(MatchJournal, KilledMatchResumesWhereItWas)
                 {"--gtest_filter=MatchJournalChild.PlaysIntoTheSecondHalfAndWaits"});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
-    ASSERT_TRUE(waitUntil([&] {
-        child.waitForReadyRead(50);
-        out += child.readAllStandardOutput();
-        return out.contains("READY");
-    }, 60000)) << out.constData();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+            return out.contains("READY");
+        },
+        60000))
+        << out.constData();
     child.kill(); // SIGKILL: nothing is closed or flushed on the way out
     child.waitForFinished();
     const quint32 lastCounter = out.mid(out.indexOf("READY") + 6).trimmed().toUInt();
@@ -282,9 +285,9 @@ TEST(MatchJournal, ADamagedLastLineIsSkippedWhenTheLineBeforeIsSound)
     const struct {
         const char* name;
         QByteArray text;
-        int score;          // yellow's, as resumed; -1: refused
+        int score; // yellow's, as resumed; -1: refused
         int skippedLine;
-        const char* why;    // in the skip's reason, or the refusal's
+        const char* why; // in the skip's reason, or the refusal's
         quint32 counter;
     } cases[] = {
         {"score over 100", first + damaged("\"score\":[3,0]", "\"score\":[101,0]"), 2, 2,
@@ -296,8 +299,8 @@ TEST(MatchJournal, ADamagedLastLineIsSkippedWhenTheLineBeforeIsSound)
         {"not JSON", first + QByteArray("\0\0\0garbage\n", 11), 2, 2, "line 2 is not JSON", 18},
         {"after two sound lines", first + second + damaged("\"timeouts\"", "\"timeouts_\""), 3, 3, "(timeouts)", 18},
         {"another layout", first + damaged("\"layout\":2", "\"layout\":3"), -1, 0, "another layout", 0},
-        {"two damaged lines", damaged("\"pause\"", "\"pause_\"") + damaged("\"score\":[3,0]", "\"score\":[-1,0]"), -1, 0,
-         "(score)", 0},
+        {"two damaged lines", damaged("\"pause\"", "\"pause_\"") + damaged("\"score\":[3,0]", "\"score\":[-1,0]"), -1,
+         0, "(score)", 0},
         {"only the damaged line", damaged("\"score\":[3,0]", "\"score\":[101,0]"), -1, 0, "(score)", 0},
     };
     for (const auto& c : cases) {

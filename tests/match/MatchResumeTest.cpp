@@ -180,9 +180,9 @@ TEST(PwctlJournal, ShowsTheMatchAndKeepsItAsAReportOnRequest)
     leave(dir, secondHalf());
     run = runProgram(builtProgram("pwctl"), {"journal", "--config", config}, dir.path());
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    for (const char* line : {"stage 2nd half, 2:05 left, score 3:2 (yellow:blue)",
-                             "last decision selector 3, command_counter 88 (a resume goes on with 89)",
-                             "field real, teams blue"})
+    for (const char* line :
+         {"stage 2nd half, 2:05 left, score 3:2 (yellow:blue)",
+          "last decision selector 3, command_counter 88 (a resume goes on with 89)", "field real, teams blue"})
         EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("common/matches/current.jsonl"))) << "only shown";
 
@@ -201,11 +201,13 @@ TEST(PwctlJournal, ShowsTheMatchAndKeepsItAsAReportOnRequest)
 
     // a skipped last line is shown; a counter at its largest refuses the resume
     MatchJournal::Entry e = secondHalf();
-    dir.write("common/matches/current.jsonl", MatchJournal::line(e.startMs + 5000, e.startMs, e.data, e.setup) + "{}\n");
+    dir.write("common/matches/current.jsonl",
+              MatchJournal::line(e.startMs + 5000, e.startMs, e.data, e.setup) + "{}\n");
     run = runProgram(builtProgram("pwctl"), {"journal", "--config", config}, dir.path());
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("score 3:2")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("Line 2 of the journal was skipped (the last entry holds a missing or impossible value (layout))"))
+    EXPECT_TRUE(run.out.contains(
+        "Line 2 of the journal was skipped (the last entry holds a missing or impossible value (layout))"))
         << run.out.toStdString();
     e.data.lastCounter = 4294967295u;
     leave(dir, e);

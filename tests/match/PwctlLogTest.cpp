@@ -210,8 +210,8 @@ TEST(PwctlReplay, OfficialLogKeepsItsRhythmAtOneAndFourTimes)
     for (double speed : {1.0, 4.0}) {
         SCOPED_TRACE(speed);
         QProcess p;
-        p.start(builtProgram("pwctl"), {"replay", "r.log", "--config", dir.filePath("pitchwright_conf.json"),
-                                        "--speed", QString::number(speed)});
+        p.start(builtProgram("pwctl"), {"replay", "r.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed",
+                                        QString::number(speed)});
         const std::vector<Arrival> got = rx.receive(log.size(), 20000);
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
@@ -297,7 +297,9 @@ TEST(PwctlReplay, OfficialLogArgumentsAndBadFiles)
         const char* says;
     } cases[] = {
         {{"replay", "m.log.gz", "--config", conf, "--from-command", "NO_SUCH_THING"}, 2, "unknown referee command"},
-        {{"replay", "m.log.gz", "--config", conf, "--from-command", "TIMEOUT_BLUE"}, 1, "no referee decision TIMEOUT_BLUE"},
+        {{"replay", "m.log.gz", "--config", conf, "--from-command", "TIMEOUT_BLUE"},
+         1,
+         "no referee decision TIMEOUT_BLUE"},
         {{"replay", "r.vdata", "--config", conf, "--from-command", "HALT"}, 2, "needs an official game log"},
         {{"replay", "m.log.gz", "--config", conf, "--from", "-3"}, 2, "--from"},
         {{"replay", "m.log.gz", "--config", conf, "--speed", "1e-300", "--from", "0.9"}, 0, "playing at 0.0625"},
@@ -320,7 +322,8 @@ TEST(PwctlReplay, MergesForAConsoleThatTakesRecords)
     QUdpSocket rx;
     ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), kRecordPort));
     QByteArray out;
-    ASSERT_EQ(runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16"}, &out), 0)
+    ASSERT_EQ(runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16"}, &out),
+              0)
         << out.constData();
     QElapsedTimer clock;
     clock.start();
@@ -342,10 +345,10 @@ TEST(PwctlReplay, MulticastStaysOnTheLoopbackCard)
     ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::AnyIPv4), kRawPort, QUdpSocket::ShareAddress));
     ASSERT_TRUE(rx.joinMulticastGroup(QHostAddress("224.5.23.2"), lo));
     QByteArray out;
-    ASSERT_EQ(runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16",
-                        "--multicast"},
-                       &out),
-              0)
+    ASSERT_EQ(
+        runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16", "--multicast"},
+                 &out),
+        0)
         << out.constData();
     EXPECT_TRUE(out.contains("vision to 224.5.23.2")) << out.constData();
     QElapsedTimer clock;
@@ -361,7 +364,8 @@ TEST(PwctlRecord, OfficialLogFormat)
     const QString conf = dir.filePath("pitchwright_conf.json");
     QProcess rec;
     rec.setProcessChannelMode(QProcess::MergedChannels);
-    rec.start(builtProgram("pwctl"), {"record", "out.log.gz", "--config", conf, "--seconds", "2", "--format", "ssl-log"});
+    rec.start(builtProgram("pwctl"),
+              {"record", "out.log.gz", "--config", conf, "--seconds", "2", "--format", "ssl-log"});
     ASSERT_TRUE(rec.waitForStarted());
     ASSERT_TRUE(rec.waitForReadyRead(10000)); // "recording to ..." once connected
     QUdpSocket tx;

@@ -95,7 +95,8 @@ TEST(ReplayPlayer, StepSendsOneFrameOfEveryCameraWhilePaused)
     ASSERT_TRUE(r.player->stepFrame());
     r.advanceTo(r.now + 1);
     std::vector<int> kinds;
-    for (const Sent& s : r.sent) kinds.push_back(s.kind == ReplayKind::Referee ? -command(s.bytes) - 1 : camera(s.bytes));
+    for (const Sent& s : r.sent)
+        kinds.push_back(s.kind == ReplayKind::Referee ? -command(s.bytes) - 1 : camera(s.bytes));
     EXPECT_EQ(kinds, (std::vector<int>{0, -int(SSL_Referee::STOP) - 1, 1}));
 }
 
@@ -151,8 +152,8 @@ TEST(ReplayPlayer, RecordsThatAreNoPacketsAreSkippedAndReported)
     ASSERT_EQ(r.sent.size(), 2u);
     const ReplayPlayer::Status s = r.player->status();
     EXPECT_EQ(s.badPayloads, 1);
-    EXPECT_EQ(r.player->firstBadPayload().offset, SslLog::kFileHeadSize + SslLog::kRecordHeadSize +
-                                                      testlog::wrapper(0, 0).size());
+    EXPECT_EQ(r.player->firstBadPayload().offset,
+              SslLog::kFileHeadSize + SslLog::kRecordHeadSize + testlog::wrapper(0, 0).size());
     EXPECT_EQ(r.view->unparsableReferee(), 1);
     EXPECT_GT(r.view->firstUnparsable().offset, r.player->firstBadPayload().offset);
 }

@@ -102,13 +102,23 @@ TEST(SslLog, WrittenLogReadsBackRecordForRecord)
 TEST(SslLog, IndexLayoutByteForByte)
 {
     const QByteArray file = testlog::write({{1000, Vision2014, "abc"}, {2000, Referee, "xy"}}, false, true);
-    const QByteArray expected = QByteArray::fromHex(
-        "53534c5f4c4f475f46494c45" "00000001"                      // "SSL_LOG_FILE", version 1
-        "00000000000003e8" "00000004" "00000003" "616263"          // t=1000 ns, vision 2014, 3 bytes
-        "00000000000007d0" "00000003" "00000002" "7879"            // t=2000 ns, referee, 2 bytes
-        "00000000000007d0" "00000006" "0000001f"                   // index: last time, type 6, 31 bytes
-        "0000000000000010" "0000000000000023"                      // offsets 16 and 35
-        "000000000000002f" "494e4445584544");                      // own length 47, "INDEXED"
+    const QByteArray expected = QByteArray::fromHex("53534c5f4c4f475f46494c45"
+                                                    "00000001" // "SSL_LOG_FILE", version 1
+                                                    "00000000000003e8"
+                                                    "00000004"
+                                                    "00000003"
+                                                    "616263" // t=1000 ns, vision 2014, 3 bytes
+                                                    "00000000000007d0"
+                                                    "00000003"
+                                                    "00000002"
+                                                    "7879" // t=2000 ns, referee, 2 bytes
+                                                    "00000000000007d0"
+                                                    "00000006"
+                                                    "0000001f" // index: last time, type 6, 31 bytes
+                                                    "0000000000000010"
+                                                    "0000000000000023" // offsets 16 and 35
+                                                    "000000000000002f"
+                                                    "494e4445584544"); // own length 47, "INDEXED"
     EXPECT_EQ(file.toHex(), expected.toHex());
 }
 
@@ -134,7 +144,8 @@ TEST(SslLog, BadInputIsReportedWithItsOffset)
     QByteArray damagedGzip = bigGzip;
     for (int i = 0; i < 64; ++i) damagedGzip[damagedGzip.size() / 2 + i] = char(0x55);
 
-    const QByteArray cutPayload = testlog::write({{1, Vision2014, "aaaa"}, {2, Vision2014, bytes(5000, 9)}}, true, false);
+    const QByteArray cutPayload =
+        testlog::write({{1, Vision2014, "aaaa"}, {2, Vision2014, bytes(5000, 9)}}, true, false);
 
     struct Case {
         const char* name;
@@ -150,7 +161,8 @@ TEST(SslLog, BadInputIsReportedWithItsOffset)
          "unknown log version 2", 0},
         {"empty file", QByteArray(), false, 0, "not an SSL game log", 0},
         {"size beyond the file", two + head(3, Vision2014, 1000) + "short", true, third, "runs 995 bytes past", 2},
-        {"size above 16 MiB", two + head(3, Vision2014, kMaxPayload + 1) + "x", true, third, "above the 16 MiB limit", 2},
+        {"size above 16 MiB", two + head(3, Vision2014, kMaxPayload + 1) + "x", true, third, "above the 16 MiB limit",
+         2},
         {"negative size", two + head(3, Vision2014, -5), true, third, "negative payload size -5", 2},
         {"torn head", two + head(3, Vision2014, 4).left(10), true, third, "10 of its 16 head bytes", 2},
         {"gzip stream ends early", bigGzip.left(bigGzip.size() / 2), true, -1, "gzip stream ends early", -1},
@@ -302,9 +314,9 @@ TEST(SslLogSummary, CountsCamerasDecisionsAndTeams)
     EXPECT_TRUE(s.hasProblems());
 
     const QString table = s.table();
-    for (const char* line : {"Indexed         yes", "camera 0      3 frames", "Cameras         2 (0, 1)", "STOP",
-                             "FORCE_START", "Teams           yellow \"Yellow Hawks\", blue \"Blue Foxes\"",
-                             "Unreadable      1 vision record(s)"})
+    for (const char* line :
+         {"Indexed         yes", "camera 0      3 frames", "Cameras         2 (0, 1)", "STOP", "FORCE_START",
+          "Teams           yellow \"Yellow Hawks\", blue \"Blue Foxes\"", "Unreadable      1 vision record(s)"})
         EXPECT_TRUE(table.contains(line)) << line << "\n" << qPrintable(table);
     const QJsonObject json = s.json();
     EXPECT_EQ(json["decisions"].toArray().at(2).toObject()["command"].toString(), "FORCE_START");
@@ -359,7 +371,8 @@ TEST(SslLogRecorder, WritesWhatEveryThreadHandsOverInOrderWithAnIndex)
     EXPECT_FALSE(rec.start(path)); // an existing file is never replaced
     ASSERT_TRUE(rec.start(dir.filePath("run2.log.gz")));
     std::thread vision([&] {
-        for (int i = 0; i < 500; ++i) rec.addVision(testlog::wrapper(i % 4, i).constData(), testlog::wrapper(i % 4, i).size());
+        for (int i = 0; i < 500; ++i)
+            rec.addVision(testlog::wrapper(i % 4, i).constData(), testlog::wrapper(i % 4, i).size());
     });
     for (int i = 0; i < 20; ++i) rec.addReferee(testlog::referee(SSL_Referee::STOP, quint32(i)));
     vision.join();

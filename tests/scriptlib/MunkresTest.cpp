@@ -43,7 +43,7 @@ double assignedCost(const Matrix<double>& costs, const Matrix<double>& solved)
 {
     double total = 0;
     std::vector<int> perColumn(solved.columns(), 0);
-    const int rowNeeds = solved.rows() <= solved.columns() ? 1 : -1;    // -1: at most one
+    const int rowNeeds = solved.rows() <= solved.columns() ? 1 : -1; // -1: at most one
     const int columnNeeds = solved.columns() <= solved.rows() ? 1 : -1;
     for (int r = 0; r < solved.rows(); ++r) {
         int perRow = 0;

@@ -21,7 +21,7 @@ const char* kUsage =
     "    1 the journal cannot be resumed (the reason, e.g. a command counter at its largest value; the file\n"
     "    stays where it is).";
 
-const char* kStageWords[] = {"before start", "1st half",  "half break", "2nd half",
+const char* kStageWords[] = {"before start", "1st half",   "half break",        "2nd half",
                              "overtime 1",   "overtime 2", "penalty shoot-out", "over"};
 
 QString pair(const int v[2]) { return QStringLiteral("%1:%2").arg(v[0]).arg(v[1]); }
@@ -40,15 +40,12 @@ int runJournal(const QStringList& input)
     }
     MatchResume resume(QFileInfo(config).absolutePath());
     switch (resume.kind()) {
-    case MatchResume::Nothing:
-        out << "no unfinished match in " << resume.journalPath() << "\n";
-        return PWCTL_OK;
+    case MatchResume::Nothing: out << "no unfinished match in " << resume.journalPath() << "\n"; return PWCTL_OK;
     case MatchResume::Unreadable:
         err << "pwctl journal: " << resume.journalPath() << " cannot be resumed: " << resume.why()
             << "; the console keeps it aside at its next start\n";
         return PWCTL_FAILED;
-    case MatchResume::Resumable:
-        break;
+    case MatchResume::Resumable: break;
     }
     const MatchJournal::Entry& e = resume.entry();
     const MatchState::Data& d = e.data;

@@ -60,12 +60,12 @@ static int runLua(const QStringList& args)
 }
 
 PWCTL_COMMAND_WITH_OWN(lua, "lua",
-              "lua [--time-limit S] FILE [ARGS...]\n"
-              "    runs a Lua 5.1 script with the vorpex module loaded (CGeoPoint, Utils,\n"
-              "    DefendUtils, vision, ... are there from the first line); ARGS go to\n"
-              "    the script as arg[1..] and ...; prints what the script prints. Exit 0 when\n"
-              "    the script ends normally, 1 with the error and its stack traceback on\n"
-              "    standard error. Like the script check, a script is stopped after S seconds\n"
-              "    (default 10, 1 to 3600); Lua memory is capped at 256 MB. --help after FILE\n"
-              "    goes to the script",
-              runLua, scriptFileIndex);
+                       "lua [--time-limit S] FILE [ARGS...]\n"
+                       "    runs a Lua 5.1 script with the vorpex module loaded (CGeoPoint, Utils,\n"
+                       "    DefendUtils, vision, ... are there from the first line); ARGS go to\n"
+                       "    the script as arg[1..] and ...; prints what the script prints. Exit 0 when\n"
+                       "    the script ends normally, 1 with the error and its stack traceback on\n"
+                       "    standard error. Like the script check, a script is stopped after S seconds\n"
+                       "    (default 10, 1 to 3600); Lua memory is capped at 256 MB. --help after FILE\n"
+                       "    goes to the script",
+                       runLua, scriptFileIndex);
