@@ -35,9 +35,18 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# Another program (a first boot's own updates) may hold the package
+# manager: wait for it instead of failing at once.
+source "$(dirname "${BASH_SOURCE[0]}")/package-lock.sh"
+wait_for_package_lock
+# apt itself waits a little too, for a lock taken between the check and the call.
+APT=(apt-get -o DPkg::Lock::Timeout=60)
+
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if ! $SUDO "${APT[@]}" install -y --no-install-recommends "${missing[@]}"; then
+  wait_for_package_lock
+  $SUDO "${APT[@]}" update
+  wait_for_package_lock
+  $SUDO "${APT[@]}" install -y --no-install-recommends "${missing[@]}"
 fi

@@ -46,6 +46,14 @@
         <source>An unfinished match was found (%1, %2, %3:%4). Resume it?</source>
         <translation>发现一场未完成的比赛（%1，%2，%3:%4）。是否继续这场比赛？</translation>
     </message>
+    <message>
+        <source>its command counter is at %1, the largest there is: the next decision would go out with counter 0, which the strategy engines take for an old decision</source>
+        <translation>其命令计数已到 %1，即最大值：下一条判罚的计数将变为 0，策略引擎会把它当作旧的判罚</translation>
+    </message>
+    <message>
+        <source>Line %1 of the journal was skipped (%2); the match is resumed as line %3 left it.</source>
+        <translation>日志第 %1 行已跳过（%2）；比赛按第 %3 行记录的状态继续。</translation>
+    </message>
 </context>
 <context>
     <name>MatchJournal</name>

@@ -141,6 +141,13 @@ bool ConsoleStartup::start(QApplication& app)
     const QString folder = QDir::currentPath();
     m_folderWritable = WorkingFolder::isWritable(folder);
     Logger::configureLogger(m_options.loggerSettings);
+    // A logger.xml the logger could not use at all: said once, where the
+    // other start-up refusals go; the log itself has the same line.
+    const QString loggerProblem = Logger::instance()->settingsProblem();
+    if (!loggerProblem.isEmpty()) {
+        std::fprintf(stderr, "pitchwright: %s\n", loggerProblem.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     const QString logPath = moveLogOutOf(folder);
     Logger::routeQtMessages();
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -161,16 +162,32 @@ void Logger::configureLogger(const QString& path)
     log->setLevelPrefix(true);
     IgnoredSettings ignored;
 
+    // A file that is there but cannot be used leaves every default in place;
+    // the reason goes into the log whatever its level, so the log says why
+    // the operator's settings are not in effect.
+    auto unusable = [log](const QString& problem) {
+        log->setIgnored(IgnoredSettings(), problem);
+        log->logMessage("WARN Logger::configureLogger():", "%s\n", problem.toUtf8().constData());
+    };
+    const QString where = QFileInfo(path).absoluteFilePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        log->setIgnored(ignored);
+        if (!file.exists()) log->setIgnored(ignored);
+        else
+            unusable(QStringLiteral("The logger settings file %1 cannot be read (%2); the log is written to %3 with "
+                                    "the default settings.")
+                         .arg(where, file.errorString(), log->fileName()));
         return;
     }
     QDomDocument doc;
-    const bool parsed = doc.setContent(&file);
+    QString parseError;
+    int line = 0, column = 0;
+    const bool parsed = doc.setContent(&file, &parseError, &line, &column);
     file.close();
     if (!parsed) {
-        log->setIgnored(ignored);
+        unusable(QStringLiteral("The logger settings file %1 is not well-formed XML: %2 at line %3, column %4; the "
+                                "log is written to %5 with the default settings.")
+                     .arg(where, parseError, QString::number(line), QString::number(column), log->fileName()));
         return;
     }
 
@@ -193,6 +210,17 @@ void Logger::configureLogger(const QString& path)
     if (!v.isEmpty()) {
         bool ok = false;
         qint64 count = v.trimmed().toLongLong(&ok);
+        if (!ok) {
+            // 1e20 or twenty nines: a count, only too large for an integer;
+            // it is capped like any other count above the maximum.
+            bool real = false;
+            const double d = v.trimmed().toDouble(&real);
+            if (real && !std::isnan(d) && d == std::trunc(d)) {
+                ok = true;
+                count = d > double(kMaxFileCount) ? qint64(kMaxFileCount) + 1
+                                                  : qint64(std::fmax(d, double(std::numeric_limits<int>::min())));
+            }
+        }
         if (!ok) {
             note("filecount", v, IgnoredSetting::NotANumber, QString(), QStringLiteral("0"));
             count = 0;
@@ -234,10 +262,17 @@ IgnoredSettings Logger::ignoredSettings() const
     return m_ignored;
 }
 
-void Logger::setIgnored(const IgnoredSettings& ignored)
+QString Logger::settingsProblem() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_settingsProblem;
+}
+
+void Logger::setIgnored(const IgnoredSettings& ignored, const QString& problem)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_ignored = ignored;
+    m_settingsProblem = problem;
 }
 
 void Logger::routeQtMessages()
@@ -295,6 +330,7 @@ void Logger::resetForTests()
     m_maxSize = 0;
     m_clock = nullptr;
     m_ignored.clear();
+    m_settingsProblem.clear();
 }
 
 void Logger::setClockForTests(std::function<QDateTime()> clock)

@@ -40,6 +40,10 @@ public:
     static constexpr int kMaxFileCount = 1000;
     // What the last configureLogger could not use.
     IgnoredSettings ignoredSettings() const;
+    // Why the last configureLogger used none of the file (not well-formed
+    // XML, with line and column; unreadable), for start-up to tell the
+    // operator once; empty when the file was read or is not there.
+    QString settingsProblem() const;
 
     // From now on Qt's debug, info, warning and critical messages (qDebug()
     // and friends) are written to this log at DEBUG, INFO, WARN and ERROR
@@ -98,7 +102,7 @@ private:
     QString numberedName(int index) const;
     QDateTime now() const;
     void closeFileLocked();
-    void setIgnored(const IgnoredSettings& ignored);
+    void setIgnored(const IgnoredSettings& ignored, const QString& problem = QString());
 
     mutable std::mutex m_lock;
     QString m_baseName;
@@ -116,6 +120,7 @@ private:
     qint64 m_maxSize = 0;
     std::function<QDateTime()> m_clock;
     IgnoredSettings m_ignored;
+    QString m_settingsProblem;
 };
 
 // PW_LOG_HERE(LOG_WARN, "format", ...): the tag names the calling class and

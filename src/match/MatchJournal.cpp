@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -126,6 +127,81 @@ bool readSetup(const QJsonObject& line, MatchJournal::Setup* out)
     return true;
 }
 
+enum LineProblem { LineOk, LineNotJson, LineOtherLayout, LineBadValue };
+
+// Reads one journal line (the file's line `number`) into *entry.
+LineProblem parseLine(const QByteArray& text, int number, MatchJournal::Entry* entry, QString* why)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        *why =
+            QCoreApplication::translate("MatchJournal", "line %1 is not JSON (%2)").arg(number).arg(err.errorString());
+        return LineNotJson;
+    }
+    const QJsonObject o = doc.object();
+    const QString badValue =
+        QCoreApplication::translate("MatchJournal", "the last entry holds a missing or impossible value");
+    // A line without a layout is a damaged line, not another version's.
+    if (!o.value(QStringLiteral("layout")).isDouble()) {
+        *why = badValue + QStringLiteral(" (layout)");
+        return LineBadValue;
+    }
+    if (o.value(QStringLiteral("layout")).toInt(-1) != MatchJournal::kLayout) {
+        *why = QCoreApplication::translate("MatchJournal", "the journal was written in another layout");
+        return LineOtherLayout;
+    }
+    MatchJournal::Entry e;
+    MatchState::Data& d = e.data;
+    qint64 time = 0, start = 0, counter = 0, command = 0, remaining = 0, chosen = 0, choice = 0;
+    const QString stage = o.value(QStringLiteral("stage")).toString();
+    int stageIndex = -1;
+    for (int i = 0; i < int(sizeof kStageNames / sizeof *kStageNames); ++i)
+        if (stage == QLatin1String(kStageNames[i])) stageIndex = i;
+    if (stageIndex < 0) {
+        *why = QCoreApplication::translate("MatchJournal", "unknown stage \"%1\"").arg(stage);
+        return LineBadValue;
+    }
+    // The first value that cannot be used is named, so a refusal says what to look at.
+    const std::pair<const char*, bool> values[] = {
+        {"time", readInt(o, "time", 0, std::numeric_limits<qint64>::max() / 2, &time)},
+        {"start", readInt(o, "start", 0, std::numeric_limits<qint64>::max() / 2, &start)},
+        {"counter", readInt(o, "counter", 0, 0xFFFFFFFFLL, &counter)},
+        {"command", readInt(o, "command", -1, 49, &command)},
+        {"remaining", readInt(o, "remaining", 0, kMaxSeconds, &remaining)},
+        {"chosen_team", readInt(o, "chosen_team", 1, 3, &chosen)},
+        {"ms_choice", readInt(o, "ms_choice", 0, 2, &choice)},
+        {"score", readPair(o, "score", 0, MatchState::kMaxScore, d.score)},
+        {"red_cards", readPair(o, "red_cards", 0, 1000, d.redCards)},
+        {"yellow_cards", readPair(o, "yellow_cards", 0, 1000, d.yellowCards)},
+        {"timeouts", readPair(o, "timeouts", 0, 99, d.timeoutsLeft)},
+        {"timeout_seconds", readPair(o, "timeout_seconds", 0, int(kMaxSeconds), d.pauseSeconds)},
+        {"pause", readFlags(o, "pause", d.pause)},
+        {"clock_running", o.value(QStringLiteral("clock_running")).isBool()},
+        {"started", o.value(QStringLiteral("started")).isBool()},
+        {"ms_mode", o.value(QStringLiteral("ms_mode")).isBool()},
+        {"setup", readSetup(o, &e.setup)},
+    };
+    for (const auto& v : values) {
+        if (v.second) continue;
+        *why = badValue + QStringLiteral(" (%1)").arg(QLatin1String(v.first));
+        return LineBadValue;
+    }
+    e.timeMs = time;
+    e.startMs = start;
+    d.stage = MatchState::Stage(stageIndex);
+    d.remaining = int(remaining);
+    d.lastCounter = quint32(counter);
+    d.lastSelector = int(command);
+    d.chosenTeam = int(chosen);
+    d.msChoice = int(choice);
+    d.clockRunning = o.value(QStringLiteral("clock_running")).toBool();
+    d.started = o.value(QStringLiteral("started")).toBool();
+    d.msMode = o.value(QStringLiteral("ms_mode")).toBool();
+    *entry = e;
+    return LineOk;
+}
+
 } // namespace
 
 MatchJournal::MatchJournal(const QString& folder) : m_folder(folder) {}
@@ -171,56 +247,29 @@ bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
         *why = QCoreApplication::translate("MatchJournal", "the journal holds no complete entry");
         return false;
     }
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(lines.last(), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        *why = QCoreApplication::translate("MatchJournal", "line %1 is not JSON (%2)")
-                   .arg(lines.size())
-                   .arg(err.errorString());
-        return false;
-    }
-    const QJsonObject o = doc.object();
-    if (o.value(QStringLiteral("layout")).toInt(-1) != kLayout) {
-        *why = QCoreApplication::translate("MatchJournal", "the journal was written in another layout");
-        return false;
-    }
+    const int last = int(lines.size());
     Entry e;
-    MatchState::Data& d = e.data;
-    qint64 time = 0, start = 0, counter = 0, command = 0, remaining = 0, chosen = 0, choice = 0;
-    const QString stage = o.value(QStringLiteral("stage")).toString();
-    int stageIndex = -1;
-    for (int i = 0; i < int(sizeof kStageNames / sizeof *kStageNames); ++i)
-        if (stage == QLatin1String(kStageNames[i])) stageIndex = i;
-    if (stageIndex < 0) {
-        *why = QCoreApplication::translate("MatchJournal", "unknown stage \"%1\"").arg(stage);
-        return false;
+    const LineProblem problem = parseLine(lines.last(), last, &e, why);
+    if (problem == LineOk) {
+        *entry = e;
+        return true;
     }
-    const bool ok =
-        readInt(o, "time", 0, std::numeric_limits<qint64>::max() / 2, &time) &&
-        readInt(o, "start", 0, std::numeric_limits<qint64>::max() / 2, &start) &&
-        readInt(o, "counter", 0, 0xFFFFFFFFLL, &counter) && readInt(o, "command", -1, 49, &command) &&
-        readInt(o, "remaining", 0, kMaxSeconds, &remaining) && readInt(o, "chosen_team", 1, 3, &chosen) &&
-        readInt(o, "ms_choice", 0, 2, &choice) && readPair(o, "score", 0, MatchState::kMaxScore, d.score) &&
-        readPair(o, "red_cards", 0, 1000, d.redCards) && readPair(o, "yellow_cards", 0, 1000, d.yellowCards) &&
-        readPair(o, "timeouts", 0, 99, d.timeoutsLeft) &&
-        readPair(o, "timeout_seconds", 0, int(kMaxSeconds), d.pauseSeconds) && readFlags(o, "pause", d.pause) &&
-        o.value(QStringLiteral("clock_running")).isBool() && o.value(QStringLiteral("started")).isBool() &&
-        o.value(QStringLiteral("ms_mode")).isBool() && readSetup(o, &e.setup);
-    if (!ok) {
-        *why = QCoreApplication::translate("MatchJournal", "the last entry holds a missing or impossible value");
+    // A last line the dying console (or its disk) got wrong does not cost
+    // the whole match: the line before it is where the match stood. Only
+    // that one line is passed over; a journal in another layout, or with
+    // more than its last line damaged, is not guessed at.
+    QString before;
+    if (problem == LineOtherLayout || last < 2 || parseLine(lines.at(last - 2), last - 1, &e, &before) != LineOk)
         return false;
-    }
-    e.timeMs = time;
-    e.startMs = start;
-    d.stage = MatchState::Stage(stageIndex);
-    d.remaining = int(remaining);
-    d.lastCounter = quint32(counter);
-    d.lastSelector = int(command);
-    d.chosenTeam = int(chosen);
-    d.msChoice = int(choice);
-    d.clockRunning = o.value(QStringLiteral("clock_running")).toBool();
-    d.started = o.value(QStringLiteral("started")).toBool();
-    d.msMode = o.value(QStringLiteral("ms_mode")).toBool();
+    e.skippedLine = last;
+    e.skippedWhy = *why;
+    // The skipped line may hold a decision already sent: the resume's first
+    // counter must be past it too, or engines take it for that old one.
+    qint64 skippedCounter = -1;
+    const QJsonObject skipped = QJsonDocument::fromJson(lines.last()).object();
+    if (!readInt(skipped, "counter", 0, 0xFFFFFFFFLL, &skippedCounter)) skippedCounter = qint64(e.data.lastCounter) + 1;
+    e.data.lastCounter = quint32(qBound<qint64>(e.data.lastCounter, skippedCounter, 0xFFFFFFFFLL));
+    why->clear();
     *entry = e;
     return true;
 }

@@ -35,6 +35,10 @@ public:
         qint64 startMs = 0; // wall time the match began
         MatchState::Data data;
         Setup setup;
+        // A damaged last line passed over (its number, from 1, and why); the
+        // entry is then the line before it. 0: none.
+        int skippedLine = 0;
+        QString skippedWhy;
     };
 
     explicit MatchJournal(const QString& folder); // the working folder
@@ -54,8 +58,10 @@ public:
 
     // An unfinished journal left by a console that did not end its match.
     bool hasUnfinished() const;
-    // Reads it: its last complete entry (a torn last line is ignored), or
-    // false with *why saying what is wrong with it.
+    // Reads it: its last complete entry (a torn last line is ignored; a
+    // complete last line that cannot be used is passed over when the line
+    // before it is sound, see Entry::skippedLine), or false with *why saying
+    // what is wrong with it.
     bool readUnfinished(Entry* entry, QString* why) const;
     // Reads a journal's text (for tests and tools).
     static bool parse(const QByteArray& text, Entry* entry, QString* why);

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <limits>
+
 MatchResume::MatchResume(const QString& folder) : m_journal(folder)
 {
     if (!m_journal.hasUnfinished()) return;
@@ -24,16 +26,43 @@ MatchResume::MatchResume(const QString& folder) : m_journal(folder)
                                                            "match was played");
         return;
     }
+    // The resume's first decision goes out with the next counter; past the
+    // largest one it would be 0, which engines take for an old decision.
+    if (m_entry.data.lastCounter == std::numeric_limits<quint32>::max()) {
+        m_kind = Unreadable;
+        m_why = QCoreApplication::translate("MatchResume", "its command counter is at %1, the largest there is: the "
+                                                           "next decision would go out with counter 0, which the "
+                                                           "strategy engines take for an old decision")
+                    .arg(m_entry.data.lastCounter);
+        return;
+    }
     m_kind = Resumable;
+    if (m_entry.skippedLine > 0) {
+        PW_LOG_HERE(LOG_WARN, "%s: line %d skipped (%s); resuming from line %d\n", qPrintable(journalPath()),
+                    m_entry.skippedLine, qPrintable(m_entry.skippedWhy), m_entry.skippedLine - 1);
+    }
+}
+
+QStringList MatchResume::notes() const
+{
+    QStringList notes;
+    if (m_entry.skippedLine > 0) {
+        notes << QCoreApplication::translate("MatchResume", "Line %1 of the journal was skipped (%2); the match "
+                                                            "is resumed as line %3 left it.")
+                     .arg(QString::number(m_entry.skippedLine), m_entry.skippedWhy,
+                          QString::number(m_entry.skippedLine - 1));
+    }
+    return notes;
 }
 
 QString MatchResume::question() const
 {
     const MatchState::Data& d = m_entry.data;
     return QCoreApplication::translate("MatchResume", "An unfinished match was found (%1, %2, %3:%4). Resume it?")
-        .arg(MatchState::stageText(d.stage), MatchState::clockText(d.remaining))
-        .arg(d.score[YELLOW])
-        .arg(d.score[BLUE]);
+               .arg(MatchState::stageText(d.stage), MatchState::clockText(d.remaining))
+               .arg(d.score[YELLOW])
+               .arg(d.score[BLUE]) +
+           (notes().isEmpty() ? QString() : QStringLiteral("\n\n") + notes().join(QLatin1Char('\n')));
 }
 
 QString MatchResume::keepAside()

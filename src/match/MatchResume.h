@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // An unfinished match a console left in its working folder when it died:
 // whether there is one, what the operator is asked about it, and what taking
@@ -27,8 +28,11 @@ public:
     const MatchJournal::Entry& entry() const { return m_entry; }
 
     // "An unfinished match was found (<stage>, <remaining time>, <yellow
-    // score>:<blue score>). Resume it?"
+    // score>:<blue score>). Resume it?", and notes() below it.
     QString question() const;
+    // What the operator should know before saying yes: a damaged last line
+    // of the journal that was skipped. Empty for a sound journal.
+    QStringList notes() const;
 
     // Unreadable: moves the journal aside (never deleted); its new path.
     QString keepAside();

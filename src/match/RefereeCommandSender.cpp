@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QUdpSocket>
+#include <QVector>
 #include <atomic>
 #include <string>
 
@@ -44,6 +45,21 @@ RefereeDestination RefereeCommandSender::destination() const
     else d.host = QHostAddress(m_channel.refereeHost);
     d.port = (m_channel.refereePort > 0 && m_channel.refereePort <= 65535) ? quint16(m_channel.refereePort) : 0;
     return d;
+}
+
+QString RefereeCommandSender::teamNameProblem(const QString& name)
+{
+    const QVector<uint> characters = name.toUcs4();
+    if (characters.size() > kMaxTeamNameLength)
+        return QStringLiteral("is %1 characters long; a team name has at most %2")
+            .arg(characters.size())
+            .arg(kMaxTeamNameLength);
+    for (uint c : characters) {
+        if (QChar::category(c) == QChar::Other_Control)
+            return QStringLiteral("holds the control character U+%1; a team name is one line of plain text")
+                .arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return QString();
 }
 
 int RefereeCommandSender::commandForSelector(int selector)

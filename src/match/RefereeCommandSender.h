@@ -75,6 +75,13 @@ public:
     // The command a selector stands for, or -1 when it sends nothing.
     static int commandForSelector(int selector);
 
+    // A team name fits a datagram with room to spare and shows on one line
+    // of an engine's or a scoreboard's display.
+    static constexpr int kMaxTeamNameLength = 32; // characters (code points)
+    // Why name cannot be a team's name ("is 40 characters long, ..."), or
+    // empty when it can.
+    static QString teamNameProblem(const QString& name);
+
     // Builds the message for selector into *out (placement in centimetres as
     // the page's boxes show it) and advances both process-wide counters.
     // False, with nothing counted, for selectors that send nothing.

@@ -1,5 +1,6 @@
 #include "Munkres.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -7,14 +8,13 @@
 
 void Munkres::solve(Matrix<double>& m)
 {
-    if (m.rows() != m.columns()) {
-        throw std::invalid_argument("the matrix must be square, not " + std::to_string(m.rows()) + " x " +
-                                    std::to_string(m.columns()));
-    }
-    _n = m.rows();
+    // A rectangular problem (4 robots, 6 spots) is padded to a square one with
+    // zero-cost rows or columns: whatever takes a padded cell is left out, and
+    // a constant row or column does not change which real cells are cheapest.
+    _n = std::max(m.rows(), m.columns());
     _cost.assign(static_cast<std::size_t>(_n) * _n, 0);
-    for (int r = 0; r < _n; ++r) {
-        for (int c = 0; c < _n; ++c) {
+    for (int r = 0; r < m.rows(); ++r) {
+        for (int c = 0; c < m.columns(); ++c) {
             const double v = m.getValue(r, c);
             // Not-a-number never compares as a minimum and infinities turn into
             // one when subtracted: either would keep the steps from finishing.
@@ -44,8 +44,8 @@ void Munkres::solve(Matrix<double>& m)
         while (!primeZeros(row, column)) shiftByUncoveredMinimum();
         augmentPath(row, column);
     }
-    for (int r = 0; r < _n; ++r) {
-        for (int c = 0; c < _n; ++c) m.setValue(r, c, mark(r, c) == Star ? 0 : -1);
+    for (int r = 0; r < m.rows(); ++r) {
+        for (int c = 0; c < m.columns(); ++c) m.setValue(r, c, mark(r, c) == Star ? 0 : -1);
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include <vector>
 
-// Assignment solver (Hungarian method in Munkres' steps) for square cost
-// matrices of finite numbers. solve() leaves 0 in every assigned cell and
-// -1 elsewhere; a non-square or non-finite matrix throws and stays unchanged.
+// Assignment solver (Hungarian method in Munkres' steps) for cost matrices of
+// finite numbers, square or not. solve() leaves 0 in every assigned cell and
+// -1 elsewhere: with fewer rows than columns every row gets one column (and
+// the reverse), at the least total cost. A non-finite cell throws and leaves
+// the matrix unchanged.
 class Munkres
 {
 public:

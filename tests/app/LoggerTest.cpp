@@ -69,6 +69,50 @@ TEST_F(LoggerTest, BrokenSettingsFileKeepsDefaults)
     EXPECT_FALSE(log->autoNewline());
 }
 
+// A broken logger.xml used to leave no trace: no message and, at the default
+// level, no log. Its reason, line and column go to the log and to start-up.
+TEST_F(LoggerTest, AnUnusableSettingsFileIsReportedWithWhereItBreaks)
+{
+    const struct {
+        QByteArray xml;
+        const char* where;
+    } cases[] = {
+        {"<logger><level>all</level><name>other.log</name", "line 1, column 48"},
+        {"<logger>\n  <level>all</level>\n  <name>other.log</nam>\n</logger>\n", "line 3, column 23"},
+        {"<logger><level>all</level></logger>\n<second/>\n", "line 2, column 2"},
+        {"", "line 1, column 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml.toStdString());
+        QFile::remove(dir.filePath("sc.log"));
+        Logger* log = configure(c.xml);
+        EXPECT_EQ(log->fileName(), "sc.log");
+        EXPECT_EQ(log->level(), LOG_FATAL);
+        EXPECT_TRUE(log->ignoredSettings().isEmpty());
+        const QString problem = log->settingsProblem();
+        EXPECT_TRUE(
+            problem.startsWith("The logger settings file " + dir.filePath("logger.xml") + " is not well-formed XML: "))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(c.where)) << problem.toStdString();
+        EXPECT_TRUE(problem.endsWith("; the log is written to sc.log with the default settings."))
+            << problem.toStdString();
+        const QString t = text("sc.log");
+        EXPECT_TRUE(QRegularExpression("^" + kTimePrefix + "WARN Logger::configureLogger\\(\\): " +
+                                       QRegularExpression::escape(problem) + "\n$")
+                        .match(t)
+                        .hasMatch())
+            << t.toStdString();
+    }
+    // a good file clears the last problem; a file that is not there is none
+    configure("<logger><level>all</level></logger>");
+    EXPECT_TRUE(Logger::instance()->settingsProblem().isEmpty());
+    EXPECT_EQ(Logger::instance()->level(), LOG_ALL);
+    configure("<logger>");
+    EXPECT_FALSE(Logger::instance()->settingsProblem().isEmpty());
+    Logger::configureLogger(dir.filePath("missing.xml"));
+    EXPECT_TRUE(Logger::instance()->settingsProblem().isEmpty());
+}
+
 TEST_F(LoggerTest, ReadsEveryKey)
 {
     Logger* log = configure(R"(<?xml version="1.0"?>
@@ -207,6 +251,11 @@ TEST_F(LoggerTest, SettingsThatCannotBeUsedAreBoundedAndReported)
         {"<filecount>2000000000</filecount>", 1000, LOG_WARN, "filecount", IgnoredSetting::AboveMaximum, "1000"},
         {"<filecount>99999999999999</filecount>", 1000, LOG_WARN, "filecount", IgnoredSetting::AboveMaximum, "1000"},
         {"<filecount>lots</filecount>", 0, LOG_WARN, "filecount", IgnoredSetting::NotANumber, "0"},
+        // counts beyond any integer used to be read as 0: no rotation at all
+        {"<filecount>1e20</filecount>", 1000, LOG_WARN, "filecount", IgnoredSetting::AboveMaximum, "1000"},
+        {"<filecount>99999999999999999999</filecount>", 1000, LOG_WARN, "filecount", IgnoredSetting::AboveMaximum,
+         "1000"},
+        {"<filecount>2.5</filecount>", 0, LOG_WARN, "filecount", IgnoredSetting::NotANumber, "0"},
         {"<maxsize>1 MB</maxsize>", 0, LOG_WARN, "maxsize", IgnoredSetting::NotANumber, "0"},
         {"<level>verbose</level>", 0, LOG_FATAL, "level", IgnoredSetting::UnknownWord, "fatal"},
     };

@@ -268,6 +268,37 @@ TEST(Startup, SecondConsoleInTheSameFolderSaysSoAndTouchesNothing)
     qApp->setStyleSheet(QString());
 }
 
+// A logger.xml with a typo used to leave the operator with no log and no
+// word why: start-up says so once on the terminal, the log goes to sc.log.
+TEST(Startup, BrokenLoggerSettingsAreReportedOnceAndTheDefaultLogIsWritten)
+{
+    ScopedWorkDir dir;
+    dir.write("logger.xml", "<logger>\n  <level>all</level\n</logger>\n");
+    dir.write("pitchwright_conf.json", "{}");
+    Logger::instance()->resetForTests();
+    QStringList configBoxes;
+    Config::setMessageHandler([&configBoxes](const QString& t, const QString&) { configBoxes << t; });
+    Config::resetInstanceForTests();
+    Recorded r;
+    ConsoleStartup startup(recordingOptions(r));
+    bool started = false;
+    const QString terminal = stderrOf([&] { started = startup.start(*qApp); }, dir);
+    EXPECT_TRUE(started);
+    const QString problem = Logger::instance()->settingsProblem();
+    EXPECT_TRUE(problem.contains(dir.filePath("logger.xml") + " is not well-formed XML")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("at line 3, column 1")) << problem.toStdString();
+    EXPECT_EQ(terminal.toStdString(), ("pitchwright: " + problem + "\n").toStdString());
+    EXPECT_EQ(Logger::instance()->fileName(), "sc.log");
+    EXPECT_EQ(Logger::instance()->level(), LOG_FATAL);
+    EXPECT_TRUE(dir.read("sc.log").contains(problem.toUtf8())) << dir.read("sc.log").toStdString();
+    EXPECT_TRUE(r.warnings.isEmpty());
+    EXPECT_EQ(startup.finish(0), 0);
+    Config::setMessageHandler(nullptr);
+    Config::resetInstanceForTests();
+    Logger::instance()->resetForTests();
+    qApp->setStyleSheet(QString());
+}
+
 // The first Ctrl-C while a start-up box was open used to close the box and
 // let the console open its window anyway.
 TEST(Startup, TerminationSignalDuringAStartupBoxEndsTheStartUp)

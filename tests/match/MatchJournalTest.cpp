@@ -261,6 +261,72 @@ TEST(MatchJournal, BadJournalsAreRefusedAndKeptAside)
     EXPECT_EQ(kept.readAll(), QByteArray("this is not a journal\n"));
 }
 
+// One damaged last line used to refuse the whole match although every line
+// before it was sound: the match is taken up from the line before, and the
+// skipped line is named. Only the last line, and never another layout.
+TEST(MatchJournal, ADamagedLastLineIsSkippedWhenTheLineBeforeIsSound)
+{
+    MatchState::Data d;
+    d.stage = MatchState::SecondHalf;
+    d.score[YELLOW] = 2;
+    d.lastCounter = 17;
+    MatchJournal::Setup setup;
+    setup.match.envir = 1;
+    const QByteArray first = MatchJournal::line(1000, 500, d, setup);
+    d.score[YELLOW] = 3;
+    d.lastCounter = 18;
+    const QByteArray second = MatchJournal::line(2000, 500, d, setup);
+    auto damaged = [&](const char* from, const char* to) {
+        QByteArray b = second;
+        b.replace(from, to);
+        EXPECT_NE(b, second) << from;
+        return b;
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        int score; // yellow's, as resumed; -1: refused
+        int skippedLine;
+        const char* why; // in the skip's reason, or the refusal's
+        quint32 counter;
+    } cases[] = {
+        {"score over 100", first + damaged("\"score\":[3,0]", "\"score\":[101,0]"), 2, 2,
+         "missing or impossible value (score)", 18},
+        {"unknown stage", first + damaged("second_half", "third_half"), 2, 2, "unknown stage \"third_half\"", 18},
+        {"counter gone", first + damaged("\"counter\":18", "\"counter_\":18"), 2, 2, "(counter)", 18},
+        {"counter went back", first + damaged("\"counter\":18,", "\"counter\":5,\"remaining\":-1,"), 2, 2,
+         "(remaining)", 17},
+        {"not JSON", first + QByteArray("\0\0\0garbage\n", 11), 2, 2, "line 2 is not JSON", 18},
+        {"after two sound lines", first + second + damaged("\"timeouts\"", "\"timeouts_\""), 3, 3, "(timeouts)", 18},
+        {"another layout", first + damaged("\"layout\":2", "\"layout\":3"), -1, 0, "another layout", 0},
+        {"two damaged lines", damaged("\"pause\"", "\"pause_\"") + damaged("\"score\":[3,0]", "\"score\":[-1,0]"), -1,
+         0, "(score)", 0},
+        {"only the damaged line", damaged("\"score\":[3,0]", "\"score\":[101,0]"), -1, 0, "(score)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchJournal::Entry e;
+        QString why;
+        const bool read = MatchJournal::parse(c.text, &e, &why);
+        ASSERT_EQ(read, c.score >= 0) << why.toStdString();
+        if (!read) {
+            EXPECT_TRUE(why.contains(c.why)) << why.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(why.isEmpty());
+        EXPECT_EQ(e.data.score[YELLOW], c.score);
+        EXPECT_EQ(e.skippedLine, c.skippedLine);
+        EXPECT_TRUE(e.skippedWhy.contains(c.why)) << e.skippedWhy.toStdString();
+        // past any counter the skipped line may have sent
+        EXPECT_EQ(e.data.lastCounter, c.counter);
+    }
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(MatchJournal::parse(first + second, &e, &why));
+    EXPECT_EQ(e.skippedLine, 0) << "a sound journal skips nothing";
+    EXPECT_TRUE(e.skippedWhy.isEmpty());
+}
+
 TEST(MatchJournal, CleanEndKeepsTheReportUnderTheStartTime)
 {
     ScopedWorkDir dir;

@@ -4,6 +4,7 @@
 #include "settings/FieldGeometry.h"
 #include "settings/TeamConfig.h"
 #include "match/MatchResume.h"
+#include "base/Logger.h"
 
 #include "TestSupport.h"
 
@@ -111,6 +112,63 @@ TEST(MatchResume, OnlyAJournalThatSaysWhereItWasPlayedIsOffered)
     EXPECT_TRUE(resume.why().contains("which field")) << resume.why().toStdString();
 }
 
+// A counter at its largest would make the resume's first decision counter 0,
+// which engines read as an old decision: such a journal is not resumed.
+TEST(MatchResume, ACounterThatWouldWrapIsRefused)
+{
+    const struct {
+        quint32 counter;
+        MatchResume::Kind kind;
+    } cases[] = {
+        {4294967295u, MatchResume::Unreadable},
+        {4294967294u, MatchResume::Resumable},
+        {0u, MatchResume::Resumable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter);
+        ScopedWorkDir dir;
+        MatchJournal::Entry e = secondHalf();
+        e.data.lastCounter = c.counter;
+        leave(dir, e);
+        MatchResume resume(dir.path());
+        EXPECT_EQ(resume.kind(), c.kind);
+        if (c.kind == MatchResume::Unreadable) {
+            EXPECT_TRUE(resume.why().contains("command counter is at 4294967295")) << resume.why().toStdString();
+            EXPECT_TRUE(resume.why().contains("counter 0")) << resume.why().toStdString();
+        }
+    }
+}
+
+// A damaged last line is skipped; the question and the log say which.
+TEST(MatchResume, ASkippedLastLineIsNamedInTheQuestionAndTheLog)
+{
+    ScopedWorkDir dir;
+    Logger* log = Logger::instance();
+    log->resetForTests();
+    log->setFileName(dir.filePath("t.log"));
+    log->setLevel(LOG_WARN);
+    const MatchJournal::Entry e = secondHalf();
+    QByteArray last = MatchJournal::line(e.startMs + 6000, e.startMs, e.data, e.setup);
+    last.replace("\"remaining\":125", "\"remaining\":-7");
+    dir.write("common/matches/current.jsonl", MatchJournal::line(e.startMs + 5000, e.startMs, e.data, e.setup) + last);
+    MatchResume resume(dir.path());
+    ASSERT_EQ(resume.kind(), MatchResume::Resumable) << resume.why().toStdString();
+    const QString note = "Line 2 of the journal was skipped (the last entry holds a missing or impossible value "
+                         "(remaining)); the match is resumed as line 1 left it.";
+    EXPECT_EQ(resume.notes(), QStringList{note});
+    EXPECT_EQ(resume.question(), "An unfinished match was found (2nd half, 2:05, 3:2). Resume it?\n\n" + note);
+    EXPECT_EQ(resume.entry().data.score[YELLOW], 3);
+    const QByteArray logged = dir.read("t.log");
+    EXPECT_TRUE(logged.contains("WARN MatchResume::MatchResume(): " + resume.journalPath().toUtf8() +
+                                ": line 2 skipped (the last entry holds a missing or impossible value (remaining)); "
+                                "resuming from line 1"))
+        << logged.constData();
+    log->resetForTests();
+
+    leave(dir, e);
+    EXPECT_TRUE(MatchResume(dir.path()).notes().isEmpty()) << "a sound journal has nothing to say";
+}
+
 TEST(PwctlJournal, ShowsTheMatchAndKeepsItAsAReportOnRequest)
 {
     ScopedWorkDir dir;
@@ -140,4 +198,21 @@ TEST(PwctlJournal, ShowsTheMatchAndKeepsItAsAReportOnRequest)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("common/matches/current.jsonl"))) << "left where it is";
 
     EXPECT_EQ(runProgram(builtProgram("pwctl"), {"journal", "--nonsense"}, dir.path()).code, 2);
+
+    // a skipped last line is shown; a counter at its largest refuses the resume
+    MatchJournal::Entry e = secondHalf();
+    dir.write("common/matches/current.jsonl",
+              MatchJournal::line(e.startMs + 5000, e.startMs, e.data, e.setup) + "{}\n");
+    run = runProgram(builtProgram("pwctl"), {"journal", "--config", config}, dir.path());
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("score 3:2")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        "Line 2 of the journal was skipped (the last entry holds a missing or impossible value (layout))"))
+        << run.out.toStdString();
+    e.data.lastCounter = 4294967295u;
+    leave(dir, e);
+    run = runProgram(builtProgram("pwctl"), {"journal", "--config", config}, dir.path());
+    EXPECT_EQ(run.code, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("cannot be resumed: its command counter is at 4294967295")) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("common/matches/current.jsonl"))) << "left where it is";
 }

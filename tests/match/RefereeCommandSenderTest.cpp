@@ -420,3 +420,45 @@ TEST(PwctlReferee, RepeatsTheSameDatagramForTheGivenSeconds)
     ASSERT_TRUE(msg.ParseFromArray(copies.front().constData(), copies.front().size()));
     EXPECT_EQ(msg.command(), SSL_Referee::HALT);
 }
+
+// A 100 kB --yellow-name used to fail as a network error (exit 4) after the
+// datagram was refused; names are checked with the other arguments.
+TEST(PwctlReferee, TeamNamesAreOneShortLine)
+{
+    EXPECT_TRUE(RefereeCommandSender::teamNameProblem(QString(32, 'a')).isEmpty());
+    EXPECT_TRUE(RefereeCommandSender::teamNameProblem(QString()).isEmpty());
+
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 41409));
+    QTemporaryDir dir;
+    const QString confPath = refereeConfig(dir, 41409);
+    const QString chinese = QString::fromUtf8("北京理工大学机器人足球队") + QString(20, 'x'); // 32 characters
+    const struct {
+        const char* option;
+        QString name;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"--yellow-name", QString(100000, 'a'), 2,
+         "--yellow-name is 100000 characters long; a team name has at most 32"},
+        {"--blue-name", QString(33, 'b'), 2, "--blue-name is 33 characters long; a team name has at most 32"},
+        {"--blue-name", "Zoo\nbots", 2, "--blue-name holds the control character U+000A; a team name is one line"},
+        {"--yellow-name", QString("Zoo") + QChar(0x7f), 2, "control character U+007F"},
+        {"--yellow-name", QString(32, 'y'), 0, ""},
+        {"--blue-name", chinese, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option + std::to_string(c.name.size()));
+        const ProgramRun run =
+            runProgram(builtProgram("pwctl"),
+                       {"referee", "1", "--envir", "simu", "--config", confPath, c.option, c.name}, dir.path());
+        EXPECT_EQ(run.code, c.exitCode) << run.err.left(300).toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.left(300).toStdString();
+        SSL_Referee msg;
+        if (c.exitCode != 0) continue;
+        ASSERT_TRUE(receive(socket, &msg));
+        const bool yellow = QByteArray(c.option) == "--yellow-name";
+        EXPECT_EQ(QString::fromStdString(yellow ? msg.yellow().name() : msg.blue().name()), c.name);
+    }
+    EXPECT_FALSE(socket.hasPendingDatagrams()) << "a refused name sends nothing";
+}

@@ -117,3 +117,65 @@ TEST(PwctlLua, BadArguments)
     EXPECT_EQ(syntax.exitCode, 1);
     EXPECT_TRUE(syntax.err.contains("syntax.lua:1:")) << syntax.err.toStdString();
 }
+
+// pwctl's own --help comes before FILE; after it, --help is the script's
+// argument: a team's failing test run with --help used to pass unseen.
+TEST(PwctlLua, HelpAfterTheFileBelongsToTheScript)
+{
+    ScopedWorkDir dir;
+    dir.write("echo.lua", "print(table.concat(arg, ' '))\n");
+    dir.write("fails.lua", "error('team check failed')\n");
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* out; // what stdout starts with; "": nothing printed
+    } cases[] = {
+        {{"echo.lua", "--help"}, 0, "--help\n"},
+        {{"echo.lua", "-h", "x"}, 0, "-h x\n"},
+        {{"--time-limit", "5", "echo.lua", "one", "--help"}, 0, "one --help\n"},
+        {{"fails.lua", "--help"}, 1, ""},
+        {{"--help"}, 0, "lua [--time-limit S] FILE"},
+        {{"--help", "echo.lua"}, 0, "lua [--time-limit S] FILE"},
+        {{"--time-limit", "5", "-h", "echo.lua"}, 0, "lua [--time-limit S] FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const LuaRun run = pwctlLua(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const bool printed = *c.out ? run.out.startsWith(QString::fromUtf8(c.out)) : run.out.isEmpty();
+        EXPECT_TRUE(printed) << run.out.toStdString();
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(run.err.contains("team check failed")) << run.err.toStdString();
+        }
+    }
+}
+
+// A team's script gives 4 robots to 6 spots (and 6 robots to 4), nearest
+// first: the solver pads the problem instead of raising an error.
+TEST(PwctlLua, RectangularAssignmentsSolveInAScript)
+{
+    ScopedWorkDir dir;
+    dir.write("assign.lua", R"(
+local function assign(robots, spots)
+  local m = Matrix_double_(#robots, #spots)
+  for r = 1, #robots do
+    for s = 1, #spots do m:setValue(r - 1, s - 1, CGeoPoint(robots[r], 0):dist(CGeoPoint(spots[s], 0))) end
+  end
+  Munkres():solve(m)
+  local taken = {}
+  for r = 1, #robots do
+    local spot = "-"
+    for s = 1, #spots do
+      if m:getValue(r - 1, s - 1) == 0 then spot = tostring(s) end
+    end
+    taken[#taken + 1] = spot
+  end
+  print(table.concat(taken, " "))
+end
+assign({0, 100, 200, 300}, {-900, 210, 5, 310, 90, 900})
+assign({0, 100, 200, 300, 400, 500}, {110, 210, 310, 410})
+)");
+    const LuaRun run = pwctlLua({"assign.lua"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "3 5 2 4\n- 1 2 3 4 -\n");
+}

@@ -8,12 +8,19 @@ struct PwctlCommand {
     const char* name;                    // first word on the command line, e.g. "vision"
     const char* usage;                   // one or more lines for --help
     int (*run)(const QStringList& args); // args after the name; returns the exit code
+    // How many of args are the command's own, so that a --help among the rest
+    // (a script's arguments) reaches the command instead of printing the usage;
+    // nullptr: all of them.
+    int (*ownArgumentCount)(const QStringList& args) = nullptr;
 };
 
 bool registerPwctlCommand(const PwctlCommand& command);
 
 #define PWCTL_COMMAND(ident, name, usage, fn)                                                                          \
     static const bool pwctl_registered_##ident = registerPwctlCommand(PwctlCommand{name, usage, fn})
+// A command whose arguments after some point belong to someone else.
+#define PWCTL_COMMAND_WITH_OWN(ident, name, usage, fn, own)                                                            \
+    static const bool pwctl_registered_##ident = registerPwctlCommand(PwctlCommand{name, usage, fn, own})
 
 // Exit codes shared by every subcommand.
 enum PwctlExit {

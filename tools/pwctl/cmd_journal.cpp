@@ -17,7 +17,9 @@ const char* kUsage =
     "    common/matches/current.jsonl, which the console offers to resume at its next start: stage, time\n"
     "    left, score, cards, timeouts, the last decision and its counter, field and teams. --keep-as-report\n"
     "    ends it without resuming, as the console's \"No\" does (common/matches/<start time>.jsonl).\n"
-    "    0 shown or none there; 1 the journal cannot be resumed (the reason; the file stays where it is).";
+    "    A damaged last line is skipped (said so) when the line before it is sound. 0 shown or none there;\n"
+    "    1 the journal cannot be resumed (the reason, e.g. a command counter at its largest value; the file\n"
+    "    stays where it is).";
 
 const char* kStageWords[] = {"before start", "1st half",   "half break",        "2nd half",
                              "overtime 1",   "overtime 2", "penalty shoot-out", "over"};
@@ -57,6 +59,7 @@ int runJournal(const QStringList& input)
         << "last decision selector " << d.lastSelector << ", command_counter " << d.lastCounter
         << " (a resume goes on with " << d.lastCounter + 1 << ")\n"
         << "field " << (s.envir == 2 ? "real" : "simulator") << ", teams " << teams[qBound(0, s.teams, 3)] << "\n";
+    for (const QString& note : resume.notes()) out << note << "\n";
     if (!keep) return PWCTL_OK;
     const QString report = resume.decline();
     if (report.isEmpty()) {

@@ -11,6 +11,16 @@
 #include <string>
 #include <vector>
 
+// Where FILE stands: pwctl's options come before it, everything after it
+// (a --help too) belongs to the script, as with lua5.1.
+static int scriptFileIndex(const QStringList& args)
+{
+    int i = 0;
+    while (i < args.size() && (args[i].startsWith("--") || args[i] == QLatin1String("-h")))
+        i += args[i] == QLatin1String("--time-limit") ? 2 : 1;
+    return qMin(i, int(args.size()));
+}
+
 static int runLua(const QStringList& args)
 {
     QTextStream err(stderr);
@@ -49,12 +59,13 @@ static int runLua(const QStringList& args)
     return PWCTL_FAILED;
 }
 
-PWCTL_COMMAND(lua, "lua",
-              "lua [--time-limit S] FILE [ARGS...]\n"
-              "    runs a Lua 5.1 script with the vorpex module loaded (CGeoPoint, Utils,\n"
-              "    DefendUtils, vision, ... are there from the first line); ARGS go to\n"
-              "    the script as arg[1..] and ...; prints what the script prints. Exit 0 when\n"
-              "    the script ends normally, 1 with the error and its stack traceback on\n"
-              "    standard error. Like the script check, a script is stopped after S seconds\n"
-              "    (default 10, 1 to 3600); Lua memory is capped at 256 MB",
-              runLua);
+PWCTL_COMMAND_WITH_OWN(lua, "lua",
+                       "lua [--time-limit S] FILE [ARGS...]\n"
+                       "    runs a Lua 5.1 script with the vorpex module loaded (CGeoPoint, Utils,\n"
+                       "    DefendUtils, vision, ... are there from the first line); ARGS go to\n"
+                       "    the script as arg[1..] and ...; prints what the script prints. Exit 0 when\n"
+                       "    the script ends normally, 1 with the error and its stack traceback on\n"
+                       "    standard error. Like the script check, a script is stopped after S seconds\n"
+                       "    (default 10, 1 to 3600); Lua memory is capped at 256 MB. --help after FILE\n"
+                       "    goes to the script",
+                       runLua, scriptFileIndex);

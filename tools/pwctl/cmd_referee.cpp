@@ -103,6 +103,19 @@ int runReferee(const QStringList& argsIn)
         err << "pwctl referee: selector " << selector << " sends nothing\n";
         return PWCTL_USAGE;
     }
+    // A name too long for one datagram used to fail as a network error (4).
+    const struct {
+        bool given;
+        const QString& name;
+        const char* option;
+    } names[] = {{hasYellowName, yellowName, "--yellow-name"}, {hasBlueName, blueName, "--blue-name"}};
+    for (const auto& n : names) {
+        const QString problem = n.given ? RefereeCommandSender::teamNameProblem(n.name) : QString();
+        if (!problem.isEmpty()) {
+            err << "pwctl referee: " << n.option << " " << problem << "\n";
+            return PWCTL_USAGE;
+        }
+    }
     if (hasEnvironment && envir != "simu" && envir != "real") {
         err << "pwctl referee: --envir must be simu or real\n";
         return PWCTL_USAGE;
@@ -174,5 +187,6 @@ PWCTL_COMMAND(referee, "referee",
               "      cards. Real field: 224.5.23.1 with --ms, else 127.0.0.1; simulator: the\n"
               "      configured referee host. Port: referee_communication.udp_port. --seconds S\n"
               "      sends the same datagram again every N ms (default referee_communication.resend_ms)\n"
-              "      for S seconds, as the referee page does during a match.",
+              "      for S seconds, as the referee page does during a match. A team name T has at\n"
+              "      most 32 characters and no control characters.",
               runReferee);

@@ -54,7 +54,8 @@ int main(int argc, char* argv[])
     const QString name = args.takeFirst();
     for (const auto& c : commands()) {
         if (name == QLatin1String(c.name)) {
-            if (args.contains("--help") || args.contains("-h")) {
+            const QStringList own = c.ownArgumentCount ? args.mid(0, c.ownArgumentCount(args)) : args;
+            if (own.contains("--help") || own.contains("-h")) {
                 out << c.usage << "\n";
                 return PWCTL_OK;
             }
