@@ -771,7 +771,9 @@ TEST_F(ResumeTest, AMatchNotTakenUpEndsItsEngineInThisFolderOnly)
     auto engineIn = [](const QString& folder) {
         QDir().mkpath(folder + "/Team");
         const QString exe = folder + "/Team/Tacticor-SSL";
-        if (!QFile::exists(exe)) EXPECT_TRUE(QFile::copy("/bin/sleep", exe));
+        if (!QFile::exists(exe)) {
+            EXPECT_TRUE(QFile::copy("/bin/sleep", exe));
+        }
         QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
         auto* p = new QProcess;
         p->setWorkingDirectory(folder + "/Team");

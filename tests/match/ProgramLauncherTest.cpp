@@ -419,7 +419,9 @@ TEST(StartBackgroundExes, SimulatorThatNeverAnswersOrEndsAtOnceFailsTheLaunch)
         l.answersFrom = 0;
         ProgramLauncher launcher = l.make(simulatorMatch(dir));
         EXPECT_FALSE(launcher.startBackgroundExes()) << c.what;
-        if (c.probes > 0) EXPECT_EQ(l.probes, c.probes) << c.what;
+        if (c.probes > 0) {
+            EXPECT_EQ(l.probes, c.probes) << c.what;
+        }
         ASSERT_EQ(l.notices.size(), 1u) << c.what;
         EXPECT_EQ(l.notices[0], c.notice) << c.what;
         for (qint64 pid : launcher.launchedPids()) ::kill(pid_t(pid), SIGKILL);

@@ -56,12 +56,18 @@ double assignedCost(const Matrix<double>& costs, const Matrix<double>& solved)
                 total += costs.getValue(r, c);
             }
         }
-        if (rowNeeds == 1) EXPECT_EQ(perRow, 1) << "row " << r;
-        else EXPECT_LE(perRow, 1) << "row " << r;
+        if (rowNeeds == 1) {
+            EXPECT_EQ(perRow, 1) << "row " << r;
+        } else {
+            EXPECT_LE(perRow, 1) << "row " << r;
+        }
     }
     for (int c = 0; c < solved.columns(); ++c) {
-        if (columnNeeds == 1) EXPECT_EQ(perColumn[c], 1) << "column " << c;
-        else EXPECT_LE(perColumn[c], 1) << "column " << c;
+        if (columnNeeds == 1) {
+            EXPECT_EQ(perColumn[c], 1) << "column " << c;
+        } else {
+            EXPECT_LE(perColumn[c], 1) << "column " << c;
+        }
     }
     return total;
 }

@@ -87,7 +87,9 @@ TEST_F(Gloamrun, BlueRobotDrivesOnItsTeamsCommands)
     // As an engine does: the command again every frame, until the robot has gone 0.5 m.
     while (clock.elapsed() < 10000 && y - y0 < 500) {
         team.writeDatagram(bytes.data(), qint64(bytes.size()), QHostAddress::LocalHost, kBluePort);
-        if (first.feedback_size() == 0) ASSERT_TRUE(reply(&first));
+        if (first.feedback_size() == 0) {
+            ASSERT_TRUE(reply(&first));
+        }
         waitUntil([] { return false; }, 16);
         position(1, 2, &x, &y);
     }

@@ -147,8 +147,8 @@ QString ScriptPackageSubWidget::fileNameOf(const QString& shown) const
 
 QString ScriptPackageSubWidget::shownPackage() const
 {
-    const QString data = m_packageBox->currentData().toString();
-    return data.isEmpty() ? fileNameOf(m_packageBox->currentText()) : data;
+    const QString stored = m_packageBox->currentData().toString();
+    return stored.isEmpty() ? fileNameOf(m_packageBox->currentText()) : stored;
 }
 
 void ScriptPackageSubWidget::refreshPackages(const QString& select)
