@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test (offscreen, inside a
-# private network namespace so multicast can never leave the machine), then
-# runs each parser fuzz harness for a few seconds (with clang).
+# Installs what is needed, checks the format, builds (warnings are errors),
+# and runs every test (offscreen, inside a private network namespace so
+# multicast can never leave the machine), then clang-tidy and each parser
+# fuzz harness for a few seconds (with clang).
 #
-#   ./test.sh [CTEST-ARGS...]       normal build; the fuzz smoke run only
-#                                   when no ctest arguments are given
+#   ./test.sh [CTEST-ARGS...]       normal build; clang-tidy and the fuzz
+#                                   smoke run only when no ctest arguments
+#                                   are given
 #   ./test.sh --sanitize [ARGS...]  the whole suite built and run under
 #                                   AddressSanitizer and UBSan (build-sanitize/)
 set -euo pipefail
@@ -32,12 +34,19 @@ if [ "$sanitize" = 1 ]; then
   exec scripts/in-netns.sh ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
 fi
 
+# Every C++ file follows .clang-format; a file that does not is named with
+# the command that fixes it.
+scripts/format.sh --check
+
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPW_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 scripts/in-netns.sh ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
 
 if [ $# -eq 0 ]; then
+  # clang-tidy's checks (.clang-tidy) over the console's sources; units that
+  # were clean before are remembered, so only what changed is looked at.
+  scripts/tidy.sh "$BUILD_DIR"
   echo "Fuzz smoke run (${PW_FUZZ_SMOKE_SECONDS:-3} s per harness):"
   scripts/fuzz.sh --seconds "${PW_FUZZ_SMOKE_SECONDS:-3}" --jobs "$(nproc)" --seed 1
 fi
