@@ -158,7 +158,12 @@ int GzipReader::inflateSome()
             continue;
         }
         if (!m_inMember) {
-            // More bytes after a complete member: the next member starts.
+            // More bytes after a complete member: the next member starts,
+            // unless it is the zero padding tape and some copy tools leave.
+            if (*s.next_in == 0) {
+                endAtPadding();
+                return 0;
+            }
             inflateReset(&s);
             m_inMember = true;
         }
@@ -194,6 +199,26 @@ int GzipReader::inflateSome()
         if (produced > 0) return produced;
     }
     return 0;
+}
+
+// Zero bytes after the last member end the data as gzip(1) takes them, when
+// nothing else follows up to the end of the file; other bytes are damage.
+void GzipReader::endAtPadding()
+{
+    z_stream& s = m_z->s;
+    do {
+        Bytef* end = s.next_in + s.avail_in;
+        Bytef* other = std::find_if(s.next_in, end, [](Bytef b) { return b != 0; });
+        if (other != end) {
+            setFault(QStringLiteral("bytes other than zero padding follow the gzip data (compressed byte %1)")
+                         .arg(m_inPos - (end - other)));
+            return;
+        }
+        s.next_in = end;
+        s.avail_in = 0;
+    } while (refill());
+    m_stopped = true;
+    if (m_fault.isEmpty()) m_endSize = m_outPos;
 }
 
 // Copies [from, to) out of the ring, which holds the output just before m_outPos.

@@ -13,8 +13,10 @@ class QIODevice;
 // position, bit offset and the 32 KiB of output before it), so a later read
 // anywhere costs at most one span of inflating instead of starting over.
 // Several gzip members one after the other are one stream, as gzip reads
-// them. A damaged or cut stream ends the data where it breaks: reads return
-// what lies before it and fault() says what happened and where.
+// them; zero padding after the last member ends the stream as gzip takes it
+// (other trailing bytes are damage). A damaged or cut stream ends the data
+// where it breaks: reads return what lies before it and fault() says what
+// happened and where.
 class GzipReader
 {
 public:
@@ -51,6 +53,7 @@ private:
     bool restore(const Point& point);
     bool refill();
     int inflateSome();
+    void endAtPadding();
     void addPointHere();
     void copyFromRing(qint64 from, qint64 to, char* out) const;
     void setFault(const QString& what);

@@ -264,6 +264,49 @@ TEST(GzipReader, RandomReadsMatchTheDataAcrossMembersAndRestartPoints)
     EXPECT_EQ(reader.size(), all.size());
 }
 
+// Tape and some copy tools pad a file with zeros. gzip(1) takes zeros after
+// the last member as the end, and so does the reader; other bytes there are
+// damage, as before.
+TEST(GzipReader, ZeroPaddingAfterTheLastMemberEndsTheStream)
+{
+    const std::vector<Rec> in = testlog::match(1.0);
+    const QByteArray log = testlog::write(in, true, true);
+    const qint64 plainSize = testlog::write(in, false, true).size();
+    struct Case {
+        const char* name;
+        QByteArray tail;
+        bool sound;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nothing after the member", QByteArray(), true, ""},
+        {"one zero byte", QByteArray(1, '\0'), true, ""},
+        {"a tape block of zeros", QByteArray(512, '\0'), true, ""},
+        {"zeros over more than one read of the file", QByteArray(300 * 1024, '\0'), true, ""},
+        {"zeros, then another byte", QByteArray(1000, '\0') + "x", false, "bytes other than zero padding"},
+        {"zeros, then another member", QByteArray(8, '\0') + log, false, "bytes other than zero padding"},
+        {"other bytes", QByteArray("garbage"), false, "damaged gzip data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SslLogReader reader;
+        ASSERT_TRUE(reader.openBytes(log + c.tail));
+        EXPECT_EQ(reader.scan(), c.sound) << qPrintable(reader.fault().describe());
+        EXPECT_EQ(reader.indexed(), c.sound);
+        EXPECT_EQ(reader.records().size(), int(in.size()));
+        EXPECT_TRUE(reader.fault().what.contains(c.says)) << qPrintable(reader.fault().describe());
+        if (!c.sound) EXPECT_EQ(reader.fault().offset, plainSize);
+
+        QBuffer device;
+        device.setData(log + c.tail);
+        device.open(QIODevice::ReadOnly);
+        GzipReader gzip(&device);
+        QByteArray all(int(plainSize) + 10, '\0');
+        EXPECT_EQ(gzip.read(0, all.data(), all.size()), plainSize);
+        EXPECT_EQ(gzip.size(), c.sound ? plainSize : -1);
+    }
+}
+
 TEST(SslLogSummary, CountsCamerasDecisionsAndTeams)
 {
     std::vector<Rec> in = {
