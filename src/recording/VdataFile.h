@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
+#include <limits>
 #include <memory>
 
 // The .vdata recording: no file header, a sequence of 208-byte records
@@ -43,7 +44,7 @@ QString checkHead(const Head& head);
 class VdataReader
 {
 public:
-    enum Problem { None, BadHead, HeadCut, MessageCut };
+    enum Problem { None, BadHead, HeadCut, MessageCut, TooMany };
 
     struct Entry {
         qint64 offset = 0; // of the 196 message bytes
@@ -54,8 +55,9 @@ public:
     bool openBytes(const QByteArray& bytes); // tests, fuzzing
     QString errorString() const { return m_error; }
 
-    // True when every record is sound.
-    bool scan();
+    // True when every record is sound. At most maxRecords vision records are
+    // kept (16 bytes each); more end the scan there with TooMany.
+    bool scan(int maxRecords = std::numeric_limits<int>::max());
     const QVector<Entry>& records() const { return m_records; }
     Problem problem() const { return m_problem; }
     FileFault fault() const { return m_fault; }

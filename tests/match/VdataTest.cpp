@@ -278,6 +278,25 @@ TEST(VdataReplay, PlaysUpToTheFirstBadOrCutRecord)
     }
 }
 
+// Data-less heads add their delays up: a chain of them is one long gap,
+// waited for 5 s like any other, while the recording's time stays whole.
+TEST(VdataReplay, AChainOfDatalessHeadsIsWaitedForAtMostFiveSeconds)
+{
+    ScopedWorkDir dir;
+    QByteArray file = Vdata::encodeRecord(0, message(0));
+    for (int i = 0; i < 1440; ++i) file += Vdata::encodeHead(Vdata::Head{7, 60000, 0}); // a day
+    file += Vdata::encodeRecord(16, message(1)) + Vdata::encodeRecord(16, message(2));
+    dir.write("r.vdata", file);
+    VirtualTime t;
+    auto p = t.player(dir.filePath("r.vdata"));
+    EXPECT_EQ(p->run(), ReplayPlayer::EndOfFile);
+    ASSERT_EQ(t.sent.size(), 3u);
+    EXPECT_EQ(t.sendTimes[1] - t.sendTimes[0], ReplayPlayer::kMaxWaitUs);
+    EXPECT_EQ(t.sendTimes[2] - t.sendTimes[1], 16000);
+    EXPECT_EQ(p->status().totalMs, 86400000 + 32);
+    EXPECT_EQ(p->status().shortenedWaits, 1);
+}
+
 TEST(VdataReplay, SpeedIsKeptWithinOneSixteenthAndSixteen)
 {
     const struct {
