@@ -34,6 +34,16 @@ QByteArray encodeRecord(qint32 delay, const QByteArray& message)
     return out + body;
 }
 
+QByteArray encodeRecordAfter(qint64 pauseMs, const QByteArray& message)
+{
+    pauseMs = qBound<qint64>(0, pauseMs, kMaxPauseMs);
+    QByteArray out;
+    const qint64 steps = pauseMs > 0 ? (pauseMs - 1) / kMaxDelayMs : 0;
+    out.reserve(int(steps * kHeadSize + kRecordSize));
+    for (qint64 i = 0; i < steps; ++i) out += encodeHead(Head{kTypePause, kMaxDelayMs, 0});
+    return out + encodeRecord(qint32(pauseMs - steps * kMaxDelayMs), message);
+}
+
 QString checkHead(const Head& h)
 {
     if (h.type == kTypeVision && h.size != kMessageSize)
