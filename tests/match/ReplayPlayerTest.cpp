@@ -206,7 +206,9 @@ TEST(ReplayPlayer, NoRecordIsWaitedForMoreThanFiveSeconds)
         EXPECT_EQ(st.totalMs, c.totalMs);
         EXPECT_EQ(st.elapsedMs, st.totalMs);
         ASSERT_EQ(notices.size(), c.shortened > 0 ? 1u : 0u);
-        if (!notices.empty()) EXPECT_TRUE(notices[0].contains("at most 5 s")) << qPrintable(notices[0]);
+        if (!notices.empty()) {
+            EXPECT_TRUE(notices[0].contains("at most 5 s")) << qPrintable(notices[0]);
+        }
     }
 
     // Halfway through a shortened wait the position is the recording's time

@@ -296,7 +296,9 @@ TEST(GzipReader, ZeroPaddingAfterTheLastMemberEndsTheStream)
         EXPECT_EQ(reader.indexed(), c.sound);
         EXPECT_EQ(reader.records().size(), int(in.size()));
         EXPECT_TRUE(reader.fault().what.contains(c.says)) << qPrintable(reader.fault().describe());
-        if (!c.sound) EXPECT_EQ(reader.fault().offset, plainSize);
+        if (!c.sound) {
+            EXPECT_EQ(reader.fault().offset, plainSize);
+        }
 
         QBuffer device;
         device.setData(log + c.tail);
@@ -417,7 +419,9 @@ TEST(SslLogSummary, TimeThatJumpsOrGoesBackIsAProblemWithItsPlace)
         EXPECT_GE(json["duration_s"].toDouble(), 0.0);
         EXPECT_GE(json["decisions"].toArray().at(0).toObject()["time_s"].toDouble(), 0.0);
         EXPECT_EQ(json["time_jumps"].isNull(), c.jumps == 0);
-        if (c.jumps > 0) EXPECT_EQ(json["time_jumps"].toObject()["record"].toInt(), summary.firstJump.record);
+        if (c.jumps > 0) {
+            EXPECT_EQ(json["time_jumps"].toObject()["record"].toInt(), summary.firstJump.record);
+        }
     }
 }
 
