@@ -31,15 +31,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr qint64 kStartNs = 1700000000000000000LL;
 
-double since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-double mb(qint64 bytes)
-{
-    return double(bytes) / (1024.0 * 1024.0);
-}
+double mb(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 std::string packet(int camera, int frame, std::mt19937& rng)
 {

@@ -21,7 +21,7 @@ namespace {
 
 long peakRssKiB()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
@@ -32,7 +32,8 @@ bool writePackage(const QString& path, qint64 bytes)
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray block(1 << 20, '\0');
     for (int i = 0; i < block.size(); ++i) block[i] = char((i * 131) ^ (i >> 7));
-    for (qint64 left = bytes; left > 0; left -= block.size()) f.write(block.constData(), qMin<qint64>(left, block.size()));
+    for (qint64 left = bytes; left > 0; left -= block.size())
+        f.write(block.constData(), qMin<qint64>(left, block.size()));
     return true;
 }
 
@@ -51,8 +52,7 @@ int main(int argc, char* argv[])
     if (!writePackage(packages.filePath("2/2.2.0.zip"), mb << 20)) return 1;
 
     QProcess server;
-    server.start(QCoreApplication::applicationDirPath() + "/update_server",
-                 {"--dir", packages.path(), "--port", "0"});
+    server.start(QCoreApplication::applicationDirPath() + "/update_server", {"--dir", packages.path(), "--port", "0"});
     if (!server.waitForReadyRead(10000)) {
         std::fprintf(stderr, "update_server did not start\n");
         return 1;
@@ -60,9 +60,10 @@ int main(int argc, char* argv[])
     const QByteArray line = server.readLine();
     const QString port = QString::fromLatin1(line.mid(line.lastIndexOf(':') + 1)).trimmed();
 
-    const QJsonObject version{{"root_url", "http://127.0.0.1:" + port + "/pw/"},
-                              {"general_ver", "3.4.0"},
-                              {"software", QJsonArray{QJsonObject{{"name", "engine"}, {"type", "2"}, {"curr_ver", "2.1.0"}}}}};
+    const QJsonObject version{
+        {"root_url", "http://127.0.0.1:" + port + "/pw/"},
+        {"general_ver", "3.4.0"},
+        {"software", QJsonArray{QJsonObject{{"name", "engine"}, {"type", "2"}, {"curr_ver", "2.1.0"}}}}};
     QFile vf(QDir(work.path()).filePath("version.json"));
     vf.open(QIODevice::WriteOnly);
     vf.write(QJsonDocument(version).toJson());
@@ -73,10 +74,8 @@ int main(int argc, char* argv[])
     session.prepare();
     int outcome = -1;
     QObject::connect(&session, &UpdateSession::checked, [&](int r) {
-        if (r == UpdateSession::Offered)
-            session.downloadAll();
-        else
-            app.exit(1);
+        if (r == UpdateSession::Offered) session.downloadAll();
+        else app.exit(1);
     });
     QElapsedTimer timer;
     QObject::connect(&session, &UpdateSession::downloadsFinished, [&](int o) {

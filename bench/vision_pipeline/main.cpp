@@ -30,10 +30,7 @@ constexpr int kMonitorPort = 47030;
 constexpr int kPlainPort = 47050;
 const QHostAddress kGroup("224.5.23.2");
 
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // A realistic detection frame: a ball and three robots of each team; robot 0
 // of the blue team carries the datagram's sequence number in x.
@@ -125,7 +122,8 @@ PathResult fullPath(Client& client, unsigned long count, double rate, unsigned s
     latencies.reserve(count / kCameras + 8);
     std::vector<std::string> payloads;
     payloads.reserve(count);
-    for (unsigned long i = 0; i < count; ++i) payloads.push_back(detection(int(i % kCameras), sequenceBase + unsigned(i)));
+    for (unsigned long i = 0; i < count; ++i)
+        payloads.push_back(detection(int(i % kCameras), sequenceBase + unsigned(i)));
 
     std::atomic<bool> done{false};
     PathResult result;
@@ -181,7 +179,8 @@ PathResult fullPath(Client& client, unsigned long count, double rate, unsigned s
     result.outRate = result.received > 1 ? double(result.received - 1) / seconds(lastRx - firstRx) : 0;
     std::sort(latencies.begin(), latencies.end());
     auto pct = [&](double p) {
-        return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, size_t(p * double(latencies.size())))];
+        return latencies.empty() ? 0.0
+                                 : latencies[std::min(latencies.size() - 1, size_t(p * double(latencies.size())))];
     };
     result.p50 = pct(0.50);
     result.p99 = pct(0.99);
@@ -234,7 +233,8 @@ int main(int argc, char* argv[])
                 "forwarded %lu)\n",
                 fast.inRate, fast.outRate, fast.sent, fast.clientIn, fast.forwarded);
     std::printf("(c) ratio full path / minimal reader: %.2f\n", plain.rate > 0 ? fast.inRate / plain.rate : 0.0);
-    std::printf("(d) paced at %.0f datagrams/s (4 cameras per round) for 4 s: latency send -> forward p50 %.3f ms, p99 %.3f ms, "
+    std::printf("(d) paced at %.0f datagrams/s (4 cameras per round) for 4 s: latency send -> forward p50 %.3f ms, p99 "
+                "%.3f ms, "
                 "p99.9 %.3f ms, max %.3f ms\n",
                 pacedRate, paced.p50, paced.p99, paced.p999, paced.max);
     std::printf("(e) lost at %.0f datagrams/s: %lu of %lu datagrams, %ld of %lu forwarded frames not received\n",

@@ -23,10 +23,7 @@
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("ConsoleStartup", source);
-}
+QString text(const char* source) { return QCoreApplication::translate("ConsoleStartup", source); }
 
 } // namespace
 
@@ -39,8 +36,7 @@ ConsoleStartup::ConsoleStartup(Options options) : m_options(std::move(options))
             QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
         };
     }
-    if (!m_options.closeProgram)
-        m_options.closeProgram = [](const QString& name) { CompanionProcesses::end(name); };
+    if (!m_options.closeProgram) m_options.closeProgram = [](const QString& name) { CompanionProcesses::end(name); };
 }
 
 ConsoleStartup::~ConsoleStartup()

@@ -32,8 +32,8 @@ public:
         // Where the log goes when the working folder cannot be written;
         // empty: the user's application data folder.
         QString logFallbackDir;
-        WarningBox warningBox;        // default: QMessageBox::warning without parent
-        CloseProgram closeProgram;    // default: end the programs of that name this console started
+        WarningBox warningBox;     // default: QMessageBox::warning without parent
+        CloseProgram closeProgram; // default: end the programs of that name this console started
         std::function<std::unique_ptr<PageFactory>()> pageFactory; // default: the standard pages
     };
 

@@ -19,10 +19,10 @@ HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent)
     m_browser->setOpenExternalLinks(true);
     const QString guide = OperatorGuide::builtIn();
     if (guide.isEmpty())
-        m_browser->setPlainText(tr("The operator guide is missing from this build. Read docs/operator-guide.md in the console's "
-                                   "source folder."));
-    else
-        m_browser->setMarkdown(guide);
+        m_browser->setPlainText(
+            tr("The operator guide is missing from this build. Read docs/operator-guide.md in the console's "
+               "source folder."));
+    else m_browser->setMarkdown(guide);
     layout->addWidget(m_browser);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

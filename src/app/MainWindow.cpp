@@ -37,16 +37,12 @@ namespace {
 const int kWidth = 1280;
 const int kHeight = 666;
 
-const char* kNavStyle =
-    "QPushButton{\n    color:#FFF;\n    border:none;\n"
-    "    image:url(\":/Pitchwright3/Resources/btn_normal.png\");\n}\n\n"
-    "QPushButton:checked{\n    color:#5eb0e9;\n"
-    "    image:url(\":/Pitchwright3/Resources/btn_hover.png\");\n}";
+const char* kNavStyle = "QPushButton{\n    color:#FFF;\n    border:none;\n"
+                        "    image:url(\":/Pitchwright3/Resources/btn_normal.png\");\n}\n\n"
+                        "QPushButton:checked{\n    color:#5eb0e9;\n"
+                        "    image:url(\":/Pitchwright3/Resources/btn_hover.png\");\n}";
 
-QString res(const char* name)
-{
-    return QString(":/Pitchwright3/Resources/") + name;
-}
+QString res(const char* name) { return QString(":/Pitchwright3/Resources/") + name; }
 
 } // namespace
 
@@ -140,14 +136,19 @@ void MainWindow::buildInterface()
     navLayout->setContentsMargins(0, 0, 0, 0);
     navLayout->setSpacing(0);
 
-    const struct { const char* name; const char* text; const char* icon; const char* iconOn; } nav[] = {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* icon;
+        const char* iconOn;
+    } nav[] = {
         {"competitionBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE \n     READINESS"), "competition.png",
          "competition_hover.png"},
         {"scriptBtn", QT_TRANSLATE_NOOP("mainWindow", "      SCRIPTS\n MANAGEMENT"), "lua.png", "lua_hover.png"},
         {"refereeBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE\n       REFEREE"), "referee.png",
          "referee_hover.png"},
-        {"singleControlBtn", QT_TRANSLATE_NOOP("mainWindow", "        SINGLE\n      CONTROL  "),
-         "single_control.png", "single_control_hover.png"},
+        {"singleControlBtn", QT_TRANSLATE_NOOP("mainWindow", "        SINGLE\n      CONTROL  "), "single_control.png",
+         "single_control_hover.png"},
     };
     for (const auto& n : nav) {
         auto* b = new QPushButton(m_navPanel);
@@ -199,7 +200,10 @@ void MainWindow::buildLanguageMenu()
     m_languageMenu->setObjectName("languageMenu");
     auto* group = new QActionGroup(m_languageMenu);
     const QString chosen = Config::instance()->interfaceSettings().language;
-    const struct { const char* code; const char* name; } languages[] = {{"zh", "中文"}, {"en", "English"}};
+    const struct {
+        const char* code;
+        const char* name;
+    } languages[] = {{"zh", "中文"}, {"en", "English"}};
     for (const auto& l : languages) {
         QAction* a = m_languageMenu->addAction(QString::fromUtf8(l.name));
         a->setCheckable(true);
@@ -254,25 +258,13 @@ void MainWindow::createPages()
     m_currentIndex = 0;
 }
 
-void MainWindow::setConfirmFunction(ConfirmFunction confirmFn)
-{
-    m_confirm = std::move(confirmFn);
-}
+void MainWindow::setConfirmFunction(ConfirmFunction confirmFn) { m_confirm = std::move(confirmFn); }
 
-void MainWindow::setMessageFunction(MessageFunction messageFn)
-{
-    m_message = std::move(messageFn);
-}
+void MainWindow::setMessageFunction(MessageFunction messageFn) { m_message = std::move(messageFn); }
 
-void MainWindow::setUrlOpener(UrlOpener opener)
-{
-    m_openUrl = std::move(opener);
-}
+void MainWindow::setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
-void MainWindow::setProgramAdopter(ProgramAdopter adopter)
-{
-    m_adoptPrograms = std::move(adopter);
-}
+void MainWindow::setProgramAdopter(ProgramAdopter adopter) { m_adoptPrograms = std::move(adopter); }
 
 void MainWindow::offerResume()
 {
@@ -285,8 +277,8 @@ void MainWindow::offerResume()
         const QString why = resume.why();
         const QString aside = resume.keepAside();
         endLeftoverPrograms(folder);
-        PW_LOG_HERE(LOG_WARN, "unfinished match %s cannot be resumed: %s; kept as %s\n",
-               qPrintable(journal), qPrintable(why), qPrintable(aside));
+        PW_LOG_HERE(LOG_WARN, "unfinished match %s cannot be resumed: %s; kept as %s\n", qPrintable(journal),
+                    qPrintable(why), qPrintable(aside));
         message(tr("An unfinished match was found in %1, but it cannot be resumed: %2.\nThe file is kept as %3; "
                    "the console starts without it.")
                     .arg(QDir::toNativeSeparators(journal), why,
@@ -354,15 +346,9 @@ bool MainWindow::confirm(const QString& text, QWidget* parent)
     return dlg.exec() == 1;
 }
 
-QWidget* MainWindow::currentPage() const
-{
-    return m_stack->currentWidget();
-}
+QWidget* MainWindow::currentPage() const { return m_stack->currentWidget(); }
 
-void MainWindow::showPage(QWidget* page)
-{
-    m_stack->setCurrentWidget(page);
-}
+void MainWindow::showPage(QWidget* page) { m_stack->setCurrentWidget(page); }
 
 void MainWindow::checkOnly(int index)
 {
@@ -378,8 +364,7 @@ void MainWindow::onNavBtnPressed()
 void MainWindow::switchPage(QPushButton* pressed)
 {
     // The script page may hold unsaved package edits: the operator decides.
-    if (currentPage() == m_script->widget() && m_pageOf.value(pressed) != currentPage() &&
-        !m_script->confirmLeave()) {
+    if (currentPage() == m_script->widget() && m_pageOf.value(pressed) != currentPage() && !m_script->confirmLeave()) {
         checkOnly(m_currentIndex);
         return;
     }
@@ -457,20 +442,11 @@ void MainWindow::showUpgradeDlg()
     runDialog(dlg);
 }
 
-void MainWindow::showShortCutsDlg()
-{
-    runDialog(m_factory->createShortCutsDialog(this));
-}
+void MainWindow::showShortCutsDlg() { runDialog(m_factory->createShortCutsDialog(this)); }
 
-void MainWindow::showFieldSettingsDlg()
-{
-    runDialog(m_factory->createFieldSettingsDialog(this));
-}
+void MainWindow::showFieldSettingsDlg() { runDialog(m_factory->createFieldSettingsDialog(this)); }
 
-void MainWindow::showUSBConnectDlg()
-{
-    runDialog(m_factory->createBoardDialog(this));
-}
+void MainWindow::showUSBConnectDlg() { runDialog(m_factory->createBoardDialog(this)); }
 
 void MainWindow::goToWebSite()
 {
@@ -489,10 +465,8 @@ void MainWindow::goToWebSite()
                    "shows the operator guide without one.")
                     .arg(url.toString()));
     };
-    if (m_openUrl)
-        m_openUrl(url, failed);
-    else
-        WebBrowser::open(url, this, failed);
+    if (m_openUrl) m_openUrl(url, failed);
+    else WebBrowser::open(url, this, failed);
 }
 
 void MainWindow::showHelpDlg()
@@ -501,20 +475,11 @@ void MainWindow::showHelpDlg()
     help.exec();
 }
 
-void MainWindow::showAboutDlg()
-{
-    runDialog(m_factory->createAboutDialog(this));
-}
+void MainWindow::showAboutDlg() { runDialog(m_factory->createAboutDialog(this)); }
 
-void MainWindow::onConfigPress()
-{
-    m_menu->exec(QCursor::pos());
-}
+void MainWindow::onConfigPress() { m_menu->exec(QCursor::pos()); }
 
-void MainWindow::onMinimizePress()
-{
-    showMinimized();
-}
+void MainWindow::onMinimizePress() { showMinimized(); }
 
 void MainWindow::onExitPress()
 {
@@ -522,7 +487,4 @@ void MainWindow::onExitPress()
     if (confirm(tr("Do you want to exit program?"), this)) QCoreApplication::exit(0);
 }
 
-void MainWindow::closeMe()
-{
-    QCoreApplication::quit();
-}
+void MainWindow::closeMe() { QCoreApplication::quit(); }

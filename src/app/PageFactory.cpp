@@ -12,47 +12,20 @@
 
 // The one place that creates the pages and the settings-menu dialogs.
 
-SetupPageInterface* PageFactory::createSetupPage()
-{
-    return new CompetitionSettingsPage;
-}
+SetupPageInterface* PageFactory::createSetupPage() { return new CompetitionSettingsPage; }
 
-QWidget* PageFactory::createSingleControlPage()
-{
-    return new SingleControlPage;
-}
+QWidget* PageFactory::createSingleControlPage() { return new SingleControlPage; }
 
-ScriptPageInterface* PageFactory::createScriptPage()
-{
-    return new ScriptManagePage;
-}
+ScriptPageInterface* PageFactory::createScriptPage() { return new ScriptManagePage; }
 
-RefereePageInterface* PageFactory::createRefereePage()
-{
-    return new RefereePage;
-}
+RefereePageInterface* PageFactory::createRefereePage() { return new RefereePage; }
 
-UpdateDialogInterface* PageFactory::createUpdateDialog(QWidget* parent)
-{
-    return new UpdateDlg(parent);
-}
+UpdateDialogInterface* PageFactory::createUpdateDialog(QWidget* parent) { return new UpdateDlg(parent); }
 
-QDialog* PageFactory::createShortCutsDialog(QWidget* parent)
-{
-    return new ShortCutsWidget(parent);
-}
+QDialog* PageFactory::createShortCutsDialog(QWidget* parent) { return new ShortCutsWidget(parent); }
 
-QDialog* PageFactory::createFieldSettingsDialog(QWidget* parent)
-{
-    return new FieldSettingsDlg(parent);
-}
+QDialog* PageFactory::createFieldSettingsDialog(QWidget* parent) { return new FieldSettingsDlg(parent); }
 
-QDialog* PageFactory::createBoardDialog(QWidget* parent)
-{
-    return new BoardDialog(parent);
-}
+QDialog* PageFactory::createBoardDialog(QWidget* parent) { return new BoardDialog(parent); }
 
-QDialog* PageFactory::createAboutDialog(QWidget* parent)
-{
-    return new AboutDlg(parent);
-}
+QDialog* PageFactory::createAboutDialog(QWidget* parent) { return new AboutDlg(parent); }

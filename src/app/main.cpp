@@ -14,12 +14,10 @@ int main(int argc, char* argv[])
     quitEventLoopOnTerminationSignals();
 
     // Start-up failures of the configuration store are shown as boxes.
-    Config::setMessageHandler([](const QString& title, const QString& text) {
-        QMessageBox::critical(nullptr, title, text);
-    });
-    Config::setWarningHandler([](const QString& title, const QString& text) {
-        QMessageBox::warning(nullptr, title, text);
-    });
+    Config::setMessageHandler(
+        [](const QString& title, const QString& text) { QMessageBox::critical(nullptr, title, text); });
+    Config::setWarningHandler(
+        [](const QString& title, const QString& text) { QMessageBox::warning(nullptr, title, text); });
 
     // The store builds the script catalogue while it is created.
     installScriptCatalogue();

@@ -11,7 +11,7 @@ struct IgnoredSetting {
         NotANumber,
         NotAText,
         NotTrueOrFalse,
-        NotASection,  // an object was expected
+        NotASection, // an object was expected
         NotAList,
         NotAnEntry,   // a list element that is not an object
         BelowMinimum, // limit holds the minimum
@@ -24,7 +24,7 @@ struct IgnoredSetting {
     QString value; // as written in the file
     Reason reason = NotANumber;
     QString limit;
-    QString used;  // empty: the entry is skipped
+    QString used; // empty: the entry is skipped
 
     // One English line for the log, e.g.
     // "competition.half_time = [10]: not a number; using 600".

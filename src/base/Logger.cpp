@@ -82,10 +82,22 @@ void qtMessageToLog(QtMsgType type, const QMessageLogContext& context, const QSt
     const char* word = "DEBUG";
     switch (type) {
     case QtDebugMsg: break;
-    case QtInfoMsg: level = LOG_INFO; word = "INFO"; break;
-    case QtWarningMsg: level = LOG_WARN; word = "WARN"; break;
-    case QtCriticalMsg: level = LOG_ERROR; word = "ERROR"; break;
-    case QtFatalMsg: level = LOG_FATAL; word = "FATAL"; break;
+    case QtInfoMsg:
+        level = LOG_INFO;
+        word = "INFO";
+        break;
+    case QtWarningMsg:
+        level = LOG_WARN;
+        word = "WARN";
+        break;
+    case QtCriticalMsg:
+        level = LOG_ERROR;
+        word = "ERROR";
+        break;
+    case QtFatalMsg:
+        level = LOG_FATAL;
+        word = "FATAL";
+        break;
     }
     const QByteArray text = message.toUtf8();
     Logger* log = Logger::instance();
@@ -125,7 +137,10 @@ Logger* Logger::instance()
 
 int Logger::levelFromName(const QString& name)
 {
-    static const struct { const char* word; int level; } kLevels[] = {
+    static const struct {
+        const char* word;
+        int level;
+    } kLevels[] = {
         {"error", LOG_ERROR}, {"fatal", LOG_FATAL}, {"debug", LOG_DEBUG}, {"info", LOG_INFO},
         {"warn", LOG_WARN},   {"trace", LOG_TRACE}, {"all", LOG_ALL},
     };
@@ -159,8 +174,8 @@ void Logger::configureLogger(const QString& path)
         return;
     }
 
-    auto note = [&ignored](const char* key, const QString& value, IgnoredSetting::Reason reason,
-                           const QString& limit, const QString& used) {
+    auto note = [&ignored](const char* key, const QString& value, IgnoredSetting::Reason reason, const QString& limit,
+                           const QString& used) {
         ignored.append({QStringLiteral("logger.xml"), QLatin1String(key), value, reason, limit, used});
     };
 
@@ -209,7 +224,8 @@ void Logger::configureLogger(const QString& path)
 
     log->setIgnored(ignored);
     for (const IgnoredSetting& i : ignored)
-        PW_LOG(LOG_WARN, "WARN Logger::configureLogger():", "Ignored logger.xml %s\n", i.describe().toUtf8().constData());
+        PW_LOG(LOG_WARN, "WARN Logger::configureLogger():", "Ignored logger.xml %s\n",
+               i.describe().toUtf8().constData());
 }
 
 IgnoredSettings Logger::ignoredSettings() const
@@ -287,10 +303,7 @@ void Logger::setClockForTests(std::function<QDateTime()> clock)
     m_clock = std::move(clock);
 }
 
-QDateTime Logger::now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentDateTime();
-}
+QDateTime Logger::now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
 
 void Logger::closeFileLocked()
 {
@@ -338,8 +351,8 @@ void Logger::computeCurrentFileName()
     const QDate d = t.date();
     const QTime tm = t.time();
     m_currentName = QString::asprintf("%s_%02d%02d%02d%02d%02d%02d", stem.toUtf8().constData(), d.year() % 100,
-                                      d.month(), d.day(), tm.hour(), tm.minute(), tm.second())
-                    + ext;
+                                      d.month(), d.day(), tm.hour(), tm.minute(), tm.second()) +
+                    ext;
 }
 
 void Logger::rollOver()

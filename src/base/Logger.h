@@ -120,16 +120,16 @@ private:
 
 // PW_LOG_HERE(LOG_WARN, "format", ...): the tag names the calling class and
 // function, so it cannot drift from the code when a function is renamed.
-#define PW_LOG_HERE(lvl, ...)                                                                   \
-    do {                                                                                        \
-        Logger* pw_log_ = Logger::instance();                                                   \
-        if (pw_log_->level() >= (lvl))                                                          \
-            pw_log_->logMessage(Logger::tagFor((lvl), Q_FUNC_INFO).constData(), __VA_ARGS__);   \
+#define PW_LOG_HERE(lvl, ...)                                                                                          \
+    do {                                                                                                               \
+        Logger* pw_log_ = Logger::instance();                                                                          \
+        if (pw_log_->level() >= (lvl))                                                                                 \
+            pw_log_->logMessage(Logger::tagFor((lvl), Q_FUNC_INFO).constData(), __VA_ARGS__);                          \
     } while (0)
 
 // PW_LOG with a tag of its own, for lines that stand for another function.
-#define PW_LOG(lvl, tag, ...)                                              \
-    do {                                                                   \
-        Logger* pw_log_ = Logger::instance();                              \
-        if (pw_log_->level() >= (lvl)) pw_log_->logMessage((tag), __VA_ARGS__); \
+#define PW_LOG(lvl, tag, ...)                                                                                          \
+    do {                                                                                                               \
+        Logger* pw_log_ = Logger::instance();                                                                          \
+        if (pw_log_->level() >= (lvl)) pw_log_->logMessage((tag), __VA_ARGS__);                                        \
     } while (0)

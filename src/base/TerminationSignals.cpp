@@ -60,12 +60,6 @@ void quitEventLoopOnTerminationSignals()
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
-bool terminationRequested()
-{
-    return s_requested != 0;
-}
+bool terminationRequested() { return s_requested != 0; }
 
-void clearTerminationRequestForTests()
-{
-    s_requested = 0;
-}
+void clearTerminationRequestForTests() { s_requested = 0; }

@@ -16,15 +16,22 @@ int utf8Score(const QByteArray& bytes)
     int errors = 0;
     for (int i = 0; i < n;) {
         const unsigned char c = p[i];
-        if (!(c & 0x80)) { ++i; continue; }
+        if (!(c & 0x80)) {
+            ++i;
+            continue;
+        }
         int len = 0;
         for (unsigned char m = 0x80; m && (c & m); m >>= 1) ++len;
-        if (len == 1) { ++i; continue; } // a stray continuation byte is skipped
-        if (i + len > n) break;          // a sequence cut by the end stops the scan
+        if (len == 1) {
+            ++i;
+            continue;
+        }                       // a stray continuation byte is skipped
+        if (i + len > n) break; // a sequence cut by the end stops the scan
         // Overlong forms (C0 AD is GBK's "拉"), surrogates and values past
         // U+10FFFF have the shape of UTF-8 but are none.
         uint cp = 0;
-        if (utf8Sequence(p, n, i, &cp) == len) sum += len; else ++errors;
+        if (utf8Sequence(p, n, i, &cp) == len) sum += len;
+        else ++errors;
         i += len;
     }
     return errors ? -errors : sum;
@@ -38,7 +45,10 @@ int gbkScore(const QByteArray& bytes)
     int errors = 0;
     for (int i = 0; i < n;) {
         const unsigned char c = p[i];
-        if (!(c & 0x80)) { ++i; continue; }
+        if (!(c & 0x80)) {
+            ++i;
+            continue;
+        }
         if (c >= 0x81 && c <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] <= 0xFE && p[i + 1] != 0x7F) {
             count += 2;
             i += 2;
@@ -69,7 +79,10 @@ TextEncoding detectFileEncoding(const QString& path)
         const QByteArray block = f.read(40960);
         if (block.isEmpty()) break;
         const int u = utf8Score(block);
-        if (u > 0) { anyUtf8 = true; continue; }
+        if (u > 0) {
+            anyUtf8 = true;
+            continue;
+        }
         const int g = gbkScore(block);
         if (g > 0 && g > u) anyGbk = true;
     }
@@ -95,10 +108,7 @@ namespace {
 // Stray bytes 0x80..0xFF live in the text as U+10FD80..U+10FDFF (private use).
 constexpr uint kStrayMarkBase = 0x10FD00;
 
-bool isStrayMark(uint cp)
-{
-    return cp >= kStrayMarkBase + 0x80 && cp <= kStrayMarkBase + 0xFF;
-}
+bool isStrayMark(uint cp) { return cp >= kStrayMarkBase + 0x80 && cp <= kStrayMarkBase + 0xFF; }
 
 // Length and value of one well-formed UTF-8 sequence at p[i], 0 when none.
 int utf8Sequence(const unsigned char* p, int n, int i, uint* cp)
@@ -107,10 +117,19 @@ int utf8Sequence(const unsigned char* p, int n, int i, uint* cp)
     int len = 0;
     uint value = 0;
     uint min = 0;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; value = c & 0x1F; min = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; value = c & 0x0F; min = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; value = c & 0x07; min = 0x10000; }
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        value = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        value = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        value = c & 0x07;
+        min = 0x10000;
+    } else return 0;
     if (i + len > n) return 0;
     for (int k = 1; k < len; ++k) {
         if ((p[i + k] & 0xC0) != 0x80) return 0;
@@ -194,7 +213,10 @@ QString withoutStrayMarks(const QString& text)
     // Marks are outside the basic plane: only texts with surrogates can hold one.
     bool any = false;
     for (QChar c : text) {
-        if (c.isHighSurrogate()) { any = true; break; }
+        if (c.isHighSurrogate()) {
+            any = true;
+            break;
+        }
     }
     if (!any) return text;
     QVector<uint> cps = text.toUcs4();

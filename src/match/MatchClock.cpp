@@ -17,30 +17,15 @@ void SystemMatchClock::start(Timer timer, int ms, bool singleShot)
     m_timers[timer]->start(ms);
 }
 
-void SystemMatchClock::stop(Timer timer)
-{
-    m_timers[timer]->stop();
-}
+void SystemMatchClock::stop(Timer timer) { m_timers[timer]->stop(); }
 
-bool SystemMatchClock::isActive(Timer timer) const
-{
-    return m_timers[timer]->isActive();
-}
+bool SystemMatchClock::isActive(Timer timer) const { return m_timers[timer]->isActive(); }
 
-int SystemMatchClock::interval(Timer timer) const
-{
-    return m_timers[timer]->interval();
-}
+int SystemMatchClock::interval(Timer timer) const { return m_timers[timer]->interval(); }
 
-bool SystemMatchClock::isSingleShot(Timer timer) const
-{
-    return m_timers[timer]->isSingleShot();
-}
+bool SystemMatchClock::isSingleShot(Timer timer) const { return m_timers[timer]->isSingleShot(); }
 
-qint64 SystemMatchClock::now() const
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
+qint64 SystemMatchClock::now() const { return QDateTime::currentMSecsSinceEpoch(); }
 
 VirtualMatchClock::VirtualMatchClock(qint64 startMs, QObject* parent) : MatchClock(parent), m_now(startMs) {}
 
@@ -53,25 +38,13 @@ void VirtualMatchClock::start(Timer timer, int ms, bool singleShot)
     s.due = m_now + qMax(0, ms);
 }
 
-void VirtualMatchClock::stop(Timer timer)
-{
-    m_slots[timer].active = false;
-}
+void VirtualMatchClock::stop(Timer timer) { m_slots[timer].active = false; }
 
-bool VirtualMatchClock::isActive(Timer timer) const
-{
-    return m_slots[timer].active;
-}
+bool VirtualMatchClock::isActive(Timer timer) const { return m_slots[timer].active; }
 
-int VirtualMatchClock::interval(Timer timer) const
-{
-    return m_slots[timer].interval;
-}
+int VirtualMatchClock::interval(Timer timer) const { return m_slots[timer].interval; }
 
-bool VirtualMatchClock::isSingleShot(Timer timer) const
-{
-    return m_slots[timer].singleShot;
-}
+bool VirtualMatchClock::isSingleShot(Timer timer) const { return m_slots[timer].singleShot; }
 
 void VirtualMatchClock::advance(qint64 ms)
 {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kStageNames[] = {"before_start", "first_half", "half_break", "second_half",
+const char* const kStageNames[] = {"before_start", "first_half", "half_break",    "second_half",
                                    "overtime1",    "overtime2",  "penalty_shoot", "over"};
 
 QJsonArray pair(const int v[2]) { return QJsonArray{v[0], v[1]}; }
@@ -174,7 +174,9 @@ bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(lines.last(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        *why = QCoreApplication::translate("MatchJournal", "line %1 is not JSON (%2)").arg(lines.size()).arg(err.errorString());
+        *why = QCoreApplication::translate("MatchJournal", "line %1 is not JSON (%2)")
+                   .arg(lines.size())
+                   .arg(err.errorString());
         return false;
     }
     const QJsonObject o = doc.object();
@@ -193,20 +195,17 @@ bool MatchJournal::parse(const QByteArray& text, Entry* entry, QString* why)
         *why = QCoreApplication::translate("MatchJournal", "unknown stage \"%1\"").arg(stage);
         return false;
     }
-    const bool ok = readInt(o, "time", 0, std::numeric_limits<qint64>::max() / 2, &time) &&
-                    readInt(o, "start", 0, std::numeric_limits<qint64>::max() / 2, &start) &&
-                    readInt(o, "counter", 0, 0xFFFFFFFFLL, &counter) &&
-                    readInt(o, "command", -1, 49, &command) &&
-                    readInt(o, "remaining", 0, kMaxSeconds, &remaining) &&
-                    readInt(o, "chosen_team", 1, 3, &chosen) && readInt(o, "ms_choice", 0, 2, &choice) &&
-                    readPair(o, "score", 0, MatchState::kMaxScore, d.score) &&
-                    readPair(o, "red_cards", 0, 1000, d.redCards) &&
-                    readPair(o, "yellow_cards", 0, 1000, d.yellowCards) &&
-                    readPair(o, "timeouts", 0, 99, d.timeoutsLeft) &&
-                    readPair(o, "timeout_seconds", 0, int(kMaxSeconds), d.pauseSeconds) &&
-                    readFlags(o, "pause", d.pause) && o.value(QStringLiteral("clock_running")).isBool() &&
-                    o.value(QStringLiteral("started")).isBool() && o.value(QStringLiteral("ms_mode")).isBool() &&
-                    readSetup(o, &e.setup);
+    const bool ok =
+        readInt(o, "time", 0, std::numeric_limits<qint64>::max() / 2, &time) &&
+        readInt(o, "start", 0, std::numeric_limits<qint64>::max() / 2, &start) &&
+        readInt(o, "counter", 0, 0xFFFFFFFFLL, &counter) && readInt(o, "command", -1, 49, &command) &&
+        readInt(o, "remaining", 0, kMaxSeconds, &remaining) && readInt(o, "chosen_team", 1, 3, &chosen) &&
+        readInt(o, "ms_choice", 0, 2, &choice) && readPair(o, "score", 0, MatchState::kMaxScore, d.score) &&
+        readPair(o, "red_cards", 0, 1000, d.redCards) && readPair(o, "yellow_cards", 0, 1000, d.yellowCards) &&
+        readPair(o, "timeouts", 0, 99, d.timeoutsLeft) &&
+        readPair(o, "timeout_seconds", 0, int(kMaxSeconds), d.pauseSeconds) && readFlags(o, "pause", d.pause) &&
+        o.value(QStringLiteral("clock_running")).isBool() && o.value(QStringLiteral("started")).isBool() &&
+        o.value(QStringLiteral("ms_mode")).isBool() && readSetup(o, &e.setup);
     if (!ok) {
         *why = QCoreApplication::translate("MatchJournal", "the last entry holds a missing or impossible value");
         return false;

@@ -31,8 +31,8 @@ public:
 
     // What a journal holds: its last complete entry.
     struct Entry {
-        qint64 timeMs = 0;      // wall time of the change
-        qint64 startMs = 0;     // wall time the match began
+        qint64 timeMs = 0;  // wall time of the change
+        qint64 startMs = 0; // wall time the match began
         MatchState::Data data;
         Setup setup;
     };

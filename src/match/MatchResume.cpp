@@ -31,8 +31,7 @@ MatchResume::MatchResume(const QString& folder) : m_journal(folder)
 QString MatchResume::question() const
 {
     const MatchState::Data& d = m_entry.data;
-    return QCoreApplication::translate("MatchResume",
-                                       "An unfinished match was found (%1, %2, %3:%4). Resume it?")
+    return QCoreApplication::translate("MatchResume", "An unfinished match was found (%1, %2, %3:%4). Resume it?")
         .arg(MatchState::stageText(d.stage), MatchState::clockText(d.remaining))
         .arg(d.score[YELLOW])
         .arg(d.score[BLUE]);
@@ -83,8 +82,9 @@ QList<qint64> MatchResume::adoptPrograms(const QString& folder)
             if (!inFolder(pid)) continue;
             CompanionProcesses::add(pid, image);
             if (image == ProgramNames::engineImage()) engines << pid;
-            PW_LOG(LOG_INFO, "INFO MatchResume::adoptPrograms():",
-                   "%s (process %lld) of the interrupted match taken over\n", qPrintable(image), pid);
+            PW_LOG(LOG_INFO,
+                   "INFO MatchResume::adoptPrograms():", "%s (process %lld) of the interrupted match taken over\n",
+                   qPrintable(image), pid);
         }
     }
     return engines;

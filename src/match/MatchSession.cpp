@@ -56,8 +56,7 @@ void MatchSession::stop()
     if (!m_journal) return;
     // A clean end: the journal stays as the match report.
     const QString report = m_journal->finish();
-    if (!report.isEmpty())
-        PW_LOG_HERE(LOG_INFO, "match report kept as %s\n", qPrintable(report));
+    if (!report.isEmpty()) PW_LOG_HERE(LOG_INFO, "match report kept as %s\n", qPrintable(report));
     m_journal.reset();
 }
 
@@ -91,8 +90,7 @@ void MatchSession::writeJournal()
     if (!m_journal || m_journal->append(m_clock->now(), m_state->data())) return;
     if (m_journalFailed) return;
     m_journalFailed = true;
-    PW_LOG_HERE(LOG_ERROR, "match journal failed: %s\n",
-           qPrintable(m_journal->error()));
+    PW_LOG_HERE(LOG_ERROR, "match journal failed: %s\n", qPrintable(m_journal->error()));
     emit journalFailed(m_journal->error());
 }
 

@@ -30,10 +30,7 @@ void MatchState::setTimes(const CompetitionTimes& times)
     m_times = [times] { return times; };
 }
 
-CompetitionTimes MatchState::times() const
-{
-    return m_times ? m_times() : CompetitionTimes();
-}
+CompetitionTimes MatchState::times() const { return m_times ? m_times() : CompetitionTimes(); }
 
 QString MatchState::clockText(int seconds)
 {
@@ -43,14 +40,11 @@ QString MatchState::clockText(int seconds)
 
 QString MatchState::stageText(Stage stage)
 {
-    static const char* const kTexts[] = {QT_TRANSLATE_NOOP("MatchState", "Before Start"),
-                                         QT_TRANSLATE_NOOP("MatchState", "1st half"),
-                                         QT_TRANSLATE_NOOP("MatchState", "half break"),
-                                         QT_TRANSLATE_NOOP("MatchState", "2nd half"),
-                                         QT_TRANSLATE_NOOP("MatchState", "overtime1"),
-                                         QT_TRANSLATE_NOOP("MatchState", "overtime2"),
-                                         QT_TRANSLATE_NOOP("MatchState", "penalty"),
-                                         QT_TRANSLATE_NOOP("MatchState", "over")};
+    static const char* const kTexts[] = {
+        QT_TRANSLATE_NOOP("MatchState", "Before Start"), QT_TRANSLATE_NOOP("MatchState", "1st half"),
+        QT_TRANSLATE_NOOP("MatchState", "half break"),   QT_TRANSLATE_NOOP("MatchState", "2nd half"),
+        QT_TRANSLATE_NOOP("MatchState", "overtime1"),    QT_TRANSLATE_NOOP("MatchState", "overtime2"),
+        QT_TRANSLATE_NOOP("MatchState", "penalty"),      QT_TRANSLATE_NOOP("MatchState", "over")};
     return QCoreApplication::translate("MatchState", kTexts[stage]);
 }
 
@@ -95,10 +89,7 @@ void MatchState::onTimer(int timer)
     }
 }
 
-void MatchState::teamsOff()
-{
-    m_d.teamCommands[0] = m_d.teamCommands[1] = 0;
-}
+void MatchState::teamsOff() { m_d.teamCommands[0] = m_d.teamCommands[1] = 0; }
 
 void MatchState::setControls(std::initializer_list<Control> on)
 {
@@ -336,8 +327,7 @@ void MatchState::enterStage(Stage stage)
 {
     const CompetitionTimes t = times();
     switch (stage) {
-    case BeforeStart:
-        return;
+    case BeforeStart: return;
     case FirstHalf:
     case SecondHalf:
         m_d.clockRunning = true;
@@ -354,8 +344,7 @@ void MatchState::enterStage(Stage stage)
         m_d.clockRunning = true;
         startClock(int(t.extraHalfTime));
         break;
-    case PenaltyShoot:
-        break;
+    case PenaltyShoot: break;
     case Over:
         m_d.clockRunning = false;
         m_clock->stop(MatchClock::MatchTimer);
@@ -430,15 +419,9 @@ void MatchState::placeFromMonitor(const QPointF& cm, int yellowSide, int blueSid
     emit placementChanged();
 }
 
-void MatchState::setPlacement(TeamColor team, const QPointF& cm)
-{
-    m_d.placement[team] = cm;
-}
+void MatchState::setPlacement(TeamColor team, const QPointF& cm) { m_d.placement[team] = cm; }
 
-void MatchState::setTrainPlacement(const QPointF& cm)
-{
-    m_d.trainPlacement = cm;
-}
+void MatchState::setTrainPlacement(const QPointF& cm) { m_d.trainPlacement = cm; }
 
 QPointF MatchState::placementFor(int selector) const
 {
@@ -452,8 +435,7 @@ QPointF MatchState::placementFor(int selector) const
 
 void MatchState::trainStart()
 {
-    const TeamColor team =
-        (m_d.chosenTeam == 1 || (m_d.chosenTeam != 2 && m_d.setupTeams != 2)) ? YELLOW : BLUE;
+    const TeamColor team = (m_d.chosenTeam == 1 || (m_d.chosenTeam != 2 && m_d.setupTeams != 2)) ? YELLOW : BLUE;
     if (m_d.trainKind == QLatin1String("KickOff")) {
         send(pick(team, YellowKickOff, BlueKickOff));
         m_clock->start(MatchClock::ReadyToKickTimer, 3000, true);

@@ -27,12 +27,24 @@ public:
 
     // Selectors of the referee datagram sender used here.
     enum Selector {
-        NormalStart = 0, StopCmd = 1, ForceStartCmd = 2, HaltCmd = 3,
-        YellowKickOff = 10, YellowDirect = 11, YellowIndirect = 12, YellowPenalty = 13, YellowTimeout = 14,
+        NormalStart = 0,
+        StopCmd = 1,
+        ForceStartCmd = 2,
+        HaltCmd = 3,
+        YellowKickOff = 10,
+        YellowDirect = 11,
+        YellowIndirect = 12,
+        YellowPenalty = 13,
+        YellowTimeout = 14,
         YellowPlacement = 17,
-        BlueKickOff = 20, BlueDirect = 21, BlueIndirect = 22, BluePenalty = 23, BlueTimeout = 24,
+        BlueKickOff = 20,
+        BlueDirect = 21,
+        BlueIndirect = 22,
+        BluePenalty = 23,
+        BlueTimeout = 24,
         BluePlacement = 27,
-        YellowGoal = 30, BlueGoal = 32,
+        YellowGoal = 30,
+        BlueGoal = 32,
         EndOfMatch = 49
     };
 
@@ -44,12 +56,12 @@ public:
     // written to and read back from the match journal as it is.
     struct Data {
         ModeType mode = GAME;
-        QString trainKind;     // the training script's kind ("KickOff", "PenaltyKick", "PlaceBall", ...)
-        int setupTeams = 0;    // teams of the set-up record (1 yellow, 2 blue, 3 both)
-        int chosenTeam = 3;    // copied when the match is entered, 3 after it ends
+        QString trainKind;  // the training script's kind ("KickOff", "PenaltyKick", "PlaceBall", ...)
+        int setupTeams = 0; // teams of the set-up record (1 yellow, 2 blue, 3 both)
+        int chosenTeam = 3; // copied when the match is entered, 3 after it ends
         Stage stage = BeforeStart;
         bool clockRunning = false;
-        int remaining = 0;     // match seconds left
+        int remaining = 0; // match seconds left
         int score[2] = {0, 0};
         int redCards[2] = {0, 0};
         int yellowCards[2] = {0, 0};
@@ -58,9 +70,9 @@ public:
         bool pause[2] = {false, false};
         bool started = false, forceStarted = false, halted = false;
         bool msMode = false;
-        int msChoice = 0;      // 1 master, 2 slave, 0 when M-S mode is off
+        int msChoice = 0;                 // 1 master, 2 slave, 0 when M-S mode is off
         bool placing[2] = {false, false}; // set by the decision carrying that team's placement
-        QPointF placement[2];  // centimetres, each team's own frame
+        QPointF placement[2];             // centimetres, each team's own frame
         QPointF trainPlacement;
         bool trainRunning = false;
         // What the operator may press (bit per Control / TeamCommand / Stage).

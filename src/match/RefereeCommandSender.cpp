@@ -40,10 +40,8 @@ void RefereeCommandSender::setChannel(const RefereeChannel& channel)
 RefereeDestination RefereeCommandSender::destination() const
 {
     RefereeDestination d;
-    if (m_envir == 2)
-        d.host = QHostAddress(m_msMode ? QString::fromLatin1(kMultiGroup) : QStringLiteral("127.0.0.1"));
-    else
-        d.host = QHostAddress(m_channel.refereeHost);
+    if (m_envir == 2) d.host = QHostAddress(m_msMode ? QString::fromLatin1(kMultiGroup) : QStringLiteral("127.0.0.1"));
+    else d.host = QHostAddress(m_channel.refereeHost);
     d.port = (m_channel.refereePort > 0 && m_channel.refereePort <= 65535) ? quint16(m_channel.refereePort) : 0;
     return d;
 }
@@ -91,8 +89,7 @@ void RefereeCommandSender::fillState(SSL_Referee* msg, const RefereeTeamValues& 
 }
 
 bool RefereeCommandSender::buildCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
-                                        const QPointF& placementCm, SSL_Referee* out,
-                                        const RefereeMatchValues& match)
+                                        const QPointF& placementCm, SSL_Referee* out, const RefereeMatchValues& match)
 {
     m_yellowPlacing = false;
     m_bluePlacing = false;
@@ -102,12 +99,9 @@ bool RefereeCommandSender::buildCommand(int selector, const RefereeTeamValues& y
     if (command < 0) {
         // A message without its required command cannot be decoded by any
         // receiver, so an unused selector sends nothing.
-        if (selector >= 4 && selector <= 9)
-            qDebug() << "cmd < 10, Default";
-        else if (selector == 18 || selector == 19 || selector == 28 || selector == 29)
-            qDebug() << "CMD < 30, Default";
-        else if (selector >= 34)
-            qDebug() << "CMD < 50, Default";
+        if (selector >= 4 && selector <= 9) qDebug() << "cmd < 10, Default";
+        else if (selector == 18 || selector == 19 || selector == 28 || selector == 29) qDebug() << "CMD < 30, Default";
+        else if (selector >= 34) qDebug() << "CMD < 50, Default";
         return false;
     }
 
@@ -174,8 +168,8 @@ bool RefereeCommandSender::writeDatagram(const std::string& bytes, const Referee
         written = m_socket->writeDatagram(bytes.data(), qint64(bytes.size()), to.host, to.port);
     }
     if (written < 0 && !repeat) {
-        PW_LOG(LOG_WARN, "WARN RefereeCommandSender::sendCMD():",
-               "*****************Send Command failed*******************");
+        PW_LOG(LOG_WARN,
+               "WARN RefereeCommandSender::sendCMD():", "*****************Send Command failed*******************");
     }
     const bool whole = written == qint64(bytes.size());
     if (whole) {

@@ -13,18 +13,18 @@ class QUdpSocket;
 
 // What the referee page shows for one team when it sends a decision.
 struct RefereeTeamValues {
-    QString name;            // the team configuration's name ("yellow" / "blue")
-    quint32 score = 0;       // the team configuration's score
-    quint32 redCards = 0;    // red-card label
-    quint32 yellowCards = 0; // yellow-card label
-    quint32 timeouts = 0;    // timeouts left
+    QString name;              // the team configuration's name ("yellow" / "blue")
+    quint32 score = 0;         // the team configuration's score
+    quint32 redCards = 0;      // red-card label
+    quint32 yellowCards = 0;   // yellow-card label
+    quint32 timeouts = 0;      // timeouts left
     quint32 timeoutTimeUs = 0; // timeout time left, microseconds
 };
 
 // Where the match stands when a decision goes out. The default is a message
 // outside any match: before the first half, no stage time.
 struct RefereeMatchValues {
-    int stage = 0;              // SSL_Referee::Stage
+    int stage = 0; // SSL_Referee::Stage
     bool hasStageTimeLeft = false;
     qint32 stageTimeLeftUs = 0; // microseconds
 };
@@ -89,8 +89,7 @@ public:
 
     // Builds and sends one message; true when the datagram went out whole.
     bool sendCommand(int selector, const RefereeTeamValues& yellow, const RefereeTeamValues& blue,
-                     const QPointF& placementCm = QPointF(),
-                     const RefereeMatchValues& match = RefereeMatchValues());
+                     const QPointF& placementCm = QPointF(), const RefereeMatchValues& match = RefereeMatchValues());
     // Sends the last decision again with the match's current state (see
     // fillState) to where the decision went; false when there is none or
     // the datagram did not go out whole. While nothing changes, every

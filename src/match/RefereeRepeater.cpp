@@ -32,8 +32,7 @@ void RefereeRepeater::schedule()
 {
     if (m_active && m_haveDecision && m_intervalMs > 0 && m_sender->hasDecision())
         m_clock->start(MatchClock::ResendTimer, m_intervalMs);
-    else
-        m_clock->stop(MatchClock::ResendTimer);
+    else m_clock->stop(MatchClock::ResendTimer);
 }
 
 void RefereeRepeater::onTimer(int timer)

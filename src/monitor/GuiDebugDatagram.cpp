@@ -22,10 +22,7 @@ void writeFloat(char* p, float v)
     qToLittleEndian<quint32>(bits, reinterpret_cast<uchar*>(p));
 }
 
-bool usable(float v)
-{
-    return std::isfinite(v) && std::fabs(v) <= GuiDebug::kMaxSceneCoordinate;
-}
+bool usable(float v) { return std::isfinite(v) && std::fabs(v) <= GuiDebug::kMaxSceneCoordinate; }
 
 // Converts one 88-byte record; false when a coordinate it needs is unusable.
 bool convertRecord(const char* r, bool convert, float sx, float sy, GuiDebugRecord* out)
@@ -69,8 +66,8 @@ bool convertRecord(const char* r, bool convert, float sx, float sy, GuiDebugReco
         rec.y2 = readFloat(r + 28) * ky;
         rec.x3 = readFloat(r + 36) * kx;
         rec.y3 = readFloat(r + 40) * ky;
-        if (!usable(rec.x1) || !usable(rec.y1) || !usable(rec.x2) || !usable(rec.y2) || !usable(rec.x3)
-            || !usable(rec.y3))
+        if (!usable(rec.x1) || !usable(rec.y1) || !usable(rec.x2) || !usable(rec.y2) || !usable(rec.x3) ||
+            !usable(rec.y3))
             return false;
         break;
     case GuiDebug::FacingMark: {
@@ -103,8 +100,8 @@ qint16 negated(qint16 v)
 void mirrorRecordY(GuiDebugRecord* r)
 {
     // Hidden and unknown records carry their numbers as sent: never drawn.
-    if (r->type != GuiDebug::Line && r->type != GuiDebug::Arc && r->type != GuiDebug::Text
-        && r->type != GuiDebug::Triangle && r->type != GuiDebug::FacingMark)
+    if (r->type != GuiDebug::Line && r->type != GuiDebug::Arc && r->type != GuiDebug::Text &&
+        r->type != GuiDebug::Triangle && r->type != GuiDebug::FacingMark)
         return;
     r->y1 = -r->y1;
     r->y2 = -r->y2;
@@ -126,16 +123,15 @@ void mirrorGuiDebugY(GuiDebugDrawing* drawing)
     for (GuiDebugRecord& r : drawing->drawing) mirrorRecordY(&r);
 }
 
-bool parseGuiDebugDatagram(const QByteArray& datagram, bool convert, float scaleX, float scaleY,
-                           GuiDebugDrawing* out)
+bool parseGuiDebugDatagram(const QByteArray& datagram, bool convert, float scaleX, float scaleY, GuiDebugDrawing* out)
 {
     if (datagram.size() < 4) return false;
     GuiDebugDrawing result;
     result.declaredCount = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(datagram.constData()));
 
     const int available = datagram.size() >= GuiDebug::kHeaderSize
-        ? (datagram.size() - GuiDebug::kHeaderSize) / GuiDebug::kRecordSize
-        : 0;
+                              ? (datagram.size() - GuiDebug::kHeaderSize) / GuiDebug::kRecordSize
+                              : 0;
     const int count = qBound(0, result.declaredCount, qMin(GuiDebug::kMaxRecords, available));
 
     for (int i = 0; i < count; ++i) {
@@ -145,10 +141,8 @@ bool parseGuiDebugDatagram(const QByteArray& datagram, bool convert, float scale
             ++result.skipped;
             continue;
         }
-        if (rec.type == GuiDebug::Hidden)
-            result.hidden.append(rec);
-        else
-            result.drawing.append(rec);
+        if (rec.type == GuiDebug::Hidden) result.hidden.append(rec);
+        else result.drawing.append(rec);
     }
     *out = result;
     return true;
@@ -170,10 +164,7 @@ struct RecordBytes {
 
 } // namespace
 
-void GuiDebugDatagramBuilder::append(const char* record)
-{
-    m_records.append(record, GuiDebug::kRecordSize);
-}
+void GuiDebugDatagramBuilder::append(const char* record) { m_records.append(record, GuiDebug::kRecordSize); }
 
 GuiDebugDatagramBuilder& GuiDebugDatagramBuilder::line(int color, float x1, float y1, float x2, float y2)
 {
@@ -184,8 +175,8 @@ GuiDebugDatagramBuilder& GuiDebugDatagramBuilder::line(int color, float x1, floa
     return *this;
 }
 
-GuiDebugDatagramBuilder& GuiDebugDatagramBuilder::arc(int color, float cx, float cy, float radius,
-                                                      qint16 startDeg, qint16 spanDeg)
+GuiDebugDatagramBuilder& GuiDebugDatagramBuilder::arc(int color, float cx, float cy, float radius, qint16 startDeg,
+                                                      qint16 spanDeg)
 {
     RecordBytes r(GuiDebug::Arc, color, cx, cy);
     writeFloat(r.b + 20, radius);
@@ -206,8 +197,8 @@ GuiDebugDatagramBuilder& GuiDebugDatagramBuilder::text(int color, float x, float
     return *this;
 }
 
-GuiDebugDatagramBuilder& GuiDebugDatagramBuilder::triangle(int color, float x1, float y1, float x2, float y2,
-                                                           float x3, float y3)
+GuiDebugDatagramBuilder& GuiDebugDatagramBuilder::triangle(int color, float x1, float y1, float x2, float y2, float x3,
+                                                           float y3)
 {
     RecordBytes r(GuiDebug::Triangle, color, x1, y1);
     writeFloat(r.b + 24, x2);
@@ -265,10 +256,10 @@ QByteArray demoGuiDebugDatagram()
 {
     GuiDebugDatagramBuilder b;
     // Centimetres on a field of up to 9 x 6 m.
-    b.line(3, -150, 80, 200, -60);                // pass
-    b.arc(1, 200, -60, 6, 0, 360);                // ball ringed
-    b.triangle(0, 200, -60, 450, -50, 450, 50);   // shot cone to the goal
-    b.line(4, -300, -200, -220, -150);            // planned path
+    b.line(3, -150, 80, 200, -60);              // pass
+    b.arc(1, 200, -60, 6, 0, 360);              // ball ringed
+    b.triangle(0, 200, -60, 450, -50, 450, 50); // shot cone to the goal
+    b.line(4, -300, -200, -220, -150);          // planned path
     b.line(4, -220, -150, -180, -60);
     b.line(4, -180, -60, -150, 80);
     b.arc(6, -300, -200, 4, 0, 360);

@@ -35,12 +35,12 @@ constexpr float kMaxSceneCoordinate = 100000.0f;
 // One record in its converted form (scene units when converted).
 struct GuiDebugRecord {
     quint8 type = 0;
-    qint8 color = 0;     // 0..9; anything else is drawn with colour 0
+    qint8 color = 0; // 0..9; anything else is drawn with colour 0
     float x1 = 0, y1 = 0;
     float x2 = 0, y2 = 0;
     float x3 = 0, y3 = 0;
-    float radius = 0;     // arc: scene units, never scaled
-    float angle = 0;      // facing mark: the start angle in degrees once converted
+    float radius = 0;      // arc: scene units, never scaled
+    float angle = 0;       // facing mark: the start angle in degrees once converted
     qint16 startAngle = 0; // arc, degrees
     qint16 spanAngle = 0;  // arc, degrees
     QString text;          // type 5
@@ -58,8 +58,7 @@ struct GuiDebugDrawing {
 // convert on, centimetre coordinates become scene units (x 10 x scale) and a
 // facing mark's angle becomes its start angle 135 - angle. Returns false (and
 // leaves out untouched) when the datagram is too short to hold a count.
-bool parseGuiDebugDatagram(const QByteArray& datagram, bool convert, float scaleX, float scaleY,
-                           GuiDebugDrawing* out);
+bool parseGuiDebugDatagram(const QByteArray& datagram, bool convert, float scaleX, float scaleY, GuiDebugDrawing* out);
 
 // Mirrors a converted drawing across the x axis (y negated, arcs and facing
 // marks turned the other way round), for a field drawn with y against the

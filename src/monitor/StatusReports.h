@@ -18,9 +18,9 @@ QVector<RobotInfoRow> parseRobotInfo(const QByteArray& datagram);
 
 struct LogRow {
     bool hasTeam = false;
-    bool blue = false;       // "team" == "b"
+    bool blue = false; // "team" == "b"
     bool hasCommand = false;
-    QString commandKey;      // the engine's word; the page translates it
+    QString commandKey; // the engine's word; the page translates it
     bool hasPlay = false;
     QString play;
     bool hasStatus = false;

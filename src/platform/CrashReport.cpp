@@ -63,7 +63,10 @@ void putUtcTime(int fd, long long t)
 {
     long long days = t / 86400;
     long long secs = t % 86400;
-    if (secs < 0) { secs += 86400; --days; }
+    if (secs < 0) {
+        secs += 86400;
+        --days;
+    }
     // Civil-from-days (proleptic Gregorian).
     days += 719468;
     const long long era = (days >= 0 ? days : days - 146096) / 146097;
@@ -75,12 +78,18 @@ void putUtcTime(int fd, long long t)
     const long long d = doy - (153 * mp + 2) / 5 + 1;
     const long long m = mp < 10 ? mp + 3 : mp - 9;
     if (m <= 2) ++y;
-    putNumber(fd, y, 4); putText(fd, "-");
-    putNumber(fd, m, 2); putText(fd, "-");
-    putNumber(fd, d, 2); putText(fd, " ");
-    putNumber(fd, secs / 3600, 2); putText(fd, ":");
-    putNumber(fd, (secs / 60) % 60, 2); putText(fd, ":");
-    putNumber(fd, secs % 60, 2); putText(fd, " UTC");
+    putNumber(fd, y, 4);
+    putText(fd, "-");
+    putNumber(fd, m, 2);
+    putText(fd, "-");
+    putNumber(fd, d, 2);
+    putText(fd, " ");
+    putNumber(fd, secs / 3600, 2);
+    putText(fd, ":");
+    putNumber(fd, (secs / 60) % 60, 2);
+    putText(fd, ":");
+    putNumber(fd, secs % 60, 2);
+    putText(fd, " UTC");
 }
 
 void onFatalSignal(int sig, siginfo_t* info, void*)

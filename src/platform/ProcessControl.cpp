@@ -91,10 +91,7 @@ QList<qint64> findProgramProcesses(const QString& imageName)
     return found;
 }
 
-bool isProcessRunning(qint64 pid)
-{
-    return pid > 0 && !isEnded(QStringLiteral("/proc/%1").arg(pid));
-}
+bool isProcessRunning(qint64 pid) { return pid > 0 && !isEnded(QStringLiteral("/proc/%1").arg(pid)); }
 
 QString processWorkingDirectory(qint64 pid)
 {
@@ -102,10 +99,7 @@ QString processWorkingDirectory(qint64 pid)
     return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
 }
 
-bool isProgramRunning(const QString& imageName)
-{
-    return !findProgramProcesses(imageName).isEmpty();
-}
+bool isProgramRunning(const QString& imageName) { return !findProgramProcesses(imageName).isEmpty(); }
 
 void closeProgram(const QString& imageName)
 {

@@ -186,8 +186,7 @@ public:
             if (e != QSerialPort::ResourceError && !(e == QSerialPort::ReadError && hungUp())) return;
             // Device gone (unplugged). Release it so a replugged adapter gets
             // its old name back; the owner sees the cleared open flag.
-            PW_LOG(LOG_ERROR, "ERROR SerialPort::reader():", "device lost: %s\n",
-                   qPrintable(m_port->errorString()));
+            PW_LOG(LOG_ERROR, "ERROR SerialPort::reader():", "device lost: %s\n", qPrintable(m_port->errorString()));
             m_d->open = false;
             m_port->close();
         });
@@ -311,9 +310,8 @@ int SerialPort::Private::read(char* dest, int length, const std::atomic<bool>* k
         return length;
     }
     assembler.setExpectedLength(length);
-    frameCv.wait_for(lock, std::chrono::milliseconds(options.readTimeoutMs), [&] {
-        return !frames.empty() || (keepWaiting && !*keepWaiting);
-    });
+    frameCv.wait_for(lock, std::chrono::milliseconds(options.readTimeoutMs),
+                     [&] { return !frames.empty() || (keepWaiting && !*keepWaiting); });
     if (frames.empty()) return -1;
     return deliver(dest, length);
 }
@@ -355,8 +353,7 @@ QByteArray SerialPort::frequencyPacket(int frequency)
     return p;
 }
 
-SerialPort::SerialPort(const SerialPortOptions& options, QObject* parent)
-    : QObject(parent), d(new Private(options))
+SerialPort::SerialPort(const SerialPortOptions& options, QObject* parent) : QObject(parent), d(new Private(options))
 {
     if (!options.dumpPath.isEmpty()) {
         d->dump.setFileName(options.dumpPath);
@@ -418,7 +415,8 @@ bool SerialPort::open(int portNumber, int frequency, int baudRate)
     thread->moveToThread(this->thread());
     thread->start();
     bool ok = false;
-    QMetaObject::invokeMethod(io, [&] { ok = io->openDevice(name, baudRate); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        io, [&] { ok = io->openDevice(name, baudRate); }, Qt::BlockingQueuedConnection);
     if (!ok) {
         thread->quit();
         thread->wait();
@@ -455,7 +453,8 @@ void SerialPort::close()
     QMutexLocker lock(&d->ioLock);
     if (!d->io) return;
     SerialIo* io = d->io;
-    QMetaObject::invokeMethod(io, [io] { io->closeDevice(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        io, [io] { io->closeDevice(); }, Qt::BlockingQueuedConnection);
     d->ioThread->quit();
     d->ioThread->wait();
     delete d->io;
@@ -464,15 +463,9 @@ void SerialPort::close()
     d->ioThread = nullptr;
 }
 
-QString SerialPort::lastError() const
-{
-    return d->lastError;
-}
+QString SerialPort::lastError() const { return d->lastError; }
 
-bool SerialPort::isOpen() const
-{
-    return d->open;
-}
+bool SerialPort::isOpen() const { return d->open; }
 
 int SerialPort::write(const char* data, int length)
 {
@@ -484,14 +477,12 @@ int SerialPort::write(const char* data, int length)
     if (!d->io) return 0;
     SerialIo* io = d->io;
     int result = 0;
-    QMetaObject::invokeMethod(io, [&] { result = io->writeBytes(bytes, waitMs); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        io, [&] { result = io->writeBytes(bytes, waitMs); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
-int SerialPort::read(char* dest, int length)
-{
-    return d->read(dest, length, nullptr);
-}
+int SerialPort::read(char* dest, int length) { return d->read(dest, length, nullptr); }
 
 bool SerialPort::startSearch()
 {
@@ -507,10 +498,7 @@ bool SerialPort::startSearch()
     return true;
 }
 
-bool SerialPort::searchRunning() const
-{
-    return d->searchRunning;
-}
+bool SerialPort::searchRunning() const { return d->searchRunning; }
 
 bool SerialPort::getRobotInfo(std::vector<RobotReport>& reports)
 {
@@ -524,29 +512,16 @@ bool SerialPort::getRobotInfo(std::vector<RobotReport>& reports)
     std::lock_guard<std::mutex> lock(d->tableLock);
     PW_LOG_HERE(LOG_ERROR, "rotVec.size is %d\n", static_cast<int>(d->table.size()));
     if (d->ignoredFrames > 0)
-        PW_LOG_HERE(LOG_WARN, "%d received frames were no robot report and were ignored\n",
-               d->ignoredFrames.load());
+        PW_LOG_HERE(LOG_WARN, "%d received frames were no robot report and were ignored\n", d->ignoredFrames.load());
     reports.clear();
     for (const auto& entry : d->table) reports.push_back(entry.second);
     return true;
 }
 
-int SerialPort::ignoredFrames() const
-{
-    return d->ignoredFrames;
-}
+int SerialPort::ignoredFrames() const { return d->ignoredFrames; }
 
-int SerialPort::portNumber() const
-{
-    return d->port;
-}
+int SerialPort::portNumber() const { return d->port; }
 
-int SerialPort::frequency() const
-{
-    return d->frequency;
-}
+int SerialPort::frequency() const { return d->frequency; }
 
-QByteArray SerialPort::tuningReply() const
-{
-    return d->tuningReply;
-}
+QByteArray SerialPort::tuningReply() const { return d->tuningReply; }

@@ -82,13 +82,14 @@ std::string VisionMessage::debugLine() const
 
     std::snprintf(piece, sizeof piece, "VisionMsg: cycle(%d)", cycle);
     append(piece);
-    if (ballFound)
-        std::snprintf(piece, sizeof piece, ", ball pos(%.2f, %.2f)", double(ballX), double(ballY));
-    else
-        std::snprintf(piece, sizeof piece, ", ball(no)");
+    if (ballFound) std::snprintf(piece, sizeof piece, ", ball pos(%.2f, %.2f)", double(ballX), double(ballY));
+    else std::snprintf(piece, sizeof piece, ", ball(no)");
     append(piece);
 
-    const struct { const char* name; int first; } teams[2] = {{"Team Blue", kBlueFirst}, {"Team Yellow", kYellowFirst}};
+    const struct {
+        const char* name;
+        int first;
+    } teams[2] = {{"Team Blue", kBlueFirst}, {"Team Yellow", kYellowFirst}};
     for (const auto& team : teams) {
         std::snprintf(piece, sizeof piece, ", %s mems(", team.name);
         append(piece);
@@ -97,8 +98,7 @@ std::string VisionMessage::debugLine() const
             const char* sep = k == 0 ? "" : ", ";
             if (found[s])
                 std::snprintf(piece, sizeof piece, "%s%d(%.2f, %.2f)", sep, int(index[s]), double(x[s]), double(y[s]));
-            else
-                std::snprintf(piece, sizeof piece, "%s%d(no)", sep, int(index[s]));
+            else std::snprintf(piece, sizeof piece, "%s%d(no)", sep, int(index[s]));
             append(piece);
         }
         append(")");

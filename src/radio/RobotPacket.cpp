@@ -15,25 +15,13 @@ void setRobotBits(QByteArray& p, int id)
 
 // Sign-and-magnitude with nine magnitude bits. A larger value is sent as
 // the largest one: dropping its high bits would turn 600 into 88.
-int magnitude(int v)
-{
-    return std::abs(RobotPacket::clampSpeed(v));
-}
+int magnitude(int v) { return std::abs(RobotPacket::clampSpeed(v)); }
 
-int kickPower(int power)
-{
-    return qBound(0, power, RobotPacket::kMaxKickPower);
-}
+int kickPower(int power) { return qBound(0, power, RobotPacket::kMaxKickPower); }
 
-void put(QByteArray& p, int index, int value)
-{
-    p[index] = static_cast<char>(value & 0xFF);
-}
+void put(QByteArray& p, int index, int value) { p[index] = static_cast<char>(value & 0xFF); }
 
-quint8 at(const QByteArray& p, int index)
-{
-    return static_cast<quint8>(p.at(index));
-}
+quint8 at(const QByteArray& p, int index) { return static_cast<quint8>(p.at(index)); }
 
 QByteArray layout2016(const RobotCommand& c, int frequency)
 {
@@ -78,10 +66,7 @@ QByteArray RobotPacket::command(int version, const RobotCommand& cmd, int freque
     return version == kLayout2016 ? layout2016(cmd, frequency) : layout2011(cmd);
 }
 
-int RobotPacket::clampSpeed(int v)
-{
-    return qBound(-kMaxSpeed, v, kMaxSpeed);
-}
+int RobotPacket::clampSpeed(int v) { return qBound(-kMaxSpeed, v, kMaxSpeed); }
 
 QByteArray RobotPacket::statusQuery(int version, int id, int frequency)
 {

@@ -20,9 +20,9 @@ struct RobotCommand {
 namespace RobotPacket {
 constexpr int kLength = 25;
 constexpr int kLayout2016 = 2016;
-constexpr int kMaxSpeed = 511;     // nine magnitude bits
+constexpr int kMaxSpeed = 511; // nine magnitude bits
 constexpr int kMaxKickPower = 127;
-constexpr int kMaxFrequency = 15;  // four bits on the air
+constexpr int kMaxFrequency = 15; // four bits on the air
 
 // v limited to -kMaxSpeed..kMaxSpeed.
 int clampSpeed(int v);

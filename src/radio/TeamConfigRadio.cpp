@@ -8,10 +8,7 @@
 
 #include <QThread>
 
-void TeamConfig::setTransmitterOptions(const TransmitterOptions& options)
-{
-    m_transmitterOptions = options;
-}
+void TeamConfig::setTransmitterOptions(const TransmitterOptions& options) { m_transmitterOptions = options; }
 
 void TeamConfig::fillTransmitterOptions()
 {
@@ -73,8 +70,8 @@ void TeamConfig::beginOpenTransmitter(int portNumber, int frequency, int baudRat
     if (port->isOpen()) {
         m_transmitterConnected = true;
         m_transmitterError.clear();
-        QMetaObject::invokeMethod(this, [this] { emit transmitterOpenFinished(true, QString()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit transmitterOpenFinished(true, QString()); }, Qt::QueuedConnection);
         return;
     }
     m_transmitterConnected = false;
@@ -84,7 +81,8 @@ void TeamConfig::beginOpenTransmitter(int portNumber, int frequency, int baudRat
         m_openResult = port->open(portNumber, frequency, baudRate);
         m_openError = port->lastError();
         // Queued to this object: dropped if it is gone by then.
-        QMetaObject::invokeMethod(this, [this, generation] { finishOpening(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { finishOpening(generation); }, Qt::QueuedConnection);
     });
     m_opener->setObjectName(QStringLiteral("TransmitterOpen"));
     m_opener->start();
@@ -108,15 +106,9 @@ void TeamConfig::closeTransmitter()
     if (m_serialPort) m_serialPort->close();
 }
 
-bool TeamConfig::transmitterIsOpen() const
-{
-    return m_serialPort && m_serialPort->isOpen();
-}
+bool TeamConfig::transmitterIsOpen() const { return m_serialPort && m_serialPort->isOpen(); }
 
-bool TeamConfig::startSearch()
-{
-    return m_serialPort && m_serialPort->startSearch();
-}
+bool TeamConfig::startSearch() { return m_serialPort && m_serialPort->startSearch(); }
 
 bool TeamConfig::getRobotInfo(std::map<int, RobotInfo>& table)
 {
@@ -143,8 +135,9 @@ bool TeamConfig::sendRobotCommand(int id, int vx, int vy, int r, bool chip, int 
     const QByteArray packet = RobotPacket::command(m_transmitterOptions.version, cmd, m_transmitterFrequency);
     const int result = m_serialPort->write(packet);
     // One line per packet, 25 a second while driving: not for the error level.
-    PW_LOG_HERE(LOG_DEBUG, "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id,
-           vx, vy, r, chip ? "yes" : "no", suck ? "yes" : "no", kickPower, result);
+    PW_LOG_HERE(LOG_DEBUG,
+                "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id,
+                vx, vy, r, chip ? "yes" : "no", suck ? "yes" : "no", kickPower, result);
     PW_LOG(LOG_DEBUG, "DEBUG", "Packet(%d):%s\n", RobotPacket::kLength, RobotPacket::toLogHex(packet).constData());
     return result > 0;
 }

@@ -24,10 +24,7 @@ GzipReader::GzipReader(QIODevice* device, int maxPoints)
     begin();
 }
 
-GzipReader::~GzipReader()
-{
-    endZlib();
-}
+GzipReader::~GzipReader() { endZlib(); }
 
 void GzipReader::endZlib()
 {

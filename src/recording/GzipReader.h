@@ -24,7 +24,7 @@ class GzipReader
 {
 public:
     static constexpr qint64 kSpan = 1 << 20;
-    static constexpr int kWindow = 32768;     // deflate's history
+    static constexpr int kWindow = 32768;    // deflate's history
     static constexpr int kRing = 256 * 1024; // output buffer, holds at least the history
     static constexpr int kMaxPoints = 1024;  // 32 MiB of windows
 
@@ -73,10 +73,10 @@ private:
     int m_ringPos = 0;
     int m_ringFill = 0; // valid bytes in the ring, ending at m_ringPos
     qint64 m_outPos = 0;
-    bool m_raw = false;       // restarted from a point: raw deflate, no gzip framing
-    bool m_inMember = true;   // inside a gzip member (its end not yet seen)
-    int m_trailerLeft = 0;    // raw mode: trailer bytes still to skip after a member
-    bool m_stopped = false;   // at the end or at the damage
+    bool m_raw = false;     // restarted from a point: raw deflate, no gzip framing
+    bool m_inMember = true; // inside a gzip member (its end not yet seen)
+    int m_trailerLeft = 0;  // raw mode: trailer bytes still to skip after a member
+    bool m_stopped = false; // at the end or at the damage
     std::vector<Point> m_points;
     int m_maxPoints;
     qint64 m_span = kSpan;

@@ -18,10 +18,8 @@ struct GzipWriter::Z {
 GzipWriter::GzipWriter(QIODevice* device, int level) : m_device(device), m_z(new Z)
 {
     std::memset(&m_z->s, 0, sizeof m_z->s);
-    if (deflateInit2(&m_z->s, level, Z_DEFLATED, kGzipFraming, 8, Z_DEFAULT_STRATEGY) == Z_OK)
-        m_z->live = true;
-    else
-        m_error = QStringLiteral("cannot start the compressor");
+    if (deflateInit2(&m_z->s, level, Z_DEFLATED, kGzipFraming, 8, Z_DEFAULT_STRATEGY) == Z_OK) m_z->live = true;
+    else m_error = QStringLiteral("cannot start the compressor");
 }
 
 GzipWriter::~GzipWriter()
@@ -63,15 +61,9 @@ bool GzipWriter::deflateAndWrite(const char* data, qint64 size, int flush)
     return true;
 }
 
-bool GzipWriter::write(const char* data, qint64 size)
-{
-    return size <= 0 || deflateAndWrite(data, size, Z_NO_FLUSH);
-}
+bool GzipWriter::write(const char* data, qint64 size) { return size <= 0 || deflateAndWrite(data, size, Z_NO_FLUSH); }
 
-bool GzipWriter::syncFlush()
-{
-    return deflateAndWrite(nullptr, 0, Z_SYNC_FLUSH);
-}
+bool GzipWriter::syncFlush() { return deflateAndWrite(nullptr, 0, Z_SYNC_FLUSH); }
 
 bool GzipWriter::finish()
 {

@@ -2,10 +2,7 @@
 
 MatchRecording::MatchRecording(const QString& dataDir) : m_vision(dataDir) {}
 
-MatchRecording::~MatchRecording()
-{
-    close();
-}
+MatchRecording::~MatchRecording() { close(); }
 
 QString MatchRecording::handle(const QByteArray& record)
 {

@@ -33,10 +33,7 @@ inline qint64 mul(qint64 a, qint64 b)
 }
 
 // The distance from a to b (b >= a) needs 64 unsigned bits.
-inline quint64 distance(qint64 a, qint64 b)
-{
-    return quint64(b) - quint64(a);
-}
+inline quint64 distance(qint64 a, qint64 b) { return quint64(b) - quint64(a); }
 
 // A double brought into the range (NaN counts as 0) before it is converted.
 inline qint64 fromDouble(double v)

@@ -7,7 +7,7 @@ namespace SslLog {
 
 const char* typeName(qint32 type)
 {
-    static const char* const kNames[kTypeCount] = {"blank",      "unknown",      "vision 2010", "referee",
+    static const char* const kNames[kTypeCount] = {"blank",       "unknown",      "vision 2010", "referee",
                                                    "vision 2014", "tracker 2020", "index"};
     return type >= 0 && type < kTypeCount ? kNames[type] : "other";
 }

@@ -68,7 +68,7 @@ using Fault = FileFault;
 
 QByteArray fileHead();
 void encodeHead(const RecordHead& head, char* out); // kRecordHeadSize bytes
-RecordHead decodeHead(const char* in);               // kRecordHeadSize bytes
+RecordHead decodeHead(const char* in);              // kRecordHeadSize bytes
 QByteArray encodeRecord(qint64 timeNs, qint32 type, const QByteArray& payload);
 
 // The payload of the index record written after records at these offsets.

@@ -180,7 +180,8 @@ bool SslLogReader::scan(const Visit& visit, quint32 payloadTypes)
         if (h.type == Index2021) {
             if (!checkIndex(r, payload)) return false;
             got = window.fetch(r.end(), 1, &data);
-            if (got > 0) return setFault(r.end(), QStringLiteral("records follow the index record at byte %1").arg(pos));
+            if (got > 0)
+                return setFault(r.end(), QStringLiteral("records follow the index record at byte %1").arg(pos));
             if (m_gzip && !m_gzip->fault().isEmpty()) return setFault(r.end(), m_gzip->fault());
             m_indexed = true;
             m_soundEnd = r.end();
@@ -214,9 +215,9 @@ bool SslLogReader::checkIndex(const Record& index, const QByteArray& payload)
     // An index that fits the payload limit lists no more records than the
     // table keeps: when the counts agree, every entry is checked.
     if (count != m_recordCount)
-        return setFault(index.offset, QStringLiteral("the index lists %1 records but the log holds %2")
-                                          .arg(count)
-                                          .arg(m_recordCount));
+        return setFault(
+            index.offset,
+            QStringLiteral("the index lists %1 records but the log holds %2").arg(count).arg(m_recordCount));
     for (int i = 0; i < count; ++i) {
         const qint64 o = qFromBigEndian<qint64>(p + 8 * i);
         if (o != m_records[i].offset)
@@ -252,8 +253,8 @@ bool SslLogReader::loadIndex()
     if (readAt(start, head, kRecordHeadSize) != kRecordHeadSize) return setFault(start, QStringLiteral("cannot read"));
     const RecordHead h = decodeHead(head);
     if (h.type != Index2021 || h.size != length - kRecordHeadSize)
-        return setFault(start, QStringLiteral("the index length points to byte %1, where no index record starts")
-                                   .arg(start));
+        return setFault(start,
+                        QStringLiteral("the index length points to byte %1, where no index record starts").arg(start));
 
     // listBytes < file size: checked above.
     QByteArray list(int(listBytes), '\0');
@@ -266,9 +267,9 @@ bool SslLogReader::loadIndex()
     for (int i = 0; i < offsets.size(); ++i) {
         const qint64 lower = i == 0 ? kFileHeadSize : offsets[i - 1] + kRecordHeadSize;
         if ((i == 0 && offsets[0] != kFileHeadSize) || offsets[i] < lower || offsets[i] > start - kRecordHeadSize)
-            return setFault(start, QStringLiteral("index entry %1 points to byte %2, where no record can start")
-                                       .arg(i)
-                                       .arg(offsets[i]));
+            return setFault(
+                start,
+                QStringLiteral("index entry %1 points to byte %2, where no record can start").arg(i).arg(offsets[i]));
     }
     m_indexOffsets = offsets;
     m_indexStart = start;
@@ -281,7 +282,8 @@ bool SslLogReader::indexedRecord(int i, Record* out)
     const qint64 offset = m_indexOffsets[i];
     const qint64 next = i + 1 < m_indexOffsets.size() ? m_indexOffsets[i + 1] : m_indexStart;
     char head[kRecordHeadSize];
-    if (readAt(offset, head, kRecordHeadSize) != kRecordHeadSize) return setFault(offset, QStringLiteral("cannot read"));
+    if (readAt(offset, head, kRecordHeadSize) != kRecordHeadSize)
+        return setFault(offset, QStringLiteral("cannot read"));
     const RecordHead h = decodeHead(head);
     if (h.size < 0 || qint64(kRecordHeadSize) + h.size != next - offset)
         return setFault(offset, QStringLiteral("index entry %1 points to byte %2, where no record of the listed length "

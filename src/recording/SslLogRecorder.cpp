@@ -14,10 +14,7 @@ qint64 wallClockNs()
 
 SslLogRecorder::SslLogRecorder(Clock clock) : m_clock(clock ? std::move(clock) : Clock(wallClockNs)) {}
 
-SslLogRecorder::~SslLogRecorder()
-{
-    stop();
-}
+SslLogRecorder::~SslLogRecorder() { stop(); }
 
 QString SslLogRecorder::pathBeside(const QString& vdataPath)
 {
@@ -94,10 +91,7 @@ void SslLogRecorder::add(qint32 type, const char* data, int size)
     m_cv.notify_one();
 }
 
-void SslLogRecorder::addVision(const char* data, int size)
-{
-    add(SslLog::Vision2014, data, size);
-}
+void SslLogRecorder::addVision(const char* data, int size) { add(SslLog::Vision2014, data, size); }
 
 void SslLogRecorder::addReferee(const QByteArray& message)
 {

@@ -54,7 +54,8 @@ SslLogSummary SslLogSummary::of(SslLogReader& reader)
                                                                                      "an SSL-Vision packet")};
                 } else if (packet.has_detection()) {
                     const int id = int(packet.detection().camera_id());
-                    if (s.framesPerCamera.size() < kMaxCameras || s.framesPerCamera.contains(id)) ++s.framesPerCamera[id];
+                    if (s.framesPerCamera.size() < kMaxCameras || s.framesPerCamera.contains(id))
+                        ++s.framesPerCamera[id];
                     else ++s.otherCameraFrames;
                 } else {
                     ++s.withoutDetection;
@@ -83,10 +84,7 @@ SslLogSummary SslLogSummary::of(SslLogReader& reader)
     return s;
 }
 
-double SslLogSummary::durationSeconds() const
-{
-    return records > 0 ? secondsIn(lastNs) : 0.0;
-}
+double SslLogSummary::durationSeconds() const { return records > 0 ? secondsIn(lastNs) : 0.0; }
 
 bool SslLogSummary::hasProblems() const
 {
@@ -133,8 +131,9 @@ QString SslLogSummary::table() const
     if (otherTypes > 0) row(QStringLiteral("  other types"), QString::number(otherTypes));
     QStringList ids;
     for (auto it = framesPerCamera.begin(); it != framesPerCamera.end(); ++it) ids << QString::number(it.key());
-    row(QStringLiteral("Cameras"), framesPerCamera.isEmpty() ? QStringLiteral("none")
-                                                             : QStringLiteral("%1 (%2)").arg(ids.size()).arg(ids.join(", ")));
+    row(QStringLiteral("Cameras"), framesPerCamera.isEmpty()
+                                       ? QStringLiteral("none")
+                                       : QStringLiteral("%1 (%2)").arg(ids.size()).arg(ids.join(", ")));
     const double seconds = durationSeconds();
     for (auto it = framesPerCamera.begin(); it != framesPerCamera.end(); ++it)
         row(QStringLiteral("  camera %1").arg(it.key()),
@@ -142,19 +141,19 @@ QString SslLogSummary::table() const
                 .arg(it.value())
                 .arg(seconds > 0 ? double(it.value()) / seconds : 0.0, 0, 'f', 1));
     if (otherCameraFrames > 0)
-        row(QStringLiteral("  more cameras"), QStringLiteral("%1 frames of camera ids beyond the first %2")
-                                                  .arg(otherCameraFrames)
-                                                  .arg(kMaxCameras));
+        row(QStringLiteral("  more cameras"),
+            QStringLiteral("%1 frames of camera ids beyond the first %2").arg(otherCameraFrames).arg(kMaxCameras));
     if (withoutDetection > 0) row(QStringLiteral("  no detection"), QString::number(withoutDetection));
     if (!yellowName.isEmpty() || !blueName.isEmpty())
         row(QStringLiteral("Teams"), QStringLiteral("yellow \"%1\", blue \"%2\"").arg(yellowName, blueName));
-    row(QStringLiteral("Decisions"), decisionCount > decisions.size()
-                                         ? QStringLiteral("%1 (the first %2 listed)").arg(decisionCount).arg(decisions.size())
-                                         : QString::number(decisionCount));
+    row(QStringLiteral("Decisions"),
+        decisionCount > decisions.size()
+            ? QStringLiteral("%1 (the first %2 listed)").arg(decisionCount).arg(decisions.size())
+            : QString::number(decisionCount));
     for (const LogDecision& d : decisions) {
         const QString stage = LogDecisions::stageName(d.stage);
-        out << "  " << clock(d.timeNs).rightJustified(10) << "  " << LogDecisions::commandName(d.command).leftJustified(24)
-            << (stage.isEmpty() ? QString() : stage) << "\n";
+        out << "  " << clock(d.timeNs).rightJustified(10) << "  "
+            << LogDecisions::commandName(d.command).leftJustified(24) << (stage.isEmpty() ? QString() : stage) << "\n";
     }
     if (unparsableVision > 0)
         row(QStringLiteral("Unreadable"), QStringLiteral("%1 vision record(s), first at %2")
@@ -168,20 +167,21 @@ QString SslLogSummary::table() const
         return QStringLiteral("record %1 (byte %2, %3 into the log)").arg(t.record).arg(t.offset).arg(clock(t.timeNs));
     };
     if (timeJumps > 0)
-        row(QStringLiteral("Problem"), QStringLiteral("the time jumps %1 s ahead at %2; %3 jump(s) of more than an hour")
-                                           .arg(double(firstJump.stepNs) / 1e9, 0, 'f', 3)
-                                           .arg(place(firstJump))
-                                           .arg(timeJumps));
+        row(QStringLiteral("Problem"),
+            QStringLiteral("the time jumps %1 s ahead at %2; %3 jump(s) of more than an hour")
+                .arg(double(firstJump.stepNs) / 1e9, 0, 'f', 3)
+                .arg(place(firstJump))
+                .arg(timeJumps));
     if (backwardTimes > 0)
-        row(QStringLiteral("Problem"), QStringLiteral("the time goes %1 s back at %2; %3 record(s) earlier than the one "
-                                                      "before them")
-                                           .arg(double(firstBackward.stepNs) / 1e9, 0, 'f', 3)
-                                           .arg(place(firstBackward))
-                                           .arg(backwardTimes));
+        row(QStringLiteral("Problem"),
+            QStringLiteral("the time goes %1 s back at %2; %3 record(s) earlier than the one "
+                           "before them")
+                .arg(double(firstBackward.stepNs) / 1e9, 0, 'f', 3)
+                .arg(place(firstBackward))
+                .arg(backwardTimes));
     if (fault.isSet())
         row(QStringLiteral("Problem"), fault.describe() + QStringLiteral(" (the figures cover what lies before)"));
-    else if (timeJumps == 0 && backwardTimes == 0)
-        row(QStringLiteral("Problem"), QStringLiteral("none"));
+    else if (timeJumps == 0 && backwardTimes == 0) row(QStringLiteral("Problem"), QStringLiteral("none"));
     return text;
 }
 
@@ -192,7 +192,8 @@ QJsonObject SslLogSummary::json() const
         return QJsonObject{{"offset", double(f.offset)}, {"what", f.what}};
     };
     QJsonObject types;
-    for (int t = 0; t < kTypeCount; ++t) types.insert(QString::fromLatin1(typeName(t)).replace(' ', '_'), double(perType[t]));
+    for (int t = 0; t < kTypeCount; ++t)
+        types.insert(QString::fromLatin1(typeName(t)).replace(' ', '_'), double(perType[t]));
     types.insert("other", double(otherTypes));
     QJsonArray cameras;
     const double seconds = durationSeconds();
@@ -210,11 +211,12 @@ QJsonObject SslLogSummary::json() const
     };
     QJsonArray list;
     for (const LogDecision& d : decisions)
-        list.append(QJsonObject{{"time_s", secondsIn(d.timeNs)},
-                                {"command", LogDecisions::commandName(d.command)},
-                                {"stage", d.stage < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(LogDecisions::stageName(d.stage))},
-                                {"counter", double(d.counter)},
-                                {"offset", double(d.offset)}});
+        list.append(QJsonObject{
+            {"time_s", secondsIn(d.timeNs)},
+            {"command", LogDecisions::commandName(d.command)},
+            {"stage", d.stage < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(LogDecisions::stageName(d.stage))},
+            {"counter", double(d.counter)},
+            {"offset", double(d.offset)}});
     return QJsonObject{{"file", path},
                        {"opened", opened},
                        {"compressed", compressed},

@@ -44,7 +44,7 @@ struct SslLogSummary {
     qint64 otherTypes = 0;
     QMap<int, qint64> framesPerCamera;
     qint64 otherCameraFrames = 0; // of camera ids beyond the first kMaxCameras
-    qint64 withoutDetection = 0; // wrapper packets with geometry only
+    qint64 withoutDetection = 0;  // wrapper packets with geometry only
     qint64 unparsableVision = 0;
     FileFault firstUnparsableVision;
     qint64 unparsableReferee = 0;

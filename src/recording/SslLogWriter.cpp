@@ -8,15 +8,9 @@ using namespace SslLog;
 
 SslLogWriter::SslLogWriter() = default;
 
-SslLogWriter::~SslLogWriter()
-{
-    close();
-}
+SslLogWriter::~SslLogWriter() { close(); }
 
-QString SslLogWriter::fileName() const
-{
-    return m_file ? m_file->fileName() : QString();
-}
+QString SslLogWriter::fileName() const { return m_file ? m_file->fileName() : QString(); }
 
 bool SslLogWriter::fail(const QString& why)
 {
@@ -53,7 +47,8 @@ bool SslLogWriter::put(const char* data, qint64 size)
     const bool ok = m_gzip ? m_gzip->write(data, size) : m_device->write(data, size) == size;
     if (!ok) {
         const QString why = m_gzip ? m_gzip->errorString() : m_device->errorString();
-        return fail(QStringLiteral("cannot write %1: %2").arg(fileName().isEmpty() ? QStringLiteral("the log") : fileName(), why));
+        return fail(QStringLiteral("cannot write %1: %2")
+                        .arg(fileName().isEmpty() ? QStringLiteral("the log") : fileName(), why));
     }
     m_pos += size;
     return true;
@@ -74,8 +69,10 @@ bool SslLogWriter::write(qint32 type, qint64 timeNs, const char* payload, int si
 bool SslLogWriter::flush()
 {
     if (!m_device) return false;
-    if (m_gzip && !m_gzip->syncFlush()) return fail(QStringLiteral("cannot write %1: %2").arg(fileName(), m_gzip->errorString()));
-    if (m_file && !m_file->flush()) return fail(QStringLiteral("cannot write %1: %2").arg(fileName(), m_file->errorString()));
+    if (m_gzip && !m_gzip->syncFlush())
+        return fail(QStringLiteral("cannot write %1: %2").arg(fileName(), m_gzip->errorString()));
+    if (m_file && !m_file->flush())
+        return fail(QStringLiteral("cannot write %1: %2").arg(fileName(), m_file->errorString()));
     return true;
 }
 
@@ -89,7 +86,8 @@ bool SslLogWriter::close()
         encodeHead(RecordHead{m_lastTime, Index2021, index.size()}, head);
         ok = put(head, kRecordHeadSize) && put(index.constData(), index.size());
     }
-    if (m_gzip && !m_gzip->finish()) ok = fail(QStringLiteral("cannot write %1: %2").arg(fileName(), m_gzip->errorString()));
+    if (m_gzip && !m_gzip->finish())
+        ok = fail(QStringLiteral("cannot write %1: %2").arg(fileName(), m_gzip->errorString()));
     if (m_file) {
         if (!m_file->flush()) ok = fail(QStringLiteral("cannot write %1: %2").arg(fileName(), m_file->errorString()));
         m_file->close();

@@ -101,9 +101,10 @@ bool VdataReader::scan(int maxRecords)
     while (pos < size) {
         const qint64 n = m_device->read(buf, Vdata::kHeadSize);
         if (n < Vdata::kHeadSize)
-            return stop(HeadCut, pos, QStringLiteral("the last record head is cut (%1 of %2 bytes)")
-                                          .arg(qMax<qint64>(0, n))
-                                          .arg(Vdata::kHeadSize));
+            return stop(HeadCut, pos,
+                        QStringLiteral("the last record head is cut (%1 of %2 bytes)")
+                            .arg(qMax<qint64>(0, n))
+                            .arg(Vdata::kHeadSize));
         const Vdata::Head h = Vdata::decodeHead(buf);
         const QString bad = Vdata::checkHead(h);
         if (!bad.isEmpty()) return stop(BadHead, pos, QStringLiteral("not a recording record: ") + bad);
@@ -111,13 +112,14 @@ bool VdataReader::scan(int maxRecords)
         pos += Vdata::kHeadSize;
         if (h.type != Vdata::kTypeVision) continue;
         if (m_records.size() >= maxRecords)
-            return stop(TooMany, pos - Vdata::kHeadSize, QStringLiteral("more than %1 vision records; the rest is left out")
-                                                             .arg(maxRecords));
+            return stop(TooMany, pos - Vdata::kHeadSize,
+                        QStringLiteral("more than %1 vision records; the rest is left out").arg(maxRecords));
         if (size - pos < Vdata::kMessageSize)
-            return stop(MessageCut, pos - Vdata::kHeadSize, QStringLiteral("the last record is cut (%1 of %2 message "
-                                                                           "bytes)")
-                                                                .arg(size - pos)
-                                                                .arg(Vdata::kMessageSize));
+            return stop(MessageCut, pos - Vdata::kHeadSize,
+                        QStringLiteral("the last record is cut (%1 of %2 message "
+                                       "bytes)")
+                            .arg(size - pos)
+                            .arg(Vdata::kMessageSize));
         if (m_device->skip(Vdata::kMessageSize) != Vdata::kMessageSize)
             return stop(MessageCut, pos - Vdata::kHeadSize, m_device->errorString());
         m_records.append(Entry{pos, time});

@@ -14,8 +14,8 @@
 class VisionRecorder
 {
 public:
-    using Clock = std::function<qint64()>;         // monotonic milliseconds
-    using WallClock = std::function<QDateTime()>;  // local time for the file name
+    using Clock = std::function<qint64()>;        // monotonic milliseconds
+    using WallClock = std::function<QDateTime()>; // local time for the file name
 
     explicit VisionRecorder(const QString& dataDir = QStringLiteral("common/data"), Clock clock = Clock(),
                             WallClock wallClock = WallClock());

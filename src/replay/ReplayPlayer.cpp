@@ -31,10 +31,7 @@ ReplayPlayer::ReplayPlayer(Send send, Clock clock) : m_send(std::move(send)), m_
 
 ReplayPlayer::~ReplayPlayer() = default;
 
-qint64 ReplayPlayer::nowUs() const
-{
-    return m_clock.nowUs();
-}
+qint64 ReplayPlayer::nowUs() const { return m_clock.nowUs(); }
 
 double ReplayPlayer::clampSpeed(double speed)
 {

@@ -98,7 +98,7 @@ public:
         int itemCount = 0;
         qint64 sent = 0;
         qint64 sendFailures = 0;
-        qint64 badPayloads = 0; // wrapper records that are no wrapper packet (not sent)
+        qint64 badPayloads = 0;    // wrapper records that are no wrapper packet (not sent)
         qint64 shortenedWaits = 0; // waits longer than kMaxWaitUs cut to it
     };
     Status status() const;

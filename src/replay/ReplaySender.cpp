@@ -10,10 +10,7 @@
 namespace {
 const char* const kRefereeGroup = "224.5.23.1";
 
-bool staysHere(const QHostAddress& a)
-{
-    return a.isLoopback() || a.isMulticast();
-}
+bool staysHere(const QHostAddress& a) { return a.isLoopback() || a.isMulticast(); }
 
 QNetworkInterface loopbackInterface()
 {
@@ -87,8 +84,7 @@ bool ReplaySender::send(ReplayKind kind, const QByteArray& payload)
     switch (kind) {
     case ReplayKind::VisionRecord: return sendTo(payload, m_targets.recordHost, m_targets.recordPort);
     case ReplayKind::Referee: return sendTo(payload, m_targets.refereeHost, m_targets.refereePort);
-    case ReplayKind::Wrapper:
-        break;
+    case ReplayKind::Wrapper: break;
     }
     if (!m_targets.mergeWrappers) return sendTo(payload, m_targets.wrapperHost, m_targets.wrapperPort);
     VisionMessage merged;

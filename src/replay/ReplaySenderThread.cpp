@@ -14,9 +14,7 @@ ReplayTargets recordsTo(quint16 port)
 } // namespace
 
 ReplaySenderThread::ReplaySenderThread(const QString& path, const ReplayTargets& targets, QObject* parent)
-    : QThread(parent),
-      m_path(path.toLocal8Bit()),
-      m_targets(targets),
+    : QThread(parent), m_path(path.toLocal8Bit()), m_targets(targets),
       m_player([this](ReplayKind kind, const QByteArray& payload) { return m_sender->send(kind, payload); })
 {
 }
@@ -63,17 +61,14 @@ void ReplaySenderThread::run()
     m_official = source->isOfficialLog();
     if (!readable) {
         qDebug("ReplaySenderThread: open file failed\n");
-        PW_LOG_HERE(LOG_WARN, "cannot play %s: %s", m_path.constData(),
-               qPrintable(source->fault().describe()));
+        PW_LOG_HERE(LOG_WARN, "cannot play %s: %s", m_path.constData(), qPrintable(source->fault().describe()));
         m_result = ReplayPlayer::EndOfFile;
         emit loaded();
         return;
     }
     const char* endNote = source->endNote();
     const FileFault fault = source->fault();
-    if (fault.isSet())
-        PW_LOG_HERE(LOG_WARN, "%s: plays up to %s", m_path.constData(),
-               qPrintable(fault.describe()));
+    if (fault.isSet()) PW_LOG_HERE(LOG_WARN, "%s: plays up to %s", m_path.constData(), qPrintable(fault.describe()));
 
     PW_LOG(LOG_DEBUG, tag, "playback from file(%s) begin.", m_path.constData());
     m_player.setSource(std::move(source));
@@ -83,7 +78,7 @@ void ReplaySenderThread::run()
     if (r == ReplayPlayer::EndOfFile && endNote) qDebug("%s", endNote);
     const FileFault bad = m_player.firstBadPayload();
     if (bad.isSet())
-        PW_LOG_HERE(LOG_WARN, "%s: %lld record(s) skipped, first at %s",
-               m_path.constData(), m_player.status().badPayloads, qPrintable(bad.describe()));
+        PW_LOG_HERE(LOG_WARN, "%s: %lld record(s) skipped, first at %s", m_path.constData(),
+                    m_player.status().badPayloads, qPrintable(bad.describe()));
     PW_LOG(LOG_DEBUG, tag, "playback from file(%s) end.", m_path.constData());
 }

@@ -141,7 +141,8 @@ bool ReplaySource::addItem(qint64 rawTimeNs, qint64 record, ReplayKind kind, qin
 {
     if (m_items.size() >= m_itemLimit) {
         m_tooLong = true;
-        m_fault = FileFault{offset, QStringLiteral("more than %1 records to play; the rest is left out").arg(m_itemLimit)};
+        m_fault =
+            FileFault{offset, QStringLiteral("more than %1 records to play; the rest is left out").arg(m_itemLimit)};
         return false;
     }
     if (m_items.isEmpty()) m_firstRaw = rawTimeNs;
@@ -169,7 +170,6 @@ std::unique_ptr<ReplaySource> ReplaySource::open(const QString& path)
 
 std::unique_ptr<ReplaySource> ReplaySource::fromBytes(const QByteArray& bytes)
 {
-    if (looksLikeOfficialLog(bytes.left(SslLog::kMagicSize), QString()))
-        return std::make_unique<SslLogSource>(bytes);
+    if (looksLikeOfficialLog(bytes.left(SslLog::kMagicSize), QString())) return std::make_unique<SslLogSource>(bytes);
     return std::make_unique<VdataSource>(bytes);
 }

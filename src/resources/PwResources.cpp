@@ -2,10 +2,7 @@
 
 #include <QtGlobal>
 
-static void registerOnce()
-{
-    Q_INIT_RESOURCE(pitchwright);
-}
+static void registerOnce() { Q_INIT_RESOURCE(pitchwright); }
 
 void initPitchwrightResources()
 {

@@ -11,8 +11,8 @@
 int CDefenceInfo::checkedSlot(int index, const char* what)
 {
     if (index < 0 || index >= kSlots) {
-        throw std::out_of_range(std::string(what) + " " + std::to_string(index) + " is out of range (0 to "
-                                + std::to_string(kSlots - 1) + ")");
+        throw std::out_of_range(std::string(what) + " " + std::to_string(index) + " is out of range (0 to " +
+                                std::to_string(kSlots - 1) + ")");
     }
     return index;
 }
@@ -58,8 +58,8 @@ void CDefenceInfo::setMarkList(const CVisionModule* vision, int ourRobot, int en
 std::vector<CDefenceInfo::Field>::iterator CDefenceInfo::findField(double x1, double y1, double x2, double y2)
 {
     return std::find_if(_noMarkingFields.begin(), _noMarkingFields.end(), [=](const Field& f) {
-        return std::fabs(f.x1 - x1) < 0.1 && std::fabs(f.y1 - y1) < 0.1 && std::fabs(f.x2 - x2) < 0.1
-            && std::fabs(f.y2 - y2) < 0.1;
+        return std::fabs(f.x1 - x1) < 0.1 && std::fabs(f.y1 - y1) < 0.1 && std::fabs(f.x2 - x2) < 0.1 &&
+               std::fabs(f.y2 - y2) < 0.1;
     });
 }
 

@@ -183,11 +183,13 @@ CGeoLine getDefenceTargetAndLine(const CVisionModule& vision, CGeoPoint& target,
     const double robotHeading = Normalize(robot.Dir() + kPi);
     const double robotToBall = direction(r, b);
 
-    const bool movingToGoal = speed >= 30 && !hold
-        && Utils::InBetween(motion, toLeftPost - kSmallAngleTolerance, toRightPost + kSmallAngleTolerance);
-    const bool passedByRobot = robot.Pos().dist(ballRecord.Pos()) < 40
-        && Utils::InBetween(robotToBall, toLeftPost - kSmallAngleTolerance, toRightPost + kSmallAngleTolerance)
-        && speed >= 30 && !hold && ballRecord.VelX() < 0;
+    const bool movingToGoal =
+        speed >= 30 && !hold &&
+        Utils::InBetween(motion, toLeftPost - kSmallAngleTolerance, toRightPost + kSmallAngleTolerance);
+    const bool passedByRobot =
+        robot.Pos().dist(ballRecord.Pos()) < 40 &&
+        Utils::InBetween(robotToBall, toLeftPost - kSmallAngleTolerance, toRightPost + kSmallAngleTolerance) &&
+        speed >= 30 && !hold && ballRecord.VelX() < 0;
 
     auto alongMotion = [&]() {
         target = reversePoint(ballRecord.RawPos());
@@ -218,10 +220,10 @@ CGeoLine getDefenceTargetAndLine(const CVisionModule& vision, CGeoPoint& target,
     }
 
     // A slow ball at the robot's feet that is not rolling at the goal: defend the goal centre.
-    const bool slowAtRobot = speed < 200 && robot.Pos().dist(ballRecord.Pos()) < 30
-        && !Utils::InBetween(motion, toLeftPost, toRightPost);
-    const bool alignedWithRobot = std::fabs(Normalize(motion - robotToBall)) < kPi / 6
-        || Utils::AngleBetween(robotHeading, toLeftPost, toRightPost, 0);
+    const bool slowAtRobot =
+        speed < 200 && robot.Pos().dist(ballRecord.Pos()) < 30 && !Utils::InBetween(motion, toLeftPost, toRightPost);
+    const bool alignedWithRobot = std::fabs(Normalize(motion - robotToBall)) < kPi / 6 ||
+                                  Utils::AngleBetween(robotHeading, toLeftPost, toRightPost, 0);
     if (slowAtRobot && alignedWithRobot) {
         line = CGeoLine(b, kGoalCentre);
         target = b;

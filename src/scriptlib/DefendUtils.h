@@ -31,12 +31,12 @@ constexpr double kScale = 1.5;
 constexpr double kSmallAngleTolerance = 0.17453292519943295; // 10 degrees
 constexpr double kLargeAngleTolerance = 0.4363323129985824;  // 25 degrees
 
-constexpr double kGoalX = kLength / 2;                                    // 450
-constexpr double kBoundaryRadius = kPenaltyDepth + 2 * kRobotRadius;      // 118
-constexpr double kFrontX = kGoalX - kBoundaryRadius;                      // 332
-constexpr double kArcCentreY = kPenaltyStraight / 2;                      // 25
-constexpr double kPostY = kGoalWidth / 2 + kGoalPostAllowance;            // 52
-constexpr double kFallbackY = kArcCentreY + kBoundaryRadius;              // 143
+constexpr double kGoalX = kLength / 2;                               // 450
+constexpr double kBoundaryRadius = kPenaltyDepth + 2 * kRobotRadius; // 118
+constexpr double kFrontX = kGoalX - kBoundaryRadius;                 // 332
+constexpr double kArcCentreY = kPenaltyStraight / 2;                 // 25
+constexpr double kPostY = kGoalWidth / 2 + kGoalPostAllowance;       // 52
+constexpr double kFallbackY = kArcCentreY + kBoundaryRadius;         // 143
 } // namespace Field
 
 CGeoPoint reversePoint(const CGeoPoint& p);

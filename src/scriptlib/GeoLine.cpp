@@ -6,8 +6,7 @@ CGeoLine::CGeoLine() { calABC(); }
 
 CGeoLine::CGeoLine(const CGeoPoint& p1, const CGeoPoint& p2) : _p1(p1), _p2(p2) { calABC(); }
 
-CGeoLine::CGeoLine(const CGeoPoint& p, double angle)
-    : _p1(p), _p2(p.x() + std::cos(angle), p.y() + std::sin(angle))
+CGeoLine::CGeoLine(const CGeoPoint& p, double angle) : _p1(p), _p2(p.x() + std::cos(angle), p.y() + std::sin(angle))
 {
     calABC();
 }
@@ -38,8 +37,7 @@ CGeoPoint CGeoLine::projection(const CGeoPoint& p) const
 bool CGeoLine::operator==(const CGeoLine& other) const { return _p1 == other._p1 && _p2 == other._p2; }
 
 CGeoSegment::CGeoSegment(const CGeoPoint& p1, const CGeoPoint& p2)
-    : CGeoLine(p1, p2),
-      _center((p1.x() + p2.x()) / 2, (p1.y() + p2.y()) / 2),
+    : CGeoLine(p1, p2), _center((p1.x() + p2.x()) / 2, (p1.y() + p2.y()) / 2),
       _compareX(std::fabs(p1.x() - p2.x()) > std::fabs(p1.y() - p2.y()))
 {
 }

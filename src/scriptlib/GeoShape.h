@@ -41,10 +41,7 @@ private:
 class CGeoEllipse : public CGeoShape
 {
 public:
-    CGeoEllipse(const CGeoPoint& center, double xAxis, double yAxis)
-        : _center(center), _xAxis(xAxis), _yAxis(yAxis)
-    {
-    }
+    CGeoEllipse(const CGeoPoint& center, double xAxis, double yAxis) : _center(center), _xAxis(xAxis), _yAxis(yAxis) {}
 
     bool ContainsPoint(const CGeoPoint& p) const override;
 

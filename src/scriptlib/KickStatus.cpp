@@ -8,8 +8,8 @@ namespace {
 int checkedRobot(int num)
 {
     if (num < 0 || num >= CKickStatus::kRobots) {
-        throw std::out_of_range("robot number " + std::to_string(num) + " is out of range (0 to "
-                                + std::to_string(CKickStatus::kRobots - 1) + ")");
+        throw std::out_of_range("robot number " + std::to_string(num) + " is out of range (0 to " +
+                                std::to_string(CKickStatus::kRobots - 1) + ")");
     }
     return num;
 }

@@ -29,8 +29,8 @@ private:
     static int checkedSize(int n, const char* what)
     {
         if (n < 0 || n > kMaxDimension) {
-            throw std::length_error("a matrix has 0 to " + std::to_string(kMaxDimension) + " " + what + ", not "
-                                    + std::to_string(n));
+            throw std::length_error("a matrix has 0 to " + std::to_string(kMaxDimension) + " " + what + ", not " +
+                                    std::to_string(n));
         }
         return n;
     }
@@ -42,8 +42,10 @@ private:
     }
     static std::string outOfRange(const char* what, int i, int count)
     {
-        if (count == 0) return std::string(what) + " " + std::to_string(i) + " is out of range (the matrix has no " + what + "s)";
-        return std::string(what) + " " + std::to_string(i) + " is out of range (0 to " + std::to_string(count - 1) + ")";
+        if (count == 0)
+            return std::string(what) + " " + std::to_string(i) + " is out of range (the matrix has no " + what + "s)";
+        return std::string(what) + " " + std::to_string(i) + " is out of range (0 to " + std::to_string(count - 1) +
+               ")";
     }
 
     int _rows = 0;

@@ -8,8 +8,8 @@
 void Munkres::solve(Matrix<double>& m)
 {
     if (m.rows() != m.columns()) {
-        throw std::invalid_argument("the matrix must be square, not " + std::to_string(m.rows()) + " x "
-                                    + std::to_string(m.columns()));
+        throw std::invalid_argument("the matrix must be square, not " + std::to_string(m.rows()) + " x " +
+                                    std::to_string(m.columns()));
     }
     _n = m.rows();
     _cost.assign(static_cast<std::size_t>(_n) * _n, 0);
@@ -19,8 +19,8 @@ void Munkres::solve(Matrix<double>& m)
             // Not-a-number never compares as a minimum and infinities turn into
             // one when subtracted: either would keep the steps from finishing.
             if (!std::isfinite(v)) {
-                throw std::invalid_argument("cell (" + std::to_string(r) + ", " + std::to_string(c)
-                                            + ") is not a finite number");
+                throw std::invalid_argument("cell (" + std::to_string(r) + ", " + std::to_string(c) +
+                                            ") is not a finite number");
             }
             cost(r, c) = v;
         }

@@ -12,8 +12,8 @@ CBestPlayer* bestPlayer = nullptr;
 CDefenceInfo* defenceInfo = nullptr;
 
 MissingGlobal::MissingGlobal(const char* name, const char* type)
-    : std::logic_error(std::string("the global '") + name + "' is not assigned; assign a " + type + " to it first ("
-                       + name + " = " + type + ":new())")
+    : std::logic_error(std::string("the global '") + name + "' is not assigned; assign a " + type + " to it first (" +
+                       name + " = " + type + ":new())")
 {
 }
 

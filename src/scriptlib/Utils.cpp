@@ -29,14 +29,11 @@ double VectorDot(const CVector& a, const CVector& b) { return a.x() * b.x() + a.
 
 bool InBetween(const CGeoPoint& p, const CGeoPoint& p1, const CGeoPoint& p2)
 {
-    return p.x() >= std::fmin(p1.x(), p2.x()) && p.x() <= std::fmax(p1.x(), p2.x())
-        && p.y() >= std::fmin(p1.y(), p2.y()) && p.y() <= std::fmax(p1.y(), p2.y());
+    return p.x() >= std::fmin(p1.x(), p2.x()) && p.x() <= std::fmax(p1.x(), p2.x()) &&
+           p.y() >= std::fmin(p1.y(), p2.y()) && p.y() <= std::fmax(p1.y(), p2.y());
 }
 
-bool InBetween(double v, double low, double high)
-{
-    return low < high ? (v > low && v < high) : (v > high && v < low);
-}
+bool InBetween(double v, double low, double high) { return low < high ? (v > low && v < high) : (v > high && v < low); }
 
 bool InBetween(const CVector& v, const CVector& v1, const CVector& v2, double tolerance)
 {
@@ -69,8 +66,8 @@ CGeoPoint RightBottom() { return CGeoPoint(0, 0); }
 
 bool OutOfField(const CGeoPoint& p, double margin)
 {
-    return p.x() < FieldLeft() + margin || p.x() > FieldRight() - margin || p.y() < FieldTop() + margin
-        || p.y() > FieldBottom() - margin;
+    return p.x() < FieldLeft() + margin || p.x() > FieldRight() - margin || p.y() < FieldTop() + margin ||
+           p.y() > FieldBottom() - margin;
 }
 
 CGeoPoint MakeInField(const CGeoPoint& p, double margin)
@@ -94,8 +91,7 @@ CGeoPoint MakeOutOfCircleAndInField(const CGeoPoint& center, double radius, cons
     const double d = center.dist(p);
     if (d > r || d < 0.01) return p;
     const CGeoPoint onCircle = center + Polar2Vector(r, (p - center).dir());
-    const CGeoRectangle field(FieldLeft() + margin, FieldTop() + margin, FieldRight() - margin,
-                              FieldBottom() - margin);
+    const CGeoRectangle field(FieldLeft() + margin, FieldTop() + margin, FieldRight() - margin, FieldBottom() - margin);
     if (field.ContainsPoint(onCircle)) return onCircle;
     const CGeoCirlce circle(center, r);
     std::vector<CGeoPoint> candidates;

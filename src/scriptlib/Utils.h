@@ -17,8 +17,7 @@ CVector Polar2Vector(double length, double angle);
 double VectorDot(const CVector& a, const CVector& b);
 bool InBetween(const CGeoPoint& p, const CGeoPoint& p1, const CGeoPoint& p2);
 bool InBetween(double v, double low, double high);
-bool InBetween(const CVector& v, const CVector& v1, const CVector& v2,
-               double tolerance = kDefaultAngleTolerance);
+bool InBetween(const CVector& v, const CVector& v1, const CVector& v2, double tolerance = kDefaultAngleTolerance);
 bool AngleBetween(double angle, double low, double high, double tolerance = kDefaultAngleTolerance);
 double Deg2Rad(double degrees);
 double Rad2Deg(double radians);

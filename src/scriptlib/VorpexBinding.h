@@ -29,12 +29,12 @@
 #define Mtolua_delete(object) vorpex::destroy(tolua_S, object)
 
 // Around every call into the library (pre_call_hook / post_call_hook).
-#define VORPEX_TRY                                                                                                   \
-    char vorpex_failure[512];                                                                                        \
-    vorpex_failure[0] = '\0';                                                                                        \
+#define VORPEX_TRY                                                                                                     \
+    char vorpex_failure[512];                                                                                          \
+    vorpex_failure[0] = '\0';                                                                                          \
     try
-#define VORPEX_CATCH(name)                                                                                           \
-    catch (...) { vorpex::describeFailure(vorpex_failure, sizeof vorpex_failure, name); }                            \
+#define VORPEX_CATCH(name)                                                                                             \
+    catch (...) { vorpex::describeFailure(vorpex_failure, sizeof vorpex_failure, name); }                              \
     if (vorpex_failure[0]) return vorpex::raise(tolua_S, vorpex_failure)
 
 // Engine members whose argument types this library does not model: any
@@ -44,15 +44,15 @@ inline void SetPlayerCommand(CVisionModule*, int, lua_Object) {}
 inline void changeAttrSet(CDefenceInfo*, lua_Object) {}
 
 // The module's globals are assigned through the binding (see setGlobal).
-#define VORPEX_GLOBAL_SETTER(name, type)                                                                             \
-    static int tolua_set_##name##_ptr(lua_State* L)                                                                  \
-    {                                                                                                                \
-        tolua_Error err;                                                                                             \
-        if (!tolua_isusertype(L, 2, #type, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err); \
-        type* value = static_cast<type*>(tolua_tousertype(L, 2, 0));                                                 \
-        vorpex::setGlobal(L, #name, #type, value);                                                                   \
-        name = value;                                                                                                \
-        return 0;                                                                                                    \
+#define VORPEX_GLOBAL_SETTER(name, type)                                                                               \
+    static int tolua_set_##name##_ptr(lua_State* L)                                                                    \
+    {                                                                                                                  \
+        tolua_Error err;                                                                                               \
+        if (!tolua_isusertype(L, 2, #type, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);   \
+        type* value = static_cast<type*>(tolua_tousertype(L, 2, 0));                                                   \
+        vorpex::setGlobal(L, #name, #type, value);                                                                     \
+        name = value;                                                                                                  \
+        return 0;                                                                                                      \
     }
 #define TOLUA_DISABLE_tolua_set_vision_ptr
 VORPEX_GLOBAL_SETTER(vision, CVisionModule)

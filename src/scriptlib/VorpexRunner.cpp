@@ -142,7 +142,8 @@ bool VorpexRunner::runFile(const std::string& path, const std::vector<std::strin
     bool ok = luaL_loadfile(_L, path.c_str()) == 0;
     if (ok) {
         for (const std::string& a : args) lua_pushstring(_L, a.c_str());
-        struct sigaction alarmAction {}, previous {};
+        struct sigaction alarmAction {
+        }, previous{};
         if (_timeLimitSeconds > 0) {
             gRunning = _L;
             gLimitSeconds = _timeLimitSeconds;

@@ -10,10 +10,7 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PackageFile", text);
-}
+QString tr(const char* text) { return QCoreApplication::translate("PackageFile", text); }
 
 enum class Kind { Name, String, Punct, Other, Error, End };
 
@@ -26,24 +23,12 @@ struct Token {
     bool lineStart = false; // first token on its line
 };
 
-bool isSpace(QChar c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-bool isNameStart(QChar c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool isSpace(QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isNameStart(QChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 // Lua's digits are ASCII only; QChar::isDigit() also says yes to the digits of
 // other scripts, which are no part of a number or a name.
-bool isDigit(QChar c)
-{
-    return c >= '0' && c <= '9';
-}
-bool isNameChar(QChar c)
-{
-    return isNameStart(c) || isDigit(c);
-}
+bool isDigit(QChar c) { return c >= '0' && c <= '9'; }
+bool isNameChar(QChar c) { return isNameStart(c) || isDigit(c); }
 
 // Lua 5.1 lexical rules, as far as a table of strings needs them.
 class Lexer
@@ -242,7 +227,8 @@ public:
             return;
         }
         m_f.m_hasTable = true;
-        if (k > 0) m_f.m_issues << tr("line %1: %2 before the gOppoConfig table").arg(m_t[0].line).arg(describe(m_t[0]));
+        if (k > 0)
+            m_f.m_issues << tr("line %1: %2 before the gOppoConfig table").arg(m_t[0].line).arg(describe(m_t[0]));
         m_i = k + 3;
         if (!table()) return;
         if (isPunct(m_i, ';')) ++m_i;

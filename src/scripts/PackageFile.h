@@ -23,8 +23,8 @@ public:
     // One name of a play's list, with where it sits in the text.
     struct Name {
         QString value;
-        int start = 0;          // first character of the string literal
-        int end = 0;            // one past its last character
+        int start = 0;           // first character of the string literal
+        int end = 0;             // one past its last character
         int separatorStart = -1; // the "," or ";" after it, -1 when none
         int separatorEnd = -1;
     };

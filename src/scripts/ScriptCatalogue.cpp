@@ -160,10 +160,7 @@ bool ScriptCatalogue::removeFromTemplates(const QString& reference, QString* err
 {
     return ::removeFromTemplates(reference, error);
 }
-PackageCatalogue& ScriptCatalogue::packageCatalogue(const QString& name)
-{
-    return m_packages[name];
-}
+PackageCatalogue& ScriptCatalogue::packageCatalogue(const QString& name) { return m_packages[name]; }
 
 QString ScriptCatalogue::titleOf(const QString& play) const
 {
@@ -195,7 +192,4 @@ ScriptCatalogue* ScriptCatalogue::current()
     return fallback.get();
 }
 
-void installScriptCatalogue()
-{
-    Config::setCatalogueFactory(buildCatalogue);
-}
+void installScriptCatalogue() { Config::setCatalogueFactory(buildCatalogue); }

@@ -37,25 +37,55 @@ struct Stub {
 };
 
 const Stub kStubs[] = {
-    {"CKicker_Skill", stubNone}, {"CReceiver_Skill", stubNone}, {"CTier_Skill", stubNone},
-    {"CMiddle_Skill", stubNone}, {"CAssister_Skill", stubNone}, {"CGoalie_Skill", stubNone},
-    {"CRegisterRoleNum", stubNone}, {"CGetBall", stubNone}, {"CGoalie", stubNone},
-    {"CGoReceivePos", stubNone}, {"CHalt", stubNone}, {"CNormalDef", stubNone},
-    {"CPassBall", stubNone}, {"CReceiveBall", stubNone}, {"CRobotStop", stubNone},
-    {"CShoot", stubNone}, {"CRefDef", stubNone}, {"CGotoPos", stubNone},
-    {"CPenaltyDef", stubNone}, {"CPenaltyKick", stubNone},
+    {"CKicker_Skill", stubNone},
+    {"CReceiver_Skill", stubNone},
+    {"CTier_Skill", stubNone},
+    {"CMiddle_Skill", stubNone},
+    {"CAssister_Skill", stubNone},
+    {"CGoalie_Skill", stubNone},
+    {"CRegisterRoleNum", stubNone},
+    {"CGetBall", stubNone},
+    {"CGoalie", stubNone},
+    {"CGoReceivePos", stubNone},
+    {"CHalt", stubNone},
+    {"CNormalDef", stubNone},
+    {"CPassBall", stubNone},
+    {"CReceiveBall", stubNone},
+    {"CRobotStop", stubNone},
+    {"CShoot", stubNone},
+    {"CRefDef", stubNone},
+    {"CGotoPos", stubNone},
+    {"CPenaltyDef", stubNone},
+    {"CPenaltyKick", stubNone},
     {"CGetRefMsg", stubRefMsg},
     {"CRoleMatch", stubNone},
-    {"CIsGetBall", stubOne}, {"CIsBallKick", stubOne},
+    {"CIsGetBall", stubOne},
+    {"CIsBallKick", stubOne},
     {"CRegisterRole", stubNone},
-    {"CIsBallFrontArea", stubOne}, {"CRole2RoleDist", stubOne}, {"CPoint2RoleDist", stubOne},
-    {"CPoint2PointDist", stubOne}, {"CRole2RoleDir", stubOne}, {"CPoint2RoleDir", stubOne},
-    {"CStartPoint2EndPointDir", stubOne}, {"CGetPoint_x", stubOne}, {"CGetPoint_y", stubOne},
-    {"CGetPlayerDir", stubOne}, {"CBall2PointDist", stubOne}, {"CBall2RoleDist", stubOne},
-    {"CBall2RoleDir", stubOne}, {"CRole2BallDir", stubOne}, {"CBall2PointDir", stubOne},
-    {"CPoint2BallDir", stubOne}, {"CGetBallX", stubOne}, {"CGetBallY", stubOne},
-    {"CRole2OppGoalDir", stubOne}, {"CNormalStart", stubOne}, {"CGameOn", stubOne},
-    {"CIsSim", stubOne}, {"Cbuf_cnt", stubOne}, {"CRole2TargetDist", stubOne},
+    {"CIsBallFrontArea", stubOne},
+    {"CRole2RoleDist", stubOne},
+    {"CPoint2RoleDist", stubOne},
+    {"CPoint2PointDist", stubOne},
+    {"CRole2RoleDir", stubOne},
+    {"CPoint2RoleDir", stubOne},
+    {"CStartPoint2EndPointDir", stubOne},
+    {"CGetPoint_x", stubOne},
+    {"CGetPoint_y", stubOne},
+    {"CGetPlayerDir", stubOne},
+    {"CBall2PointDist", stubOne},
+    {"CBall2RoleDist", stubOne},
+    {"CBall2RoleDir", stubOne},
+    {"CRole2BallDir", stubOne},
+    {"CBall2PointDir", stubOne},
+    {"CPoint2BallDir", stubOne},
+    {"CGetBallX", stubOne},
+    {"CGetBallY", stubOne},
+    {"CRole2OppGoalDir", stubOne},
+    {"CNormalStart", stubOne},
+    {"CGameOn", stubOne},
+    {"CIsSim", stubOne},
+    {"Cbuf_cnt", stubOne},
+    {"CRole2TargetDist", stubOne},
 };
 constexpr int kStubCount = sizeof(kStubs) / sizeof(kStubs[0]);
 static_assert(kStubCount == 49, "the engine exposes 49 functions to scripts");
@@ -124,10 +154,7 @@ int loadResult(lua_State* L, int status)
     return 2;
 }
 
-int sandboxLoadfile(lua_State* L)
-{
-    return loadResult(L, loadSourceFile(L, luaL_checkstring(L, 1)));
-}
+int sandboxLoadfile(lua_State* L) { return loadResult(L, loadSourceFile(L, luaL_checkstring(L, 1))); }
 
 int sandboxDofile(lua_State* L)
 {
@@ -243,9 +270,12 @@ int printToStderr(lua_State* L)
 // precompiled chunks, or os functions that touch files or processes.
 void openSandboxLibraries(lua_State* L)
 {
-    const luaL_Reg libs[] = {{"", luaopen_base},           {LUA_LOADLIBNAME, luaopen_package},
-                             {LUA_TABLIBNAME, luaopen_table}, {LUA_STRLIBNAME, luaopen_string},
-                             {LUA_MATHLIBNAME, luaopen_math}, {LUA_OSLIBNAME, luaopen_os},
+    const luaL_Reg libs[] = {{"", luaopen_base},
+                             {LUA_LOADLIBNAME, luaopen_package},
+                             {LUA_TABLIBNAME, luaopen_table},
+                             {LUA_STRLIBNAME, luaopen_string},
+                             {LUA_MATHLIBNAME, luaopen_math},
+                             {LUA_OSLIBNAME, luaopen_os},
                              {LUA_DBLIBNAME, luaopen_debug}};
     for (const luaL_Reg& lib : libs) {
         lua_pushcfunction(L, lib.func);
@@ -261,8 +291,11 @@ void openSandboxLibraries(lua_State* L)
     const struct {
         const char* name;
         lua_CFunction fn;
-    } base[] = {{"loadfile", sandboxLoadfile}, {"dofile", sandboxDofile}, {"loadstring", sandboxLoadstring},
-                {"load", sandboxLoad},         {"print", printToStderr}};
+    } base[] = {{"loadfile", sandboxLoadfile},
+                {"dofile", sandboxDofile},
+                {"loadstring", sandboxLoadstring},
+                {"load", sandboxLoad},
+                {"print", printToStderr}};
     for (const auto& f : base) {
         lua_pushcfunction(L, f.fn);
         lua_setfield(L, LUA_GLOBALSINDEX, f.name);

@@ -16,10 +16,7 @@ ScriptCheckProcess::ScriptCheckProcess(QObject* parent) : QObject(parent), m_tim
     connect(m_timer, &QTimer::timeout, this, &ScriptCheckProcess::onTimeout);
 }
 
-ScriptCheckProcess::~ScriptCheckProcess()
-{
-    cancel();
-}
+ScriptCheckProcess::~ScriptCheckProcess() { cancel(); }
 
 QString ScriptCheckProcess::checkerProgram()
 {
@@ -36,8 +33,8 @@ QString ScriptCheckProcess::timeoutText(const QString& script, int seconds)
 
 QStringList ScriptCheckProcess::arguments(const QString& script, const QString& teamDir)
 {
-    return {"--team", QFileInfo(teamDir).absoluteFilePath(), "--time-limit", QString(), "--",
-            QFileInfo(script).absoluteFilePath()};
+    return {"--team", QFileInfo(teamDir).absoluteFilePath(), "--time-limit", QString(),
+            "--",     QFileInfo(script).absoluteFilePath()};
 }
 
 ScriptCheckResult ScriptCheckProcess::resultOf(QProcess& process, const QString& script, const QString& program)
@@ -46,8 +43,7 @@ ScriptCheckResult ScriptCheckProcess::resultOf(QProcess& process, const QString&
     if (process.error() == QProcess::FailedToStart) {
         r.output = tr("The script check could not start %1: %2. Build or reinstall the console.")
                        .arg(program, process.errorString());
-        PW_LOG_HERE(LOG_ERROR, "cannot start %s: %s\n", qPrintable(program),
-               qPrintable(process.errorString()));
+        PW_LOG_HERE(LOG_ERROR, "cannot start %s: %s\n", qPrintable(program), qPrintable(process.errorString()));
         return r;
     }
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
@@ -91,8 +87,7 @@ void ScriptCheckProcess::onTimeout()
 {
     if (!m_process) return;
     m_timedOut = true;
-    PW_LOG_HERE(LOG_WARN, "check of %s stopped after %d s\n",
-           qPrintable(m_script), m_limitSeconds);
+    PW_LOG_HERE(LOG_WARN, "check of %s stopped after %d s\n", qPrintable(m_script), m_limitSeconds);
     m_process->kill(); // finished() follows
 }
 
@@ -105,11 +100,9 @@ void ScriptCheckProcess::onProcessFinished()
     process->disconnect(this);
     // On a busy machine the child's own CPU limit may end it before our timer
     // is served: past the limit, a killed child is a timeout all the same.
-    if (process->exitStatus() == QProcess::CrashExit && m_clock.elapsed() >= m_limitSeconds * 1000)
-        m_timedOut = true;
-    const ScriptCheckResult r =
-        m_timedOut ? ScriptCheckResult{false, true, timeoutText(m_script, m_limitSeconds)}
-                   : resultOf(*process, m_script, process->property("program").toString());
+    if (process->exitStatus() == QProcess::CrashExit && m_clock.elapsed() >= m_limitSeconds * 1000) m_timedOut = true;
+    const ScriptCheckResult r = m_timedOut ? ScriptCheckResult{false, true, timeoutText(m_script, m_limitSeconds)}
+                                           : resultOf(*process, m_script, process->property("program").toString());
     process->deleteLater();
     emit finished(r);
 }

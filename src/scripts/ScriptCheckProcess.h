@@ -41,8 +41,7 @@ public:
 
     // The same check, waiting for its result (pwctl).
     static ScriptCheckResult run(const QString& script, const QString& teamDir,
-                                 int timeLimitSeconds = kDefaultTimeLimitSeconds,
-                                 const QString& program = QString());
+                                 int timeLimitSeconds = kDefaultTimeLimitSeconds, const QString& program = QString());
 
     static QString checkerProgram();
     // "Check stopped after N s" in the check's failure format.

@@ -40,22 +40,14 @@ const QStringList& playNameList()
     // Marked for translation: the pages show each play under its translated
     // title ("Config" context) while paths and files keep the name.
     static const QStringList names = {
-        QT_TRANSLATE_NOOP("Config", "BackDef"),
-        QT_TRANSLATE_NOOP("Config", "BackKick"),
-        QT_TRANSLATE_NOOP("Config", "CornerDef"),
-        QT_TRANSLATE_NOOP("Config", "CornerKick"),
-        QT_TRANSLATE_NOOP("Config", "FrontDef"),
-        QT_TRANSLATE_NOOP("Config", "FrontKick"),
-        QT_TRANSLATE_NOOP("Config", "KickOff"),
-        QT_TRANSLATE_NOOP("Config", "KickOffDef"),
-        QT_TRANSLATE_NOOP("Config", "MiddleDef"),
-        QT_TRANSLATE_NOOP("Config", "MiddleKick"),
-        QT_TRANSLATE_NOOP("Config", "NormalPlay"),
-        QT_TRANSLATE_NOOP("Config", "PenaltyDef"),
-        QT_TRANSLATE_NOOP("Config", "PenaltyKick"),
-        QT_TRANSLATE_NOOP("Config", "GameStop"),
-        QT_TRANSLATE_NOOP("Config", "PlaceBall"),
-        QT_TRANSLATE_NOOP("Config", "PlaceBallDef"),
+        QT_TRANSLATE_NOOP("Config", "BackDef"),     QT_TRANSLATE_NOOP("Config", "BackKick"),
+        QT_TRANSLATE_NOOP("Config", "CornerDef"),   QT_TRANSLATE_NOOP("Config", "CornerKick"),
+        QT_TRANSLATE_NOOP("Config", "FrontDef"),    QT_TRANSLATE_NOOP("Config", "FrontKick"),
+        QT_TRANSLATE_NOOP("Config", "KickOff"),     QT_TRANSLATE_NOOP("Config", "KickOffDef"),
+        QT_TRANSLATE_NOOP("Config", "MiddleDef"),   QT_TRANSLATE_NOOP("Config", "MiddleKick"),
+        QT_TRANSLATE_NOOP("Config", "NormalPlay"),  QT_TRANSLATE_NOOP("Config", "PenaltyDef"),
+        QT_TRANSLATE_NOOP("Config", "PenaltyKick"), QT_TRANSLATE_NOOP("Config", "GameStop"),
+        QT_TRANSLATE_NOOP("Config", "PlaceBall"),   QT_TRANSLATE_NOOP("Config", "PlaceBallDef"),
     };
     return names;
 }
@@ -80,15 +72,9 @@ QStringList listRegularFiles(const QString& dir)
     return out;
 }
 
-QString scriptReference(const QString& play, const QString& bash)
-{
-    return "Package/" + play + "/" + bash;
-}
+QString scriptReference(const QString& play, const QString& bash) { return "Package/" + play + "/" + bash; }
 
-QString packageFilePath(const QString& package)
-{
-    return "Team/lua_scripts/opponent/" + package + ".lua";
-}
+QString packageFilePath(const QString& package) { return "Team/lua_scripts/opponent/" + package + ".lua"; }
 
 QByteArray packageDescriptionBytes(const QString& path)
 {
@@ -117,7 +103,8 @@ PackageParse parsePackageFile(const QString& path)
     result.understood = file.understood();
     result.issues = file.issues();
     const PackageSelection chosen = file.selection();
-    for (auto it = chosen.begin(); it != chosen.end(); ++it) result.selection[it.key()] = existingNames(it.key(), it.value());
+    for (auto it = chosen.begin(); it != chosen.end(); ++it)
+        result.selection[it.key()] = existingNames(it.key(), it.value());
     result.bareKeys = file.emptyPlays();
     return result;
 }
@@ -148,8 +135,8 @@ bool isPackageFile(const QString& path)
     const int nul = bytes.indexOf('\0');
     if (nul >= 0) bytes.truncate(nul);
     if (!bytes.contains("gOppoConfig")) return false;
-    static const char* const required[] = {"BackDef", "BackKick", "CornerDef", "CornerKick", "FrontDef",
-                                           "FrontKick", "KickOff", "KickOffDef", "MiddleDef", "MiddleKick",
+    static const char* const required[] = {"BackDef",    "BackKick",   "CornerDef",  "CornerKick", "FrontDef",
+                                           "FrontKick",  "KickOff",    "KickOffDef", "MiddleDef",  "MiddleKick",
                                            "NormalPlay", "PenaltyDef", "PenaltyKick"};
     for (const char* play : required) {
         if (!bytes.contains(play)) return false;
@@ -160,9 +147,9 @@ bool isPackageFile(const QString& path)
 QStringList listPackageNames()
 {
     QStringList names;
-    const QFileInfoList files = QDir("Team/lua_scripts/opponent")
-                                    .entryInfoList(QStringList() << "*.lua", QDir::Files | QDir::NoSymLinks,
-                                                   QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        QDir("Team/lua_scripts/opponent")
+            .entryInfoList(QStringList() << "*.lua", QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& fi : files) {
         if (fi.isFile() && isPackageFile(fi.filePath())) names << fi.completeBaseName();
     }
@@ -243,8 +230,8 @@ QByteArray packagePlayLine(const QString& play, const QStringList& names, bool l
     return line;
 }
 
-QByteArray packageFileText(const QVector<PackageRow>& rows, bool withDescription,
-                           const QStringList& description, bool withSeparator)
+QByteArray packageFileText(const QVector<PackageRow>& rows, bool withDescription, const QStringList& description,
+                           bool withSeparator)
 {
     QByteArray out;
     if (withDescription) {
@@ -272,8 +259,7 @@ PackageSaveResult savePackageFile(const QString& rawName, const QStringList& des
     QDir().mkpath("Team/lua_scripts/opponent");
     QString error;
     if (!writeFileAtomically(packageFilePath(name), packageFileText(rows, true, description, false), &error)) {
-        PW_LOG_HERE(LOG_WARN, "write %s failed: %s\n",
-               qPrintable(packageFilePath(name)), qPrintable(error));
+        PW_LOG_HERE(LOG_WARN, "write %s failed: %s\n", qPrintable(packageFilePath(name)), qPrintable(error));
         return PackageSaveResult::WriteFailed;
     }
     return PackageSaveResult::Saved;
@@ -315,7 +301,8 @@ PackageRewrite dropMissingScripts(const QString& path)
     const PackageFile check = PackageFile::parse(out);
     if (!check.understood() || check.selection() != expected) {
         result.outcome = PackageRewrite::LeftAlone;
-        result.reason = QCoreApplication::translate("PackageFile", "the shortened table would not read back as intended");
+        result.reason =
+            QCoreApplication::translate("PackageFile", "the shortened table would not read back as intended");
         PW_LOG(LOG_WARN, "WARN dropMissingScripts():", "%s: rewrite does not read back; left unchanged\n",
                qPrintable(path));
         return result;
@@ -324,8 +311,7 @@ PackageRewrite dropMissingScripts(const QString& path)
     if (!writeFileAtomically(path, out, &error)) {
         result.outcome = PackageRewrite::Failed;
         result.reason = error;
-        PW_LOG(LOG_WARN, "WARN dropMissingScripts():", "rewrite %s failed: %s\n", qPrintable(path),
-               qPrintable(error));
+        PW_LOG(LOG_WARN, "WARN dropMissingScripts():", "rewrite %s failed: %s\n", qPrintable(path), qPrintable(error));
         return result;
     }
     result.outcome = PackageRewrite::Rewritten;
@@ -465,8 +451,7 @@ bool copyFileToDirReplacing(const QByteArray& file, const QByteArray& dir)
     return copyInto(pathFromBytes(file), pathFromBytes(dir), true);
 }
 
-bool writeImportedScript(const QString& source, const QString& target, const QStringList& description,
-                         QString* error)
+bool writeImportedScript(const QString& source, const QString& target, const QStringList& description, QString* error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {

@@ -32,7 +32,7 @@ struct PackageParse {
     bool understood = false; // nothing in it was beyond the reader (it may be rewritten)
     QStringList issues;      // why not, one text per problem
     PackageSelection selection;
-    QStringList bareKeys;    // plays with an empty list
+    QStringList bareKeys; // plays with an empty list
 };
 
 // Reads a package file (any layout the Lua syntax allows for the table);
@@ -64,9 +64,9 @@ QStringList listPackageNames();
 int readPackageDescription(const QString& path, QStringList& lines);
 
 struct ScriptHeader {
-    QString description;      // "--desc:" lines joined with "\n"
+    QString description;       // "--desc:" lines joined with "\n"
     QStringList declaredNames; // from 'name = "..."' lines after the header
-    quint32 modified = 0;     // seconds since 1970
+    quint32 modified = 0;      // seconds since 1970
 };
 ScriptHeader readScriptHeader(const QString& path);
 
@@ -80,8 +80,8 @@ struct PackageRow {
 QByteArray packagePlayLine(const QString& play, const QStringList& names, bool last);
 // A whole package file: description lines (when withDescription), the table,
 // the optional separator comment of the game-mode writer, the closing brace.
-QByteArray packageFileText(const QVector<PackageRow>& rows, bool withDescription,
-                           const QStringList& description, bool withSeparator);
+QByteArray packageFileText(const QVector<PackageRow>& rows, bool withDescription, const QStringList& description,
+                           bool withSeparator);
 
 // A package name keeps letters and digits only (it becomes a file name);
 // removed gets the characters that were taken out, each once.
@@ -96,8 +96,7 @@ enum class PackageSaveResult { Saved, EmptyName, BadName, Incomplete, WriteFaile
 // The package editor's save: refuses an empty or unsafe name and a row with no
 // chosen bash before anything touches the disk; writes the file atomically.
 // The translated title of "Default" must be mapped back by the caller.
-PackageSaveResult savePackageFile(const QString& name, const QStringList& description,
-                                  const QVector<PackageRow>& rows);
+PackageSaveResult savePackageFile(const QString& name, const QStringList& description, const QVector<PackageRow>& rows);
 
 QString packageFilePath(const QString& package);
 
@@ -121,5 +120,5 @@ QString pathFromBytes(const QByteArray& bytes);
 
 // Training import: writes target with a fresh "--desc:" header followed by the
 // source's lines without its own header; GBK lines become UTF-8.
-bool writeImportedScript(const QString& source, const QString& target,
-                         const QStringList& description, QString* error = nullptr);
+bool writeImportedScript(const QString& source, const QString& target, const QStringList& description,
+                         QString* error = nullptr);

@@ -17,15 +17,9 @@ ScriptTreeWatcher::ScriptTreeWatcher(const QString& root, QObject* parent)
     rearm();
 }
 
-QStringList ScriptTreeWatcher::watchedPaths() const
-{
-    return m_watcher.directories() + m_watcher.files();
-}
+QStringList ScriptTreeWatcher::watchedPaths() const { return m_watcher.directories() + m_watcher.files(); }
 
-void ScriptTreeWatcher::onChange()
-{
-    m_quiet.start();
-}
+void ScriptTreeWatcher::onChange() { m_quiet.start(); }
 
 void ScriptTreeWatcher::rearm()
 {

@@ -10,13 +10,16 @@
 
 namespace {
 
-const QStringList kSkills = {"TierSkill", "ReceiverSkill", "MiddleSkill", "KickerSkill", "GoalieSkill", "DefenderSkill"};
+const QStringList kSkills = {"TierSkill",   "ReceiverSkill", "MiddleSkill",
+                             "KickerSkill", "GoalieSkill",   "DefenderSkill"};
 
 QStringList tacticorSkills(bool withPlacement)
 {
-    QStringList s = {"getball", "goalie", "goreceivepos", "halt", "normaldef", "passball", "receiveball",
-                     "shoot", "stop", "refdef", "gotopos", "penaltydef", "penaltykick"};
-    if (withPlacement) s << "getplacex" << "getplacey";
+    QStringList s = {"getball", "goalie", "goreceivepos", "halt",    "normaldef",  "passball",   "receiveball",
+                     "shoot",   "stop",   "refdef",       "gotopos", "penaltydef", "penaltykick"};
+    if (withPlacement)
+        s << "getplacex"
+          << "getplacey";
     return s;
 }
 

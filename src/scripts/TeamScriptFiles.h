@@ -13,8 +13,7 @@
 QString teamJsonPath(int colour);
 
 // Keys written by the game-mode choice. rows are the package's play rows.
-QJsonObject gameTeamJson(const QVector<PackageRow>& rows, const QString& packageName,
-                         const QJsonObject& roleFixNum);
+QJsonObject gameTeamJson(const QVector<PackageRow>& rows, const QString& packageName, const QJsonObject& roleFixNum);
 // Keys written by the training-mode choice for one test script.
 QJsonObject trainingTeamJson(const QString& play, const QString& bash, const QJsonObject& roleFixNum);
 

@@ -41,10 +41,7 @@ Config::CatalogueFactory& catalogueFactory()
     return factory;
 }
 
-bool isAbsent(const QJsonValue& v)
-{
-    return v.isUndefined() || v.isNull();
-}
+bool isAbsent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
 // Decimal text to a number; integers first so large 64-bit values keep
 // every digit, then reals (truncated). ok is false for anything else.
@@ -58,7 +55,8 @@ qint64 parseInteger(const QString& text, bool* ok)
         *ok = false;
         return 0;
     }
-    if (d >= 9.2e18 || d <= -9.2e18) return d > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    if (d >= 9.2e18 || d <= -9.2e18)
+        return d > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return static_cast<qint64>(d);
 }
 
@@ -97,10 +95,7 @@ void lineAndColumn(const QByteArray& utf8, int offset, int* line, int* column)
     *column = qMax(1, QString::fromUtf8(utf8.mid(lineStart, offset - lineStart)).size());
 }
 
-QString absolutePath(const QString& name)
-{
-    return QFileInfo(name).absoluteFilePath();
-}
+QString absolutePath(const QString& name) { return QFileInfo(name).absoluteFilePath(); }
 
 } // namespace
 
@@ -183,10 +178,7 @@ void Config::resetInstanceForTests()
     s_instance = nullptr;
 }
 
-void Config::setMessageHandler(MessageHandler handler)
-{
-    messageHandler() = std::move(handler);
-}
+void Config::setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
 
 void Config::reportCritical(const QString& title, const QString& text)
 {
@@ -197,10 +189,7 @@ void Config::reportCritical(const QString& title, const QString& text)
     std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
 }
 
-void Config::setWarningHandler(MessageHandler handler)
-{
-    warningHandler() = std::move(handler);
-}
+void Config::setWarningHandler(MessageHandler handler) { warningHandler() = std::move(handler); }
 
 void Config::reportWarning(const QString& title, const QString& text)
 {
@@ -211,10 +200,7 @@ void Config::reportWarning(const QString& title, const QString& text)
     reportCritical(title, text);
 }
 
-void Config::setCatalogueFactory(CatalogueFactory factory)
-{
-    catalogueFactory() = std::move(factory);
-}
+void Config::setCatalogueFactory(CatalogueFactory factory) { catalogueFactory() = std::move(factory); }
 
 Config::Config(QObject* parent) : QObject(parent)
 {
@@ -242,10 +228,7 @@ Config::~Config()
     if (s_instance == this) s_instance = nullptr;
 }
 
-TeamConfig* Config::teamConfig(int index) const
-{
-    return (index == 0 || index == 1) ? m_teams[index] : nullptr;
-}
+TeamConfig* Config::teamConfig(int index) const { return (index == 0 || index == 1) ? m_teams[index] : nullptr; }
 
 ConfigFileRead Config::readConfigFile(const char* tag)
 {
@@ -303,8 +286,10 @@ bool Config::loadConfig()
         return false;
     }
     if (!m_read.strayBytes.isEmpty())
-        PW_LOG(LOG_WARN, kWarnTag, "Config file(%s) is UTF-8 except for %d stray byte(s), the first at offset %d; "
-               "they are kept as they are.", fileName(), m_read.strayBytes.size(), m_read.strayBytes.first());
+        PW_LOG(LOG_WARN, kWarnTag,
+               "Config file(%s) is UTF-8 except for %d stray byte(s), the first at offset %d; "
+               "they are kept as they are.",
+               fileName(), m_read.strayBytes.size(), m_read.strayBytes.first());
     m_document = doc.object();
     readSettings(m_document);
     return true;
@@ -317,7 +302,9 @@ QString Config::loadFailureMessage() const
     switch (m_read.problem) {
     case ConfigFileRead::None: return QString();
     case ConfigFileRead::Missing: what = tr("The settings file %1 was not found.").arg(file); break;
-    case ConfigFileRead::Unreadable: what = tr("The settings file %1 cannot be read: %2.").arg(file, m_read.detail); break;
+    case ConfigFileRead::Unreadable:
+        what = tr("The settings file %1 cannot be read: %2.").arg(file, m_read.detail);
+        break;
     case ConfigFileRead::Empty: what = tr("The settings file %1 is empty.").arg(file); break;
     case ConfigFileRead::Syntax:
         what = tr("The settings file %1 is not valid JSON: %2 at line %3, column %4.")
@@ -369,10 +356,7 @@ QString Config::describeIgnored(const IgnoredSetting& i)
     return tr("%1: %2 is %3; %4 is used.").arg(key, i.value, why, i.used);
 }
 
-IgnoredSettings Config::ignoredSettings() const
-{
-    return m_ignored;
-}
+IgnoredSettings Config::ignoredSettings() const { return m_ignored; }
 
 QString Config::ignoredSettingsMessage() const
 {
@@ -385,7 +369,8 @@ QString Config::ignoredSettingsMessage() const
     }
     if (m_loaded && !m_read.strayBytes.isEmpty()) {
         parts << tr("%1 is UTF-8 except for %n byte(s) (the first at byte %2); they are shown as \uFFFD and saved "
-                    "back unchanged.", "", m_read.strayBytes.size())
+                    "back unchanged.",
+                    "", m_read.strayBytes.size())
                      .arg(absolutePath(QString::fromLatin1(fileName())))
                      .arg(m_read.strayBytes.first());
     }
@@ -450,7 +435,8 @@ void Config::readSettings(const QJsonObject& root)
 
     const auto competition = r.section(root, QStringLiteral("competition"));
     m_competition.halfTime = r.integer(competition, "half_time", m_competition.halfTime, 1, kMaxSeconds);
-    m_competition.extraHalfTime = r.integer(competition, "extra_half_time", m_competition.extraHalfTime, 0, kMaxSeconds);
+    m_competition.extraHalfTime =
+        r.integer(competition, "extra_half_time", m_competition.extraHalfTime, 0, kMaxSeconds);
     m_competition.timeoutTime = r.integer(competition, "timeout_time", m_competition.timeoutTime, 0, kMaxSeconds);
     m_competition.timeoutCount =
         static_cast<int>(r.integer(competition, "timeout_count", m_competition.timeoutCount, 0, kMaxTimeouts));
@@ -514,11 +500,11 @@ void Config::readSettings(const QJsonObject& root)
     m_simulator.arguments.clear();
     const QJsonValue arguments = sim.values.value(QLatin1String("arguments"));
     if (!arguments.isArray() && !isAbsent(arguments))
-        r.note(QStringLiteral("simulator.arguments"), arguments, IgnoredSetting::NotAList, QString(), QStringLiteral("[]"));
+        r.note(QStringLiteral("simulator.arguments"), arguments, IgnoredSetting::NotAList, QString(),
+               QStringLiteral("[]"));
     const QJsonArray argumentList = arguments.toArray();
     for (int i = 0; i < argumentList.size(); ++i) {
-        if (argumentList.at(i).isString())
-            m_simulator.arguments << argumentList.at(i).toString();
+        if (argumentList.at(i).isString()) m_simulator.arguments << argumentList.at(i).toString();
         else
             r.note(QStringLiteral("simulator.arguments[%1]").arg(i), argumentList.at(i), IgnoredSetting::NotAText,
                    QString(), QString());
@@ -576,9 +562,15 @@ QString Config::checkCompetitionTimes(const CompetitionTimes& t)
     };
     for (const auto& c : checks) {
         if (c.value < c.lo)
-            return tr("competition.%1 cannot be %2: the smallest value is %3.").arg(QLatin1String(c.key)).arg(c.value).arg(c.lo);
+            return tr("competition.%1 cannot be %2: the smallest value is %3.")
+                .arg(QLatin1String(c.key))
+                .arg(c.value)
+                .arg(c.lo);
         if (c.value > c.hi)
-            return tr("competition.%1 cannot be %2: the largest value is %3.").arg(QLatin1String(c.key)).arg(c.value).arg(c.hi);
+            return tr("competition.%1 cannot be %2: the largest value is %3.")
+                .arg(QLatin1String(c.key))
+                .arg(c.value)
+                .arg(c.hi);
     }
     return QString();
 }
@@ -587,8 +579,7 @@ bool Config::saveSettings()
 {
     const QString refused = checkCompetitionTimes(m_competition);
     if (!refused.isEmpty()) {
-        PW_LOG_HERE(LOG_ERROR, "Save config file(%s) refused: %s\n", fileName(),
-               refused.toUtf8().constData());
+        PW_LOG_HERE(LOG_ERROR, "Save config file(%s) refused: %s\n", fileName(), refused.toUtf8().constData());
         return false;
     }
     const QString competitionKey = QStringLiteral("competition");
@@ -692,15 +683,13 @@ bool Config::writeConfigFile()
     if (m_keepBrokenFile) return false; // the operator's file could not be copied aside: leave it alone
     // Written in the encoding it was read in; stray bytes go back as they came.
     TextEncoding encoding = m_read.encoding;
-    const QByteArray text =
-        encodeKeepingStrayBytes(QString::fromUtf8(QJsonDocument(m_document).toJson(QJsonDocument::Indented)), &encoding);
+    const QByteArray text = encodeKeepingStrayBytes(
+        QString::fromUtf8(QJsonDocument(m_document).toJson(QJsonDocument::Indented)), &encoding);
     if (encoding != m_read.encoding)
-        PW_LOG_HERE(LOG_WARN, "Config file(%s) holds text GBK cannot encode; written as UTF-8.",
-               fileName());
+        PW_LOG_HERE(LOG_WARN, "Config file(%s) holds text GBK cannot encode; written as UTF-8.", fileName());
     QString error;
     if (!writeFileAtomically(QString::fromLatin1(fileName()), text, &error)) {
-        PW_LOG_HERE(LOG_ERROR, "Write config file(%s) error: %s.", fileName(),
-               error.toUtf8().constData());
+        PW_LOG_HERE(LOG_ERROR, "Write config file(%s) error: %s.", fileName(), error.toUtf8().constData());
         return false;
     }
     m_read.encoding = encoding;
@@ -752,8 +741,8 @@ void Config::updateEngineCameraNumber()
 
         QString error;
         if (!writeXmlAtomically(path, doc, &error)) {
-            PW_LOG_HERE(LOG_ERROR, "Write engine settings(%s) error: %s.",
-                   path.toUtf8().constData(), error.toUtf8().constData());
+            PW_LOG_HERE(LOG_ERROR, "Write engine settings(%s) error: %s.", path.toUtf8().constData(),
+                        error.toUtf8().constData());
         }
     }
 }

@@ -54,12 +54,12 @@ struct WirelessCommunication {
 };
 
 struct Velocities {
-    float moveVel = 255;      // 1..255
-    float flatShotVel = 127;  // 1..127
-    float jumpShotVel = 127;  // 1..127
-    float suckBallVel = 10;   // 1..10
-    float rotateVel = 250;    // 10..250
-    int sendInterval = 40;    // ms
+    float moveVel = 255;     // 1..255
+    float flatShotVel = 127; // 1..127
+    float jumpShotVel = 127; // 1..127
+    float suckBallVel = 10;  // 1..10
+    float rotateVel = 250;   // 10..250
+    int sendInterval = 40;   // ms
 };
 
 struct MonitorSettings {
@@ -91,8 +91,8 @@ struct ConfigFileRead {
     enum Problem { None, Missing, Unreadable, Empty, Syntax, NotAnObject };
     Problem problem = None;
     QJsonDocument document;
-    QString detail;  // the system's or the JSON parser's message
-    int line = 0;    // where a syntax error was found (1-based)
+    QString detail; // the system's or the JSON parser's message
+    int line = 0;   // where a syntax error was found (1-based)
     int column = 0;
     TextEncoding encoding = TextEncoding::Utf8;
     QList<int> strayBytes; // offsets of bytes that are not UTF-8
@@ -272,4 +272,4 @@ qint64 toInt64(const QJsonValue& v, qint64 def);
 float toFloat(const QJsonValue& v, float def);
 bool toBool(const QJsonValue& v, bool def);
 QString toText(const QJsonValue& v, const QString& def);
-}
+} // namespace ConfigValue

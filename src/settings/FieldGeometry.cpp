@@ -10,10 +10,7 @@
 
 int FieldGeometry::s_currentFieldType = 0;
 
-const char* FieldGeometry::fallbackLabel()
-{
-    return "Invalid Zoo Type, Restart the Application please!";
-}
+const char* FieldGeometry::fallbackLabel() { return "Invalid Zoo Type, Restart the Application please!"; }
 
 FieldGeometry::FieldGeometry(int initialFieldType, QObject* parent, bool reportLoadFailure) : QObject(parent)
 {
@@ -28,20 +25,14 @@ FieldGeometry::FieldGeometry(int initialFieldType, QObject* parent, bool reportL
     s_currentFieldType = initialFieldType;
 }
 
-void FieldGeometry::reportFailure(const QString& title, const QString& text)
-{
-    Config::reportCritical(title, text);
-}
+void FieldGeometry::reportFailure(const QString& title, const QString& text) { Config::reportCritical(title, text); }
 
 const FieldType& FieldGeometry::fieldType(int index) const
 {
     return m_fields.at(qBound(0, index, m_fields.size() - 1));
 }
 
-FieldType& FieldGeometry::fieldTypeRef(int index)
-{
-    return m_fields[qBound(0, index, m_fields.size() - 1)];
-}
+FieldType& FieldGeometry::fieldTypeRef(int index) { return m_fields[qBound(0, index, m_fields.size() - 1)]; }
 
 int FieldGeometry::setTeamSide(int team, int side)
 {
@@ -49,10 +40,7 @@ int FieldGeometry::setTeamSide(int team, int side)
     return team;
 }
 
-int FieldGeometry::teamSide(int team) const
-{
-    return (team == 0 || team == 1) ? m_sides[team] : -1;
-}
+int FieldGeometry::teamSide(int team) const { return (team == 0 || team == 1) ? m_sides[team] : -1; }
 
 bool FieldGeometry::loadZooTypes()
 {

@@ -4,8 +4,8 @@
 
 // The match set-up chosen in the wizard; lives in memory only.
 struct MatchSetup {
-    int teams = 0;          // 0 none, 1 yellow only, 2 blue only, 3 both
-    int yellowSide = 0;     // 0 unset, 1 left, 2 right
+    int teams = 0;      // 0 none, 1 yellow only, 2 blue only, 3 both
+    int yellowSide = 0; // 0 unset, 1 left, 2 right
     int blueSide = 0;
     int mode = 0;           // 0 unset, 1 training, 2 game
     int envir = 0;          // 0 unset, 1 simulator, 2 real field
@@ -18,7 +18,7 @@ struct MatchSetup {
 
 // The training script chosen for a run; memory only.
 struct TestScriptSlot {
-    QString play;        // strategy type
+    QString play; // strategy type
     QString bashName;
     QString modifyTime;
     QString description;

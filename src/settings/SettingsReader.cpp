@@ -10,10 +10,7 @@
 
 namespace {
 
-bool isAbsent(const QJsonValue& v)
-{
-    return v.isUndefined() || v.isNull();
-}
+bool isAbsent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
 QString keyPath(const SettingsReader::Section& s, const char* key)
 {
@@ -35,10 +32,7 @@ bool numberOf(const QJsonValue& v, double* out)
     return false;
 }
 
-QString realText(double d)
-{
-    return QString::number(d, 'g', 6);
-}
+QString realText(double d) { return QString::number(d, 'g', 6); }
 
 } // namespace
 

@@ -25,8 +25,8 @@ public:
     // A missing section is empty; one that is not an object is noted and empty.
     Section section(const QJsonObject& root, const QString& name);
 
-    qint64 integer(const Section& s, const char* key, qint64 def,
-                   qint64 lo = std::numeric_limits<int>::min(), qint64 hi = std::numeric_limits<int>::max());
+    qint64 integer(const Section& s, const char* key, qint64 def, qint64 lo = std::numeric_limits<int>::min(),
+                   qint64 hi = std::numeric_limits<int>::max());
     float real(const Section& s, const char* key, float def);
     // Out-of-range numbers are brought into lo..hi without a note.
     float clamped(const Section& s, const char* key, float def, float lo, float hi);

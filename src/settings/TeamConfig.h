@@ -33,11 +33,11 @@ public:
     // Settings of the colour's transmitter. Unset values (empty, 0, -1) are
     // taken from the configuration store when the port is first needed.
     struct TransmitterOptions {
-        QString devicePattern;    // port number -> device, "%1" = number
-        int version = 0;          // radio protocol: 2016 or the older layout
-        int sendIntervalMs = 0;   // command period; a write waits half of it
-        int settleMs = -1;        // pause after tuning the transmitter
-        bool dumpTraffic = true;  // "./serial.txt"
+        QString devicePattern;   // port number -> device, "%1" = number
+        int version = 0;         // radio protocol: 2016 or the older layout
+        int sendIntervalMs = 0;  // command period; a write waits half of it
+        int settleMs = -1;       // pause after tuning the transmitter
+        bool dumpTraffic = true; // "./serial.txt"
     };
     // Status report of one robot found by a search; a carries the battery reading.
     struct RobotInfo {
@@ -86,9 +86,9 @@ private:
     SerialPort* preparePort(int portNumber);
     void takeOpenResult(bool ok, int frequency, const QString& error);
     void finishOpening(int generation);
-    QThread* m_opener = nullptr;      // worker of beginOpenTransmitter
+    QThread* m_opener = nullptr; // worker of beginOpenTransmitter
     int m_openGeneration = 0;
-    bool m_openResult = false;        // set by the worker before it ends
+    bool m_openResult = false; // set by the worker before it ends
     QString m_openError;
     int m_openFrequency = 0;
     QString m_transmitterError;

@@ -4,10 +4,7 @@
 
 namespace MatchSetupRules {
 
-bool oneTeamOnly(const MatchSetup& setup)
-{
-    return setup.mode == 1 || setup.envir == 2;
-}
+bool oneTeamOnly(const MatchSetup& setup) { return setup.mode == 1 || setup.envir == 2; }
 
 void applyTeams(MatchSetup& setup, FieldGeometry* sides, bool yellow, bool blue, bool yellowLeft)
 {
@@ -21,10 +18,7 @@ void applyTeams(MatchSetup& setup, FieldGeometry* sides, bool yellow, bool blue,
     if (blue) sides->setTeamSide(1, blueSide);
 }
 
-QString refereeHost(int envir)
-{
-    return envir == 1 ? QStringLiteral("224.5.23.1") : QStringLiteral("127.0.0.1");
-}
+QString refereeHost(int envir) { return envir == 1 ? QStringLiteral("224.5.23.1") : QStringLiteral("127.0.0.1"); }
 
 QList<int> robotsLeaving(int team, int chosenTeam, const std::map<int, MemberConfig>& players, QList<int> reportedIds)
 {

@@ -30,7 +30,6 @@ constexpr int kRefereePort = 10003;
 // whatever its id (a stock simulator fields eleven a side). reportedIds are
 // the simulator's 0-based ids; none reported yet means the six the console
 // shows. chosenTeam: 1 yellow, 2 blue, 3 both.
-QList<int> robotsLeaving(int team, int chosenTeam, const std::map<int, MemberConfig>& players,
-                         QList<int> reportedIds);
+QList<int> robotsLeaving(int team, int chosenTeam, const std::map<int, MemberConfig>& players, QList<int> reportedIds);
 
 } // namespace MatchSetupRules

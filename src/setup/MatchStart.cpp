@@ -68,10 +68,8 @@ bool MatchStart::begin(EnvironmentType envir, ModeType mode)
     };
     const LaunchSettings settings = LaunchSettings::fromConfig(envir, mode);
     // Whether every launch worked is not used: the engine either appears or not.
-    if (m_hooks.launch)
-        m_hooks.launch(settings, notify, pumpingWait, &m_pids);
-    else
-        defaultLaunch(settings, m_hooks.simulatorAnswers, notify, pumpingWait, &m_pids);
+    if (m_hooks.launch) m_hooks.launch(settings, notify, pumpingWait, &m_pids);
+    else defaultLaunch(settings, m_hooks.simulatorAnswers, notify, pumpingWait, &m_pids);
 
     m_limit = qMax(0, cfg->monitor().startDetectCnt);
     emit waiting(0);

@@ -27,8 +27,8 @@ public:
         ProgramLauncher::Probe simulatorAnswers;
         // Starts the companion programs; default: ProgramLauncher::startBackgroundExes
         // with the settings of the configuration store. pids gets what was started.
-        std::function<bool(const LaunchSettings&, ProgramLauncher::Notify, ProgramLauncher::Wait,
-                           QList<qint64>* pids)> launch;
+        std::function<bool(const LaunchSettings&, ProgramLauncher::Notify, ProgramLauncher::Wait, QList<qint64>* pids)>
+            launch;
     };
 
     static constexpr int kPollIntervalMs = 200;

@@ -43,9 +43,7 @@ LaunchSettings LaunchSettings::fromConfig(EnvironmentType envir, ModeType mode)
 }
 
 ProgramLauncher::ProgramLauncher(LaunchSettings settings, Probe simulatorAnswers, Notify notify, Wait wait)
-    : m_s(std::move(settings)),
-      m_simulatorAnswers(std::move(simulatorAnswers)),
-      m_notify(std::move(notify)),
+    : m_s(std::move(settings)), m_simulatorAnswers(std::move(simulatorAnswers)), m_notify(std::move(notify)),
       m_wait(std::move(wait))
 {
     if (!m_wait) m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
@@ -134,10 +132,7 @@ void setChildValues(QDomElement parent, const QList<QPair<QString, QString>>& va
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ProgramLauncher", text);
-}
+QString tr(const char* text) { return QCoreApplication::translate("ProgramLauncher", text); }
 
 // The last line the simulator wrote, to say why it ended.
 QString lastLine(const QString& path)
@@ -208,9 +203,10 @@ bool ProgramLauncher::startSimulator(const QString& workDir)
     for (int i = 0; i < kSimulatorChecks; ++i) {
         if (!isProcessRunning(pid)) {
             const QString said = lastLine(log);
-            simulatorFailed(tr("Launch Simulator failed.") + QLatin1Char('\n') +
-                                tr("The simulator ended at once: %1").arg(said.isEmpty() ? tr("(it said nothing)") : said),
-                            QStringLiteral("%1 ended: %2").arg(simu, said));
+            simulatorFailed(
+                tr("Launch Simulator failed.") + QLatin1Char('\n') +
+                    tr("The simulator ended at once: %1").arg(said.isEmpty() ? tr("(it said nothing)") : said),
+                QStringLiteral("%1 ended: %2").arg(simu, said));
             return false;
         }
         if (m_simulatorAnswers(kSimulatorCheckMs, &why)) return true;
@@ -292,17 +288,19 @@ QString ProgramLauncher::engineSettingsPath(const QString& workDir, int colour)
 bool ProgramLauncher::checkTeamFiles(int colour, QString* missing, const QString& baseDir)
 {
     static const char* const kSupport[] = {
-        "lua_scripts/utils/score.lua",       "lua_scripts/utils/learn.lua",       "lua_scripts/utils/file.lua",
-        "lua_scripts/utils/bufcnt.lua",      "lua_scripts/utils/bit.lua",         "lua_scripts/worldmodel/task.lua",
-        "lua_scripts/worldmodel/pre.lua",    "lua_scripts/worldmodel/pos.lua",    "lua_scripts/worldmodel/player.lua",
-        "lua_scripts/worldmodel/param.lua",  "lua_scripts/worldmodel/kp.lua",     "lua_scripts/worldmodel/kick.lua",
-        "lua_scripts/worldmodel/flag.lua",   "lua_scripts/worldmodel/enemy.lua",  "lua_scripts/worldmodel/dir.lua",
-        "lua_scripts/worldmodel/cp.lua",     "lua_scripts/worldmodel/cond.lua",   "lua_scripts/worldmodel/combo.lua",
+        "lua_scripts/utils/score.lua",      "lua_scripts/utils/learn.lua",      "lua_scripts/utils/file.lua",
+        "lua_scripts/utils/bufcnt.lua",     "lua_scripts/utils/bit.lua",        "lua_scripts/worldmodel/task.lua",
+        "lua_scripts/worldmodel/pre.lua",   "lua_scripts/worldmodel/pos.lua",   "lua_scripts/worldmodel/player.lua",
+        "lua_scripts/worldmodel/param.lua", "lua_scripts/worldmodel/kp.lua",    "lua_scripts/worldmodel/kick.lua",
+        "lua_scripts/worldmodel/flag.lua",  "lua_scripts/worldmodel/enemy.lua", "lua_scripts/worldmodel/dir.lua",
+        "lua_scripts/worldmodel/cp.lua",    "lua_scripts/worldmodel/cond.lua",  "lua_scripts/worldmodel/combo.lua",
         "lua_scripts/worldmodel/ball.lua"};
     QStringList files;
     for (const char* f : kSupport) files << QLatin1String(f);
-    files << ProgramNames::luaStartScript(colour) << "lua_scripts/Tacticor.lua" << "lua_scripts/Skill.lua"
-          << "lua_scripts/SelectPlay.lua" << "lua_scripts/Play.lua";
+    files << ProgramNames::luaStartScript(colour) << "lua_scripts/Tacticor.lua"
+          << "lua_scripts/Skill.lua"
+          << "lua_scripts/SelectPlay.lua"
+          << "lua_scripts/Play.lua";
 
     const QDir base(baseDir.isEmpty() ? QDir::currentPath() : baseDir);
     // Only files the reference copy has can be missing from the team tree.
@@ -377,8 +375,7 @@ static bool prepareProcess(QProcess* p, const QString& program, const QString& w
     return true;
 }
 
-bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, const QStringList& args,
-                                qint64* pid)
+bool ProgramLauncher::launchExe(const QString& program, const QString& workDir, const QStringList& args, qint64* pid)
 {
     PW_LOG(LOG_DEBUG, "DEBUG launchExe():", "1. Current path:%s\n", qPrintable(QDir::currentPath()));
     if (!QFileInfo(workDir).isDir()) return false;
@@ -397,8 +394,7 @@ bool ProgramLauncher::launchExeThread_q(const QString& workDir, const QString& p
         return false;
     }
     if (!wd.isDir() || !wd.isExecutable()) {
-        PW_LOG(LOG_ERROR, tag, "%s(): change to work directory(%s) failure!", "launchExeThread_q",
-               qPrintable(workDir));
+        PW_LOG(LOG_ERROR, tag, "%s(): change to work directory(%s) failure!", "launchExeThread_q", qPrintable(workDir));
         return false;
     }
     QProcess p;
@@ -409,7 +405,8 @@ bool ProgramLauncher::launchExeThread_q(const QString& workDir, const QString& p
         QFile f(capture);
         // Both streams append to one file so their lines interleave instead of
         // overwriting each other; truncation happens once, here.
-        const QIODevice::OpenMode mode = QIODevice::WriteOnly | (appendCapture ? QIODevice::Append : QIODevice::Truncate);
+        const QIODevice::OpenMode mode =
+            QIODevice::WriteOnly | (appendCapture ? QIODevice::Append : QIODevice::Truncate);
         if (f.open(mode)) {
             f.close();
             p.setStandardOutputFile(capture, QIODevice::Append);

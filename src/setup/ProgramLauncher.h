@@ -10,12 +10,12 @@
 // What one launch needs from the match set-up; read from the configuration
 // store at the edge (fromConfig) so tests can build it by hand.
 struct LaunchSettings {
-    QString baseDir;                  // startupDirectory
-    QString programPath = "bin/";     // program.program_path
+    QString baseDir;              // startupDirectory
+    QString programPath = "bin/"; // program.program_path
     // simulator.program (relative to baseDir): the simulator to start; empty:
     // use a simulator that is already running, never start or end one.
     QString simulatorProgram = "bin/Gloamrun";
-    QStringList simulatorArguments;   // simulator.arguments
+    QStringList simulatorArguments;      // simulator.arguments
     QString simulatorHost = "127.0.0.1"; // simulator.host, control_port
     int simulatorControlPort = 10300;
     EnvironmentType envir = SIMU;
@@ -30,11 +30,11 @@ struct LaunchSettings {
 
 // Result of rewriting one engine settings file.
 enum class SettingsRewrite {
-    Rewritten,   // the file now holds the updated document
-    NotOpened,   // missing or unreadable: the engine starts with what is there
-    Malformed,   // not well-formed XML: the launch stops
-    WriteFailed  // could not be replaced, or the rewrite would not parse: the file and
-                 // the engine keep the old settings
+    Rewritten,  // the file now holds the updated document
+    NotOpened,  // missing or unreadable: the engine starts with what is there
+    Malformed,  // not well-formed XML: the launch stops
+    WriteFailed // could not be replaced, or the rewrite would not parse: the file and
+                // the engine keep the old settings
 };
 
 // Starts the simulator (unless one already answers on its control port) and

@@ -18,10 +18,7 @@ const QStringList& roleKeys()
     return keys;
 }
 
-int roleIndex(const QString& key)
-{
-    return roleKeys().indexOf(key);
-}
+int roleIndex(const QString& key) { return roleKeys().indexOf(key); }
 
 QStringList numberChoices(bool realField)
 {
@@ -30,10 +27,7 @@ QStringList numberChoices(bool realField)
     return c;
 }
 
-QStringList roleChoices()
-{
-    return QStringList{none()} + roleKeys();
-}
+QStringList roleChoices() { return QStringList{none()} + roleKeys(); }
 
 } // namespace Roster
 
@@ -50,10 +44,7 @@ bool ChoicePool::move(const QString& oldValue, const QString& newValue)
     return true;
 }
 
-bool ChoicePool::isFree(const QString& value) const
-{
-    return m_all.contains(value) && !m_held.contains(value);
-}
+bool ChoicePool::isFree(const QString& value) const { return m_all.contains(value) && !m_held.contains(value); }
 
 QStringList ChoicePool::offerFor(const QString& own) const
 {
@@ -116,7 +107,8 @@ RoleFileRead readRoleFile(const QString& path, int maxNumber, const QStringList&
         const double d = v.toDouble(-1);
         if (!v.isDouble() || d != std::floor(d) || d < 1 || d > maxNumber) {
             r.ignored << QStringLiteral("%1: number %2 is not a robot number 1..%3")
-                             .arg(it.key(), QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)))
+                             .arg(it.key(),
+                                  QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)))
                              .arg(maxNumber);
             continue;
         }

@@ -19,15 +19,12 @@ constexpr int kDigestLength = 32;
 constexpr qint64 kReadBuffer = 1 << 20;
 
 // The operator texts belong to the update dialog.
-QString updateText(const char* text)
-{
-    return QCoreApplication::translate("UpdateDlg", text);
-}
+QString updateText(const char* text) { return QCoreApplication::translate("UpdateDlg", text); }
 } // namespace
 
 PackageDownload::PackageDownload(QNetworkAccessManager* manager, const QString& downloadDir, const QUrl& url,
-                                 const QString& type, const QString& version, qint64 maxBytes,
-                                 int stallTimeoutMs, QObject* parent)
+                                 const QString& type, const QString& version, qint64 maxBytes, int stallTimeoutMs,
+                                 QObject* parent)
     : QObject(parent), m_manager(manager), m_dir(downloadDir), m_url(url), m_type(type), m_version(version),
       m_maxBytes(maxBytes)
 {
@@ -50,20 +47,11 @@ QString PackageDownload::filePath(const char* suffix) const
     return QDir(m_dir).filePath(UpdateProtocol::packageBaseName(m_type, m_version) + QLatin1String(suffix));
 }
 
-QString PackageDownload::packagePath() const
-{
-    return filePath(".zip");
-}
+QString PackageDownload::packagePath() const { return filePath(".zip"); }
 
-QString PackageDownload::partPath() const
-{
-    return filePath(".zip.part");
-}
+QString PackageDownload::partPath() const { return filePath(".zip.part"); }
 
-QString PackageDownload::infoPath() const
-{
-    return filePath(".info");
-}
+QString PackageDownload::infoPath() const { return filePath(".info"); }
 
 void PackageDownload::start()
 {
@@ -72,7 +60,7 @@ void PackageDownload::start()
     if (!UpdateProtocol::isSafeNamePart(m_type) || !UpdateProtocol::isSafeNamePart(m_version)) {
         m_failure = UnsafeName;
         m_detail = updateText("The server named a package with type \"%1\" and version \"%2\"; only letters, digits, "
-                      "\".\", \"_\" and \"-\" are accepted in package names.")
+                              "\".\", \"_\" and \"-\" are accepted in package names.")
                        .arg(m_type, m_version);
         PW_LOG(LOG_ERROR, kTag, "Refused package name: type \"%s\", version \"%s\".", m_type.toUtf8().constData(),
                m_version.toUtf8().constData());
@@ -123,7 +111,7 @@ bool PackageDownload::takeLength()
     }
     if (length > m_maxBytes) {
         fail(TooLarge, updateText("The package has %1 bytes; the limit is %2 bytes (update.max_package_mb in "
-                          "pitchwright_conf.json).")
+                                  "pitchwright_conf.json).")
                            .arg(length)
                            .arg(m_maxBytes));
         return false;
@@ -230,10 +218,8 @@ void PackageDownload::complete()
     }
     const bool empty = m_part.isOpen() && m_part.size() == 0;
     m_part.close();
-    if (m_failure == None)
-        verifyAndRename();
-    else if (empty)
-        QFile::remove(partPath()); // only what arrived is kept
+    if (m_failure == None) verifyAndRename();
+    else if (empty) QFile::remove(partPath()); // only what arrived is kept
 
     m_done = true;
     if (m_reply) {

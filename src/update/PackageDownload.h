@@ -22,21 +22,20 @@ class PackageDownload : public QObject
 public:
     enum Failure {
         None,
-        UnsafeName,         // type or version would name a file outside the folder
-        NoLength,           // no usable Content-Length
-        TooLarge,           // over the size limit
-        Incomplete,         // body shorter (or longer) than Content-Length; the part is kept
+        UnsafeName, // type or version would name a file outside the folder
+        NoLength,   // no usable Content-Length
+        TooLarge,   // over the size limit
+        Incomplete, // body shorter (or longer) than Content-Length; the part is kept
         PartNotWritable,
         DigestMismatch,
         PackageNotWritable,
-        Stalled,            // no data for the stall time-out
-        NetworkError,       // refused, unreachable, HTTP error, ...
+        Stalled,      // no data for the stall time-out
+        NetworkError, // refused, unreachable, HTTP error, ...
         SslError
     };
 
-    PackageDownload(QNetworkAccessManager* manager, const QString& downloadDir, const QUrl& url,
-                    const QString& type, const QString& version, qint64 maxBytes, int stallTimeoutMs,
-                    QObject* parent = nullptr);
+    PackageDownload(QNetworkAccessManager* manager, const QString& downloadDir, const QUrl& url, const QString& type,
+                    const QString& version, qint64 maxBytes, int stallTimeoutMs, QObject* parent = nullptr);
     ~PackageDownload() override;
 
     // Sends the request; finished() follows exactly once (also for a refusal).
@@ -82,9 +81,9 @@ private:
     QNetworkReply* m_reply = nullptr;
     QFile m_part;
     QTimer m_stall;
-    QByteArray m_digest;     // the first 32 bytes of the body
-    qint64 m_length = -1;    // Content-Length, -1 until the headers came
-    qint64 m_received = 0;   // body bytes so far, digest included
+    QByteArray m_digest;   // the first 32 bytes of the body
+    qint64 m_length = -1;  // Content-Length, -1 until the headers came
+    qint64 m_received = 0; // body bytes so far, digest included
     Failure m_failure = None;
     QString m_detail;
     bool m_done = false;

@@ -8,10 +8,7 @@
 
 namespace UpdateInstaller {
 
-QString programPath(const QString& workDir)
-{
-    return QDir(workDir).absoluteFilePath(QStringLiteral("bin/UpdateTool"));
-}
+QString programPath(const QString& workDir) { return QDir(workDir).absoluteFilePath(QStringLiteral("bin/UpdateTool")); }
 
 Result start(const QString& workDir, QString* error)
 {

@@ -21,10 +21,7 @@ QString member(const QJsonObject& o, const char* key)
 
 } // namespace
 
-QString versionText(qint64 v)
-{
-    return QStringLiteral("%1.%2.%3").arg(v / 10000).arg((v % 10000) / 100).arg(v % 100);
-}
+QString versionText(qint64 v) { return QStringLiteral("%1.%2.%3").arg(v / 10000).arg((v % 10000) / 100).arg(v % 100); }
 
 qint64 versionNumber(const QString& text)
 {
@@ -48,8 +45,7 @@ QUrl versionQueryUrl(const QString& rootUrl, const QList<SoftwareRecord>& record
     // Tolerant mode percent-encodes what needs it; the JSON text is encoded
     // as a whole so a '&' or '#' in a name cannot split the query.
     QUrl url(rootUrl + QLatin1String("server.php"), QUrl::TolerantMode);
-    url.setQuery(QStringLiteral("jdata=") + QString::fromLatin1(QUrl::toPercentEncoding(jdata)),
-                 QUrl::StrictMode);
+    url.setQuery(QStringLiteral("jdata=") + QString::fromLatin1(QUrl::toPercentEncoding(jdata)), QUrl::StrictMode);
     return url;
 }
 
@@ -74,9 +70,9 @@ Answer parseAnswer(const QByteArray& body, const QString& installedGeneralVersio
     a.generalVersion = root.toVariantMap().value(QStringLiteral("general_version")).toString();
     bool isNumber = false;
     const qint64 n = a.generalVersion.toLongLong(&isNumber);
-    a.generalVersionText = isNumber ? versionText(n)
-                                    : (versionNumber(a.generalVersion) >= 0 ? a.generalVersion.trimmed()
-                                                                            : versionText(0));
+    a.generalVersionText = isNumber
+                               ? versionText(n)
+                               : (versionNumber(a.generalVersion) >= 0 ? a.generalVersion.trimmed() : versionText(0));
     if (a.generalVersion == installedGeneralVersion) {
         a.kind = Answer::SameVersion;
         return a;
@@ -116,8 +112,9 @@ Answer parseAnswer(const QByteArray& body, const QString& installedGeneralVersio
         offer.size = member(o, "size").toLongLong(&sizeOk);
         if (!sizeOk || offer.size < 0) offer.size = 0;
         a.newVersions[k] = offer.version;
-        a.totalSize = (offer.size > std::numeric_limits<qint64>::max() - a.totalSize) ? std::numeric_limits<qint64>::max()
-                                                                                     : a.totalSize + offer.size;
+        a.totalSize = (offer.size > std::numeric_limits<qint64>::max() - a.totalSize)
+                          ? std::numeric_limits<qint64>::max()
+                          : a.totalSize + offer.size;
         a.offers << offer;
     }
     a.kind = a.offers.isEmpty() ? Answer::NoUpdate : Answer::Offered;

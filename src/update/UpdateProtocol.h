@@ -23,19 +23,19 @@ QUrl downloadUrl(const QString& rootUrl, const QString& version, const QString& 
 
 // One package the server offers, in the server's order.
 struct Offer {
-    int record = -1;   // index of the software record it updates
-    QString version;   // "x.y.z"
-    QString type;      // as the server sent it (checked before it names a file)
-    qint64 size = 0;   // announced size in bytes; 0 when missing or unusable
+    int record = -1; // index of the software record it updates
+    QString version; // "x.y.z"
+    QString type;    // as the server sent it (checked before it names a file)
+    qint64 size = 0; // announced size in bytes; 0 when missing or unusable
 };
 
 struct Answer {
     enum Kind {
-        NotJson,         // not a JSON object
-        SameVersion,     // general_version equals the installed general version
-        EmptySoftware,   // no software list
-        FormatError,     // an element of the software list is not an object
-        NoUpdate,        // every component is current
+        NotJson,       // not a JSON object
+        SameVersion,   // general_version equals the installed general version
+        EmptySoftware, // no software list
+        FormatError,   // an element of the software list is not an object
+        NoUpdate,      // every component is current
         Offered
     };
     Kind kind = NotJson;
@@ -46,7 +46,7 @@ struct Answer {
     // empty when the answer did not cover the record.
     QStringList newVersions;
     qint64 totalSize = 0;
-    int ignoredElements = 0;    // elements past the last software record
+    int ignoredElements = 0; // elements past the last software record
 };
 
 // Reads the server's answer to a version query for recordCount records.

@@ -13,10 +13,7 @@ const char* const kReadTag = "ERROR UpdateDlg::readConfig():";
 const char* const kQueryTag = "ERROR UpdateDlg::onManagerAskVerFinish():";
 
 // The operator texts belong to the update dialog.
-QString updateText(const char* text)
-{
-    return QCoreApplication::translate("UpdateDlg", text);
-}
+QString updateText(const char* text) { return QCoreApplication::translate("UpdateDlg", text); }
 } // namespace
 
 UpdateSession::UpdateSession(const QString& workDir, const UpdateLimits& limits, QObject* parent)
@@ -33,10 +30,7 @@ UpdateSession::~UpdateSession()
     if (m_query) m_query->abort();
 }
 
-QString UpdateSession::downloadDir() const
-{
-    return QDir(m_workDir).filePath(QStringLiteral("download"));
-}
+QString UpdateSession::downloadDir() const { return QDir(m_workDir).filePath(QStringLiteral("download")); }
 
 QString UpdateSession::versionFilePath() const
 {
@@ -54,14 +48,14 @@ UpdateSession::Preparation UpdateSession::prepare()
     const VersionFile::Status status = m_versionFile.read(versionFilePath(), kReadTag);
     m_records = m_versionFile.software();
     if (!QDir(downloadDir()).exists() && !QDir(m_workDir).mkpath(QStringLiteral("download"))) {
-        setFailure(updateText("The folder \"download\" cannot be created in %1; check that the working folder is writable.")
-                       .arg(QDir::toNativeSeparators(m_workDir)),
-                   QString());
+        setFailure(
+            updateText("The folder \"download\" cannot be created in %1; check that the working folder is writable.")
+                .arg(QDir::toNativeSeparators(m_workDir)),
+            QString());
         return NoDownloadFolder;
     }
     switch (status) {
-    case VersionFile::Ok:
-        break;
+    case VersionFile::Ok: break;
     case VersionFile::NoRootUrl:
         setFailure(updateText("version.json names no update server (root_url); add it and open this dialog again."),
                    m_versionFile.problem());
@@ -110,15 +104,13 @@ void UpdateSession::onQueryFinished()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_queryTimedOut || reply->error() != QNetworkReply::NoError || status != 200) {
         QString detail;
-        if (m_queryTimedOut)
-            detail = updateText("no answer within %1 s").arg(m_limits.queryTimeoutMs / 1000.0);
-        else if (reply->error() != QNetworkReply::NoError)
-            detail = reply->errorString();
-        else
-            detail = updateText("HTTP %1").arg(status);
-        setFailure(updateText("The update server cannot be reached (%1). Check the network and root_url in version.json.")
-                       .arg(detail),
-                   m_versionFile.rootUrl());
+        if (m_queryTimedOut) detail = updateText("no answer within %1 s").arg(m_limits.queryTimeoutMs / 1000.0);
+        else if (reply->error() != QNetworkReply::NoError) detail = reply->errorString();
+        else detail = updateText("HTTP %1").arg(status);
+        setFailure(
+            updateText("The update server cannot be reached (%1). Check the network and root_url in version.json.")
+                .arg(detail),
+            m_versionFile.rootUrl());
         PW_LOG(LOG_ERROR, kQueryTag, "%s: %s", reply->url().toString().toUtf8().constData(),
                detail.toUtf8().constData());
         emit checked(QueryFailed);
@@ -133,22 +125,19 @@ void UpdateSession::onQueryFinished()
                m_answer.ignoredElements);
     switch (m_answer.kind) {
     case UpdateProtocol::Answer::SameVersion:
-    case UpdateProtocol::Answer::NoUpdate:
-        emit checked(NoUpdate);
-        return;
+    case UpdateProtocol::Answer::NoUpdate: emit checked(NoUpdate); return;
     case UpdateProtocol::Answer::Offered:
         m_pending = m_answer.offers;
         emit checked(Offered);
         return;
-    default:
-        break;
+    default: break;
     }
     const char* what = m_answer.kind == UpdateProtocol::Answer::NotJson ? "the answer is not a JSON object"
                        : m_answer.kind == UpdateProtocol::Answer::EmptySoftware
                            ? "the answer lists no software"
                            : "a software entry of the answer is not an object";
     setFailure(updateText("The update server's answer is not understood; try again later or check root_url in "
-                  "version.json."),
+                          "version.json."),
                QString::fromLatin1(what));
     PW_LOG(LOG_ERROR, kQueryTag, "%s: %s.", reply->url().toString().toUtf8().constData(), what);
     emit checked(AnswerNotUnderstood);
@@ -157,26 +146,20 @@ void UpdateSession::onQueryFinished()
 QString UpdateSession::packageFailureText(PackageDownload::Failure failure)
 {
     switch (failure) {
-    case PackageDownload::None:
-        return QString();
+    case PackageDownload::None: return QString();
     case PackageDownload::UnsafeName:
-        return updateText("The download was refused: the update server sent a package name that is not a safe file name.");
-    case PackageDownload::NoLength:
-        return updateText("Download failed.");
+        return updateText(
+            "The download was refused: the update server sent a package name that is not a safe file name.");
+    case PackageDownload::NoLength: return updateText("Download failed.");
     case PackageDownload::TooLarge:
         return updateText("The download was stopped: the package is larger than the size limit.");
-    case PackageDownload::Incomplete:
-        return updateText("Download the part of file.");
-    case PackageDownload::PartNotWritable:
-        return updateText("It is failed to save to file.");
-    case PackageDownload::DigestMismatch:
-        return updateText("MD5 is error.");
-    case PackageDownload::PackageNotWritable:
-        return updateText("save file failed");
+    case PackageDownload::Incomplete: return updateText("Download the part of file.");
+    case PackageDownload::PartNotWritable: return updateText("It is failed to save to file.");
+    case PackageDownload::DigestMismatch: return updateText("MD5 is error.");
+    case PackageDownload::PackageNotWritable: return updateText("save file failed");
     case PackageDownload::Stalled:
     case PackageDownload::NetworkError:
-    case PackageDownload::SslError:
-        return updateText("Download failed.please check network configuration");
+    case PackageDownload::SslError: return updateText("Download failed.please check network configuration");
     }
     return QString();
 }
@@ -214,10 +197,9 @@ void UpdateSession::downloadNext()
         return;
     }
     const UpdateProtocol::Offer offer = m_pending.takeFirst();
-    m_download = new PackageDownload(m_manager, downloadDir(),
-                                     UpdateProtocol::downloadUrl(m_versionFile.rootUrl(), offer.version, offer.type),
-                                     offer.type, offer.version, m_limits.maxPackageBytes, m_limits.stallTimeoutMs,
-                                     this);
+    m_download = new PackageDownload(
+        m_manager, downloadDir(), UpdateProtocol::downloadUrl(m_versionFile.rootUrl(), offer.version, offer.type),
+        offer.type, offer.version, m_limits.maxPackageBytes, m_limits.stallTimeoutMs, this);
     connect(m_download, &PackageDownload::progress, this, &UpdateSession::packageProgress);
     connect(m_download, &PackageDownload::finished, this, &UpdateSession::onPackageFinished);
     emit packageStarted(m_index, m_count, offer.type, offer.version);
@@ -251,7 +233,4 @@ void UpdateSession::onPackageFinished()
     downloadNext();
 }
 
-void UpdateSession::finish(Outcome outcome)
-{
-    emit downloadsFinished(outcome);
-}
+void UpdateSession::finish(Outcome outcome) { emit downloadsFinished(outcome); }

@@ -29,22 +29,22 @@ class UpdateSession : public QObject
 public:
     enum Preparation {
         Ready,
-        NoDownloadFolder,     // "download" is missing and cannot be created
+        NoDownloadFolder, // "download" is missing and cannot be created
         VersionFileUnreadable,
-        NoRootUrl,            // root_url missing or not a text
-        NoServer              // root_url is empty: no update server is set
+        NoRootUrl, // root_url missing or not a text
+        NoServer   // root_url is empty: no update server is set
     };
     enum CheckResult {
         NoUpdate,
         Offered,
-        QueryFailed,          // unreachable, timed out, HTTP error
-        AnswerNotUnderstood   // not JSON, no software list, wrongly shaped
+        QueryFailed,        // unreachable, timed out, HTTP error
+        AnswerNotUnderstood // not JSON, no software list, wrongly shaped
     };
     enum Outcome {
-        Complete,             // every package verified, "version.json" written
-        SomeIncomplete,       // the server cut at least one package short
-        Stopped,              // a download failed; nothing more was fetched
-        VersionNotWritten     // every package is there but "version.json" could not be written
+        Complete,         // every package verified, "version.json" written
+        SomeIncomplete,   // the server cut at least one package short
+        Stopped,          // a download failed; nothing more was fetched
+        VersionNotWritten // every package is there but "version.json" could not be written
     };
 
     explicit UpdateSession(const QString& workDir, const UpdateLimits& limits = UpdateLimits(),

@@ -82,10 +82,8 @@ QByteArray VersionFile::withNewVersions(const QList<SoftwareRecord>& records) co
             const QString name = text(element.value(QLatin1String("name")));
             for (const SoftwareRecord& r : records) {
                 if (r.name != name) continue;
-                if (r.newVersion.isEmpty())
-                    element.remove(QLatin1String("new_ver"));
-                else
-                    element[QLatin1String("new_ver")] = r.newVersion;
+                if (r.newVersion.isEmpty()) element.remove(QLatin1String("new_ver"));
+                else element[QLatin1String("new_ver")] = r.newVersion;
                 break;
             }
             list[i] = element;

@@ -17,10 +17,7 @@ namespace {
 
 constexpr int kBufferSize = 65536;
 
-bool validPort(int port)
-{
-    return port > 0 && port <= 65535;
-}
+bool validPort(int port) { return port > 0 && port <= 65535; }
 
 bool sameLinkSettings(const SimulatorLinkSettings& a, const SimulatorLinkSettings& b)
 {
@@ -92,9 +89,7 @@ Client* Client::instance()
 }
 
 Client::Client(const ClientSettings& settings)
-    : m_settings(settings),
-      m_merge(new VisionMerge),
-      m_buffer(new char[kBufferSize]),
+    : m_settings(settings), m_merge(new VisionMerge), m_buffer(new char[kBufferSize]),
       m_record(new unsigned char[SimulatorStateRecord::kSize])
 {
     m_thread.reset(new ReceiverThread(this));
@@ -103,10 +98,7 @@ Client::Client(const ClientSettings& settings)
     });
 }
 
-Client::~Client()
-{
-    doVisionDisconnect();
-}
+Client::~Client() { doVisionDisconnect(); }
 
 void Client::setSettings(const ClientSettings& settings)
 {
@@ -174,8 +166,7 @@ bool Client::doVisionConnect(bool simulator)
 
     QHostAddress monitor;
     if (!monitor.setAddress(s.monitorHost) || !validPort(s.monitorPort)) {
-        PW_LOG_HERE(LOG_ERROR, "Bad monitor address %s:%d\n",
-               s.monitorHost.toLocal8Bit().constData(), s.monitorPort);
+        PW_LOG_HERE(LOG_ERROR, "Bad monitor address %s:%d\n", s.monitorHost.toLocal8Bit().constData(), s.monitorPort);
         m_lastError = QStringLiteral("bad monitor address %1:%2").arg(s.monitorHost).arg(s.monitorPort);
         return false;
     }
@@ -238,10 +229,7 @@ bool Client::waitForVision(int timeoutMs)
     return m_receive && m_receive->waitForReadable(timeoutMs);
 }
 
-bool Client::getVisionInfo(VisionMessage& msg)
-{
-    return m_simulator.load() ? getSimulatorInfo(msg) : getUdpInfo(msg);
-}
+bool Client::getVisionInfo(VisionMessage& msg) { return m_simulator.load() ? getSimulatorInfo(msg) : getUdpInfo(msg); }
 
 bool Client::getSimulatorInfo(VisionMessage& msg)
 {
@@ -292,7 +280,8 @@ bool Client::getUdpInfo(VisionMessage& msg)
     }
     tapDatagram(m_buffer.get(), int(n));
     VisionMessage merged;
-    if (m_merge->addDatagram(m_buffer.get(), int(n), &merged, &m_stats) == VisionMerge::Outcome::Completed) msg = merged;
+    if (m_merge->addDatagram(m_buffer.get(), int(n), &merged, &m_stats) == VisionMerge::Outcome::Completed)
+        msg = merged;
     return true;
 }
 
@@ -304,7 +293,8 @@ bool Client::forwardMessage(const VisionMessage& msg)
     }
     char bytes[VisionMessage::kSize];
     msg.writeTo(bytes);
-    const bool ok = m_forward->sendTo(bytes, VisionMessage::kSize, m_monitorHost, m_monitorPort) == VisionMessage::kSize;
+    const bool ok =
+        m_forward->sendTo(bytes, VisionMessage::kSize, m_monitorHost, m_monitorPort) == VisionMessage::kSize;
     if (ok) m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
     if (m_observer) m_observer(msg);
     return ok;
@@ -328,10 +318,7 @@ void Client::tapDatagram(const char* data, int size)
     if (m_tap) m_tap(data, size);
 }
 
-void Client::setFrameObserver(std::function<void(const VisionMessage&)> observer)
-{
-    m_observer = std::move(observer);
-}
+void Client::setFrameObserver(std::function<void(const VisionMessage&)> observer) { m_observer = std::move(observer); }
 
 void Client::simMovePlayer(int side, int number, float x, float y, double angle)
 {

@@ -13,10 +13,7 @@
 
 namespace {
 
-QString lastError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
+QString lastError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 sockaddr_in toSockaddr(const QHostAddress& host, quint16 port)
 {
@@ -30,10 +27,7 @@ sockaddr_in toSockaddr(const QHostAddress& host, quint16 port)
 
 } // namespace
 
-DatagramSocket::~DatagramSocket()
-{
-    close();
-}
+DatagramSocket::~DatagramSocket() { close(); }
 
 bool DatagramSocket::open(QString* error)
 {
@@ -66,10 +60,7 @@ bool DatagramSocket::bind(const QHostAddress& address, quint16 port, bool shareA
     return true;
 }
 
-bool DatagramSocket::openForSending(QString* error)
-{
-    return open(error);
-}
+bool DatagramSocket::openForSending(QString* error) { return open(error); }
 
 bool DatagramSocket::joinMulticast(const QHostAddress& group, const MulticastInterface& iface, QString* error)
 {

@@ -42,15 +42,11 @@ private:
 void addRobot(BoundedText& t, const SSL_DetectionRobot& r)
 {
     t.add("CONF=%4.2f ", double(r.confidence()));
-    if (r.has_robot_id())
-        t.add("ID=%3d ", int(r.robot_id()));
-    else
-        t.add("ID=N/A ");
+    if (r.has_robot_id()) t.add("ID=%3d ", int(r.robot_id()));
+    else t.add("ID=N/A ");
     t.add(" HEIGHT=%6.2f POS=<%9.2f,%9.2f> ", double(r.height()), double(r.x()), double(r.y()));
-    if (r.has_orientation())
-        t.add("ANGLE=%6.3f ", double(r.orientation()));
-    else
-        t.add("ANGLE=N/A    ");
+    if (r.has_orientation()) t.add("ANGLE=%6.3f ", double(r.orientation()));
+    else t.add("ANGLE=N/A    ");
     t.add("RAW=<%8.2f,%8.2f>\n", double(r.pixel_x()), double(r.pixel_y()));
 }
 
@@ -68,10 +64,8 @@ std::string formatRawPacketLog(const SSL_DetectionFrame& frame)
         const SSL_DetectionBall& b = frame.balls(i);
         t.add("-Ball (%2d/%2d): CONF=%4.2f POS=<%9.2f,%9.2f> ", i + 1, balls, double(b.confidence()), double(b.x()),
               double(b.y()));
-        if (b.has_z())
-            t.add("Z=%7.2f ", double(b.z()));
-        else
-            t.add("Z=N/A   ");
+        if (b.has_z()) t.add("Z=%7.2f ", double(b.z()));
+        else t.add("Z=N/A   ");
         t.add("RAW=<%8.2f,%8.2f>\n", double(b.pixel_x()), double(b.pixel_y()));
     }
     const int blue = frame.robots_blue_size();

@@ -9,10 +9,7 @@ ReceiverThread::ReceiverThread(Client* client) : m_client(client)
     m_message.cycle = -1;
 }
 
-ReceiverThread::~ReceiverThread()
-{
-    stop();
-}
+ReceiverThread::~ReceiverThread() { stop(); }
 
 void ReceiverThread::start()
 {

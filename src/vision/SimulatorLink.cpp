@@ -76,10 +76,7 @@ bool plausibleUnknown(const google::protobuf::UnknownFieldSet& fields)
     return true;
 }
 
-QString describeBytes(int size)
-{
-    return QStringLiteral("the reply (%1 bytes) is not a simulator response").arg(size);
-}
+QString describeBytes(int size) { return QStringLiteral("the reply (%1 bytes) is not a simulator response").arg(size); }
 
 } // namespace
 
@@ -103,13 +100,8 @@ struct SimulatorLink::Field {
 };
 
 SimulatorLink::SimulatorLink(const SimulatorLinkSettings& settings)
-    : m_settings(settings),
-      m_vision(new DatagramSocket),
-      m_control(new DatagramSocket),
-      m_merge(new VisionMerge),
-      m_stats(new VisionStats),
-      m_buffer(new char[kBufferSize]),
-      m_field(new Field)
+    : m_settings(settings), m_vision(new DatagramSocket), m_control(new DatagramSocket), m_merge(new VisionMerge),
+      m_stats(new VisionStats), m_buffer(new char[kBufferSize]), m_field(new Field)
 {
     m_merge->setShownIds(kRecordIds);
     m_field->fieldLength = settings.fieldLength;
@@ -149,8 +141,9 @@ bool SimulatorLink::open(QString* error)
     const QHostAddress bindAddress = multicast ? QHostAddress(QHostAddress::AnyIPv4) : group;
     if (group.isNull() || !m_vision->bind(bindAddress, quint16(m_settings.visionPort), true, &why)) {
         if (error)
-            *error = group.isNull() ? QStringLiteral("simulator vision host %1 is not an address").arg(m_settings.visionHost)
-                                    : QStringLiteral("bind vision port %1 failed: %2").arg(m_settings.visionPort).arg(why);
+            *error = group.isNull()
+                         ? QStringLiteral("simulator vision host %1 is not an address").arg(m_settings.visionHost)
+                         : QStringLiteral("bind vision port %1 failed: %2").arg(m_settings.visionPort).arg(why);
         close();
         return false;
     }
@@ -188,15 +181,9 @@ void SimulatorLink::close()
     m_control->close();
 }
 
-bool SimulatorLink::isOpen() const
-{
-    return m_vision->isOpen();
-}
+bool SimulatorLink::isOpen() const { return m_vision->isOpen(); }
 
-bool SimulatorLink::waitForVision(int timeoutMs)
-{
-    return m_vision->waitForReadable(timeoutMs);
-}
+bool SimulatorLink::waitForVision(int timeoutMs) { return m_vision->waitForReadable(timeoutMs); }
 
 void SimulatorLink::recordFromMerged(const VisionMessage& merged, SimulatorStateRecord* record)
 {
@@ -266,8 +253,8 @@ bool SimulatorLink::pollState(unsigned char* record)
     m_stats->datagrams.fetch_add(1, std::memory_order_relaxed);
     if (m_tap && n <= kBufferSize) m_tap(m_buffer.get(), int(n));
     VisionMessage merged;
-    if (n <= kBufferSize && m_merge->addDatagram(m_buffer.get(), int(n), &merged, m_stats.get()) ==
-                                VisionMerge::Outcome::Completed) {
+    if (n <= kBufferSize &&
+        m_merge->addDatagram(m_buffer.get(), int(n), &merged, m_stats.get()) == VisionMerge::Outcome::Completed) {
         keepBatch(merged);
         // The record changes only with a new batch; the datagrams between
         // hand out the same one again.
@@ -289,10 +276,7 @@ VisionMessage SimulatorLink::lastMerged() const
     return m_field->merged;
 }
 
-qint64 SimulatorLink::msSinceVision() const
-{
-    return nowMs() - m_lastVisionMs.load();
-}
+qint64 SimulatorLink::msSinceVision() const { return nowMs() - m_lastVisionMs.load(); }
 
 QList<int> SimulatorLink::reportedIds(int team) const
 {
@@ -320,19 +304,17 @@ bool SimulatorLink::sendControl(const std::string& bytes)
         std::lock_guard<std::mutex> g(m_replyLock);
         m_repliesAtSend = m_replies;
     }
-    const qint64 n = m_control->sendTo(bytes.data(), qint64(bytes.size()), m_controlHost, quint16(m_settings.controlPort));
+    const qint64 n =
+        m_control->sendTo(bytes.data(), qint64(bytes.size()), m_controlHost, quint16(m_settings.controlPort));
     if (n != qint64(bytes.size())) {
-        PW_LOG_HERE(LOG_WARN, "send to simulator %s:%d failed\n",
-               m_settings.host.toLocal8Bit().constData(), m_settings.controlPort);
+        PW_LOG_HERE(LOG_WARN, "send to simulator %s:%d failed\n", m_settings.host.toLocal8Bit().constData(),
+                    m_settings.controlPort);
         return false;
     }
     return true;
 }
 
-static bool validRobot(int side, int number)
-{
-    return (side == 0 || side == 1) && number >= 1 && number <= 255;
-}
+static bool validRobot(int side, int number) { return (side == 0 || side == 1) && number >= 1 && number <= 255; }
 
 static void setRobotId(sslsim::TeleportRobot* t, int side, int number)
 {
@@ -342,7 +324,8 @@ static void setRobotId(sslsim::TeleportRobot* t, int side, int number)
 
 bool SimulatorLink::movePlayer(int side, int number, double xCm, double yCm, double angleRad)
 {
-    if (!validRobot(side, number) || !std::isfinite(xCm) || !std::isfinite(yCm) || !std::isfinite(angleRad)) return false;
+    if (!validRobot(side, number) || !std::isfinite(xCm) || !std::isfinite(yCm) || !std::isfinite(angleRad))
+        return false;
     sslsim::SimulatorCommand cmd;
     sslsim::TeleportRobot* t = cmd.mutable_control()->add_teleport_robot();
     setRobotId(t, side, number);
@@ -479,8 +462,9 @@ void SimulatorLink::noteReply(SimulatorReply kind, const QString& text, qint64 s
         PW_LOG(LOG_WARN, "WARN SimulatorLink::drainReplies():", "simulator %s:%d refused a command: %s\n",
                qPrintable(m_settings.host), m_settings.controlPort, qPrintable(text));
     else
-        PW_LOG(LOG_WARN, "WARN SimulatorLink::drainReplies():", "%lld bytes on the control port %s:%d are no simulator response\n",
-               static_cast<long long>(size), qPrintable(m_settings.host), m_settings.controlPort);
+        PW_LOG(LOG_WARN, "WARN SimulatorLink::drainReplies():",
+               "%lld bytes on the control port %s:%d are no simulator response\n", static_cast<long long>(size),
+               qPrintable(m_settings.host), m_settings.controlPort);
 }
 
 void SimulatorLink::drainReplies()
@@ -531,8 +515,8 @@ bool SimulatorLink::probe(const SimulatorLinkSettings& settings, int timeoutMs, 
 {
     const QString where = QStringLiteral("%1:%2").arg(settings.host).arg(settings.controlPort);
     QHostAddress host;
-    if (!host.setAddress(settings.host) || host.protocol() != QAbstractSocket::IPv4Protocol || settings.controlPort <= 0 ||
-        settings.controlPort > 65535) {
+    if (!host.setAddress(settings.host) || host.protocol() != QAbstractSocket::IPv4Protocol ||
+        settings.controlPort <= 0 || settings.controlPort > 65535) {
         if (why) *why = QStringLiteral("the simulator's control address %1 is not usable").arg(where);
         return false;
     }
@@ -551,7 +535,8 @@ bool SimulatorLink::probe(const SimulatorLinkSettings& settings, int timeoutMs, 
     QString strange;
     // A few tries within the time: a simulator still starting up misses the first.
     while (elapsed() < timeoutMs) {
-        if (socket.sendTo(bytes.data(), qint64(bytes.size()), host, quint16(settings.controlPort)) != qint64(bytes.size())) {
+        if (socket.sendTo(bytes.data(), qint64(bytes.size()), host, quint16(settings.controlPort)) !=
+            qint64(bytes.size())) {
             if (why) *why = QStringLiteral("cannot send to %1").arg(where);
             return false;
         }
@@ -573,12 +558,6 @@ bool SimulatorLink::probe(const SimulatorLinkSettings& settings, int timeoutMs, 
     return false;
 }
 
-const VisionStats& SimulatorLink::stats() const
-{
-    return *m_stats;
-}
+const VisionStats& SimulatorLink::stats() const { return *m_stats; }
 
-int SimulatorLink::cameraCount() const
-{
-    return m_merge->cameraCount();
-}
+int SimulatorLink::cameraCount() const { return m_merge->cameraCount(); }

@@ -24,11 +24,11 @@ struct VisionStats;
 // Where the simulator is (section "simulator" of the configuration), the
 // card used for multicast, and what the link needs to put robots back.
 struct SimulatorLinkSettings {
-    QString host = "127.0.0.1";         // control commands go here
-    QString visionHost = "224.5.23.2";  // the simulator's SSL-Vision group
+    QString host = "127.0.0.1";        // control commands go here
+    QString visionHost = "224.5.23.2"; // the simulator's SSL-Vision group
     int visionPort = 10020;
     int controlPort = 10300;
-    QString multicastInterface;         // empty: the system's choice
+    QString multicastInterface; // empty: the system's choice
     // Sign of x of each team's own half ([0] yellow, [1] blue), from the
     // team sides of the match set-up.
     int ownHalf[2] = {1, -1};
@@ -39,10 +39,10 @@ struct SimulatorLinkSettings {
 
 // How the simulator answered a command on its control port.
 enum class SimulatorReply {
-    None = -1,        // nothing arrived in time
+    None = -1,         // nothing arrived in time
     NotAResponse = -2, // something that is not a SimulatorResponse
-    Errors = 0,       // a response listing errors
-    Ok = 1            // a response without errors (an empty datagram is one)
+    Errors = 0,        // a response listing errors
+    Ok = 1             // a response without errors (an empty datagram is one)
 };
 
 // One thing wrong with the simulator's answers: its errors (the texts), or
@@ -170,7 +170,7 @@ private:
     // Answers of the control port (read by the receiver thread and by
     // waitForReply).
     mutable std::mutex m_replyLock;
-    quint64 m_replies = 0;      // answers read since open
+    quint64 m_replies = 0;       // answers read since open
     quint64 m_repliesAtSend = 0; // m_replies when the last command went out
     SimulatorReply m_lastReply = SimulatorReply::None;
     QString m_lastReplyText;

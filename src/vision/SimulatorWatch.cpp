@@ -62,10 +62,8 @@ QString SimulatorWatch::check()
     const bool silent = silentMs >= kSilentMs;
     if (silent != m_silent) {
         if (silent)
-            PW_LOG_HERE(LOG_WARN, "the simulator is silent: no vision for %lld ms\n",
-                   static_cast<long long>(silentMs));
-        else
-            PW_LOG_HERE(LOG_INFO, "the simulator sends vision again\n");
+            PW_LOG_HERE(LOG_WARN, "the simulator is silent: no vision for %lld ms\n", static_cast<long long>(silentMs));
+        else PW_LOG_HERE(LOG_INFO, "the simulator sends vision again\n");
         m_silent = silent;
     }
     if (silent) return silentText(silentMs);

@@ -15,7 +15,7 @@ class Client;
 class SimulatorWatch
 {
 public:
-    static constexpr qint64 kSilentMs = 2000;   // no vision this long: silent
+    static constexpr qint64 kSilentMs = 2000; // no vision this long: silent
     static constexpr qint64 kProblemShownMs = 15000;
 
     struct Source {

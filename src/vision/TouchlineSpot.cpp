@@ -35,7 +35,4 @@ QPointF TouchlineSpot::find(int ownHalf, float halfLength, float halfWidth, cons
     return QPointF(sign * xFirst, -(width - kInset));
 }
 
-float TouchlineSpot::headingFor(int ownHalf)
-{
-    return ownHalf < 0 ? 0.0f : float(M_PI);
-}
+float TouchlineSpot::headingFor(int ownHalf) { return ownHalf < 0 ? 0.0f : float(M_PI); }

@@ -96,7 +96,7 @@ private:
         float y;
         float rotation; // degrees
         float confidence;
-        bool shown;     // an id the consumer can show
+        bool shown; // an id the consumer can show
     };
     struct Team {
         Robot robots[VisionMessage::kTeamSlots]; // the batch's best six, arrival order

@@ -4,10 +4,7 @@
 #include <QPainter>
 #include <QStyleOption>
 
-BannerWidget::BannerWidget(QWidget* parent) : QWidget(parent)
-{
-    setObjectName("bannerWidget");
-}
+BannerWidget::BannerWidget(QWidget* parent) : QWidget(parent) { setObjectName("bannerWidget"); }
 
 void BannerWidget::mousePressEvent(QMouseEvent* event)
 {

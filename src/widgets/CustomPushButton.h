@@ -13,8 +13,7 @@ class CustomPushButton : public QPushButton
 public:
     enum State { Normal = 0, Pressed = 1, Hovered = 2, Disabled = 3 };
 
-    explicit CustomPushButton(const QString& picture, const QString& text = QString(),
-                              QWidget* parent = nullptr);
+    explicit CustomPushButton(const QString& picture, const QString& text = QString(), QWidget* parent = nullptr);
 
     State state() const { return m_state; }
     QString picture() const { return m_picture; }

@@ -7,8 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ShadowDialog::ShadowDialog(const QString& text, QWidget* parent, int kind)
-    : QDialog(parent), m_text(text), m_kind(kind)
+ShadowDialog::ShadowDialog(const QString& text, QWidget* parent, int kind) : QDialog(parent), m_text(text), m_kind(kind)
 {
     setObjectName("ShadowDialog");
     setWindowTitle(tr("ShadowDialog"));

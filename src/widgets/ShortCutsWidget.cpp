@@ -89,7 +89,4 @@ void ShortCutsWidget::buildUi()
     connect(ok, &QPushButton::clicked, this, &ShortCutsWidget::onOKBtn);
 }
 
-void ShortCutsWidget::onOKBtn()
-{
-    close();
-}
+void ShortCutsWidget::onOKBtn() { close(); }

@@ -27,8 +27,7 @@ const char* kParentPic = ":/Pitchwright/images/SysButtons/parent";
 const char* kOpenPic = ":/Pitchwright/images/SysButtons/open";
 } // namespace
 
-TFileDialog::TFileDialog(const QString& caption, const QString& directory, const QString& filter,
-                         QWidget* parent)
+TFileDialog::TFileDialog(const QString& caption, const QString& directory, const QString& filter, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(caption);
@@ -135,15 +134,9 @@ void TFileDialog::setupTree(const QString& startDirectory)
     }
 }
 
-QString TFileDialog::currentDirectory() const
-{
-    return m_dirCombo->currentText();
-}
+QString TFileDialog::currentDirectory() const { return m_dirCombo->currentText(); }
 
-QString TFileDialog::fileName() const
-{
-    return m_fileNameEdit->text();
-}
+QString TFileDialog::fileName() const { return m_fileNameEdit->text(); }
 
 QStringList TFileDialog::nameFilters(const QString& filterText)
 {
@@ -324,15 +317,9 @@ QString TFileDialog::getOpenFileName(QWidget* parent, const QString& caption, co
     return QString();
 }
 
-TFileDialog* TFileDialog::lastDialog()
-{
-    return s_lastDialog;
-}
+TFileDialog* TFileDialog::lastDialog() { return s_lastDialog; }
 
-QString TFileDialog::rememberedDirectory()
-{
-    return s_rememberedDir;
-}
+QString TFileDialog::rememberedDirectory() { return s_rememberedDir; }
 
 void TFileDialog::resetForTests()
 {

@@ -19,14 +19,13 @@ class TFileDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TFileDialog(const QString& caption, const QString& directory, const QString& filter,
-                QWidget* parent = nullptr);
+    TFileDialog(const QString& caption, const QString& directory, const QString& filter, QWidget* parent = nullptr);
 
     // Runs the dialog modally; returns the chosen path or empty text when
     // cancelled. A later use starts in the folder the previous use listed
     // last, whatever directory is passed.
-    static QString getOpenFileName(QWidget* parent, const QString& caption,
-                                   const QString& directory, const QString& filter);
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                   const QString& filter);
 
     // The dialog of the most recent use (kept until the next use).
     static TFileDialog* lastDialog();

@@ -42,12 +42,15 @@ TEST_F(ConfigLoad, NoFileGivesDefaultsOneBoxAndLogLines)
     EXPECT_EQ(boxes[0].first, kConfigBox);
     const QString file = QDir(dir.path()).absoluteFilePath(Config::fileName());
     EXPECT_EQ(boxes[0].second,
-              "The settings file " + file + " was not found.\n\n"
-              "The console uses the default settings for now. Copy a settings file there (./run.sh FOLDER makes a "
-              "working folder with one) and restart the console to use your own settings.\n\nDetails are in the "
-              "log: " + dir.filePath("test.log"));
+              "The settings file " + file +
+                  " was not found.\n\n"
+                  "The console uses the default settings for now. Copy a settings file there (./run.sh FOLDER makes a "
+                  "working folder with one) and restart the console to use your own settings.\n\nDetails are in the "
+                  "log: " +
+                  dir.filePath("test.log"));
     const QString log = logText();
-    EXPECT_TRUE(log.contains("ERROR Config::loadConfig(): Read config file(pitchwright_conf.json) error: cannot open for read."))
+    EXPECT_TRUE(log.contains(
+        "ERROR Config::loadConfig(): Read config file(pitchwright_conf.json) error: cannot open for read."))
         << log.toStdString();
     EXPECT_TRUE(log.contains(
         "ERROR FieldGeometry::loadZooTypes(): Read config file(pitchwright_conf.json) error: cannot open for read."))
@@ -92,7 +95,8 @@ TEST_F(ConfigLoad, BadFilesKeepEveryDefault)
         expectDefaults(c);
         ASSERT_EQ(boxTitles(), QStringList{kConfigBox});
         const QString text = boxes[0].second;
-        EXPECT_TRUE(text.startsWith("The settings file " + QDir(dir.path()).absoluteFilePath(Config::fileName()) + k.what))
+        EXPECT_TRUE(
+            text.startsWith("The settings file " + QDir(dir.path()).absoluteFilePath(Config::fileName()) + k.what))
             << text.toStdString();
         EXPECT_TRUE(text.contains("The console uses the default settings for now.")) << text.toStdString();
         EXPECT_TRUE(text.contains("Details are in the log: " + dir.filePath("test.log"))) << text.toStdString();
@@ -223,7 +227,8 @@ TEST_F(ConfigLoad, SimulatorProgramDefaultsToTheDemoAndEmptyMeansOneAlreadyRunni
         {R"({"simulator": {"program": ""}})", "", {}},
         {R"({"simulator": {"program": null}})", "bin/Gloamrun", {}},
         {R"({"simulator": {"program": "/opt/sim/simulator-cli", "arguments": ["-g", "2020B", 7, "--x y"]}})",
-         "/opt/sim/simulator-cli", {"-g", "2020B", "--x y"}},
+         "/opt/sim/simulator-cli",
+         {"-g", "2020B", "--x y"}},
     };
     for (const Case& k : cases) {
         Config::resetInstanceForTests();
@@ -268,8 +273,8 @@ TEST_F(ConfigLoad, UnusableValuesKeepTheKeyDefaultAndAreListedOnce)
     auto half = [](Config* c) { return c->competitionTimes().halfTime; };
     auto visionPort = [](Config* c) { return qint64(c->visionCommunication().udpPort); };
     const Case cases[] = {
-        {R"({"competition": {"half_time": [10]}})", "competition.half_time", "[10]", IgnoredSetting::NotANumber,
-         "600", half, 600},
+        {R"({"competition": {"half_time": [10]}})", "competition.half_time", "[10]", IgnoredSetting::NotANumber, "600",
+         half, 600},
         {R"({"competition": {"half_time": -5}})", "competition.half_time", "-5", IgnoredSetting::BelowMinimum, "600",
          half, 600},
         {R"({"competition": {"half_time": "0"}})", "competition.half_time", "\"0\"", IgnoredSetting::BelowMinimum,
@@ -289,8 +294,8 @@ TEST_F(ConfigLoad, UnusableValuesKeepTheKeyDefaultAndAreListedOnce)
         {R"({"referee_communication": {"udp_port": 0}})", "referee_communication.udp_port", "0",
          IgnoredSetting::BelowMinimum, "10003", [](Config* c) { return qint64(c->refereeCommunication().udpPort); },
          10003},
-        {R"({"velocities": {"send_interval": 0}})", "velocities.send_interval", "0", IgnoredSetting::BelowMinimum,
-         "40", [](Config* c) { return qint64(c->velocities().sendInterval); }, 40},
+        {R"({"velocities": {"send_interval": 0}})", "velocities.send_interval", "0", IgnoredSetting::BelowMinimum, "40",
+         [](Config* c) { return qint64(c->velocities().sendInterval); }, 40},
         {R"({"velocities": {"move_vel": {"max": 3}}})", "velocities.move_vel", "{\"max\":3}",
          IgnoredSetting::NotANumber, "255", [](Config* c) { return qint64(c->velocities().moveVel); }, 255},
         {R"({"monitor": {"only_for_referee": "yes"}})", "monitor.only_for_referee", "\"yes\"",
@@ -325,22 +330,23 @@ TEST_F(ConfigLoad, UnusableValuesKeepTheKeyDefaultAndAreListedOnce)
 
 TEST_F(ConfigLoad, TheIgnoredSettingsBoxListsEveryKeyOfBothFilesInOneBox)
 {
-    dir.write("logger.xml", "<logger><name>test.log</name><level>all</level><filecount>2000000000</filecount></logger>");
+    dir.write("logger.xml",
+              "<logger><name>test.log</name><level>all</level><filecount>2000000000</filecount></logger>");
     Logger::configureLogger(dir.filePath("logger.xml"));
     Config* c = load(R"({"competition": {"half_time": [10], "break_time": -3},
                          "vision_communication": {"udp_port": "abc"},
                          "fields": [{"label": "Full", "valid_length": "long"}]})");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].first, "Settings check");
-    EXPECT_EQ(boxes[0].second,
-              "Some settings cannot be used; the console uses the value shown instead:\n"
-              "\u2022 logger.xml: filecount: 2000000000 is above the maximum 1000; 1000 is used.\n"
-              "\u2022 vision_communication.udp_port: \"abc\" is not a number; 54321 is used.\n"
-              "\u2022 competition.half_time: [10] is not a number; 600 is used.\n"
-              "\u2022 competition.break_time: -3 is below the minimum 0; 300 is used.\n"
-              "\u2022 fields[0].valid_length: \"long\" is not a number; 0 is used.\n\n"
-              "Fix " + dir.filePath("logger.xml") + ", " + dir.filePath("pitchwright_conf.json") +
-                  " and restart the console to use your own values.");
+    EXPECT_EQ(boxes[0].second, "Some settings cannot be used; the console uses the value shown instead:\n"
+                               "\u2022 logger.xml: filecount: 2000000000 is above the maximum 1000; 1000 is used.\n"
+                               "\u2022 vision_communication.udp_port: \"abc\" is not a number; 54321 is used.\n"
+                               "\u2022 competition.half_time: [10] is not a number; 600 is used.\n"
+                               "\u2022 competition.break_time: -3 is below the minimum 0; 300 is used.\n"
+                               "\u2022 fields[0].valid_length: \"long\" is not a number; 0 is used.\n\n"
+                               "Fix " +
+                                   dir.filePath("logger.xml") + ", " + dir.filePath("pitchwright_conf.json") +
+                                   " and restart the console to use your own values.");
     EXPECT_EQ(c->ignoredSettings().size(), 5);
     EXPECT_FLOAT_EQ(c->fieldGeometry()->fieldType(0).validLength, 0);
     EXPECT_EQ(c->fieldGeometry()->fieldType(0).label, "Full");
@@ -360,8 +366,8 @@ TEST_F(ConfigLoad, Utf8WithAStrayByteIsReadAsUtf8AndTheByteIsReported)
     EXPECT_EQ(c->fileRead().encoding, TextEncoding::Utf8);
     EXPECT_EQ(c->fileRead().strayBytes, QList<int>{bytes.indexOf('\xe9')});
     ASSERT_EQ(boxTitles(), QStringList{"Settings check"});
-    EXPECT_TRUE(boxes[0].second.contains(QString("is UTF-8 except for 1 byte(s) (the first at byte %1)")
-                                             .arg(bytes.indexOf('\xe9'))))
+    EXPECT_TRUE(boxes[0].second.contains(
+        QString("is UTF-8 except for 1 byte(s) (the first at byte %1)").arg(bytes.indexOf('\xe9'))))
         << boxes[0].second.toStdString();
     EXPECT_TRUE(boxes[0].second.endsWith("Fix " + dir.filePath("pitchwright_conf.json") +
                                          " and restart the console to use your own values."))
@@ -371,7 +377,10 @@ TEST_F(ConfigLoad, Utf8WithAStrayByteIsReadAsUtf8AndTheByteIsReported)
 
 TEST_F(ConfigLoad, LanguageIsChineseUnlessTheOperatorChoseEnglish)
 {
-    struct Case { const char* json; const char* language; };
+    struct Case {
+        const char* json;
+        const char* language;
+    };
     const Case cases[] = {{"", "zh"},
                           {R"({"competition": {}})", "zh"},
                           {R"({"interface": {"language": "en"}})", "en"},
@@ -505,7 +514,11 @@ TEST_F(ConfigLoad, ChineseFieldLabelsReadInGbkAndUtf8)
 TEST_F(ConfigLoad, SetFieldTypeAcceptsOnlyIndexesInTheList)
 {
     Config* c = load(R"({"fields": [{"label": "A"}, {"label": "B"}]})");
-    struct Case { unsigned index; bool accepted; int current; };
+    struct Case {
+        unsigned index;
+        bool accepted;
+        int current;
+    };
     const Case cases[] = {{1, true, 1}, {2, false, 1}, {0xFFFFFFFFu, false, 1}, {0, true, 0}};
     for (const Case& k : cases) {
         EXPECT_EQ(c->setFieldType(k.index), k.accepted) << k.index;
@@ -564,25 +577,33 @@ QStringList settingsOf(Config* c)
     const auto& p = c->program();
     const auto& s = c->simulator();
     return {
-        "vision=" + QStringList{v.udpHost, QString::number(v.udpPort), v.rawVisionHost, QString::number(v.rawVisionPort),
-                                v.multicastInterface}.join(','),
-        "referee=" + QStringList{r.udpHost, QString::number(r.udpPort), r.udpHost2, QString::number(r.udpPort2)}.join(','),
+        "vision=" + QStringList{v.udpHost, QString::number(v.udpPort), v.rawVisionHost,
+                                QString::number(v.rawVisionPort), v.multicastInterface}
+                        .join(','),
+        "referee=" +
+            QStringList{r.udpHost, QString::number(r.udpPort), r.udpHost2, QString::number(r.udpPort2)}.join(','),
         "info=" + QStringList{i.udpHost, QString::number(i.udpPort), QString::number(i.dataUdpPort)}.join(','),
         "report=" + QStringList{QString::number(rep.udpPort), QString::number(rep.basePort),
-                                QString::number(rep.outputInterval)}.join(','),
+                                QString::number(rep.outputInterval)}
+                        .join(','),
         "wireless=" + QStringList{QString::number(w.version), w.serialDevice}.join(','),
         "competition=" + QStringList{QString::number(t.halfTime), QString::number(t.extraHalfTime),
                                      QString::number(t.timeoutTime), QString::number(t.timeoutCount),
-                                     QString::number(t.breakTime)}.join(','),
+                                     QString::number(t.breakTime)}
+                             .join(','),
         "velocities=" + QStringList{f(vel.moveVel), f(vel.flatShotVel), f(vel.jumpShotVel), f(vel.suckBallVel),
-                                    f(vel.rotateVel), QString::number(vel.sendInterval)}.join(','),
+                                    f(vel.rotateVel), QString::number(vel.sendInterval)}
+                            .join(','),
         "valtages=" + QStringList{f(vol.minBattery), f(vol.maxBattery), f(vol.warnBattery), f(vol.minCapacity),
-                                  f(vol.maxCapacity), f(vol.warnCapacity)}.join(','),
+                                  f(vol.maxCapacity), f(vol.warnCapacity)}
+                          .join(','),
         "strategies=" + QString::number(c->detectScript()),
         "monitor=" + QStringList{QString::number(m.startDetectCnt), QString::number(m.onlyForReferee),
-                                 QString::number(m.cameraNumbers)}.join(','),
+                                 QString::number(m.cameraNumbers)}
+                         .join(','),
         "program=" + QStringList{p.programPath, p.simuExe, p.backExe}.join(','),
-        "simulator=" + QStringList{s.host, s.visionHost, QString::number(s.visionPort), QString::number(s.controlPort)}.join(','),
+        "simulator=" +
+            QStringList{s.host, s.visionHost, QString::number(s.visionPort), QString::number(s.controlPort)}.join(','),
     };
 }
 

@@ -27,20 +27,11 @@ Config* ConfigFixture::load(const QByteArray& json)
     return Config::instance();
 }
 
-Config* ConfigFixture::loadWithoutFile()
-{
-    return Config::instance();
-}
+Config* ConfigFixture::loadWithoutFile() { return Config::instance(); }
 
-QString ConfigFixture::logText() const
-{
-    return QString::fromUtf8(dir.read("test.log"));
-}
+QString ConfigFixture::logText() const { return QString::fromUtf8(dir.read("test.log")); }
 
-QJsonObject ConfigFixture::fileObject() const
-{
-    return QJsonDocument::fromJson(dir.read(Config::fileName())).object();
-}
+QJsonObject ConfigFixture::fileObject() const { return QJsonDocument::fromJson(dir.read(Config::fileName())).object(); }
 
 QStringList ConfigFixture::boxTitles() const
 {

@@ -149,7 +149,8 @@ TEST_F(ConfigWrite, RefereeChannelRules)
         {"127.0.0.1", -1, "224.5.23.1", 7, 10010, "224.5.23.1", 7},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.host) + " " + std::to_string(k.port) + " " + k.host2 + " " + std::to_string(k.port2));
+        SCOPED_TRACE(std::string(k.host) + " " + std::to_string(k.port) + " " + k.host2 + " " +
+                     std::to_string(k.port2));
         Config::resetInstanceForTests();
         Config* c = load(start);
         c->setRefereeChannel(k.host, k.port, k.host2, k.port2);
@@ -304,11 +305,14 @@ TEST_F(ConfigWrite, SaveRefusesTimesOutOfRangeAndKeepsTheFile)
         const char* reason;
     };
     const Case cases[] = {
-        {"negative half", [](CompetitionTimes& t) { t.halfTime = -5; }, "competition.half_time cannot be -5: the smallest value is 1."},
-        {"zero half", [](CompetitionTimes& t) { t.halfTime = 0; }, "competition.half_time cannot be 0: the smallest value is 1."},
+        {"negative half", [](CompetitionTimes& t) { t.halfTime = -5; },
+         "competition.half_time cannot be -5: the smallest value is 1."},
+        {"zero half", [](CompetitionTimes& t) { t.halfTime = 0; },
+         "competition.half_time cannot be 0: the smallest value is 1."},
         {"two days", [](CompetitionTimes& t) { t.extraHalfTime = 172800; },
          "competition.extra_half_time cannot be 172800: the largest value is 86400."},
-        {"negative break", [](CompetitionTimes& t) { t.breakTime = -1; }, "competition.break_time cannot be -1: the smallest value is 0."},
+        {"negative break", [](CompetitionTimes& t) { t.breakTime = -1; },
+         "competition.break_time cannot be -1: the smallest value is 0."},
         {"negative count", [](CompetitionTimes& t) { t.timeoutCount = -2; },
          "competition.timeout_count cannot be -2: the smallest value is 0."},
     };
@@ -339,7 +343,8 @@ TEST_F(ConfigWrite, SaveKeepsTheEncodingAndTheBytesOfUnchangedText)
     const QString full = QString::fromUtf8("标准场地");
     const QString small = QString::fromUtf8("小场地");
     const QString json = QString(R"({"competition": {"half_time": 600}, "fields": [{"label": "%1"}, {"label": "%2"}],
-                                     "custom": "%3 caf@"})").arg(full, small, QString::fromUtf8("备注"));
+                                     "custom": "%3 caf@"})")
+                             .arg(full, small, QString::fromUtf8("备注"));
 
     struct Case {
         const char* name;

@@ -31,16 +31,14 @@ protected:
         return Logger::instance();
     }
     QString text(const QString& name) const { return QString::fromUtf8(dir.read(name)); }
-    QStringList logFiles() const
-    {
-        return QDir(dir.path()).entryList({"*.log"}, QDir::Files, QDir::Name);
-    }
+    QStringList logFiles() const { return QDir(dir.path()).entryList({"*.log"}, QDir::Files, QDir::Name); }
     // Sets a file's modification time (seconds after a fixed moment).
     void touch(const QString& name, int secondsLater) const
     {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime(QDate(2021, 6, 14), QTime(12, 0)).addSecs(secondsLater), QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime(QDate(2021, 6, 14), QTime(12, 0)).addSecs(secondsLater),
+                      QFileDevice::FileModificationTime);
     }
 
     ScopedWorkDir dir;
@@ -107,8 +105,11 @@ TEST_F(LoggerTest, ReadsEveryKey)
 
 TEST(LoggerLevels, NamesMapToValuesWithTraceBelowDebug)
 {
-    struct Case { const char* name; int level; };
-    const Case cases[] = {{"fatal", 1}, {"ERROR", 2}, {"Warn", 3}, {"info", 4}, {"trace", 5},
+    struct Case {
+        const char* name;
+        int level;
+    };
+    const Case cases[] = {{"fatal", 1}, {"ERROR", 2}, {"Warn", 3},    {"info", 4}, {"trace", 5},
                           {"Debug", 6}, {"ALL", 7},   {"warning", 0}, {"", 0}};
     for (const Case& c : cases) EXPECT_EQ(Logger::levelFromName(c.name), c.level) << c.name;
 }
@@ -117,7 +118,10 @@ TEST_F(LoggerTest, LevelDecidesWhichMessagesAreWritten)
 {
     Logger* log = configure("<l><level>trace</level><autonewline>true</autonewline>"
                             "<timeprefix>false</timeprefix></l>");
-    struct Msg { int level; const char* tag; };
+    struct Msg {
+        int level;
+        const char* tag;
+    };
     const Msg msgs[] = {{LOG_FATAL, "FATAL"}, {LOG_ERROR, "ERROR"}, {LOG_WARN, "WARN"}, {LOG_INFO, "INFO"},
                         {LOG_TRACE, "TRACE"}, {LOG_DEBUG, "DEBUG"}, {LOG_ALL, "ALL"}};
     for (const Msg& m : msgs) PW_LOG(m.level, m.tag, "m%d", m.level);
@@ -133,7 +137,8 @@ TEST_F(LoggerTest, PrefixesAndNewlines)
         QString pattern;
     };
     const Case cases[] = {
-        {true, true, false, "ERROR Config::loadConfig():", "^" + kTimePrefix + R"(ERROR Config::loadConfig\(\): msg 5$)"},
+        {true, true, false,
+         "ERROR Config::loadConfig():", "^" + kTimePrefix + R"(ERROR Config::loadConfig\(\): msg 5$)"},
         {false, true, true, "ALL", "^ALL   msg 5\n$"}, // short tags are padded to five
         {false, false, true, "ERROR X::y():", "^msg 5\n$"},
         {true, false, false, "INFO", "^" + kTimePrefix + "msg 5$"},
@@ -256,9 +261,11 @@ TEST_F(LoggerTest, QtMessagesGoToTheLogInsteadOfTheTerminal)
     EXPECT_EQ(dir.read("stdout.txt"), QByteArray());
     const QStringList lines = text("sc.log").split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << text("sc.log").toStdString();
-    EXPECT_TRUE(QRegularExpression(R"(^DEBUG \S+: cell clicked on:  1 0$)").match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^DEBUG \S+: cell clicked on:  1 0$)").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
     EXPECT_TRUE(QRegularExpression(R"(^DEBUG \S+: driver: /$)").match(lines[1]).hasMatch()) << lines[1].toStdString();
-    EXPECT_TRUE(QRegularExpression(R"(^WARN \S+: socket bind failed$)").match(lines[2]).hasMatch()) << lines[2].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^WARN \S+: socket bind failed$)").match(lines[2]).hasMatch())
+        << lines[2].toStdString();
     // with context information the tag names the function, as other log tags do
     EXPECT_TRUE(lines[0].contains("QtMessagesGoToTheLogInsteadOfTheTerminal")) << lines[0].toStdString();
 }
@@ -363,7 +370,10 @@ TEST_F(LoggerTest, RotationContinuesAfterTheNewestNumberedFile)
 
 TEST_F(LoggerTest, IndexWidthFollowsFileCount)
 {
-    struct Case { int count; int width; };
+    struct Case {
+        int count;
+        int width;
+    };
     const Case cases[] = {{1, 1}, {10, 1}, {11, 2}, {12, 2}, {100, 2}, {101, 3}, {1000, 3}, {1001, 4}};
     Logger* log = Logger::instance();
     log->setFileName(dir.filePath("sc.log"));
@@ -435,7 +445,8 @@ void runWriters(const QString& dirPath, int threads, int lines)
     }
     for (auto& w : workers) w.join();
 
-    const QRegularExpression whole("^" + kTimePrefix + R"(INFO Writer::run\(\): T(\d+) N(\d+) payload-payload-payload END$)");
+    const QRegularExpression whole("^" + kTimePrefix +
+                                   R"(INFO Writer::run\(\): T(\d+) N(\d+) payload-payload-payload END$)");
     QSet<QString> seen;
     for (const QString& name : QDir(dirPath).entryList({"*.log"}, QDir::Files)) {
         QFile f(dirPath + "/" + name);

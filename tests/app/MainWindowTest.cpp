@@ -70,7 +70,10 @@ public:
     void resetMatchDisplays() override { g_calls << "referee.resetMatchDisplays"; }
     void resumeMatch(const MatchJournal::Entry& saved) override
     {
-        g_calls << QStringLiteral("referee.resumeMatch %1 %2:%3").arg(saved.data.remaining).arg(saved.data.score[0]).arg(saved.data.score[1]);
+        g_calls << QStringLiteral("referee.resumeMatch %1 %2:%3")
+                       .arg(saved.data.remaining)
+                       .arg(saved.data.score[0])
+                       .arg(saved.data.score[1]);
     }
 };
 
@@ -86,10 +89,26 @@ QPointer<QDialog> g_lastDialog;
 class FakeFactory : public PageFactory
 {
 public:
-    SetupPageInterface* createSetupPage() override { g_calls << "create setup"; return setup = new FakeSetupPage; }
-    QWidget* createSingleControlPage() override { g_calls << "create single"; return single = new QWidget; }
-    ScriptPageInterface* createScriptPage() override { g_calls << "create script"; return script = new FakeScriptPage; }
-    RefereePageInterface* createRefereePage() override { g_calls << "create referee"; return referee = new FakeRefereePage; }
+    SetupPageInterface* createSetupPage() override
+    {
+        g_calls << "create setup";
+        return setup = new FakeSetupPage;
+    }
+    QWidget* createSingleControlPage() override
+    {
+        g_calls << "create single";
+        return single = new QWidget;
+    }
+    ScriptPageInterface* createScriptPage() override
+    {
+        g_calls << "create script";
+        return script = new FakeScriptPage;
+    }
+    RefereePageInterface* createRefereePage() override
+    {
+        g_calls << "create referee";
+        return referee = new FakeRefereePage;
+    }
     UpdateDialogInterface* createUpdateDialog(QWidget* parent) override
     {
         auto* dialog = new FakeUpdateDialog(parent);
@@ -140,7 +159,11 @@ protected:
         for (QPushButton* b : window->navigationButtons()) s << b->isChecked();
         return s;
     }
-    void goToReferee() { nav(2)->click(); g_calls.clear(); }
+    void goToReferee()
+    {
+        nav(2)->click();
+        g_calls.clear();
+    }
 
     FakeFactory* factory = nullptr;
     std::unique_ptr<MainWindow> window;
@@ -160,15 +183,15 @@ QList<bool> onlyChecked(int i)
 
 TEST(MainWindowPlacement, FollowsTheAvailableArea)
 {
-    struct Case { QSize area; QPoint at; };
+    struct Case {
+        QSize area;
+        QPoint at;
+    };
     const Case cases[] = {
-        {{1920, 1040}, {320, 120}},
-        {{1024, 700}, {20, 20}},
-        {{1229, 749}, {20, 20}},
-        {{1230, 750}, {-25, -25}},   // centred even when a little too small
-        {{1231, 751}, {-24, -24}},   // integer division rounds towards zero
-        {{1280, 800}, {0, 0}},
-        {{2560, 1400}, {640, 300}},
+        {{1920, 1040}, {320, 120}}, {{1024, 700}, {20, 20}},
+        {{1229, 749}, {20, 20}},    {{1230, 750}, {-25, -25}}, // centred even when a little too small
+        {{1231, 751}, {-24, -24}},                             // integer division rounds towards zero
+        {{1280, 800}, {0, 0}},      {{2560, 1400}, {640, 300}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MainWindow::placementFor(c.area), c.at) << c.area.width() << "x" << c.area.height();
@@ -326,7 +349,10 @@ TEST_F(MainWindowTest, RefereeButtonOnRefereePageNeverAsks)
 
 TEST_F(MainWindowTest, StartCompetitionEntersTheField)
 {
-    struct Case { int type; const char* mode; };
+    struct Case {
+        int type;
+        const char* mode;
+    };
     for (const Case& c : {Case{GAME, "game"}, Case{TRAIN, "train"}}) {
         nav(1)->click();
         g_calls.clear();
@@ -356,7 +382,10 @@ TEST_F(MainWindowTest, BackToScriptPageShowsSetupScriptStepAndButtonStaysUsable)
 
 TEST_F(MainWindowTest, ExitAsksWithTheWindowAsParent)
 {
-    struct Case { bool yes; int code; };
+    struct Case {
+        bool yes;
+        int code;
+    };
     for (const Case& c : {Case{true, 0}, Case{false, 7}}) {
         questions.clear();
         questionParents.clear();
@@ -490,7 +519,9 @@ TEST(MainWindowWebsite, OpensTheAddressOrSaysWhyItCannot)
     const Case cases[] = {
         {R"({"interface": {"website": "https://robots.example.org/"}})", true, {"https://robots.example.org/"}, ""},
         {R"({"interface": {"website": "robots.example.org"}})", true, {"http://robots.example.org"}, ""},
-        {R"({"interface": {"website": "https://robots.example.org/"}})", false, {"https://robots.example.org/"},
+        {R"({"interface": {"website": "https://robots.example.org/"}})",
+         false,
+         {"https://robots.example.org/"},
          "No web browser could be started to open https://robots.example.org/."},
         {R"({"interface": {"website": ""}})", true, {}, "No web site address is set."},
         {R"({"competition": {}})", true, {}, "No web site address is set."},
@@ -593,7 +624,8 @@ TEST_F(MainWindowTest, UpdateDialogCanCloseTheConsoleForTheInstaller)
     bool stillOpen = false;
     QTimer::singleShot(0, window.get(), [this, &stillOpen] {
         QTimer::singleShot(0, [&stillOpen] {
-            if (auto* dlg = qobject_cast<FakeUpdateDialog*>(QApplication::activeModalWidget())) emit dlg->CloseForInstall();
+            if (auto* dlg = qobject_cast<FakeUpdateDialog*>(QApplication::activeModalWidget()))
+                emit dlg->CloseForInstall();
             // Still here only when nobody listened to the request.
             QTimer::singleShot(0, [&stillOpen] {
                 if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -675,8 +707,8 @@ TEST_F(ResumeTest, ResumedWithTheEngineStillRunningGoesStraightToTheField)
     answer = true;
     window->offerResume();
     EXPECT_EQ(questions, QStringList{"An unfinished match was found (2nd half, 5:00, 2:1). Resume it?"});
-    EXPECT_EQ(g_calls, (QStringList{"referee.setModeType game", "referee.resumeMatch 300 2:1",
-                                    "referee.removeUnusedRobots"}));
+    EXPECT_EQ(g_calls,
+              (QStringList{"referee.setModeType game", "referee.resumeMatch 300 2:1", "referee.removeUnusedRobots"}));
     EXPECT_EQ(window->currentPage(), factory->referee);
     EXPECT_TRUE(Config::instance()->engineRunning());
     // The set-up it was started with is back for the programs and the page.
@@ -695,8 +727,8 @@ TEST_F(ResumeTest, ResumedWithoutEngineStartsTheSetUpAndResumesOnceItRuns)
     EXPECT_TRUE(window->resumePending());
     g_calls.clear();
     emit factory->setup->startCompetition(GAME);
-    EXPECT_EQ(g_calls, (QStringList{"referee.setModeType game", "referee.resumeMatch 300 2:1",
-                                    "referee.removeUnusedRobots"}));
+    EXPECT_EQ(g_calls,
+              (QStringList{"referee.setModeType game", "referee.resumeMatch 300 2:1", "referee.removeUnusedRobots"}));
     EXPECT_FALSE(window->resumePending());
     g_calls.clear();
     emit factory->setup->startCompetition(GAME); // the next match is a new one
@@ -748,16 +780,14 @@ TEST_F(ResumeTest, AMatchNotTakenUpEndsItsEngineInThisFolderOnly)
         return p;
     };
     for (const bool unreadable : {false, true}) {
-        if (unreadable)
-            dir.write(kJournal, "not a journal\n");
-        else
-            leaveUnfinishedMatch();
+        if (unreadable) dir.write(kJournal, "not a journal\n");
+        else leaveUnfinishedMatch();
         std::unique_ptr<QProcess> ours(engineIn(dir.path()));
         std::unique_ptr<QProcess> theirs(engineIn(other.path()));
         answer = false;
         window->offerResume();
-        EXPECT_TRUE(ours->waitForFinished(10000)) << "the interrupted match's engine is ended; unreadable "
-                                                  << unreadable;
+        EXPECT_TRUE(ours->waitForFinished(10000))
+            << "the interrupted match's engine is ended; unreadable " << unreadable;
         EXPECT_EQ(theirs->state(), QProcess::Running) << "another folder's engine stays; unreadable " << unreadable;
         theirs->kill();
         theirs->waitForFinished();
@@ -770,7 +800,8 @@ TEST_F(ResumeTest, UnreadableJournalIsSaidAndKeptAside)
     window->offerResume();
     EXPECT_TRUE(questions.isEmpty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("cannot be resumed: the journal holds no complete entry")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("cannot be resumed: the journal holds no complete entry"))
+        << messages[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(kJournal)));
     ASSERT_EQ(reports().size(), 1);
     EXPECT_TRUE(reports()[0].startsWith("unreadable_"));

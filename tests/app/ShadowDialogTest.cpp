@@ -9,7 +9,11 @@
 
 TEST(ShadowDialog, ButtonsPerKind)
 {
-    struct Case { int kind; bool noVisible; const char* okText; };
+    struct Case {
+        int kind;
+        bool noVisible;
+        const char* okText;
+    };
     const Case cases[] = {{0, false, "OK"}, {1, true, "Yes"}, {2, true, "OK"}, {-1, true, "OK"}};
     for (const Case& c : cases) {
         ShadowDialog dlg("ERR1001", nullptr, c.kind);
@@ -34,7 +38,11 @@ TEST(ShadowDialog, ShowsTheText)
 TEST(ShadowDialog, ExecReturnsOneForOkAndZeroOtherwise)
 {
     enum Press { Ok, No, CloseWindow };
-    struct Case { int kind; Press press; int result; };
+    struct Case {
+        int kind;
+        Press press;
+        int result;
+    };
     const Case cases[] = {
         {0, Ok, 1}, {1, Ok, 1}, {1, No, 0}, {1, CloseWindow, 0}, {0, CloseWindow, 0}, {7, No, 0},
     };

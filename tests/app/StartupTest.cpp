@@ -89,7 +89,8 @@ TEST(Startup, WindowOpensWithMissingOrCorruptConfiguration)
         ScopedWorkDir dir;
         if (i > 0) dir.write("pitchwright_conf.json", corrupt[i - 1]);
         QStringList boxes;
-        Config::setMessageHandler([&boxes](const QString& title, const QString& text) { boxes << title + ": " + text; });
+        Config::setMessageHandler(
+            [&boxes](const QString& title, const QString& text) { boxes << title + ": " + text; });
         Config::resetInstanceForTests();
 
         Recorded r;
@@ -250,10 +251,11 @@ TEST(Startup, SecondConsoleInTheSameFolderSaysSoAndTouchesNothing)
     EXPECT_FALSE(started);
     EXPECT_EQ(startup.exitCode(), 1);
     EXPECT_EQ(startup.window(), nullptr);
-    const QString expected = QString("A Pitchwright console is already running in this working folder (%1, process %2). "
-                                     "Use that window, or end it before starting another console here.")
-                                 .arg(QDir::currentPath())
-                                 .arg(QCoreApplication::applicationPid());
+    const QString expected =
+        QString("A Pitchwright console is already running in this working folder (%1, process %2). "
+                "Use that window, or end it before starting another console here.")
+            .arg(QDir::currentPath())
+            .arg(QCoreApplication::applicationPid());
     ASSERT_EQ(r.warnings.size(), 1);
     EXPECT_EQ(r.warnings[0].second, expected);
     EXPECT_EQ(terminal, "pitchwright: " + expected + "\n");
@@ -329,14 +331,18 @@ TEST(Startup, FinishEndsOnlyTheCompanionProgramsThisConsoleStarted)
 
 TEST(Startup, ChineseUnlessTheOperatorChoseEnglish)
 {
-    struct Case { const char* config; bool translated; };
+    struct Case {
+        const char* config;
+        bool translated;
+    };
     const Case cases[] = {{nullptr, true},
                           {R"({"interface": {"language": "zh"}})", true},
                           {R"({"interface": {"language": "en"}})", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config ? c.config : "no settings file");
         ScopedWorkDir dir;
-        ASSERT_TRUE(QFile::copy(QString(PW_BINARY_DIR) + "/bin/pitchwright3_zh.qm", dir.filePath("pitchwright3_zh.qm")));
+        ASSERT_TRUE(
+            QFile::copy(QString(PW_BINARY_DIR) + "/bin/pitchwright3_zh.qm", dir.filePath("pitchwright3_zh.qm")));
         if (c.config) dir.write("pitchwright_conf.json", c.config);
         Config::setMessageHandler([](const QString&, const QString&) {});
         Config::resetInstanceForTests();
@@ -410,11 +416,15 @@ TEST(ConsoleProgram, SecondConsoleRefusesOnTheTerminalAndLeavesTheFirstAlone)
     startConsole(first, dir.path(), home.path());
     // The lock is complete once it names its holder; the write probes both
     // consoles make (and remove) at start-up are not changes to the folder.
-    ASSERT_TRUE(waitUntil([&] {
-        qint64 pid = 0;
-        QString host, app;
-        return QLockFile(dir.filePath(".pitchwright.lock")).getLockInfo(&pid, &host, &app) && pid == first.processId();
-    }, 60000)) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            qint64 pid = 0;
+            QString host, app;
+            return QLockFile(dir.filePath(".pitchwright.lock")).getLockInfo(&pid, &host, &app) &&
+                   pid == first.processId();
+        },
+        60000))
+        << first.readAllStandardError().toStdString();
     auto lasting = [&dir] {
         QStringList entries = folderContents(dir.path());
         entries.erase(std::remove_if(entries.begin(), entries.end(),
@@ -427,10 +437,13 @@ TEST(ConsoleProgram, SecondConsoleRefusesOnTheTerminalAndLeavesTheFirstAlone)
     QProcess second;
     startConsole(second, dir.path(), home.path());
     QByteArray terminal;
-    ASSERT_TRUE(waitUntil([&] {
-        terminal += second.readAllStandardError();
-        return terminal.contains("already running");
-    }, 60000)) << terminal.toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            terminal += second.readAllStandardError();
+            return terminal.contains("already running");
+        },
+        60000))
+        << terminal.toStdString();
     EXPECT_TRUE(terminal.contains(QString("(%1, process %2)").arg(dir.path()).arg(first.processId()).toUtf8()))
         << terminal.toStdString();
     // Its box is open; a termination signal closes it and ends the console.
@@ -481,10 +494,12 @@ TEST(ConsoleProgram, ReadOnlyFolderIsReportedAndTheLogGoesElsewhere)
                  {"unshare", "-m", "--", "sh", "-c",
                   "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"", dir.path()});
     const QString log = home.filePath(".local/share/pitchwright/logs/sc.log");
-    const bool logged = waitUntil([&] {
-        QFile f(log);
-        return f.open(QIODevice::ReadOnly) && f.readAll().contains("is not writable");
-    }, 30000);
+    const bool logged = waitUntil(
+        [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("is not writable");
+        },
+        30000);
     stop(console);
     ASSERT_TRUE(logged) << console.readAllStandardError().toStdString();
     EXPECT_TRUE(home.read(".local/share/pitchwright/logs/sc.log")

@@ -6,21 +6,24 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QByteArray kGbkField("\xB3\xA1\xB5\xD8"); // "场地" in GBK
+const QByteArray kGbkField("\xB3\xA1\xB5\xD8");          // "场地" in GBK
 const QByteArray kUtf8Field("\xE5\x9C\xBA\xE5\x9C\xB0"); // "场地" in UTF-8
-}
+} // namespace
 
 TEST(TextEncoding, ClassifiesBytes)
 {
-    struct Case { QByteArray bytes; TextEncoding expected; };
+    struct Case {
+        QByteArray bytes;
+        TextEncoding expected;
+    };
     const Case cases[] = {
         {"plain ascii", TextEncoding::Unknown},
         {kUtf8Field, TextEncoding::Utf8},
         {kGbkField, TextEncoding::Gbk},
-        {QByteArray("\xFF\xFF"), TextEncoding::Unknown}, // neither scores
-        {QByteArray("a\xE5\x9C"), TextEncoding::Gbk},     // cut UTF-8 sequence, but a GBK pair
-        {QByteArray("a\xE5"), TextEncoding::Unknown},        // lone lead byte: neither
-        {QByteArray("\xC1\xBD\xC1\xA2"), TextEncoding::Gbk}, // "两立": overlong forms are no UTF-8
+        {QByteArray("\xFF\xFF"), TextEncoding::Unknown},             // neither scores
+        {QByteArray("a\xE5\x9C"), TextEncoding::Gbk},                // cut UTF-8 sequence, but a GBK pair
+        {QByteArray("a\xE5"), TextEncoding::Unknown},                // lone lead byte: neither
+        {QByteArray("\xC1\xBD\xC1\xA2"), TextEncoding::Gbk},         // "两立": overlong forms are no UTF-8
         {QByteArray("\xF8\x88\x80\x80\x80"), TextEncoding::Unknown}, // five-byte forms neither
     };
     for (const auto& c : cases) EXPECT_EQ(detectTextEncoding(c.bytes), c.expected) << c.bytes.toHex().constData();

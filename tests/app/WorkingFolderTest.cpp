@@ -45,15 +45,9 @@ QStringList filesIn(const QString& folder)
     return files;
 }
 
-QStringList templateFiles()
-{
-    return filesIn(QString(PW_SOURCE_DIR) + "/scripts/workdir-template");
-}
+QStringList templateFiles() { return filesIn(QString(PW_SOURCE_DIR) + "/scripts/workdir-template"); }
 
-bool mountNamespaces()
-{
-    return QProcess::execute("unshare", {"-m", "true"}) == 0;
-}
+bool mountNamespaces() { return QProcess::execute("unshare", {"-m", "true"}) == 0; }
 
 } // namespace
 
@@ -65,9 +59,9 @@ TEST(MakeWorkdir, FillsOnceAndNeverPutsBackWhatTheOperatorDeleted)
     const QString work = tmp.filePath("demo");
     ScriptRun r = makeWorkdir(work);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    const QStringList expected = QStringList(templateFiles())
-                                 << ".pitchwright-templates" << "Team/lua_scripts/Config_blue.lua"
-                                 << "Team/lua_scripts/Config_yellow.lua";
+    const QStringList expected = QStringList(templateFiles()) << ".pitchwright-templates"
+                                                              << "Team/lua_scripts/Config_blue.lua"
+                                                              << "Team/lua_scripts/Config_yellow.lua";
     QStringList sortedExpected = expected;
     sortedExpected.sort();
     sortedExpected.removeDuplicates();
@@ -200,4 +194,3 @@ TEST(WorkingFolderLock, ALockLeftUnderOurOwnIdByADeadConsoleIsTakenOver)
     WorkingFolderLock second(tmp.path());
     EXPECT_EQ(second.tryLock(), WorkingFolderLock::HeldByAnother);
 }
-

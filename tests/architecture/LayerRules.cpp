@@ -108,15 +108,14 @@ QString LayerRules::refusal(const QString& from, const QString& to) const
         // and the shared widgets and pictures.
         if (toFolder == fromFolder || toFolder == kWidgets || toFolder == kResources) return QString();
         if (mayUseFolder(fromFolder, toFolder)) return QString();
-        return QStringLiteral("`%1` may use only `%2`, what `%2` may use, widgets and resources")
-            .arg(from, fromFolder);
+        return QStringLiteral("`%1` may use only `%2`, what `%2` may use, widgets and resources").arg(from, fromFolder);
     }
     if (mayUseFolder(fromFolder, toFolder)) return QString();
     return QStringLiteral("`%1` may use only %2")
         .arg(fromFolder,
-             m_uses.value(fromFolder).isEmpty() ? QStringLiteral("itself")
-                                                : QLatin1Char('`') + m_uses.value(fromFolder).join(QStringLiteral("`, `")) +
-                                                      QLatin1Char('`'));
+             m_uses.value(fromFolder).isEmpty()
+                 ? QStringLiteral("itself")
+                 : QLatin1Char('`') + m_uses.value(fromFolder).join(QStringLiteral("`, `")) + QLatin1Char('`'));
 }
 
 QStringList LayerRules::check(const QString& root, const QSet<QString>& widgetHeaders) const
@@ -146,7 +145,8 @@ QStringList LayerRules::check(const QString& root, const QSet<QString>& widgetHe
             const QString dirOfFile = QFileInfo(path).absolutePath();
             // src files belong to a unit; a tool or benchmark is its own folder.
             const bool isSrc = top == QLatin1String("src");
-            const QString unit = isSrc ? unitOfSrcFile(inTop) : top + QLatin1Char('/') + inTop.section(QLatin1Char('/'), 0, 0);
+            const QString unit =
+                isSrc ? unitOfSrcFile(inTop) : top + QLatin1Char('/') + inTop.section(QLatin1Char('/'), 0, 0);
             const bool widgetFree = isSrc && !isUi(unit) && folderOf(unit) != kWidgets && folderOf(unit) != kApp;
 
             QFile file(path);
@@ -166,8 +166,9 @@ QStringList LayerRules::check(const QString& root, const QSet<QString>& widgetHe
                     problems << QStringLiteral("%1:%2: includes %3: %4")
                                     .arg(rel)
                                     .arg(lineNo)
-                                    .arg(m.captured(1) == QLatin1String("<") ? QLatin1Char('<') + name + QLatin1Char('>')
-                                                                            : QLatin1Char('"') + name + QLatin1Char('"'),
+                                    .arg(m.captured(1) == QLatin1String("<")
+                                             ? QLatin1Char('<') + name + QLatin1Char('>')
+                                             : QLatin1Char('"') + name + QLatin1Char('"'),
                                          why);
                 };
                 if (m.captured(1) == QLatin1String("<")) {
@@ -180,9 +181,10 @@ QStringList LayerRules::check(const QString& root, const QSet<QString>& widgetHe
                 QString target;
                 const QString first = name.section(QLatin1Char('/'), 0, 0);
                 if (name.contains(QLatin1Char('/')) && m_uses.contains(first)) {
-                    target = name.section(QLatin1Char('/'), 1, 1) == QLatin1String("ui") && name.count(QLatin1Char('/')) >= 2
-                                 ? first + QStringLiteral("/ui")
-                                 : first;
+                    target =
+                        name.section(QLatin1Char('/'), 1, 1) == QLatin1String("ui") && name.count(QLatin1Char('/')) >= 2
+                            ? first + QStringLiteral("/ui")
+                            : first;
                 } else if (QFileInfo::exists(QDir(dirOfFile).filePath(name))) {
                     const QString resolved = QDir::cleanPath(QDir(dirOfFile).filePath(name));
                     const QString resolvedRel = rootDir.relativeFilePath(resolved);

@@ -45,11 +45,13 @@ TEST(Layering, TheTreeKeepsTheLayerTable)
     QString error;
     ASSERT_TRUE(rules.parse(readText(root + QStringLiteral("/docs/architecture.md")), &error)) << error.toStdString();
     const QSet<QString> widgets = qtWidgetHeaders();
-    ASSERT_TRUE(widgets.contains(QStringLiteral("QWidget"))) << "QtWidgets headers not found at " PW_QTWIDGETS_INCLUDE_DIR;
+    ASSERT_TRUE(widgets.contains(QStringLiteral("QWidget")))
+        << "QtWidgets headers not found at " PW_QTWIDGETS_INCLUDE_DIR;
 
     // Every folder under src/ has a row.
     for (const QString& folder : QDir(root + QStringLiteral("/src")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        EXPECT_TRUE(rules.folders().contains(folder)) << "src/" << folder.toStdString() << " has no row in docs/architecture.md";
+        EXPECT_TRUE(rules.folders().contains(folder))
+            << "src/" << folder.toStdString() << " has no row in docs/architecture.md";
 
     const QStringList problems = rules.check(root, widgets);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
@@ -57,7 +59,7 @@ TEST(Layering, TheTreeKeepsTheLayerTable)
 
 struct LayerCase {
     const char* name;
-    const char* file;     // relative to the tree's root
+    const char* file; // relative to the tree's root
     const char* contents;
     const char* expected; // the one problem, or "" for none
 };
@@ -95,23 +97,29 @@ TEST_P(LayerFixture, ReportsFileLineAndRule)
 INSTANTIATE_TEST_SUITE_P(
     Rules, LayerFixture,
     ::testing::Values(
-        LayerCase{"DownIsAllowed", "src/match/Rules.cpp", "#include \"settings/Store.h\"\n#include \"base/Log.h\"\n", ""},
+        LayerCase{"DownIsAllowed", "src/match/Rules.cpp", "#include \"settings/Store.h\"\n#include \"base/Log.h\"\n",
+                  ""},
         LayerCase{"UpIsRefused", "src/settings/Store.cpp", "#include <QString>\n\n#include \"match/Rules.h\"\n",
                   "src/settings/Store.cpp:3: includes \"match/Rules.h\": `settings` may use only `base`"},
-        LayerCase{"CoreWithoutWidgets", "src/match/Rules.cpp", "#include <QLabel>\n",
-                  "src/match/Rules.cpp:1: includes <QLabel>: `match` is widget-free: QtWidgets belongs in a ui/ folder"},
-        LayerCase{"CoreDoesNotUseItsPage", "src/match/Rules.cpp", "#include \"match/ui/Page.h\"\n",
-                  "src/match/Rules.cpp:1: includes \"match/ui/Page.h\": `match` is widget-free and may not use `match/ui`"},
+        LayerCase{
+            "CoreWithoutWidgets", "src/match/Rules.cpp", "#include <QLabel>\n",
+            "src/match/Rules.cpp:1: includes <QLabel>: `match` is widget-free: QtWidgets belongs in a ui/ folder"},
+        LayerCase{
+            "CoreDoesNotUseItsPage", "src/match/Rules.cpp", "#include \"match/ui/Page.h\"\n",
+            "src/match/Rules.cpp:1: includes \"match/ui/Page.h\": `match` is widget-free and may not use `match/ui`"},
         LayerCase{"PageUsesItsCoreAndWidgets", "src/match/ui/Page.cpp",
                   "#include \"match/ui/Page.h\"\n#include \"settings/Store.h\"\n#include \"widgets/Button.h\"\n", ""},
-        LayerCase{"NothingIncludesApp", "src/match/ui/Page.cpp", "#include \"app/MainWindow.h\"\n",
-                  "src/match/ui/Page.cpp:1: includes \"app/MainWindow.h\": nothing includes app/, the composition root"},
+        LayerCase{
+            "NothingIncludesApp", "src/match/ui/Page.cpp", "#include \"app/MainWindow.h\"\n",
+            "src/match/ui/Page.cpp:1: includes \"app/MainWindow.h\": nothing includes app/, the composition root"},
         LayerCase{"AppUsesEverything", "src/app/Main.cpp", "#include \"match/ui/Page.h\"\n#include <QWidget>\n", ""},
         LayerCase{"ToolsUseLibraries", "tools/ctl/Main.cpp", "#include \"Ctl.h\"\n#include \"match/Rules.h\"\n", ""},
         LayerCase{"ToolsDoNotUseEachOther", "tools/ctl/Main.cpp", "#include \"../peer/Peer.h\"\n",
-                  "tools/ctl/Main.cpp:1: includes \"../peer/Peer.h\": tools and benchmarks use the libraries, never each other"},
-        LayerCase{"ToolsDoNotUseApp", "tools/ctl/Main.cpp", "#include \"app/ConsoleStartup.h\"\n",
-                  "tools/ctl/Main.cpp:1: includes \"app/ConsoleStartup.h\": nothing includes app/, the composition root"}),
+                  "tools/ctl/Main.cpp:1: includes \"../peer/Peer.h\": tools and benchmarks use the libraries, never "
+                  "each other"},
+        LayerCase{
+            "ToolsDoNotUseApp", "tools/ctl/Main.cpp", "#include \"app/ConsoleStartup.h\"\n",
+            "tools/ctl/Main.cpp:1: includes \"app/ConsoleStartup.h\": nothing includes app/, the composition root"}),
     [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
 
 TEST(Layering, AMalformedTableIsAnError)

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(drawing.drawing.size() + drawing.hidden.size() <= GuiDebug::kMaxRecords);
     for (const GuiDebugRecord& r : drawing.drawing) {
         // Unknown types are kept as they came but never drawn.
-        const bool drawn = r.type == GuiDebug::Line || r.type == GuiDebug::Arc || r.type == GuiDebug::Text
-                           || r.type == GuiDebug::Triangle || r.type == GuiDebug::FacingMark;
+        const bool drawn = r.type == GuiDebug::Line || r.type == GuiDebug::Arc || r.type == GuiDebug::Text ||
+                           r.type == GuiDebug::Triangle || r.type == GuiDebug::FacingMark;
         if (!drawn) continue;
         for (float v : {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.radius, r.angle}) FUZZ_CHECK(std::isfinite(v));
         if (convert)

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QByteArray frame;
         if (!frames.push(data[i], &frame)) {
             // Now and then drop held bytes, as a read that gives up does.
-            if (data[i] == 0x5a && !frames.pending().isEmpty()) frames.dropFront(1 + int(data[i] % frames.pending().size()));
+            if (data[i] == 0x5a && !frames.pending().isEmpty())
+                frames.dropFront(1 + int(data[i] % frames.pending().size()));
             continue;
         }
         FUZZ_CHECK(frame.size() <= frames.expectedLength());

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Config second;
     FUZZ_CHECK(second.loaded());
     const CompetitionTimes& again = second.competitionTimes();
-    FUZZ_CHECK(again.halfTime == times.halfTime && again.extraHalfTime == times.extraHalfTime
-               && again.timeoutTime == times.timeoutTime && again.timeoutCount == times.timeoutCount
-               && again.breakTime == times.breakTime);
+    FUZZ_CHECK(again.halfTime == times.halfTime && again.extraHalfTime == times.extraHalfTime &&
+               again.timeoutTime == times.timeoutTime && again.timeoutCount == times.timeoutCount &&
+               again.breakTime == times.breakTime);
     return 0;
 }

@@ -13,12 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SslLogReader reader;
         if (reader.openBytes(bytes)) {
             qint64 payloadBytes = 0;
-            reader.scan([&](const SslLog::Record& record, const QByteArray& payload) {
-                FUZZ_CHECK(record.size >= 0 && record.size <= SslLog::kMaxPayload);
-                // Types beyond the 32 a scan can ask for come without payload.
-                FUZZ_CHECK(payload.size() == (SslLogReader::typeBit(record.type) ? record.size : 0));
-                payloadBytes += payload.size();
-            }, ~0u);
+            reader.scan(
+                [&](const SslLog::Record& record, const QByteArray& payload) {
+                    FUZZ_CHECK(record.size >= 0 && record.size <= SslLog::kMaxPayload);
+                    // Types beyond the 32 a scan can ask for come without payload.
+                    FUZZ_CHECK(payload.size() == (SslLogReader::typeBit(record.type) ? record.size : 0));
+                    payloadBytes += payload.size();
+                },
+                ~0u);
             FUZZ_CHECK(reader.soundBytes() >= 0);
             // Without compression nothing read can exceed what is there.
             if (!reader.isCompressed()) FUZZ_CHECK(payloadBytes <= bytes.size());

@@ -3,7 +3,6 @@
 #include "protocol/VisionMessage.h"
 #include "FuzzInput.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     VisionMessage message;

@@ -57,11 +57,13 @@ protected:
 
     bool outputContains(const QByteArray& text)
     {
-        return waitUntil([&] {
-            engine.waitForReadyRead(20);
-            output += engine.readAll();
-            return output.contains(text);
-        }, 10000);
+        return waitUntil(
+            [&] {
+                engine.waitForReadyRead(20);
+                output += engine.readAll();
+                return output.contains(text);
+            },
+            10000);
     }
 
     ScopedWorkDir dir;

@@ -84,4 +84,3 @@ private:
     bool m_ballSeen = false;
     QMap<int, Track> m_robots;
 };
-

@@ -96,10 +96,9 @@ public:
         cfg->setRefereeChannel("224.5.23.1", 10003, "", 0); // as the set-up wizard does for the simulator
 
         std::vector<QString> notices;
-        ProgramLauncher launcher(LaunchSettings::fromConfig(SIMU, GAME), ProgramLauncher::Probe(),
-                                 [&](ProgramLauncher::Notice, const QString& t, const QString& x) {
-                                     notices.push_back(t + ": " + x);
-                                 });
+        ProgramLauncher launcher(
+            LaunchSettings::fromConfig(SIMU, GAME), ProgramLauncher::Probe(),
+            [&](ProgramLauncher::Notice, const QString& t, const QString& x) { notices.push_back(t + ": " + x); });
         ASSERT_TRUE(launcher.startBackgroundExes()) << (notices.empty() ? "" : qPrintable(notices.front()));
         ours = launcher.launchedPids();
         ASSERT_EQ(ours.size(), 2);
@@ -156,11 +155,13 @@ TEST(FullRun, DemoMatchFromLaunchToStop)
         page.onStopPress();
         EXPECT_TRUE(waitUntil([&] { return dir.read("Team/vorpex.log").contains("STOP"); }, 10000))
             << dir.read("Team/vorpex.log").constData();
-        EXPECT_TRUE(waitUntil([&] {
-            for (int r = 0; r < log->rowCount(); ++r)
-                if (log->item(r, 0) && log->item(r, 0)->text() == "Stop") return true;
-            return false;
-        }, 10000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (int r = 0; r < log->rowCount(); ++r)
+                    if (log->item(r, 0) && log->item(r, 0)->text() == "Stop") return true;
+                return false;
+            },
+            10000));
         EXPECT_TRUE(dir.read("Team/vorpex.log").contains("ourTeam=y ourSide=r isSimulation=1 isTest=0"));
 
         // PW_SCREENSHOT=path.png keeps a picture of the page (one per tab).
@@ -184,9 +185,12 @@ TEST(FullRun, DemoMatchFromLaunchToStop)
 
         page.stopCompetition();
         EXPECT_EQ(closed, (QStringList{"Tacticor-SSL", "Gloamrun"}));
-        EXPECT_TRUE(waitUntil([&] {
-            return !anyRunning(ours, ProgramNames::engineImage()) && !anyRunning(ours, ProgramNames::simulatorImage());
-        }, 10000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !anyRunning(ours, ProgramNames::engineImage()) &&
+                       !anyRunning(ours, ProgramNames::simulatorImage());
+            },
+            10000));
     }
 }
 

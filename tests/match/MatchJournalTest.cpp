@@ -92,11 +92,14 @@ TEST(MatchJournal, KilledMatchResumesWhereItWas)
                 {"--gtest_filter=MatchJournalChild.PlaysIntoTheSecondHalfAndWaits"});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
-    ASSERT_TRUE(waitUntil([&] {
-        child.waitForReadyRead(50);
-        out += child.readAllStandardOutput();
-        return out.contains("READY");
-    }, 60000)) << out.constData();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+            return out.contains("READY");
+        },
+        60000))
+        << out.constData();
     child.kill(); // SIGKILL: nothing is closed or flushed on the way out
     child.waitForFinished();
     const quint32 lastCounter = out.mid(out.indexOf("READY") + 6).trimmed().toUInt();

@@ -122,9 +122,9 @@ TEST(PwctlJournal, ShowsTheMatchAndKeepsItAsAReportOnRequest)
     leave(dir, secondHalf());
     run = runProgram(builtProgram("pwctl"), {"journal", "--config", config}, dir.path());
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    for (const char* line : {"stage 2nd half, 2:05 left, score 3:2 (yellow:blue)",
-                             "last decision selector 3, command_counter 88 (a resume goes on with 89)",
-                             "field real, teams blue"})
+    for (const char* line :
+         {"stage 2nd half, 2:05 left, score 3:2 (yellow:blue)",
+          "last decision selector 3, command_counter 88 (a resume goes on with 89)", "field real, teams blue"})
         EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("common/matches/current.jsonl"))) << "only shown";
 

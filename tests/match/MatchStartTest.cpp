@@ -43,7 +43,8 @@ protected:
             ++probes;
             return engineAfter >= 0 && probes > engineAfter;
         };
-        h.launch = [this](const LaunchSettings& s, ProgramLauncher::Notify, ProgramLauncher::Wait, QList<qint64>* pids) {
+        h.launch = [this](const LaunchSettings& s, ProgramLauncher::Notify, ProgramLauncher::Wait,
+                          QList<qint64>* pids) {
             launches << s;
             *pids = {4242};
             return true;
@@ -53,7 +54,10 @@ protected:
 
     QJsonObject refereeSection() const
     {
-        return QJsonDocument::fromJson(dir.read("pitchwright_conf.json")).object().value("referee_communication").toObject();
+        return QJsonDocument::fromJson(dir.read("pitchwright_conf.json"))
+            .object()
+            .value("referee_communication")
+            .toObject();
     }
 
     ScopedWorkDir dir;
@@ -77,7 +81,11 @@ TEST_F(MatchStartTest, RefusedWhileAnEngineRunsAndNothingIsTouched)
 
 TEST_F(MatchStartTest, RefereeChannelFollowsTheEnvironment)
 {
-    struct Case { int envir; EnvironmentType type; const char* host; };
+    struct Case {
+        int envir;
+        EnvironmentType type;
+        const char* host;
+    };
     for (const Case& c : {Case{1, SIMU, "224.5.23.1"}, Case{2, REAL, "127.0.0.1"}}) {
         writeConfig(3);
         Config::instance()->matchSetup().envir = c.envir;

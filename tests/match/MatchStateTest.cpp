@@ -146,7 +146,10 @@ TEST_F(MatchRules, ControlAndTeamCommands)
         {"yellow direct", [](S& s) { s.directFree(YELLOW); }, S::YellowDirect, {"halt", "stop"}},
         {"blue indirect", [](S& s) { s.indirectFree(BLUE); }, S::BlueIndirect, {"halt", "stop"}},
         {"blue place", [](S& s) { s.placeBall(BLUE); }, S::BluePlacement, {"halt", "stop"}},
-        {"yellow timeout", [](S& s) { s.callTimeout(YELLOW); }, S::YellowTimeout, {"halt", "stop", "start", "forceStart"}},
+        {"yellow timeout",
+         [](S& s) { s.callTimeout(YELLOW); },
+         S::YellowTimeout,
+         {"halt", "stop", "start", "forceStart"}},
     };
     game(3);
     state.start();
@@ -277,11 +280,8 @@ TEST_F(MatchRules, ResumeHaltsAndHoldsTheClockButNotABreak)
         bool clockRunning;
         bool ticksAfterResume;
     } cases[] = {
-        {S::FirstHalf, true, false},
-        {S::SecondHalf, true, false},
-        {S::HalfBreak, false, true},
-        {S::OverTime1, true, false},
-        {S::PenaltyShoot, false, false},
+        {S::FirstHalf, true, false}, {S::SecondHalf, true, false},    {S::HalfBreak, false, true},
+        {S::OverTime1, true, false}, {S::PenaltyShoot, false, false},
     };
     for (const auto& c : cases) {
         game(3);
@@ -386,10 +386,8 @@ TEST_F(MatchRules, TrainingKindsWithTheDelayedStart)
         bool delayedStart;
     };
     const Case cases[] = {
-        {"KickOff", 1, S::YellowKickOff, true},
-        {"PenaltyKick", 1, S::YellowPenalty, true},
-        {"PenaltyKick", 2, S::BluePenalty, true},
-        {"PlaceBall", 2, S::BluePlacement, false},
+        {"KickOff", 1, S::YellowKickOff, true},   {"PenaltyKick", 1, S::YellowPenalty, true},
+        {"PenaltyKick", 2, S::BluePenalty, true}, {"PlaceBall", 2, S::BluePlacement, false},
         {"FrontKick", 1, S::YellowDirect, false},
     };
     for (const Case& c : cases) {
@@ -483,9 +481,9 @@ TEST(VirtualClock, FiresDueTimersInTimeOrder)
     clock.start(MatchClock::MatchTimer, 1000);
     clock.start(MatchClock::ReadyToKickTimer, 1500, true);
     clock.advance(2500);
-    EXPECT_EQ(fired, (std::vector<std::pair<int, qint64>>{
-                         {MatchClock::MatchTimer, 2000}, {MatchClock::ReadyToKickTimer, 2500},
-                         {MatchClock::MatchTimer, 3000}}));
+    EXPECT_EQ(fired, (std::vector<std::pair<int, qint64>>{{MatchClock::MatchTimer, 2000},
+                                                          {MatchClock::ReadyToKickTimer, 2500},
+                                                          {MatchClock::MatchTimer, 3000}}));
     EXPECT_FALSE(clock.isActive(MatchClock::ReadyToKickTimer));
     EXPECT_EQ(clock.now(), 3500);
 }

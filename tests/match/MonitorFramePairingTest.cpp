@@ -37,7 +37,8 @@ TEST(MonitorFramePairing, FrameWaitsForItsDrawing)
     s.pairing.frame(frame(1));
     EXPECT_EQ(s.events, QStringList({"drawing a"})) << "held for the drawing";
     s.pairing.drawing("b");
-    EXPECT_EQ(s.events, QStringList({"drawing a", "frame 1", "drawing b"})) << "the frame first: it wipes the old drawing";
+    EXPECT_EQ(s.events, QStringList({"drawing a", "frame 1", "drawing b"}))
+        << "the frame first: it wipes the old drawing";
 }
 
 TEST(MonitorFramePairing, HeldFrameShowsAnywayWhenNoDrawingComes)

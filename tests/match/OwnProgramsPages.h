@@ -44,7 +44,8 @@ public:
     {
         RefereePageHooks hooks;
         hooks.confirm = [](const QString&) { return true; };
-        hooks.critical = hooks.warning = [this](const QString& t, const QString& x) { refereeMessages << t + ": " + x; };
+        hooks.critical =
+            hooks.warning = [this](const QString& t, const QString& x) { refereeMessages << t + ": " + x; };
         hooks.message = [this](const QString& x) { refereeMessages << x; };
         hooks.closeProgram = [this](const QString& image) {
             closed << image;
@@ -54,4 +55,3 @@ public:
         return referee = new RefereePage(nullptr, hooks);
     }
 };
-

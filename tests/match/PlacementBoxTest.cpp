@@ -67,8 +67,8 @@ protected:
         QStyleOptionSpinBox opt;
         opt.initFrom(b);
         opt.rect = b->rect();
-        opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame
-            | QStyle::SC_SpinBoxEditField;
+        opt.subControls =
+            QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
         opt.buttonSymbols = b->buttonSymbols();
         opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
         opt.frame = b->hasFrame();
@@ -125,7 +125,7 @@ TEST_F(PlacementBoxes, ArrowsStandOutFromTheDarkBox)
                 }
             // The arrow is drawn light on the box's dark ground.
             EXPECT_GE(brightest - darkest, 150) << name << (which == QStyle::SC_SpinBoxUp ? " up" : " down")
-                                               << ": darkest " << darkest << ", brightest " << brightest;
+                                                << ": darkest " << darkest << ", brightest " << brightest;
         }
     }
 }

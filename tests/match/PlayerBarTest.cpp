@@ -278,8 +278,8 @@ TEST(PlayerBar, DetachedBarDoesNothing)
 
 TEST(PlayerBar, TimesAndSpeedsAsTheOperatorReadsThem)
 {
-    const std::pair<qint64, const char*> times[] = {
-        {-5, "0:00"}, {999, "0:00"}, {9050, "0:09"}, {65000, "1:05"}, {3599999, "59:59"}, {3723000, "1:02:03"}};
+    const std::pair<qint64, const char*> times[] = {{-5, "0:00"},    {999, "0:00"},      {9050, "0:09"},
+                                                    {65000, "1:05"}, {3599999, "59:59"}, {3723000, "1:02:03"}};
     for (const auto& t : times) EXPECT_EQ(PlayerBar::timeText(t.first), t.second) << t.first;
     const std::pair<double, const char*> speeds[] = {{1.0 / 16, "1/16x"}, {0.5, "1/2x"}, {1, "1x"}, {16, "16x"}};
     for (const auto& s : speeds) EXPECT_EQ(PlayerBar::speedText(s.first), s.second) << s.first;

@@ -14,21 +14,20 @@
 
 namespace {
 
-const QByteArray kSettingsXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Tacticor>\n"
-    "  <VisionConfig>\n"
-    "    <ourTeam>x</ourTeam>\n"
-    "    <ourSide>x</ourSide>\n"
-    "    <isSimulation>x</isSimulation>\n"
-    "    <isTest>x</isTest>\n"
-    "    <camera_number>4</camera_number>\n"
-    "  </VisionConfig>\n"
-    "  <CCommControl>\n"
-    "    <COM_NUM>0</COM_NUM>\n"
-    "    <COM_Freq>0</COM_Freq>\n"
-    "  </CCommControl>\n"
-    "</Tacticor>\n";
+const QByteArray kSettingsXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<Tacticor>\n"
+                                "  <VisionConfig>\n"
+                                "    <ourTeam>x</ourTeam>\n"
+                                "    <ourSide>x</ourSide>\n"
+                                "    <isSimulation>x</isSimulation>\n"
+                                "    <isTest>x</isTest>\n"
+                                "    <camera_number>4</camera_number>\n"
+                                "  </VisionConfig>\n"
+                                "  <CCommControl>\n"
+                                "    <COM_NUM>0</COM_NUM>\n"
+                                "    <COM_Freq>0</COM_Freq>\n"
+                                "  </CCommControl>\n"
+                                "</Tacticor>\n";
 
 QString childText(const QDomDocument& doc, const QString& group, const QString& name)
 {
@@ -54,11 +53,13 @@ struct RewriteCase {
     const char* ourSide;
     const char* simulation;
     const char* test;
-    const char* comNum;  // CCommControl after the rewrite
+    const char* comNum; // CCommControl after the rewrite
     const char* comFreq;
 };
 
-class SettingsRewrite_ : public ::testing::TestWithParam<RewriteCase> {};
+class SettingsRewrite_ : public ::testing::TestWithParam<RewriteCase>
+{
+};
 
 TEST_P(SettingsRewrite_, SetsVisionConfigAndOnlyOnRealFieldTheTransmitter)
 {
@@ -132,14 +133,17 @@ TEST(SettingsRewrite, OddDocumentsAreRewrittenOnlyWhenTheResultParses)
         const char* note; // the kept note element's text after a rewrite
     };
     const Case cases[] = {
-        {"declared Latin-1", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<T><VisionConfig><ourTeam>x</ourTeam>"
-                             "</VisionConfig><note>caf\xe9</note></T>",
+        {"declared Latin-1",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>\n<T><VisionConfig><ourTeam>x</ourTeam>"
+         "</VisionConfig><note>caf\xe9</note></T>",
          SettingsRewrite::Rewritten, "caf\xc3\xa9"},
-        {"declared GBK", "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\n<T><VisionConfig><ourTeam>x"
-                         "</ourTeam></VisionConfig><note>\xb1\xea</note></T>",
+        {"declared GBK",
+         "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"yes\"?>\n<T><VisionConfig><ourTeam>x"
+         "</ourTeam></VisionConfig><note>\xb1\xea</note></T>",
          SettingsRewrite::Rewritten, "\xe6\xa0\x87"},
-        {"non-character reference", "<?xml version=\"1.0\"?>\n<T><VisionConfig><ourTeam>x</ourTeam></VisionConfig>"
-                                    "<note>&#xFFFE;</note></T>",
+        {"non-character reference",
+         "<?xml version=\"1.0\"?>\n<T><VisionConfig><ourTeam>x</ourTeam></VisionConfig>"
+         "<note>&#xFFFE;</note></T>",
          SettingsRewrite::WriteFailed, nullptr},
     };
     for (const Case& c : cases) {
@@ -183,9 +187,9 @@ void writeTeamTree(const ScopedWorkDir& dir, bool withCommon = true)
 TEST(CheckTeamFiles, ReportsTheFirstMissingFile)
 {
     struct Case {
-        const char* remove;   // file removed from Team/ (or from common/ with "common/")
+        const char* remove; // file removed from Team/ (or from common/ with "common/")
         int colour;
-        const char* missing;  // expected path, empty when the check passes
+        const char* missing; // expected path, empty when the check passes
     } cases[] = {
         {"", 0, ""},
         {"Team/lua_scripts/worldmodel/ball.lua", 0, "Team/lua_scripts/worldmodel/ball.lua"},
@@ -314,8 +318,7 @@ TEST(StartBackgroundExes, MissingBlueRoleFileLaunchesYellowThenWarns)
 
     EXPECT_FALSE(launcher.startBackgroundExes());
     ASSERT_EQ(l.notices.size(), 1u);
-    EXPECT_EQ(l.notices[0],
-              "file lose warn|Lose the system fileTeam/lua_scripts/config_blue.json, check it please");
+    EXPECT_EQ(l.notices[0], "file lose warn|Lose the system fileTeam/lua_scripts/config_blue.json, check it please");
     EXPECT_TRUE(waitForMarker(dir, "yellow"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Team/started_blue")));
 }
@@ -385,7 +388,8 @@ TEST(StartBackgroundExes, SimulatorIsStartedWithItsArgumentsAndWaitedForUntilItA
     EXPECT_TRUE(launcher.startBackgroundExes()) << (l.notices.empty() ? "" : l.notices[0].toStdString());
     EXPECT_TRUE(launcher.startedSimulator());
     ASSERT_EQ(launcher.launchedPids().size(), 1);
-    EXPECT_TRUE(waitUntil([&] { return dir.read("Team/simulator_started") == "--stock-like --robots-per-team 11\n"; }, 10000));
+    EXPECT_TRUE(
+        waitUntil([&] { return dir.read("Team/simulator_started") == "--stock-like --robots-per-team 11\n"; }, 10000));
     EXPECT_EQ(l.probes, 4);
     EXPECT_EQ(l.waits, 2 * ProgramLauncher::kSimulatorCheckMs);
     EXPECT_TRUE(l.notices.empty());
@@ -401,7 +405,8 @@ TEST(StartBackgroundExes, SimulatorThatNeverAnswersOrEndsAtOnceFailsTheLaunch)
         const char* notice;
     } cases[] = {
         {"runs, never answers", "exec sleep 30\n", 1 + ProgramLauncher::kSimulatorChecks,
-         "Pitchwright|Launch Simulator failed.\nIt runs, but nothing answers on 127.0.0.1:10300 (see Team/simulator.log)."},
+         "Pitchwright|Launch Simulator failed.\nIt runs, but nothing answers on 127.0.0.1:10300 (see "
+         "Team/simulator.log)."},
         {"cannot bind its port", "echo 'Gloamrun: cannot bind control port 127.0.0.1:10300: in use' >&2\nexit 4\n", -1,
          "Pitchwright|Launch Simulator failed.\nThe simulator ended at once: Gloamrun: cannot bind control port "
          "127.0.0.1:10300: in use"},

@@ -253,9 +253,9 @@ TEST(PwctlLogInfo, HostileFilesEndWithAClearWord)
     dir.write("jump.log", testlog::write({vision(t0, 0), vision(t0 + s / 60, 1), vision(t0 + s / 60 + 1002240 * s, 2)},
                                          false, true));
     dir.write("back.log", testlog::write({vision(t0, 0), vision(t0 + s, 1), vision(t0 + s / 2, 2)}, false, true));
-    dir.write("ends.log",
-              testlog::write({vision(std::numeric_limits<qint64>::min(), 0), vision(std::numeric_limits<qint64>::max(), 1)},
-                             false, true));
+    dir.write("ends.log", testlog::write({vision(std::numeric_limits<qint64>::min(), 0),
+                                          vision(std::numeric_limits<qint64>::max(), 1)},
+                                         false, true));
     struct Case {
         const char* file;
         int code;
@@ -263,7 +263,9 @@ TEST(PwctlLogInfo, HostileFilesEndWithAClearWord)
     } cases[] = {
         {"padded.log.gz", 0, {"Problem         none", "Indexed         yes"}},
         {"garbage.log.gz", 1, {"bytes other than zero padding follow the gzip data"}},
-        {"jump.log", 1, {"Duration        16704:00.016 (1002240.017 s)", "the time jumps 1002240.000 s ahead at record 2"}},
+        {"jump.log",
+         1,
+         {"Duration        16704:00.016 (1002240.017 s)", "the time jumps 1002240.000 s ahead at record 2"}},
         {"back.log", 1, {"Duration        0:01.000 (1.000 s)", "the time goes 0.500 s back at record 2"}},
         {"ends.log", 1, {"Duration        307445734:33.709 (18446744073.710 s)", "at record 1"}},
     };
@@ -293,7 +295,8 @@ TEST(PwctlReplay, ALeapOfTheClockIsWaitedForFiveSeconds)
     QElapsedTimer clock;
     clock.start();
     QProcess p;
-    p.start(builtProgram("pwctl"), {"replay", "leap.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16"});
+    p.start(builtProgram("pwctl"),
+            {"replay", "leap.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16"});
     const std::vector<Arrival> got = receive(rx, log.size(), clock, 20000);
     ASSERT_TRUE(p.waitForFinished(20000));
     const qint64 tookMs = clock.elapsed();
@@ -324,8 +327,8 @@ TEST(PwctlReplay, OfficialLogKeepsItsRhythmAtOneAndFourTimes)
     for (double speed : {1.0, 4.0}) {
         SCOPED_TRACE(speed);
         QProcess p;
-        p.start(builtProgram("pwctl"), {"replay", "r.log", "--config", dir.filePath("pitchwright_conf.json"),
-                                        "--speed", QString::number(speed)});
+        p.start(builtProgram("pwctl"), {"replay", "r.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed",
+                                        QString::number(speed)});
         const std::vector<Arrival> got = rx.receive(log.size(), 20000);
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
@@ -411,7 +414,9 @@ TEST(PwctlReplay, OfficialLogArgumentsAndBadFiles)
         const char* says;
     } cases[] = {
         {{"replay", "m.log.gz", "--config", conf, "--from-command", "NO_SUCH_THING"}, 2, "unknown referee command"},
-        {{"replay", "m.log.gz", "--config", conf, "--from-command", "TIMEOUT_BLUE"}, 1, "no referee decision TIMEOUT_BLUE"},
+        {{"replay", "m.log.gz", "--config", conf, "--from-command", "TIMEOUT_BLUE"},
+         1,
+         "no referee decision TIMEOUT_BLUE"},
         {{"replay", "r.vdata", "--config", conf, "--from-command", "HALT"}, 2, "needs an official game log"},
         {{"replay", "m.log.gz", "--config", conf, "--from", "-3"}, 2, "--from"},
         {{"replay", "m.log.gz", "--config", conf, "--speed", "1e-300", "--from", "0.9"}, 0, "playing at 0.0625"},
@@ -434,7 +439,8 @@ TEST(PwctlReplay, MergesForAConsoleThatTakesRecords)
     QUdpSocket rx;
     ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), kRecordPort));
     QByteArray out;
-    ASSERT_EQ(runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16"}, &out), 0)
+    ASSERT_EQ(runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16"}, &out),
+              0)
         << out.constData();
     QElapsedTimer clock;
     clock.start();
@@ -456,10 +462,10 @@ TEST(PwctlReplay, MulticastStaysOnTheLoopbackCard)
     ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::AnyIPv4), kRawPort, QUdpSocket::ShareAddress));
     ASSERT_TRUE(rx.joinMulticastGroup(QHostAddress("224.5.23.2"), lo));
     QByteArray out;
-    ASSERT_EQ(runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16",
-                        "--multicast"},
-                       &out),
-              0)
+    ASSERT_EQ(
+        runPwctl({"replay", "m.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16", "--multicast"},
+                 &out),
+        0)
         << out.constData();
     EXPECT_TRUE(out.contains("vision to 224.5.23.2")) << out.constData();
     QElapsedTimer clock;
@@ -475,7 +481,8 @@ TEST(PwctlRecord, OfficialLogFormat)
     const QString conf = dir.filePath("pitchwright_conf.json");
     QProcess rec;
     rec.setProcessChannelMode(QProcess::MergedChannels);
-    rec.start(builtProgram("pwctl"), {"record", "out.log.gz", "--config", conf, "--seconds", "2", "--format", "ssl-log"});
+    rec.start(builtProgram("pwctl"),
+              {"record", "out.log.gz", "--config", conf, "--seconds", "2", "--format", "ssl-log"});
     ASSERT_TRUE(rec.waitForStarted());
     ASSERT_TRUE(rec.waitForReadyRead(10000)); // "recording to ..." once connected
     QUdpSocket tx;

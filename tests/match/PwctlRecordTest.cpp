@@ -15,9 +15,8 @@ const quint16 kVisionPort = 54411;
 
 void writeConfig(const ScopedWorkDir& dir)
 {
-    dir.write("pitchwright_conf.json",
-              "{\"vision_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":54411},"
-              "\"monitor\":{\"only_for_referee\":false}}");
+    dir.write("pitchwright_conf.json", "{\"vision_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":54411},"
+                                       "\"monitor\":{\"only_for_referee\":false}}");
 }
 
 QByteArray frame(int cycle)
@@ -56,9 +55,9 @@ TEST(PwctlReplay, SendsEveryRecordInOrderToTheLocalVisionPort)
     ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), kVisionPort));
 
     QByteArray output;
-    ASSERT_EQ(runPwctl({"replay", "match.vdata", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "4"},
-                       &output),
-              0)
+    ASSERT_EQ(
+        runPwctl({"replay", "match.vdata", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "4"}, &output),
+        0)
         << output.constData();
     EXPECT_TRUE(output.contains("sent 6 record(s)")) << output.constData();
     for (int i = 0; i < 6; ++i) {

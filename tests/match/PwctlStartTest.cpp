@@ -32,7 +32,10 @@ TEST(PwctlStart, BadArgumentsAndConfiguration)
 {
     ScopedWorkDir dir;
     const QStringList game = {"--mode", "game", "--envir", "simu", "--teams", "yellow"};
-    struct Case { QStringList args; int code; };
+    struct Case {
+        QStringList args;
+        int code;
+    };
     const Case cases[] = {
         {{}, 2},
         {{"--mode", "game", "--envir", "simu"}, 2},
@@ -78,7 +81,7 @@ TEST(PwctlStart, RefusedWhileAnEngineRuns)
     ASSERT_TRUE(copyWorkingFolderTemplate(dir.path()));
     const QByteArray before = dir.read("pitchwright_conf.json");
     const ProgramRun r = pwctl(dir, {"--mode", "train", "--envir", "real", "--teams", "blue"},
-                        "(exec -a Tacticor-SSL sleep 30) & sleep 0.2; ");
+                               "(exec -a Tacticor-SSL sleep 30) & sleep 0.2; ");
     EXPECT_EQ(r.code, 1) << qPrintable(r.out + r.err);
     EXPECT_TRUE(r.err.contains("runs already")) << qPrintable(r.err);
     EXPECT_EQ(dir.read("pitchwright_conf.json"), before) << "nothing is touched";

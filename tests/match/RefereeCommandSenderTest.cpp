@@ -71,7 +71,9 @@ QString refereeConfig(const QTemporaryDir& dir, int port)
     const QString path = dir.filePath("match.json");
     QFile conf(path);
     if (conf.open(QIODevice::WriteOnly))
-        conf.write(QStringLiteral("{\"referee_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":%1}}").arg(port).toUtf8());
+        conf.write(QStringLiteral("{\"referee_communication\":{\"udp_host\":\"127.0.0.1\",\"udp_port\":%1}}")
+                       .arg(port)
+                       .toUtf8());
     return path;
 }
 
@@ -83,18 +85,35 @@ TEST_F(RefereeSender, SelectorsMapToCommandsAndStages)
         int selector;
         int command; // -1: sends nothing
     } cases[] = {
-        {0, SSL_Referee::NORMAL_START},          {1, SSL_Referee::STOP},
-        {2, SSL_Referee::FORCE_START},           {3, SSL_Referee::HALT},
-        {10, SSL_Referee::PREPARE_KICKOFF_YELLOW}, {11, SSL_Referee::DIRECT_FREE_YELLOW},
-        {12, SSL_Referee::INDIRECT_FREE_YELLOW}, {13, SSL_Referee::PREPARE_PENALTY_YELLOW},
-        {14, SSL_Referee::TIMEOUT_YELLOW},       {17, SSL_Referee::BALL_PLACEMENT_YELLOW},
-        {20, SSL_Referee::PREPARE_KICKOFF_BLUE}, {21, SSL_Referee::DIRECT_FREE_BLUE},
-        {22, SSL_Referee::INDIRECT_FREE_BLUE},   {23, SSL_Referee::PREPARE_PENALTY_BLUE},
-        {24, SSL_Referee::TIMEOUT_BLUE},         {27, SSL_Referee::BALL_PLACEMENT_BLUE},
-        {30, SSL_Referee::GOAL_YELLOW},          {31, SSL_Referee::GOAL_YELLOW},
-        {32, SSL_Referee::GOAL_BLUE},            {33, SSL_Referee::GOAL_BLUE},
-        {49, SSL_Referee::HALT},                 {4, -1}, {9, -1}, {18, -1}, {29, -1}, {34, -1},
-        {48, -1}, {50, -1}, {1000, -1},
+        {0, SSL_Referee::NORMAL_START},
+        {1, SSL_Referee::STOP},
+        {2, SSL_Referee::FORCE_START},
+        {3, SSL_Referee::HALT},
+        {10, SSL_Referee::PREPARE_KICKOFF_YELLOW},
+        {11, SSL_Referee::DIRECT_FREE_YELLOW},
+        {12, SSL_Referee::INDIRECT_FREE_YELLOW},
+        {13, SSL_Referee::PREPARE_PENALTY_YELLOW},
+        {14, SSL_Referee::TIMEOUT_YELLOW},
+        {17, SSL_Referee::BALL_PLACEMENT_YELLOW},
+        {20, SSL_Referee::PREPARE_KICKOFF_BLUE},
+        {21, SSL_Referee::DIRECT_FREE_BLUE},
+        {22, SSL_Referee::INDIRECT_FREE_BLUE},
+        {23, SSL_Referee::PREPARE_PENALTY_BLUE},
+        {24, SSL_Referee::TIMEOUT_BLUE},
+        {27, SSL_Referee::BALL_PLACEMENT_BLUE},
+        {30, SSL_Referee::GOAL_YELLOW},
+        {31, SSL_Referee::GOAL_YELLOW},
+        {32, SSL_Referee::GOAL_BLUE},
+        {33, SSL_Referee::GOAL_BLUE},
+        {49, SSL_Referee::HALT},
+        {4, -1},
+        {9, -1},
+        {18, -1},
+        {29, -1},
+        {34, -1},
+        {48, -1},
+        {50, -1},
+        {1000, -1},
     };
     RefereeCommandSender sender;
     quint32 counter = 0;
@@ -173,11 +192,9 @@ TEST_F(RefereeSender, DestinationFollowsEnvironmentAndMsMode)
         bool ms;
         const char* host;
     } cases[] = {
-        {2, false, "127.0.0.1"},  // real field, configured host ignored
-        {2, true, "224.5.23.1"},
-        {1, false, "127.0.0.5"},  // simulator: configured host
-        {1, true, "127.0.0.5"},
-        {0, false, "127.0.0.5"},
+        {2, false, "127.0.0.1"},                          // real field, configured host ignored
+        {2, true, "224.5.23.1"}, {1, false, "127.0.0.5"}, // simulator: configured host
+        {1, true, "127.0.0.5"},  {0, false, "127.0.0.5"},
     };
     RefereeCommandSender sender(channel(10003, "127.0.0.5"));
     for (const Case& c : cases) {
@@ -248,11 +265,20 @@ TEST_F(RefereeSender, DebugOutputNamesTheOutcome)
         QStringList debug;
     } cases[] = {
         {1, {"Send cmd successfully"}},
-        {4, {"cmd < 10, Default"}},   {9, {"cmd < 10, Default"}},
-        {18, {"CMD < 30, Default"}},  {19, {"CMD < 30, Default"}},
-        {28, {"CMD < 30, Default"}},  {29, {"CMD < 30, Default"}},
-        {34, {"CMD < 50, Default"}},  {48, {"CMD < 50, Default"}},
-        {15, {}}, {16, {}}, {25, {}}, {26, {}}, {-1, {}}, {50, {}},
+        {4, {"cmd < 10, Default"}},
+        {9, {"cmd < 10, Default"}},
+        {18, {"CMD < 30, Default"}},
+        {19, {"CMD < 30, Default"}},
+        {28, {"CMD < 30, Default"}},
+        {29, {"CMD < 30, Default"}},
+        {34, {"CMD < 50, Default"}},
+        {48, {"CMD < 50, Default"}},
+        {15, {}},
+        {16, {}},
+        {25, {}},
+        {26, {}},
+        {-1, {}},
+        {50, {}},
     };
     DebugCapture capture;
     for (const Case& c : cases) {
@@ -339,9 +365,9 @@ TEST(PwctlReferee, SendsAPlacementADecoderReads)
     QTemporaryDir dir;
     const QString confPath = refereeConfig(dir, 41406);
 
-    const ProgramRun run = runProgram(
-        builtProgram("pwctl"), {"referee", "17", "--x", "10", "--y", "-20", "--envir", "simu", "--config", confPath},
-        dir.path());
+    const ProgramRun run =
+        runProgram(builtProgram("pwctl"),
+                   {"referee", "17", "--x", "10", "--y", "-20", "--envir", "simu", "--config", confPath}, dir.path());
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("127.0.0.1:41406"));
     SSL_Referee msg;

@@ -180,14 +180,18 @@ TEST_F(RefereePage, ButtonsShowWhatTheMatchAllows)
         bool score;
     };
     const Step steps[] = {
-        {"stopControlBtn", Cmd::STOP,
+        {"stopControlBtn",
+         Cmd::STOP,
          {"haltControlBtn", "stopControlBtn", "forceStartControlBtn", "yellowKickOffBtn", "yellowRedcardBtn",
           "yellowYellowcardBtn"},
          false},
-        {"yellowKickOffBtn", Cmd::PREPARE_KICKOFF_YELLOW,
-         {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"}, false},
+        {"yellowKickOffBtn",
+         Cmd::PREPARE_KICKOFF_YELLOW,
+         {"haltControlBtn", "stopControlBtn", "startControlBtn", "forceStartControlBtn"},
+         false},
         {"startControlBtn", Cmd::NORMAL_START, {"haltControlBtn", "stopControlBtn"}, false},
-        {"stopControlBtn", Cmd::STOP,
+        {"stopControlBtn",
+         Cmd::STOP,
          {"haltControlBtn", "forceStartControlBtn", "yellowKickOffBtn", "yellowPenaltyBtn", "yellowDirectBtn",
           "yellowIndirectBtn", "yellowRedcardBtn", "yellowYellowcardBtn", "yellowPlaceBtn", "yellowTimeoutBtn"},
          true},
@@ -309,9 +313,9 @@ TEST_F(RefereePage, EachStageButtonNamesItsStageOnTheWire)
 {
     ::RefereePage* p = matchPage(3);
     const std::pair<const char*, Cmd::Stage> presses[] = {
-        {"firstHalfBtn", Cmd::NORMAL_FIRST_HALF},  {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
+        {"firstHalfBtn", Cmd::NORMAL_FIRST_HALF},   {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
         {"secondHalfBtn", Cmd::NORMAL_SECOND_HALF}, {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
-        {"overtime1Btn", Cmd::EXTRA_FIRST_HALF},   {"overtime2Btn", Cmd::EXTRA_SECOND_HALF},
+        {"overtime1Btn", Cmd::EXTRA_FIRST_HALF},    {"overtime2Btn", Cmd::EXTRA_SECOND_HALF},
         {"penaltyShootBtn", Cmd::PENALTY_SHOOTOUT}, {"overBtn", Cmd::POST_GAME},
     };
     for (const auto& press : presses) {
@@ -409,12 +413,9 @@ TEST_F(RefereePage, KeysPressTheControlsOnlyWhenTheyAreEnabled)
         Qt::Key key;
         int sent; // -1: the control is not available, nothing goes out
     } steps[] = {
-        {Qt::Key_Space, Cmd::STOP},
-        {Qt::Key_Return, -1},           // the first Stop offers no Start
-        {Qt::Key_F, Cmd::FORCE_START},
-        {Qt::Key_Enter, -1},            // Start is not offered while play runs
-        {Qt::Key_Escape, Cmd::HALT},
-        {Qt::Key_F, -1},                // after Halt only Stop
+        {Qt::Key_Space, Cmd::STOP},    {Qt::Key_Return, -1}, // the first Stop offers no Start
+        {Qt::Key_F, Cmd::FORCE_START}, {Qt::Key_Enter, -1},  // Start is not offered while play runs
+        {Qt::Key_Escape, Cmd::HALT},   {Qt::Key_F, -1},      // after Halt only Stop
         {Qt::Key_Space, Cmd::STOP},
     };
     for (const Step& step : steps) {
@@ -540,8 +541,8 @@ TEST_F(RefereePage, ResumedGameShowsItsStateHaltsFirstAndKeepsItsJournal)
     EXPECT_GE(lines.size(), 3) << "the journal goes on after the resumed entry";
     p->stopCompetition();
     const QStringList reports = QDir(workDir.filePath("common/matches")).entryList({"*.jsonl"});
-    EXPECT_EQ(reports, QStringList{QDateTime::fromMSecsSinceEpoch(saved.startMs).toString("yyyy-MM-dd_HH-mm-ss") +
-                                   ".jsonl"});
+    EXPECT_EQ(reports,
+              QStringList{QDateTime::fromMSecsSinceEpoch(saved.startMs).toString("yyyy-MM-dd_HH-mm-ss") + ".jsonl"});
 }
 
 // Entering the field (after START or the resume question, which had the
@@ -718,7 +719,8 @@ std::map<std::string, bool> simulatorTeleports(QUdpSocket& sim, std::vector<QPoi
         for (const sslsim::TeleportRobot& t : cmd.control().teleport_robot()) {
             const int team = t.id().team() == sslsim::YELLOW ? 0 : 1;
             out[std::to_string(team) + ":" + std::to_string(t.id().id() + 1)] = t.present();
-            if (placed && t.present()) placed->push_back(t.has_x() && t.has_y() ? QPointF(t.x(), t.y()) : QPointF(1e9, 1e9));
+            if (placed && t.present())
+                placed->push_back(t.has_x() && t.has_y() ? QPointF(t.x(), t.y()) : QPointF(1e9, 1e9));
         }
     }
     return out;
@@ -742,14 +744,38 @@ TEST_F(RefereePage, SimulatorRobotsFollowTheRosterAndTheObstacleButtons)
     // taken off, every one of a team that does not play.
     const Case cases[] = {
         {1,
-         {{"0:1", false}, {"0:3", false}, {"0:4", false}, {"0:6", false}, {"1:1", false}, {"1:2", false},
-          {"1:3", false}, {"1:4", false}, {"1:5", false}, {"1:6", false}}},
+         {{"0:1", false},
+          {"0:3", false},
+          {"0:4", false},
+          {"0:6", false},
+          {"1:1", false},
+          {"1:2", false},
+          {"1:3", false},
+          {"1:4", false},
+          {"1:5", false},
+          {"1:6", false}}},
         {2,
-         {{"0:1", false}, {"0:2", false}, {"0:3", false}, {"0:4", false}, {"0:5", false}, {"0:6", false},
-          {"1:2", false}, {"1:3", false}, {"1:4", false}, {"1:5", false}, {"1:6", false}}},
+         {{"0:1", false},
+          {"0:2", false},
+          {"0:3", false},
+          {"0:4", false},
+          {"0:5", false},
+          {"0:6", false},
+          {"1:2", false},
+          {"1:3", false},
+          {"1:4", false},
+          {"1:5", false},
+          {"1:6", false}}},
         {3,
-         {{"0:1", false}, {"0:3", false}, {"0:4", false}, {"0:6", false}, {"1:2", false}, {"1:3", false},
-          {"1:4", false}, {"1:5", false}, {"1:6", false}}},
+         {{"0:1", false},
+          {"0:3", false},
+          {"0:4", false},
+          {"0:6", false},
+          {"1:2", false},
+          {"1:3", false},
+          {"1:4", false},
+          {"1:5", false},
+          {"1:6", false}}},
     };
     for (const Case& c : cases) {
         ::RefereePage* p = matchPage(c.chosen);
@@ -869,7 +895,8 @@ TEST_F(RefereePage, StatusTables)
     log_("{}");
     EXPECT_EQ(log->rowCount(), 2);
 
-    for (int i = 0; i < 30; ++i) log_(R"({"team":"y","command":"NormalPlay","status":")" + QByteArray::number(i) + "\"}");
+    for (int i = 0; i < 30; ++i)
+        log_(R"({"team":"y","command":"NormalPlay","status":")" + QByteArray::number(i) + "\"}");
     EXPECT_EQ(log->rowCount(), 31); // 32 rows were added; the oldest went first
     EXPECT_EQ(cell(log, 0, 1), "x");
     EXPECT_EQ(cell(log, 30, 2), "29");
@@ -892,8 +919,7 @@ TEST_F(RefereePage, RecordingSurvivesOddDatagramsOnTheMonitorPort)
     m.ballFound = 1;
     m.ballX = 100;
     const QByteArray good = m.toBytes();
-    for (const QByteArray& d : {good, QByteArray(10, '\x01'), good + QByteArray(300, '\x02'), good})
-        sendTo(30000, d);
+    for (const QByteArray& d : {good, QByteArray(10, '\x01'), good + QByteArray(300, '\x02'), good}) sendTo(30000, d);
     ASSERT_TRUE(waitUntil([&] { return p->recorder().recordCount() == 4; }, 5000));
     const QString file = p->recorder().currentFile();
     w<QToolButton>("recTB")->setChecked(false);
@@ -974,10 +1000,12 @@ TEST_F(RefereePage, PlaybackOfAnOfficialLogShowsItAndSendsItsDecisions)
     ASSERT_NE(p->playbackThread(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return monitorShowsRobots(p->monitor()); }, 10000));
     std::vector<int> commands;
-    EXPECT_TRUE(waitUntil([&] {
-        for (int c : receivedCommands()) commands.push_back(c);
-        return std::find(commands.begin(), commands.end(), int(Cmd::FORCE_START)) != commands.end();
-    }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (int c : receivedCommands()) commands.push_back(c);
+            return std::find(commands.begin(), commands.end(), int(Cmd::FORCE_START)) != commands.end();
+        },
+        10000));
     EXPECT_EQ(commands.front(), int(Cmd::STOP));
     EXPECT_TRUE(w<PlayerBar>("playerBar")->isVisibleTo(p));
 
@@ -1027,10 +1055,12 @@ TEST_F(RefereePage, PlayerBarSteersTheRunningPlayback)
     for (int expected : {int(Cmd::STOP), int(Cmd::FORCE_START)}) {
         click("playerNextBtn");
         std::vector<int> commands;
-        EXPECT_TRUE(waitUntil([&] {
-            for (int c : receivedCommands()) commands.push_back(c);
-            return !commands.empty();
-        }, 5000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (int c : receivedCommands()) commands.push_back(c);
+                return !commands.empty();
+            },
+            5000));
         EXPECT_EQ(commands, std::vector<int>{expected});
     }
     EXPECT_EQ(bar->findChild<QLabel*>("playerDecisionLB")->text(), "FORCE_START");

@@ -30,10 +30,10 @@ bool dropped(int index)
 }
 
 struct Seen {
-    int copies = 0;          // copies of this decision that reached the relay
-    int firstDelivered = 0;  // which copy got through first (1 = the decision itself)
-    qint64 latencyMs = -1;   // from the decision to that copy
-    QByteArray bytes;        // the first copy as sent
+    int copies = 0;         // copies of this decision that reached the relay
+    int firstDelivered = 0; // which copy got through first (1 = the decision itself)
+    qint64 latencyMs = -1;  // from the decision to that copy
+    QByteArray bytes;       // the first copy as sent
     bool allIdentical = true;
 };
 
@@ -49,11 +49,13 @@ TEST(RefereeResend, EveryDecisionArrivesThroughALossyLinkAndTheEngineActsOnce)
     ASSERT_TRUE(engine.waitForStarted());
     QByteArray output;
     auto engineSaid = [&](const QByteArray& text, int ms) {
-        return waitUntil([&] {
-            engine.waitForReadyRead(10);
-            output += engine.readAll();
-            return output.contains(text);
-        }, ms);
+        return waitUntil(
+            [&] {
+                engine.waitForReadyRead(10);
+                output += engine.readAll();
+                return output.contains(text);
+            },
+            ms);
     };
     ASSERT_TRUE(engineSaid("listening for referee commands", 15000)) << output.constData();
 

@@ -97,7 +97,8 @@ TEST(ReplayPlayer, StepSendsOneFrameOfEveryCameraWhilePaused)
     ASSERT_TRUE(r.player->stepFrame());
     r.advanceTo(r.now + 1);
     std::vector<int> kinds;
-    for (const Sent& s : r.sent) kinds.push_back(s.kind == ReplayKind::Referee ? -command(s.bytes) - 1 : camera(s.bytes));
+    for (const Sent& s : r.sent)
+        kinds.push_back(s.kind == ReplayKind::Referee ? -command(s.bytes) - 1 : camera(s.bytes));
     EXPECT_EQ(kinds, (std::vector<int>{0, -int(SSL_Referee::STOP) - 1, 1}));
 }
 
@@ -153,8 +154,8 @@ TEST(ReplayPlayer, RecordsThatAreNoPacketsAreSkippedAndReported)
     ASSERT_EQ(r.sent.size(), 2u);
     const ReplayPlayer::Status s = r.player->status();
     EXPECT_EQ(s.badPayloads, 1);
-    EXPECT_EQ(r.player->firstBadPayload().offset, SslLog::kFileHeadSize + SslLog::kRecordHeadSize +
-                                                      testlog::wrapper(0, 0).size());
+    EXPECT_EQ(r.player->firstBadPayload().offset,
+              SslLog::kFileHeadSize + SslLog::kRecordHeadSize + testlog::wrapper(0, 0).size());
     EXPECT_EQ(r.view->unparsableReferee(), 1);
     EXPECT_GT(r.view->firstUnparsable().offset, r.player->firstBadPayload().offset);
 }
@@ -180,9 +181,17 @@ TEST(ReplayPlayer, NoRecordIsWaitedForMoreThanFiveSeconds)
         qint64 totalMs;
     };
     const Case cases[] = {
-        {"a record 11.6 days ahead at 16x", {t0, t0 + 10 * ms, t0 + 10 * ms + days, t0 + 20 * ms + days}, 16,
-         {625, 5000000, 625}, 1, 1002240020},
-        {"two breaks of an hour", {t0, t0 + 3600 * s, t0 + 7200 * s, t0 + 7201 * s}, 1, {5000000, 5000000, 1000000}, 2,
+        {"a record 11.6 days ahead at 16x",
+         {t0, t0 + 10 * ms, t0 + 10 * ms + days, t0 + 20 * ms + days},
+         16,
+         {625, 5000000, 625},
+         1,
+         1002240020},
+        {"two breaks of an hour",
+         {t0, t0 + 3600 * s, t0 + 7200 * s, t0 + 7201 * s},
+         1,
+         {5000000, 5000000, 1000000},
+         2,
          7201000},
         {"a second at 1/16 speed", {t0, t0 + s, t0 + s + 10 * ms}, 1.0 / 16, {5000000, 160000}, 1, 1010},
         {"both ends of the range", {min, 0, max}, 1, {5000000, 0}, 1, max / ms},

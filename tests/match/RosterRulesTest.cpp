@@ -80,14 +80,14 @@ TEST(RoleFile, ReadsWhatIsUsableAndNeverWritesTheFile)
          6, RoleFileRead::Read, "Tier=4", 6, false},
         {"twelve on the real field", R"({"gRoleFixNum": {"Goalie": 12}})", 12, RoleFileRead::Read, "Goalie=12", 0,
          false},
-        {"number given twice", R"({"gRoleFixNum": {"Goalie": 1, "Kicker": 1}})", 6, RoleFileRead::Read, "Goalie=1",
-         1, false},
+        {"number given twice", R"({"gRoleFixNum": {"Goalie": 1, "Kicker": 1}})", 6, RoleFileRead::Read, "Goalie=1", 1,
+         false},
         {"unknown role", R"({"gRoleFixNum": {"Striker": 3}})", 6, RoleFileRead::Read, "Striker=3?", 0, false},
         {"more roles than rows", R"({"gRoleFixNum": {"a": 1, "b": 2, "c": 3, "d": 4, "e": 5, "f": 6, "g": 7}})", 12,
          RoleFileRead::Read, "a=1?,b=2?,c=3?,d=4?,e=5?,f=6?", 1, true},
-        {"GBK bytes elsewhere", QByteArray(R"({"note": ")") + QByteArray("\xb6\xd3\xce\xe9") +
-                                    R"(", "gRoleFixNum": {"Goalie": 1}})",
-         6, RoleFileRead::Read, "Goalie=1", 0, false},
+        {"GBK bytes elsewhere",
+         QByteArray(R"({"note": ")") + QByteArray("\xb6\xd3\xce\xe9") + R"(", "gRoleFixNum": {"Goalie": 1}})", 6,
+         RoleFileRead::Read, "Goalie=1", 0, false},
     };
     for (const Case& c : cases) {
         ScopedWorkDir dir;
@@ -122,7 +122,8 @@ TEST(RoleFile, ConfiguredCodesNameTheirRoles)
 QString describe(const RosterCheck& c)
 {
     QStringList parts;
-    for (const auto& p : c.players) parts << QStringLiteral("%1:%2/%3").arg(p.first).arg(p.second.roleIndex).arg(p.second.roleCode);
+    for (const auto& p : c.players)
+        parts << QStringLiteral("%1:%2/%3").arg(p.first).arg(p.second.roleIndex).arg(p.second.roleCode);
     return parts.join(",");
 }
 
@@ -139,7 +140,9 @@ TEST(RosterCheck, ValidatesRowsInOrderAndOrdersPlayersByNumber)
     const Case cases[] = {
         {"ordered by number",
          {{true, "Goalie", 5}, {false, kNone, 0}, {true, "Kicker", 2}, {true, "Tier", 4}},
-         RosterCheck::Ok, 0, "2:0/K,4:4/T,5:5/G"},
+         RosterCheck::Ok,
+         0,
+         "2:0/K,4:4/T,5:5/G"},
         {"nobody", {{false, "Goalie", 1}, {false, kNone, 0}}, RosterCheck::NobodyChosen, 0, ""},
         {"no role", {{true, "Goalie", 1}, {true, kNone, 2}, {true, "Tier", 0}}, RosterCheck::NoRole, 0, "1:5/G"},
         {"no number", {{true, "Goalie", 1}, {true, "Tier", 0}}, RosterCheck::NoNumber, 0, "1:5/G"},

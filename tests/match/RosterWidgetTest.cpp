@@ -40,7 +40,10 @@ protected:
 
 TEST_F(RosterTest, ANumberOrRoleTakenInOneRowLeavesEveryOtherRow)
 {
-    struct Case { bool number; QString value; };
+    struct Case {
+        bool number;
+        QString value;
+    };
     for (const Case& c : {Case{true, "3"}, Case{false, "Goalie"}}) {
         MemberSubWidget roster(YELLOW, false);
         roster.onCheckAll();
@@ -152,7 +155,10 @@ TEST_F(RosterTest, UnknownRoleKeepsTheRowsRoleButTakesTheNumber)
 
 TEST_F(RosterTest, EachValidationMessage)
 {
-    struct Row { QString number; QString role; };
+    struct Row {
+        QString number;
+        QString role;
+    };
     struct Case {
         TeamColor colour;
         QList<Row> rows; // checked rows, in row order
@@ -181,8 +187,11 @@ TEST_F(RosterTest, EachValidationMessage)
 TEST_F(RosterTest, CheckWritesThePlayerTableOrderedByNumber)
 {
     MemberSubWidget roster(BLUE, true);
-    const struct { int row; const char* number; const char* role; } picks[] = {
-        {0, "11", "Goalie"}, {2, "2", "Kicker"}, {3, "7", "Tier"}};
+    const struct {
+        int row;
+        const char* number;
+        const char* role;
+    } picks[] = {{0, "11", "Goalie"}, {2, "2", "Kicker"}, {3, "7", "Tier"}};
     for (const auto& p : picks) {
         ItemWidget* row = roster.rows()[p.row];
         row->setChecked(true);
@@ -192,7 +201,8 @@ TEST_F(RosterTest, CheckWritesThePlayerTableOrderedByNumber)
     ASSERT_TRUE(roster.checkRoster()) << qPrintable(answers.seen().join(" | "));
     const auto& players = Config::instance()->teamConfig(BLUE)->players();
     QStringList got;
-    for (const auto& p : players) got << QStringLiteral("%1:%2:%3").arg(p.first).arg(p.second.roleIndex).arg(p.second.roleCode);
+    for (const auto& p : players)
+        got << QStringLiteral("%1:%2:%3").arg(p.first).arg(p.second.roleIndex).arg(p.second.roleCode);
     EXPECT_EQ(got, (QStringList{"2:0:Kicker", "7:4:Tier", "11:5:Goalie"}));
 }
 

@@ -67,7 +67,8 @@ protected:
         for (QLabel* t : page->titleLabels()) n += t->isVisible() ? 1 : 0;
         return n;
     }
-    static WizardDriver::Plan plan(ModeType mode, EnvironmentType envir, bool yellow, bool blue, bool changeEnds = false)
+    static WizardDriver::Plan plan(ModeType mode, EnvironmentType envir, bool yellow, bool blue,
+                                   bool changeEnds = false)
     {
         WizardDriver::Plan p;
         p.mode = mode;
@@ -87,7 +88,11 @@ protected:
 
 TEST_F(WizardTest, FiveStepsInTheSimulatorSixOnTheRealField)
 {
-    struct Case { EnvironmentType envir; int titles; int last; };
+    struct Case {
+        EnvironmentType envir;
+        int titles;
+        int last;
+    };
     for (const Case& c : {Case{SIMU, 5, Page::ScriptStep}, Case{REAL, 6, Page::ConnectStep}}) {
         const WizardDriver::Plan p = plan(GAME, c.envir, true, false);
         ASSERT_TRUE(drive->reach(p, Page::ScriptStep)) << qPrintable(drive->error());
@@ -129,8 +134,12 @@ TEST_F(WizardTest, PrevOnTheFirstStepIsHiddenAndNextNamesTheMode)
 
 TEST_F(WizardTest, EachChoiceStepSaysWhatIsMissing)
 {
-    struct Case { int step; QString message; };
-    for (const Case& c : {Case{Page::ModeStep, "No mode has been chosen."}, Case{Page::EnvironmentStep, "No environment has been chosen."},
+    struct Case {
+        int step;
+        QString message;
+    };
+    for (const Case& c : {Case{Page::ModeStep, "No mode has been chosen."},
+                          Case{Page::EnvironmentStep, "No environment has been chosen."},
                           Case{Page::TeamStep, "No team has been chosen."}}) {
         page.reset();
         Config::resetInstanceForTests();
@@ -172,17 +181,25 @@ TEST_F(WizardTest, GoingBackPastStepsFourAndThreeResetsThem)
     EXPECT_FALSE(teams->yellowButton()->isChecked() || teams->blueButton()->isChecked());
     EXPECT_FALSE(Config::instance()->teamConfig(0)->selected() || Config::instance()->teamConfig(1)->selected());
     EXPECT_FALSE(page->indicator(Page::YellowIndicator)->isVisible());
-    EXPECT_TRUE(waitUntil([&] {
-        return teams->teamImage(YELLOW)->opacity() == 0.0 && teams->teamImage(BLUE)->opacity() == 0.0 &&
-               teams->teamImage(YELLOW)->pos() == QPointF(99, 190) && teams->teamImage(BLUE)->pos() == QPointF(517, 190);
-    }, 3000)) << "both team pictures leave the field";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return teams->teamImage(YELLOW)->opacity() == 0.0 && teams->teamImage(BLUE)->opacity() == 0.0 &&
+                   teams->teamImage(YELLOW)->pos() == QPointF(99, 190) &&
+                   teams->teamImage(BLUE)->pos() == QPointF(517, 190);
+        },
+        3000))
+        << "both team pictures leave the field";
 }
 
 TEST_F(WizardTest, TrainingOrTheRealFieldTakeOneTeamAGameInTheSimulatorBoth)
 {
-    struct Case { ModeType mode; EnvironmentType envir; bool both; };
-    for (const Case& c : {Case{TRAIN, SIMU, false}, Case{GAME, REAL, false}, Case{TRAIN, REAL, false},
-                          Case{GAME, SIMU, true}}) {
+    struct Case {
+        ModeType mode;
+        EnvironmentType envir;
+        bool both;
+    };
+    for (const Case& c :
+         {Case{TRAIN, SIMU, false}, Case{GAME, REAL, false}, Case{TRAIN, REAL, false}, Case{GAME, SIMU, true}}) {
         ASSERT_TRUE(drive->reach(plan(c.mode, c.envir, false, false), Page::TeamStep));
         TeamConfigWidget* teams = page->teamStep();
         drive->click(teams->yellowButton());
@@ -196,10 +213,13 @@ TEST_F(WizardTest, TrainingOrTheRealFieldTakeOneTeamAGameInTheSimulatorBoth)
         ImageItem* yellow = teams->teamImage(YELLOW);
         ImageItem* blue = teams->teamImage(BLUE);
         const QPointF yellowAt = c.both ? TeamConfigWidget::leftPlace() : QPointF(99, 190);
-        EXPECT_TRUE(waitUntil([&] {
-            return yellow->pos() == yellowAt && yellow->opacity() == (c.both ? 1.0 : 0.0) &&
-                   blue->pos() == TeamConfigWidget::rightPlace() && blue->opacity() == 1.0;
-        }, 3000)) << yellow->pos().x() << " " << yellow->opacity() << " " << blue->pos().x();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return yellow->pos() == yellowAt && yellow->opacity() == (c.both ? 1.0 : 0.0) &&
+                       blue->pos() == TeamConfigWidget::rightPlace() && blue->opacity() == 1.0;
+            },
+            3000))
+            << yellow->pos().x() << " " << yellow->opacity() << " " << blue->pos().x();
         // A second click takes the team out again.
         drive->click(teams->blueButton());
         EXPECT_FALSE(teams->blueButton()->isChecked());
@@ -261,7 +281,12 @@ TEST_F(WizardTest, TransmitterTestOfTheChosenColour)
 {
     RadioSimProcess sim(dir.path(), 3);
     ASSERT_TRUE(sim.start());
-    struct Case { const char* name; QString pattern; QString state; QString summary; };
+    struct Case {
+        const char* name;
+        QString pattern;
+        QString state;
+        QString summary;
+    };
     const Case cases[] = {
         {"no device", dir.path() + "/none%1", "Connect Failed!", "Disconnectted"},
         {"transmitter answers", sim.devicePattern(), "Connected!", "Connected"},
@@ -281,7 +306,8 @@ TEST_F(WizardTest, TransmitterTestOfTheChosenColour)
         EXPECT_EQ(step->stateLabel()->text(), QString("Connecting...")) << c.name;
         EXPECT_FALSE(step->connectButton()->isEnabled()) << c.name;
         ASSERT_TRUE(waitUntil([&] { return step->connectButton()->isEnabled(); }, 15000)) << c.name;
-        EXPECT_TRUE(step->stateLabel()->text().startsWith(c.state)) << c.name << ": " << qPrintable(step->stateLabel()->text());
+        EXPECT_TRUE(step->stateLabel()->text().startsWith(c.state))
+            << c.name << ": " << qPrintable(step->stateLabel()->text());
         const bool connected = c.summary == QLatin1String("Connected");
         EXPECT_EQ(step->connectButton()->text(), connected ? QString("Disconnect") : QString("Connect")) << c.name;
         EXPECT_EQ(step->portBox()->isEnabled(), !connected) << c.name;

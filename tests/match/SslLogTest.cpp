@@ -103,13 +103,23 @@ TEST(SslLog, WrittenLogReadsBackRecordForRecord)
 TEST(SslLog, IndexLayoutByteForByte)
 {
     const QByteArray file = testlog::write({{1000, Vision2014, "abc"}, {2000, Referee, "xy"}}, false, true);
-    const QByteArray expected = QByteArray::fromHex(
-        "53534c5f4c4f475f46494c45" "00000001"                      // "SSL_LOG_FILE", version 1
-        "00000000000003e8" "00000004" "00000003" "616263"          // t=1000 ns, vision 2014, 3 bytes
-        "00000000000007d0" "00000003" "00000002" "7879"            // t=2000 ns, referee, 2 bytes
-        "00000000000007d0" "00000006" "0000001f"                   // index: last time, type 6, 31 bytes
-        "0000000000000010" "0000000000000023"                      // offsets 16 and 35
-        "000000000000002f" "494e4445584544");                      // own length 47, "INDEXED"
+    const QByteArray expected = QByteArray::fromHex("53534c5f4c4f475f46494c45"
+                                                    "00000001" // "SSL_LOG_FILE", version 1
+                                                    "00000000000003e8"
+                                                    "00000004"
+                                                    "00000003"
+                                                    "616263" // t=1000 ns, vision 2014, 3 bytes
+                                                    "00000000000007d0"
+                                                    "00000003"
+                                                    "00000002"
+                                                    "7879" // t=2000 ns, referee, 2 bytes
+                                                    "00000000000007d0"
+                                                    "00000006"
+                                                    "0000001f" // index: last time, type 6, 31 bytes
+                                                    "0000000000000010"
+                                                    "0000000000000023" // offsets 16 and 35
+                                                    "000000000000002f"
+                                                    "494e4445584544"); // own length 47, "INDEXED"
     EXPECT_EQ(file.toHex(), expected.toHex());
 }
 
@@ -135,7 +145,8 @@ TEST(SslLog, BadInputIsReportedWithItsOffset)
     QByteArray damagedGzip = bigGzip;
     for (int i = 0; i < 64; ++i) damagedGzip[damagedGzip.size() / 2 + i] = char(0x55);
 
-    const QByteArray cutPayload = testlog::write({{1, Vision2014, "aaaa"}, {2, Vision2014, bytes(5000, 9)}}, true, false);
+    const QByteArray cutPayload =
+        testlog::write({{1, Vision2014, "aaaa"}, {2, Vision2014, bytes(5000, 9)}}, true, false);
 
     struct Case {
         const char* name;
@@ -151,7 +162,8 @@ TEST(SslLog, BadInputIsReportedWithItsOffset)
          "unknown log version 2", 0},
         {"empty file", QByteArray(), false, 0, "not an SSL game log", 0},
         {"size beyond the file", two + head(3, Vision2014, 1000) + "short", true, third, "runs 995 bytes past", 2},
-        {"size above 16 MiB", two + head(3, Vision2014, kMaxPayload + 1) + "x", true, third, "above the 16 MiB limit", 2},
+        {"size above 16 MiB", two + head(3, Vision2014, kMaxPayload + 1) + "x", true, third, "above the 16 MiB limit",
+         2},
         {"negative size", two + head(3, Vision2014, -5), true, third, "negative payload size -5", 2},
         {"torn head", two + head(3, Vision2014, 4).left(10), true, third, "10 of its 16 head bytes", 2},
         {"gzip stream ends early", bigGzip.left(bigGzip.size() / 2), true, -1, "gzip stream ends early", -1},
@@ -359,7 +371,8 @@ TEST(SslLogReader, TheRecordTableStopsGrowingWhereNoIndexCouldReach)
     log.append(encodeRecord(0, Index2021, indexPayload({kFileHeadSize})));
     ASSERT_TRUE(reader.openBytes(log));
     EXPECT_FALSE(reader.scan());
-    EXPECT_TRUE(reader.fault().what.contains(QStringLiteral("the index lists 1 records but the log holds %1").arg(count)))
+    EXPECT_TRUE(
+        reader.fault().what.contains(QStringLiteral("the index lists 1 records but the log holds %1").arg(count)))
         << qPrintable(reader.fault().describe());
 }
 
@@ -381,21 +394,36 @@ TEST(SslLogSummary, TimeThatJumpsOrGoesBackIsAProblemWithItsPlace)
         std::vector<const char*> lines; // in the table
     };
     const Case cases[] = {
-        {"steady", {start, start + s / 60, start + s}, 0, 0,
+        {"steady",
+         {start, start + s / 60, start + s},
+         0,
+         0,
          {"Duration        0:01.000 (1.000 s)", "Problem         none"}},
-        {"a record 11.6 days ahead", {start, start + s / 100, start + s / 100 + days, start + 2 * s / 100 + days}, 1, 0,
+        {"a record 11.6 days ahead",
+         {start, start + s / 100, start + s / 100 + days, start + 2 * s / 100 + days},
+         1,
+         0,
          {"Duration        16704:00.020 (1002240.020 s)",
           "Problem         the time jumps 1002240.000 s ahead at record 2 (byte 48, 16704:00.010 into the log); 1 "
           "jump(s) of more than an hour"}},
         {"an hour is no jump", {start, start + 3600 * s}, 0, 0, {"Problem         none"}},
-        {"backward", {start, start + 2 * s, start + s, start + 3 * s, start + 2 * s}, 0, 2,
+        {"backward",
+         {start, start + 2 * s, start + s, start + 3 * s, start + 2 * s},
+         0,
+         2,
          {"Duration        0:03.000 (3.000 s)",
           "Problem         the time goes 1.000 s back at record 2 (byte 48, 0:01.000 into the log); 2 record(s) "
           "earlier than the one before them"}},
-        {"both ends of the range", {min, max}, 1, 0,
+        {"both ends of the range",
+         {min, max},
+         1,
+         0,
          {"Duration        307445734:33.709 (18446744073.710 s)",
           "the time jumps 18446744073.710 s ahead at record 1 (byte 32, 307445734:33.709 into the log)"}},
-        {"from the top to the bottom", {max, min}, 0, 1,
+        {"from the top to the bottom",
+         {max, min},
+         0,
+         1,
          {"Duration        307445734:33.709 (18446744073.710 s)", "the time goes 18446744073.710 s back at record 1"}},
     };
     for (const Case& c : cases) {
@@ -463,9 +491,9 @@ TEST(SslLogSummary, CountsCamerasDecisionsAndTeams)
     EXPECT_TRUE(s.hasProblems());
 
     const QString table = s.table();
-    for (const char* line : {"Indexed         yes", "camera 0      3 frames", "Cameras         2 (0, 1)", "STOP",
-                             "FORCE_START", "Teams           yellow \"Yellow Hawks\", blue \"Blue Foxes\"",
-                             "Unreadable      1 vision record(s)"})
+    for (const char* line :
+         {"Indexed         yes", "camera 0      3 frames", "Cameras         2 (0, 1)", "STOP", "FORCE_START",
+          "Teams           yellow \"Yellow Hawks\", blue \"Blue Foxes\"", "Unreadable      1 vision record(s)"})
         EXPECT_TRUE(table.contains(line)) << line << "\n" << qPrintable(table);
     const QJsonObject json = s.json();
     EXPECT_EQ(json["decisions"].toArray().at(2).toObject()["command"].toString(), "FORCE_START");
@@ -520,7 +548,8 @@ TEST(SslLogRecorder, WritesWhatEveryThreadHandsOverInOrderWithAnIndex)
     EXPECT_FALSE(rec.start(path)); // an existing file is never replaced
     ASSERT_TRUE(rec.start(dir.filePath("run2.log.gz")));
     std::thread vision([&] {
-        for (int i = 0; i < 500; ++i) rec.addVision(testlog::wrapper(i % 4, i).constData(), testlog::wrapper(i % 4, i).size());
+        for (int i = 0; i < 500; ++i)
+            rec.addVision(testlog::wrapper(i % 4, i).constData(), testlog::wrapper(i % 4, i).size());
     });
     for (int i = 0; i < 20; ++i) rec.addReferee(testlog::referee(SSL_Referee::STOP, quint32(i)));
     vision.join();

@@ -14,14 +14,14 @@ using StatusReports::parseRobotInfo;
 
 TEST(RobotInfo, RowsFromArrayWithScaledVoltages)
 {
-    const auto rows = parseRobotInfo(
-        R"([{"ID":"Y1","Number":1,"Battery":150,"Capacity":300},{"Number":"x","Battery":0.5}])");
+    const auto rows =
+        parseRobotInfo(R"([{"ID":"Y1","Number":1,"Battery":150,"Capacity":300},{"Number":"x","Battery":0.5}])");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].memberCount, 4);
     EXPECT_EQ(rows[0].cells[0], "Y1");
     EXPECT_EQ(rows[0].cells[1], "1");
-    EXPECT_EQ(rows[0].cells[2], "14.8275V");  // 150 * 0.09885
-    EXPECT_EQ(rows[0].cells[3], "192.684V");  // 300 * 0.64228, 6 significant digits
+    EXPECT_EQ(rows[0].cells[2], "14.8275V"); // 150 * 0.09885
+    EXPECT_EQ(rows[0].cells[3], "192.684V"); // 300 * 0.64228, 6 significant digits
     // Missing members: empty ID, Number 0, Capacity "0V".
     EXPECT_EQ(rows[1].memberCount, 2);
     EXPECT_EQ(rows[1].cells[0], "");
@@ -49,8 +49,9 @@ TEST(RobotInfo, TextEndsAtTheFirstZeroByte)
 TEST(RobotInfo, LongArrayIsReadWhole)
 {
     QByteArray d = "[";
-    for (int i = 0; i < 60; ++i) d += QByteArray(i ? "," : "") + R"({"ID":"robot)" + QByteArray::number(i) +
-                                      R"(","Number":)" + QByteArray::number(i) + R"(,"Battery":160,"Capacity":900})";
+    for (int i = 0; i < 60; ++i)
+        d += QByteArray(i ? "," : "") + R"({"ID":"robot)" + QByteArray::number(i) + R"(","Number":)" +
+             QByteArray::number(i) + R"(,"Battery":160,"Capacity":900})";
     d += "]";
     ASSERT_GT(d.size(), 1024);
     EXPECT_EQ(parseRobotInfo(d).size(), 60);
@@ -95,10 +96,14 @@ TEST(LogLine, LongLineIsKept)
 TEST(LogLine, CommandTexts)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"NormalPlay", "NormalPlay"},       {"gameStop", "Stop"},
-        {"gameHalt", "Halt"},               {"theirIndirectKick", "theirIndirectKick"},
-        {"ourPlaceBall", "ourPlaceBall"},   {"theirPenaltyKick", "theirPenaltyKick"},
-        {"ourKickOff", "ourKickOff"},       {"somethingElse", ""},
+        {"NormalPlay", "NormalPlay"},
+        {"gameStop", "Stop"},
+        {"gameHalt", "Halt"},
+        {"theirIndirectKick", "theirIndirectKick"},
+        {"ourPlaceBall", "ourPlaceBall"},
+        {"theirPenaltyKick", "theirPenaltyKick"},
+        {"ourKickOff", "ourKickOff"},
+        {"somethingElse", ""},
         {"gamestop", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(StatusReports::commandDisplayText(c.first), c.second) << c.first;
@@ -130,15 +135,19 @@ TEST(StatusReceiveThread, DeliversWholeDatagramsAndStops)
     const QByteArray longLine = R"({"team":"b","status":")" + QByteArray(5000, 's') + "\"}";
     const QByteArray bigInfo = "[" + QByteArray(40000, ' ') + "]";
     // The sockets bind inside the threads; resend until the first one arrives.
-    ASSERT_TRUE(waitUntil([&] {
-        if (logs.empty()) send(R"({"team":"y"})", 20008);
-        return !logs.empty();
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (logs.empty()) send(R"({"team":"y"})", 20008);
+            return !logs.empty();
+        },
+        10000));
     send(longLine, 20008);
-    ASSERT_TRUE(waitUntil([&] {
-        if (infos.empty()) send(bigInfo, 20000);
-        return !infos.empty();
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (infos.empty()) send(bigInfo, 20000);
+            return !infos.empty();
+        },
+        10000));
     ASSERT_TRUE(waitUntil([&] { return logs.size() >= 2 && logs.back().size() == longLine.size(); }, 10000));
     EXPECT_EQ(logs.back(), longLine);
     EXPECT_EQ(infos.front(), bigInfo);

@@ -74,8 +74,8 @@ protected:
         WizardDriver drive(pages->setup);
         ASSERT_TRUE(drive.startMatch(plan)) << qPrintable(drive.error());
         ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000))
-            << "status: " << qPrintable(pages->setup->startStatusLabel()->text()) << " messages: "
-            << qPrintable(drive.answerer().seen().join(" | "));
+            << "status: " << qPrintable(pages->setup->startStatusLabel()->text())
+            << " messages: " << qPrintable(drive.answerer().seen().join(" | "));
         EXPECT_TRUE(drive.answerer().seen().isEmpty()) << qPrintable(drive.answerer().seen().join(" | "));
         EXPECT_EQ(pages->running(ProgramNames::simulatorImage()), 0) << "the console started no simulator";
         link = Client::instance()->simulatorLink();
@@ -90,7 +90,8 @@ protected:
         if (!item) return;
         const QPointF target = m->fieldToScene(float(to.x()), float(to.y()), true);
         mouse(QEvent::GraphicsSceneMousePress, item->pos());
-        for (int k = 1; k <= 4; ++k) mouse(QEvent::GraphicsSceneMouseMove, item->pos() + (target - item->pos()) * k / 4);
+        for (int k = 1; k <= 4; ++k)
+            mouse(QEvent::GraphicsSceneMouseMove, item->pos() + (target - item->pos()) * k / 4);
         mouse(QEvent::GraphicsSceneMouseRelease, target);
     }
     void mouse(QEvent::Type type, const QPointF& scenePos)
@@ -156,7 +157,8 @@ TEST_F(StockSimulatorRun, GameKeepsEveryPlayerInEveryFrameWhileTheOperatorMovesT
             for (int k = 0; k < VisionMessage::kTeamSlots; ++k)
                 if (forwarded.found[first + k]) shown.insert(forwarded.index[first + k] - 1);
             if (shown != players[team] && missing.size() < 10)
-                missing << QStringLiteral("cycle %1 team %2: %3 shown").arg(forwarded.cycle).arg(team).arg(shown.size());
+                missing
+                    << QStringLiteral("cycle %1 team %2: %3 shown").arg(forwarded.cycle).arg(team).arg(shown.size());
         }
     });
     // Ten seconds of play; the operator moves a robot or the ball every second.

@@ -31,7 +31,8 @@ struct FakeClocks {
     QDateTime wall = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4));
     VisionRecorder make(const QString& dir = "common/data")
     {
-        return VisionRecorder(dir, [this] { return now; }, [this] { return wall; });
+        return VisionRecorder(
+            dir, [this] { return now; }, [this] { return wall; });
     }
 };
 
@@ -101,9 +102,9 @@ TEST(VisionRecorder, EachRunGetsItsOwnFileEvenWithinTheSameSecond)
 TEST(VisionRecorder, LongPausesAreWrittenAsStepsThePlayerReads)
 {
     struct Case {
-        qint64 pauseMs;              // before the second record
-        std::vector<qint32> delays;  // of the heads written for it, the vision record's last
-        qint64 timeMs;               // of the second record, as read back
+        qint64 pauseMs;             // before the second record
+        std::vector<qint32> delays; // of the heads written for it, the vision record's last
+        qint64 timeMs;              // of the second record, as read back
     };
     const Case cases[] = {
         {16, {16}, 16},
@@ -410,8 +411,8 @@ TEST(VdataReplay, SpeedIsKeptWithinOneSixteenthAndSixteen)
     const struct {
         double asked;
         double used;
-    } cases[] = {{1e-300, 1.0 / 16}, {0, 1.0 / 16},     {-3, 1.0 / 16},         {std::nan(""), 1.0 / 16},
-                 {0.25, 0.25},       {2, 2},            {1000, 16},             {HUGE_VAL, 16}};
+    } cases[] = {{1e-300, 1.0 / 16}, {0, 1.0 / 16}, {-3, 1.0 / 16}, {std::nan(""), 1.0 / 16},
+                 {0.25, 0.25},       {2, 2},        {1000, 16},     {HUGE_VAL, 16}};
     for (const auto& c : cases) EXPECT_EQ(ReplayPlayer::clampSpeed(c.asked), c.used) << c.asked;
 
     // The tiniest speed still plays: the next record waits 16 times its delay.
@@ -459,14 +460,16 @@ TEST(ReplaySenderThread, ReplaysEveryRecordAsOneDatagramInOrder)
     ReplaySenderThread th(dir.filePath("r.vdata"), rx.localPort());
     th.start();
     std::vector<QByteArray> got;
-    ASSERT_TRUE(waitUntil([&] {
-        while (rx.hasPendingDatagrams()) {
-            QByteArray b(int(rx.pendingDatagramSize()), '\0');
-            rx.readDatagram(b.data(), b.size());
-            got.push_back(b);
-        }
-        return got.size() == 8;
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            while (rx.hasPendingDatagrams()) {
+                QByteArray b(int(rx.pendingDatagramSize()), '\0');
+                rx.readDatagram(b.data(), b.size());
+                got.push_back(b);
+            }
+            return got.size() == 8;
+        },
+        10000));
     ASSERT_TRUE(th.wait(10000));
     EXPECT_EQ(th.result(), ReplayPlayer::EndOfFile);
     EXPECT_FALSE(th.fault().isSet());

@@ -109,10 +109,7 @@ bool WizardDriver::next()
     return m_page->currentStep() != before || summary() != nullptr;
 }
 
-void WizardDriver::prev()
-{
-    click(m_page->prevButton());
-}
+void WizardDriver::prev() { click(m_page->prevButton()); }
 
 void WizardDriver::allPlayers()
 {
@@ -125,10 +122,7 @@ void WizardDriver::allPlayers()
     }
 }
 
-ConfigSummaryDialog* WizardDriver::summary() const
-{
-    return m_page ? m_page->summaryDialog() : nullptr;
-}
+ConfigSummaryDialog* WizardDriver::summary() const { return m_page ? m_page->summaryDialog() : nullptr; }
 
 bool WizardDriver::accept()
 {
@@ -167,8 +161,7 @@ void WizardDriver::act(const Plan& plan, int step)
             if (auto* box = qobject_cast<QCheckBox*>(train->table()->cellWidget(plan.trainingRow, 0))) click(box);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -196,7 +189,4 @@ bool WizardDriver::setUp(const Plan& plan)
     return true;
 }
 
-bool WizardDriver::startMatch(const Plan& plan)
-{
-    return setUp(plan) && accept();
-}
+bool WizardDriver::startMatch(const Plan& plan) { return setUp(plan) && accept(); }

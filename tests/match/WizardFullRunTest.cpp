@@ -68,8 +68,8 @@ protected:
         ASSERT_TRUE(drive.startMatch(plan)) << qPrintable(drive.error());
 
         ASSERT_TRUE(waitUntil([&] { return window->currentPage() == pages->referee; }, 40000))
-            << "status: " << qPrintable(pages->setup->startStatusLabel()->text()) << " messages: "
-            << qPrintable(drive.answerer().seen().join(" | "));
+            << "status: " << qPrintable(pages->setup->startStatusLabel()->text())
+            << " messages: " << qPrintable(drive.answerer().seen().join(" | "));
         EXPECT_TRUE(drive.answerer().seen().isEmpty()) << qPrintable(drive.answerer().seen().join(" | "));
         EXPECT_TRUE(Config::instance()->engineRunning());
         EXPECT_EQ(pages->running(ProgramNames::simulatorImage()), 1);
@@ -89,10 +89,12 @@ protected:
         ASSERT_TRUE(exit);
         QTest::mouseClick(exit, Qt::LeftButton);
         EXPECT_EQ(pages->closed, (QStringList{ProgramNames::engineImage(), ProgramNames::simulatorImage()}));
-        EXPECT_TRUE(waitUntil([&] {
-            return pages->running(ProgramNames::engineImage()) == 0 &&
-                   pages->running(ProgramNames::simulatorImage()) == 0;
-        }, 10000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return pages->running(ProgramNames::engineImage()) == 0 &&
+                       pages->running(ProgramNames::simulatorImage()) == 0;
+            },
+            10000));
         EXPECT_FALSE(Config::instance()->engineRunning());
         // Back on the set-up's script step, ready for the next start.
         EXPECT_EQ(window->currentPage(), pages->setup);
@@ -162,7 +164,8 @@ TEST_F(WizardFullRun, DemoMatchFollowsTheReferee)
     const QPointF kickOff = field.ball();
     press("forceStartControlBtn");
     EXPECT_TRUE(waitUntil([&] { return QLineF(field.ball(), kickOff).length() > 1000; }, 20000))
-        << "ball at " << field.ball().x() << "," << field.ball().y() << "\n" << log().constData();
+        << "ball at " << field.ball().x() << "," << field.ball().y() << "\n"
+        << log().constData();
 
     // PW_PLAY_SCREENSHOT=path.png keeps a picture of the window during play.
     const QString shot = QString::fromLocal8Bit(qgetenv("PW_PLAY_SCREENSHOT"));
@@ -193,8 +196,8 @@ TEST_F(WizardFullRun, DemoMatchFollowsTheReferee)
     page->findChild<QDoubleSpinBox*>("yellowBallYDoubleSpinBox")->setValue(-50);
     const QPointF spot(-1000, 500);
     press("yellowPlaceBtn");
-    EXPECT_TRUE(waitUntil([&] { return QLineF(field.ball(), spot).length() < 150 && field.nearestRobotToBall() > 300; },
-                          60000))
+    EXPECT_TRUE(
+        waitUntil([&] { return QLineF(field.ball(), spot).length() < 150 && field.nearestRobotToBall() > 300; }, 60000))
         << "ball at " << field.ball().x() << "," << field.ball().y();
     waitUntil([] { return false; }, 1500);
     EXPECT_LT(QLineF(field.ball(), spot).length(), 150) << "and left there";
@@ -207,9 +210,12 @@ TEST_F(WizardFullRun, DemoMatchFollowsTheReferee)
     }
 
     QTest::mouseClick(page->findChild<QPushButton*>("exitPB"), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] {
-        return pages->running(ProgramNames::engineImage()) == 0 && pages->running(ProgramNames::simulatorImage()) == 0;
-    }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return pages->running(ProgramNames::engineImage()) == 0 &&
+                   pages->running(ProgramNames::simulatorImage()) == 0;
+        },
+        10000));
 }
 
 // The console dies in the 2nd half of a game (its engines and simulator run
@@ -251,7 +257,8 @@ TEST_F(WizardFullRun, AMatchTheConsoleDiedInIsResumedOnTheNextStart)
     window->offerResume();
 
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], QStringLiteral("An unfinished match was found (2nd half, %1, 1:0). Resume it?").arg(remaining));
+    EXPECT_EQ(questions[0],
+              QStringLiteral("An unfinished match was found (2nd half, %1, 1:0). Resume it?").arg(remaining));
     ASSERT_EQ(window->currentPage(), pages->referee) << "its engines still run: straight to the field";
     page = pages->referee;
     EXPECT_EQ(page->findChild<QLabel*>("yellowScoreLB")->text(), QStringLiteral("1"));

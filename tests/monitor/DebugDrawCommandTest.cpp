@@ -39,7 +39,8 @@ TEST(DebugDrawCommand, SendsTheSampleDrawingAndAnEmptyOneToLoopback)
     EXPECT_GE(drawing.drawing.size(), 5);
     QSet<int> types;
     for (const GuiDebugRecord& r : drawing.drawing) types.insert(r.type);
-    EXPECT_EQ(types, (QSet<int>{GuiDebug::Line, GuiDebug::Arc, GuiDebug::Text, GuiDebug::Triangle, GuiDebug::FacingMark}));
+    EXPECT_EQ(types,
+              (QSet<int>{GuiDebug::Line, GuiDebug::Arc, GuiDebug::Text, GuiDebug::Triangle, GuiDebug::FacingMark}));
 
     ASSERT_EQ(runPwctl({"debug-draw", "--port", port, "--clear", "--repeat", "2", "--interval", "1"}), 0);
     for (int i = 0; i < 2; ++i) {

@@ -31,10 +31,7 @@ DebugCapture::DebugCapture()
     g_previous = qInstallMessageHandler(collect);
 }
 
-DebugCapture::~DebugCapture()
-{
-    qInstallMessageHandler(g_previous);
-}
+DebugCapture::~DebugCapture() { qInstallMessageHandler(g_previous); }
 
 QStringList DebugCapture::lines() const
 {

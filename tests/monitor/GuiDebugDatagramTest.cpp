@@ -82,12 +82,8 @@ TEST(GuiDebugDatagram, WithoutConversionValuesStayAsSent)
 
 TEST(GuiDebugDatagram, HiddenRecordsGoToTheSecondListAndUnknownTypesAreKept)
 {
-    const QByteArray dg = GuiDebugDatagramBuilder()
-                              .hidden(0, 1, 2)
-                              .line(0, 0, 0, 1, 1)
-                              .record(42, 0, 3, 4)
-                              .hidden(0, 5, 6)
-                              .datagram();
+    const QByteArray dg =
+        GuiDebugDatagramBuilder().hidden(0, 1, 2).line(0, 0, 0, 1, 1).record(42, 0, 3, 4).hidden(0, 5, 6).datagram();
     const GuiDebugDrawing d = parse(dg);
     ASSERT_EQ(d.hidden.size(), 2);
     EXPECT_FLOAT_EQ(d.hidden[1].x1, 5); // not converted
@@ -173,10 +169,7 @@ TEST(GuiDebugDatagram, SkipsRecordsWithUnusableNumbersAndKeepsTheRest)
 TEST(GuiDebugDatagram, TextEndsAtItsNulOrAtTheRecordEnd)
 {
     const QByteArray full(GuiDebug::kMaxTextBytes, 'a');
-    QByteArray dg = GuiDebugDatagramBuilder()
-                        .text(0, 0, 0, full, false)
-                        .text(0, 0, 0, "short")
-                        .datagram();
+    QByteArray dg = GuiDebugDatagramBuilder().text(0, 0, 0, full, false).text(0, 0, 0, "short").datagram();
     const GuiDebugDrawing d = parse(dg);
     ASSERT_EQ(d.drawing.size(), 2);
     EXPECT_EQ(d.drawing[0].text, QString(68, QLatin1Char('a')));

@@ -40,10 +40,10 @@ struct Pose {
 };
 
 const Pose kPoses[] = {
-    {1500, 1000, 90, {-1, 0}},     // above and left of the centre, facing left
-    {1500, -1000, 0, {0, -1}},     // above and right, facing up (+x)
-    {-2000, 500, 180, {0, 1}},     // below and left, facing down
-    {-1000, -2500, -90, {1, 0}},   // below and right, facing right
+    {1500, 1000, 90, {-1, 0}},               // above and left of the centre, facing left
+    {1500, -1000, 0, {0, -1}},               // above and right, facing up (+x)
+    {-2000, 500, 180, {0, 1}},               // below and left, facing down
+    {-1000, -2500, -90, {1, 0}},             // below and right, facing right
     {3000, 0, 45, {-M_SQRT1_2, -M_SQRT1_2}}, // straight above, facing up and left
     {0, 2800, 135, {-M_SQRT1_2, M_SQRT1_2}}, // straight left, facing down and left
 };
@@ -63,10 +63,7 @@ protected:
     }
 
     // Screen pixels of a scene point in the view's viewport.
-    QPointF screen(const QPointF& scenePos) const
-    {
-        return view.viewportTransform().map(scenePos);
-    }
+    QPointF screen(const QPointF& scenePos) const { return view.viewportTransform().map(scenePos); }
 
     // Where vision position (x, y) mm must appear: +x up, +y left, each axis
     // at its own scale (the 9000 x 6000 field drawn 440 x 301 units).
@@ -90,8 +87,7 @@ protected:
         const QPoint p = at.toPoint();
         QMouseEvent press(QEvent::MouseButtonPress, p, port->mapToGlobal(p), button, button, Qt::NoModifier);
         QApplication::sendEvent(port, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, port->mapToGlobal(p), button, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, port->mapToGlobal(p), button, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(port, &release);
     }
 
@@ -141,8 +137,8 @@ void expectNearPoint(const QPointF& actual, const QPointF& expected, double tole
 
 std::string describe(const Pose& p)
 {
-    return "robot at (" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ") heading "
-        + std::to_string(int(p.heading));
+    return "robot at (" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ") heading " +
+           std::to_string(int(p.heading));
 }
 
 } // namespace

@@ -160,7 +160,8 @@ TEST_F(SimulatorFrameTest, RobotsFaceTheSimulatorsHeading)
         ASSERT_TRUE(showUntil([&] {
             const QGraphicsRobotItem* r = monitor->robotItem(1, 2);
             return r && QLineF(facing(r), expected).length() < 0.02;
-        })) << "angle " << c.angle << " shown facing (" << facing(monitor->robotItem(1, 2)).x() << ", "
+        })) << "angle "
+            << c.angle << " shown facing (" << facing(monitor->robotItem(1, 2)).x() << ", "
             << facing(monitor->robotItem(1, 2)).y() << ")";
         // The robot stands where it was sent, in the monitor's field frame.
         EXPECT_TRUE(robotAt(1, 2, monitor->fieldToScene(-1000, 1000)));
@@ -177,7 +178,8 @@ TEST_F(SimulatorFrameTest, DroppedBallAndDraggedRobotLandUnderTheCursor)
     mouse(QEvent::GraphicsSceneMouseRelease, drop, Qt::LeftButton);
     ASSERT_TRUE(showUntil([&] {
         return monitor->ballItem() && QLineF(monitor->ballItem()->pos(), drop).length() < 0.5;
-    })) << "ball shown at (" << monitor->ballItem()->pos().x() << ", " << monitor->ballItem()->pos().y() << ")";
+    })) << "ball shown at ("
+        << monitor->ballItem()->pos().x() << ", " << monitor->ballItem()->pos().y() << ")";
 
     // Pick blue 1 where it is drawn and drag it.
     const QPointF start = monitor->robotItem(1, 1)->pos();

@@ -27,9 +27,8 @@ TEST(SoccerZoo, ScalesAConfiguredFieldTypeOntoTheDrawing)
     const QPointF back = zoo.sceneToField(float(corner.x()), float(corner.y()));
     EXPECT_NEAR(back.x(), 4500, 0.01);
     EXPECT_NEAR(back.y(), -3000, 0.01);
-    EXPECT_TRUE(debug.lines().contains(QStringLiteral("Scale real field size with scale: %1, %2")
-                                           .arg(440.0f / 9000.0f)
-                                           .arg(301.0f / 6000.0f)))
+    EXPECT_TRUE(debug.lines().contains(
+        QStringLiteral("Scale real field size with scale: %1, %2").arg(440.0f / 9000.0f).arg(301.0f / 6000.0f)))
         << debug.lines().join('|').toStdString();
     EXPECT_EQ(zoo.sceneRect(), QRectF(-248, -171.5, 496, 343));
 }
@@ -59,7 +58,7 @@ TEST(SoccerZoo, PlacesRobotsOnlyForKnownTeamsAndNumbers)
         int team, number;
         bool placed;
     };
-    const Case cases[] = {{0, 1, true}, {0, 12, true}, {1, 1, true}, {1, 12, true},
+    const Case cases[] = {{0, 1, true},  {0, 12, true},  {1, 1, true},   {1, 12, true},
                           {0, 0, false}, {0, 13, false}, {1, -1, false}, {1, 255, false}};
     for (const Case& c : cases) {
         DebugCapture debug;
@@ -279,10 +278,10 @@ TEST(SoccerZoo, FacingMarkIsARobotSizedChordOpenTowardsItsAngle)
     p.end();
     // Between the chord (0.71 r from the centre) and the circle lies the open part.
     const int off = int(d / 2 * 0.88);
-    EXPECT_GT(qGreen(img.pixel(50, 50 + off)), 40); // filled below the centre
-    EXPECT_LT(qGreen(img.pixel(50, 50 - off)), 10); // open above it
+    EXPECT_GT(qGreen(img.pixel(50, 50 + off)), 40);              // filled below the centre
+    EXPECT_LT(qGreen(img.pixel(50, 50 - off)), 10);              // open above it
     EXPECT_GT(qGreen(img.pixel(50, 50 - int(d / 2 * 0.5))), 40); // inside the chord
-    EXPECT_EQ(qGreen(img.pixel(50 + int(d), 50)), 0); // nothing beyond the diameter
+    EXPECT_EQ(qGreen(img.pixel(50 + int(d), 50)), 0);            // nothing beyond the diameter
 }
 
 TEST(SoccerZoo, RobotPicturesShowTheirFrontWhereTheItemExpectsIt)

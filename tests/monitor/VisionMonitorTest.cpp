@@ -173,10 +173,8 @@ TEST_F(VisionMonitorTest, RightClickSetsThePlacementPointInTheChosenTeamsFrame)
         bool shown;
     };
     const Case cases[] = {
-        {1, 1, 2, "(-100, 50)", QColor(Qt::yellow), true},
-        {1, 2, 1, "(100, -50)", QColor(Qt::yellow), true},
-        {2, 2, 1, "(-100, 50)", QColor(92, 196, 255), true},
-        {2, 1, 2, "(100, -50)", QColor(92, 196, 255), true},
+        {1, 1, 2, "(-100, 50)", QColor(Qt::yellow), true},        {1, 2, 1, "(100, -50)", QColor(Qt::yellow), true},
+        {2, 2, 1, "(-100, 50)", QColor(92, 196, 255), true},      {2, 1, 2, "(100, -50)", QColor(92, 196, 255), true},
         {3, 1, 2, "(100, -50)", QColor(255, 255, 255, 0), false},
     };
     for (const Case& c : cases) {
@@ -318,7 +316,8 @@ TEST_F(VisionMonitorTest, PointerInTheTurnedViewActsWhereItPoints)
 
     // Moving the pointer without a button updates the coordinate texts.
     send(QEvent::MouseMove, at(-2000, 1000), Qt::NoButton, Qt::NoButton);
-    EXPECT_TRUE(monitor.yellowCoordText()->text().startsWith("(-200")) << monitor.yellowCoordText()->text().toStdString();
+    EXPECT_TRUE(monitor.yellowCoordText()->text().startsWith("(-200"))
+        << monitor.yellowCoordText()->text().toStdString();
 
     QVector<QPointF> emitted;
     QObject::connect(&monitor, &VisionMonitor::changePlacePos, [&](float x, float y) { emitted.append({x, y}); });

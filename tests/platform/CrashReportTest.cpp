@@ -31,10 +31,7 @@ void crashByAbort()
     std::abort();
 }
 
-[[noreturn]] void throwSomething()
-{
-    throw std::runtime_error("nobody catches this");
-}
+[[noreturn]] void throwSomething() { throw std::runtime_error("nobody catches this"); }
 
 // The test framework catches exceptions around the statement, so let the
 // exception leave a function that may not throw: that ends in std::terminate
@@ -50,7 +47,12 @@ void crashByUncaughtException() noexcept
 TEST(CrashReport, WritesFormatDmpAndEndsBySameSignal)
 {
     FastDeathTests fast;
-    struct Case { const char* what; void (*crash)(); int sig; const char* sigName; };
+    struct Case {
+        const char* what;
+        void (*crash)();
+        int sig;
+        const char* sigName;
+    };
     const Case cases[] = {
         {"segfault", crashBySegfault, SIGSEGV, "(SIGSEGV)"},
         {"abort", crashByAbort, SIGABRT, "(SIGABRT)"},

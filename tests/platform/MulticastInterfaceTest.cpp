@@ -15,7 +15,7 @@ TEST(MulticastInterface, SettingNamesACardByAddressOrName)
         {"lo", true, false},
         {"224.5.23.250", false, false}, // an address no local card has
         {"no-such-card0", false, false},
-        {"::1", false, false},        // IPv6: multicast vision is IPv4
+        {"::1", false, false}, // IPv6: multicast vision is IPv4
     };
     for (const Case& c : cases) {
         const MulticastInterface iface = MulticastInterface::fromSetting(QString::fromLatin1(c.setting));

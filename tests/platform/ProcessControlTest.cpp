@@ -64,23 +64,19 @@ private:
 
 // Other tests on this machine start and end the real companion names, so the
 // dummies here carry names of their own.
-QString uniqueName(const char* stem)
-{
-    return QString("%1%2").arg(stem).arg(QCoreApplication::applicationPid());
-}
+QString uniqueName(const char* stem) { return QString("%1%2").arg(stem).arg(QCoreApplication::applicationPid()); }
 
 } // namespace
 
 TEST(ProcessControl, NormalizedNameIgnoresCaseAndExeSuffix)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"Gloamrun.exe", "gloamrun"},
-        {"Tacticor-SSL.EXE", "tacticor-ssl"},
-        {"Tacticor-SSL", "tacticor-ssl"},
-        {"yellowteam.bat", "yellowteam.bat"},
-        {"archive.exe.exe", "archive.exe"},
-        {".exe", ""},
+        {"Gloamrun.exe", "gloamrun"},         {"Tacticor-SSL.EXE", "tacticor-ssl"}, {"Tacticor-SSL", "tacticor-ssl"},
+        {"yellowteam.bat", "yellowteam.bat"}, {"archive.exe.exe", "archive.exe"},   {".exe", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(normalizedImageName(c.in), QString(c.out)) << c.in;
 }
@@ -92,7 +88,10 @@ TEST(ProcessControl, FindsProgramByWindowsImageName)
     DummyProgram prog(dir, name);
     ASSERT_TRUE(prog.started());
 
-    struct Case { QString name; bool running; };
+    struct Case {
+        QString name;
+        bool running;
+    };
     const Case cases[] = {
         {name + ".exe", true},
         {name.toUpper() + ".EXE", true},

@@ -9,10 +9,7 @@ RadioSimProcess::RadioSimProcess(const QString& dir, int portNumber, const QStri
 {
 }
 
-RadioSimProcess::~RadioSimProcess()
-{
-    stop();
-}
+RadioSimProcess::~RadioSimProcess() { stop(); }
 
 bool RadioSimProcess::start()
 {
@@ -37,10 +34,7 @@ void RadioSimProcess::stop()
     }
 }
 
-QString RadioSimProcess::devicePattern() const
-{
-    return m_dir + QStringLiteral("/ttyRADIO%1");
-}
+QString RadioSimProcess::devicePattern() const { return m_dir + QStringLiteral("/ttyRADIO%1"); }
 
 QList<QByteArray> RadioSimProcess::received(const QString& kind) const
 {

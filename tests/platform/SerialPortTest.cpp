@@ -12,10 +12,7 @@
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
 // A robot report frame: FF 01 id a b ... with the report flag in byte 23.
 QByteArray report(int id, int a)
@@ -51,10 +48,7 @@ SerialPortOptions quickOptions(const QString& pattern)
 
 } // namespace
 
-TEST(Crc8Maxim, MatchesTheStandardCheckValue)
-{
-    EXPECT_EQ(crc8Maxim("123456789", 9), 0xA1);
-}
+TEST(Crc8Maxim, MatchesTheStandardCheckValue) { EXPECT_EQ(crc8Maxim("123456789", 9), 0xA1); }
 
 TEST(TuningPackets, FirstPacketEndsInItsChecksum)
 {
@@ -160,8 +154,7 @@ TEST(SerialPort, FailedOpenSaysWhy)
     };
     const Case cases[] = {
         {"no such device", dir.path() + "/nothing%1", 1, dir.path() + "/nothing7: No such file or directory"},
-        {"held by another program", sim.devicePattern(), 1,
-         sim.devicePattern().arg(7) + ": in use by another program"},
+        {"held by another program", sim.devicePattern(), 1, sim.devicePattern().arg(7) + ": in use by another program"},
         {"frequency above 15", sim.devicePattern(), 16, "frequency 16 is not one of the transmitter's 1..15"},
         {"frequency 0", sim.devicePattern(), 0, "frequency 0 is not one of the transmitter's 1..15"},
     };
@@ -171,7 +164,6 @@ TEST(SerialPort, FailedOpenSaysWhy)
         EXPECT_TRUE(port.lastError().startsWith(c.reason)) << c.what << ": " << port.lastError().toStdString();
     }
     EXPECT_TRUE(holder.lastError().isEmpty());
-
 }
 
 TEST(SerialPort, OpenOnAWorkerThreadAndCloseOnTheOwnThread)

@@ -40,16 +40,20 @@ TEST(WebBrowser, ReportsWhyAnAddressCouldNotBeOpened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedWorkDir dir;
-        const QString program = c.script.isEmpty() ? QStringLiteral("pitchwright-no-such-opener") : opener(dir, c.script);
+        const QString program =
+            c.script.isEmpty() ? QStringLiteral("pitchwright-no-such-opener") : opener(dir, c.script);
         auto context = std::make_unique<QObject>();
         QStringList reasons;
-        WebBrowser::open(QUrl("https://robots.example.org/a b"), context.get(),
-                         [&reasons](const QString& reason) { reasons << reason; }, program);
+        WebBrowser::open(
+            QUrl("https://robots.example.org/a b"), context.get(),
+            [&reasons](const QString& reason) { reasons << reason; }, program);
         if (!c.script.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] {
-                const QProcess* p = context->findChild<QProcess*>();
-                return !p || p->state() == QProcess::NotRunning;
-            }, 30000));
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const QProcess* p = context->findChild<QProcess*>();
+                    return !p || p->state() == QProcess::NotRunning;
+                },
+                30000));
             EXPECT_EQ(dir.read("asked"), "https://robots.example.org/a%20b\n");
         }
         if (*c.reason) {

@@ -136,11 +136,11 @@ TEST(SslVisionSchema, DecodesHandEncodedDetection)
     robot += QByteArray::fromHex("3500000000"); // 6 pixel_x
     robot += QByteArray::fromHex("3d00000000"); // 7 pixel_y
     QByteArray frame;
-    frame += QByteArray::fromHex("0805");               // 1 frame_number 5
-    frame += QByteArray::fromHex("11000000000000f03f"); // 2 t_capture double 1.0
-    frame += QByteArray::fromHex("19000000000000f83f"); // 3 t_sent double 1.5
-    frame += QByteArray::fromHex("2002");               // 4 camera_id 2
-    frame += char(0x3a) + QByteArray(1, char(robot.size())) + robot; // 7 robots_blue
+    frame += QByteArray::fromHex("0805");                                        // 1 frame_number 5
+    frame += QByteArray::fromHex("11000000000000f03f");                          // 2 t_capture double 1.0
+    frame += QByteArray::fromHex("19000000000000f83f");                          // 3 t_sent double 1.5
+    frame += QByteArray::fromHex("2002");                                        // 4 camera_id 2
+    frame += char(0x3a) + QByteArray(1, char(robot.size())) + robot;             // 7 robots_blue
     QByteArray wrapper = char(0x0a) + QByteArray(1, char(frame.size())) + frame; // 1 detection
 
     SSL_WrapperPacket packet;

@@ -62,9 +62,8 @@ TEST(PwctlRadio, BadArgumentsAreRefused)
 TEST(PwctlRadio, SpeedLimitsThemselvesAreAccepted)
 {
     QTemporaryDir dir;
-    const ProgramRun r = pwctl({"radio", "packet", "--version", "2016", "--id", "1", "--vx", "511", "--vy", "-511", "--r",
-                              "0"},
-                             dir.path());
+    const ProgramRun r = pwctl(
+        {"radio", "packet", "--version", "2016", "--id", "1", "--vx", "511", "--vy", "-511", "--r", "0"}, dir.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
@@ -73,9 +72,9 @@ TEST(PwctlRadio, WithoutASettingsFileItSaysDefaultsAreUsed)
     QTemporaryDir dir; // no pitchwright_conf.json here
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
-    const ProgramRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
-                              sim.devicePattern()},
-                             dir.path());
+    const ProgramRun r =
+        pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device", sim.devicePattern()},
+              dir.path());
     EXPECT_EQ(r.code, 1) << r.err.toStdString(); // nobody answered
     EXPECT_TRUE(r.err.contains("radio search: no pitchwright_conf.json here; using the default settings"))
         << r.err.toStdString();
@@ -86,8 +85,8 @@ TEST(PwctlRadio, WithoutASettingsFileItSaysDefaultsAreUsed)
 TEST(PwctlRadio, AFailedOpenSaysWhy)
 {
     QTemporaryDir dir;
-    const ProgramRun missing = pwctl({"radio", "search", "--port", "3", "--freq", "3", "--device", dir.path() + "/tty%1"},
-                                   dir.path());
+    const ProgramRun missing =
+        pwctl({"radio", "search", "--port", "3", "--freq", "3", "--device", dir.path() + "/tty%1"}, dir.path());
     EXPECT_EQ(missing.code, 5);
     EXPECT_TRUE(missing.err.contains(dir.path() + "/tty3: No such file or directory")) << missing.err.toStdString();
 
@@ -120,8 +119,8 @@ TEST(PwctlRadio, SearchListsTheSimulatedRobots)
         RadioSimProcess sim(dir.path(), 1, QStringList{"--robots", "5:160:0,2:150:3"} + extra);
         ASSERT_TRUE(sim.start());
         const ProgramRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--device",
-                                  sim.devicePattern(), "--version", "2016"},
-                                 dir.path());
+                                    sim.devicePattern(), "--version", "2016"},
+                                   dir.path());
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, "robot 2 a=150 b=3 battery=14.8275V\nrobot 5 a=160 b=0 battery=15.816V\n")
             << extra.join(' ').toStdString();
@@ -138,8 +137,8 @@ TEST(PwctlRadio, SearchReportsAMissingTransmitterAndSilence)
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
     const ProgramRun silent = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "1", "--device",
-                              sim.devicePattern(), "--version", "2016"},
-                             dir.path());
+                                     sim.devicePattern(), "--version", "2016"},
+                                    dir.path());
     EXPECT_EQ(silent.code, 1);
     EXPECT_TRUE(silent.out.isEmpty());
 }
@@ -149,9 +148,11 @@ TEST(PwctlRadio, DriveSendsCommandsThenStops)
     QTemporaryDir dir;
     RadioSimProcess sim(dir.path(), 1);
     ASSERT_TRUE(sim.start());
-    const ProgramRun r = pwctl({"radio", "drive", "--port", "1", "--freq", "2", "--id", "4", "--vx", "50", "--vy", "0",
-                         "--r", "0", "--seconds", "1", "--device", sim.devicePattern(), "--version", "2016"},
-                        dir.path());
+    const ProgramRun r =
+        pwctl({"radio",     "drive", "--port", "1",   "--freq", "2",         "--id", "4",        "--vx",
+               "50",        "--vy",  "0",      "--r", "0",      "--seconds", "1",    "--device", sim.devicePattern(),
+               "--version", "2016"},
+              dir.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     const QList<QByteArray> commands = sim.received("command");
     ASSERT_GE(commands.size(), 3);
@@ -178,14 +179,15 @@ TEST(PwctlRadio, SearchTakesTheTransmitterSettingsFromTheConfigFile)
                      .toUtf8());
     config.close();
 
-    const ProgramRun r = pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--config", configPath},
-                             dir.filePath("elsewhere"));
+    const ProgramRun r =
+        pwctl({"radio", "search", "--port", "1", "--freq", "3", "--seconds", "2", "--config", configPath},
+              dir.filePath("elsewhere"));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "robot 5 a=160 b=0 battery=15.816V\n");
 
     const ProgramRun missing = pwctl({"radio", "drive", "--port", "1", "--freq", "3", "--id", "5", "--vx", "0", "--vy",
-                                    "0", "--r", "0", "--seconds", "1", "--config", dir.filePath("none.json")},
-                                   dir.path());
+                                      "0", "--r", "0", "--seconds", "1", "--config", dir.filePath("none.json")},
+                                     dir.path());
     EXPECT_EQ(missing.code, 3);
     EXPECT_TRUE(sim.received("command").isEmpty());
 }

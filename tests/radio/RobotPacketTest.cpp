@@ -53,8 +53,7 @@ TEST(RobotPacket, CommandLayouts)
          packet({{0, 0xFF}, {2, 0x01}, {3, 0x01}, {4, 0x00}, {5, 0xEF}})},
         {"2016, byte 6 would be FF", 2016, cmd(1, 0, 63, -256), 0,
          packet({{0, 0xFF}, {2, 0x01}, {3, 0x01}, {6, 0xFB}})},
-        {"2016, byte 7 would be FF", 2016, cmd(16, 0, 0, 255), 0,
-         packet({{0, 0xFF}, {1, 0x80}, {3, 0x01}, {7, 0xFE}})},
+        {"2016, byte 7 would be FF", 2016, cmd(16, 0, 0, 255), 0, packet({{0, 0xFF}, {1, 0x80}, {3, 0x01}, {7, 0xFE}})},
         {"2011, bytes 5 and 6 would be FF", 2011, cmd(8, 0, -127, -255), 0,
          packet({{0, 0xFF}, {2, 0x80}, {5, 0xFE}, {6, 0xFE}, {15, 0x04}})},
     };

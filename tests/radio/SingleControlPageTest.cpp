@@ -189,8 +189,8 @@ TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
     child<QSlider>(page, "speedSlider")->setValue(60);
     window.show();
     QApplication::setActiveWindow(&window);
-    for (const char* name : {"connectRobotBtn", "searchRobotBtn", "connectTransmitterBtn", "portCB", "frequencyCB",
-                             "robotListSA"}) {
+    for (const char* name :
+         {"connectRobotBtn", "searchRobotBtn", "connectTransmitterBtn", "portCB", "frequencyCB", "robotListSA"}) {
         elsewhere->setFocus();
         // Press on the control as the operator's mouse does (focus follows
         // the click) and release away from it so nothing is triggered.
@@ -199,8 +199,8 @@ TEST(SingleControlPage, ArrowKeysSteerAfterTheOperatorClickedAControl)
         QMouseEvent press(QEvent::MouseButtonPress, on, control->mapToGlobal(on), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         deliverFromWindowSystem(control, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, away, control->mapToGlobal(away), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, away, control->mapToGlobal(away), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         deliverFromWindowSystem(control, &release);
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         QApplication::setActiveWindow(&window);
@@ -518,9 +518,9 @@ TEST(CarStatusWidget, VoltageAndBatteryPicture)
         int a;
         const char* picture; // empty: none
     };
-    const Case cases[] = {{170, "97.png"}, {168, "97.png"}, {167, "96.png"}, {161, "96.png"}, {160, "95.png"},
-                          {156, "95.png"}, {155, "94.png"}, {153, "94.png"}, {152, "93.png"}, {140, "93.png"},
-                          {139, ""},       {0, ""}};
+    const Case cases[] = {{170, "97.png"}, {168, "97.png"}, {167, "96.png"}, {161, "96.png"},
+                          {160, "95.png"}, {156, "95.png"}, {155, "94.png"}, {153, "94.png"},
+                          {152, "93.png"}, {140, "93.png"}, {139, ""},       {0, ""}};
     for (const Case& c : cases) {
         const CarStatusWidget entry(4, c.a);
         const QString expected = *c.picture ? QStringLiteral(":/Pitchwright3/Resources/") + c.picture : QString();

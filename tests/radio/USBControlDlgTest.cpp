@@ -101,8 +101,12 @@ TEST(BoardDialog, BoardAnsweringTooLittleOrTooMuch)
         {"too little", {"--reply", "04=0102", "--reply", "07=1027E8"}, "", none, "", none},
         {"nothing", {"--reply", "04=", "--reply", "07="}, "", none, "", none},
         // The surplus of the first reply must not be taken for the second one.
-        {"too much", {"--reply", "04=0102059999", "--reply", "07=1027E806AA"}, "HEX: 01.02(DEC: 1.2)", "",
-         "abnormal: 17.68v", ""},
+        {"too much",
+         {"--reply", "04=0102059999", "--reply", "07=1027E806AA"},
+         "HEX: 01.02(DEC: 1.2)",
+         "",
+         "abnormal: 17.68v",
+         ""},
     };
     for (const Case& c : cases) {
         BoardFixture f(c.replies);

@@ -82,7 +82,9 @@ TEST(Geometry, Points)
          [&] { return CGeoLineRectangleIntersection(CGeoLine(CGeoPoint(-20, 2), CGeoPoint(20, 2)), square).point2(); },
          CGeoPoint(10, 2)},
         {"line misses rectangle leaves (0, 0)",
-         [&] { return CGeoLineRectangleIntersection(CGeoLine(CGeoPoint(-20, 30), CGeoPoint(20, 30)), square).point1(); },
+         [&] {
+             return CGeoLineRectangleIntersection(CGeoLine(CGeoPoint(-20, 30), CGeoPoint(20, 30)), square).point1();
+         },
          CGeoPoint(0, 0)},
         {"line through circle centre: first",
          [&] { return CGeoLineCircleIntersection(CGeoLine(CGeoPoint(-1, 0), CGeoPoint(1, 0)), circle).point1(); },
@@ -105,8 +107,7 @@ TEST(Geometry, Points)
         {"out of circle: far points stay",
          [] { return Utils::MakeOutOfCircleAndInField(CGeoPoint(0, 0), 10, CGeoPoint(30, 0), 0); }, CGeoPoint(30, 0)},
         {"out of circle: pushed onto the circle",
-         [] { return Utils::MakeOutOfCircleAndInField(CGeoPoint(0, 0), 10, CGeoPoint(3, 0), 0); },
-         CGeoPoint(10, 0)},
+         [] { return Utils::MakeOutOfCircleAndInField(CGeoPoint(0, 0), 10, CGeoPoint(3, 0), 0); }, CGeoPoint(10, 0)},
     };
     for (const PointCase& c : cases) {
         const CGeoPoint p = c.compute();
@@ -128,21 +129,27 @@ TEST(Geometry, Truths)
         {"segment: at the end", [&] { return segment.IsPointOnLineOnSegment(CGeoPoint(10, 2)); }, false},
         {"segment: beyond the end", [&] { return segment.IsPointOnLineOnSegment(CGeoPoint(11, 2.2)); }, false},
         {"vertical segment compares y",
-         [] { return CGeoSegment(CGeoPoint(0, 0), CGeoPoint(1, 10)).IsPointOnLineOnSegment(CGeoPoint(0.5, 5)); },
-         true},
+         [] { return CGeoSegment(CGeoPoint(0, 0), CGeoPoint(1, 10)).IsPointOnLineOnSegment(CGeoPoint(0.5, 5)); }, true},
         {"rectangle contains its centre", [&] { return square.ContainsPoint(CGeoPoint(0, 0)); }, true},
         {"rectangle contains an inner point", [&] { return square.ContainsPoint(CGeoPoint(9, -9)); }, true},
         {"rectangle excludes an outer point", [&] { return square.ContainsPoint(CGeoPoint(11, 0)); }, false},
-        {"circle excludes its rim", [] { return CGeoCirlce(CGeoPoint(0, 0), 5).ContainsPoint(CGeoPoint(3, 4)); }, false},
+        {"circle excludes its rim", [] { return CGeoCirlce(CGeoPoint(0, 0), 5).ContainsPoint(CGeoPoint(3, 4)); },
+         false},
         {"ellipse contains", [] { return CGeoEllipse(CGeoPoint(0, 0), 4, 2).ContainsPoint(CGeoPoint(3, 1)); }, true},
         {"ellipse excludes", [] { return CGeoEllipse(CGeoPoint(0, 0), 4, 2).ContainsPoint(CGeoPoint(1, 2)); }, false},
-        {"line misses circle", [] {
-             return CGeoLineCircleIntersection(CGeoLine(CGeoPoint(0, 6), CGeoPoint(1, 6)), CGeoCirlce(CGeoPoint(0, 0), 5))
+        {"line misses circle",
+         [] {
+             return CGeoLineCircleIntersection(CGeoLine(CGeoPoint(0, 6), CGeoPoint(1, 6)),
+                                               CGeoCirlce(CGeoPoint(0, 0), 5))
                  .intersectant();
-         }, false},
-        {"diagonal through two corners meets no edge", [&] {
-             return CGeoLineRectangleIntersection(CGeoLine(CGeoPoint(-20, -20), CGeoPoint(20, 20)), square).intersectant();
-         }, false},
+         },
+         false},
+        {"diagonal through two corners meets no edge",
+         [&] {
+             return CGeoLineRectangleIntersection(CGeoLine(CGeoPoint(-20, -20), CGeoPoint(20, 20)), square)
+                 .intersectant();
+         },
+         false},
         {"numbers: bounds excluded", [] { return Utils::InBetween(1.0, 1.0, 2.0); }, false},
         {"numbers: either order", [] { return Utils::InBetween(1.5, 2.0, 1.0); }, true},
         {"points: bounds included", [] { return Utils::InBetween(CGeoPoint(1, 2), CGeoPoint(1, 0), CGeoPoint(3, 2)); },

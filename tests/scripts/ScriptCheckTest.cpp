@@ -76,7 +76,8 @@ TEST(ScriptCheck, StopsARunawayScript)
     writeTeam(dir);
     dir.write("loop.lua", "while true do end\n");
     dir.write("caught.lua", "while true do pcall(function() while true do end end) end\n");
-    dir.write("resumed.lua", "while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n");
+    dir.write("resumed.lua",
+              "while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n");
     QString output;
     for (const char* script : {"loop.lua", "caught.lua", "resumed.lua"}) {
         output.clear();

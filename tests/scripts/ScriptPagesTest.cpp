@@ -45,9 +45,9 @@ QByteArray playScript(const QByteArray& name, const QByteArray& desc = "a script
 QByteArray packageText(const QMap<QString, QStringList>& chosen)
 {
     QByteArray text = "--demo package\ngOppoConfig = {\n";
-    const QStringList plays = {"BackDef", "BackKick", "CornerDef", "CornerKick", "FrontDef", "FrontKick",
-                               "KickOff", "KickOffDef", "MiddleDef", "MiddleKick", "NormalPlay", "PenaltyDef",
-                               "PenaltyKick", "GameStop", "PlaceBall", "PlaceBallDef"};
+    const QStringList plays = {"BackDef",     "BackKick",   "CornerDef", "CornerKick",  "FrontDef",   "FrontKick",
+                               "KickOff",     "KickOffDef", "MiddleDef", "MiddleKick",  "NormalPlay", "PenaltyDef",
+                               "PenaltyKick", "GameStop",   "PlaceBall", "PlaceBallDef"};
     for (const QString& p : plays) {
         const QStringList names = chosen.value(p, {"x"});
         text += "\t" + p.toUtf8() + "\t\t\t= {\"" + names.join("\",\"").toUtf8() + "\"},\n";
@@ -56,9 +56,9 @@ QByteArray packageText(const QMap<QString, QStringList>& chosen)
 }
 
 // Every play but NormalPlay.
-const QStringList kPlaysButNormal = {"BackDef",    "BackKick",    "CornerDef", "CornerKick", "FrontDef",
-                                     "FrontKick",  "KickOff",     "KickOffDef", "MiddleDef", "MiddleKick",
-                                     "PenaltyDef", "PenaltyKick", "GameStop",  "PlaceBall", "PlaceBallDef"};
+const QStringList kPlaysButNormal = {"BackDef",    "BackKick",    "CornerDef",  "CornerKick", "FrontDef",
+                                     "FrontKick",  "KickOff",     "KickOffDef", "MiddleDef",  "MiddleKick",
+                                     "PenaltyDef", "PenaltyKick", "GameStop",   "PlaceBall",  "PlaceBallDef"};
 
 // A small tree: every play has one script "<Play>1"; BackDef also Attack1,
 // Attack2 and Defend1; NormalPlay two scripts and its main script.
@@ -84,7 +84,8 @@ protected:
         dir.write("Team/lua_scripts/opponent/Broken.lua", noPenalty);
         dir.write("Team/lua_scripts/StartTacticor_yellow.lua", "gStarted = true\n");
         dir.write("Team/lua_scripts/linter.lua", "assert(gStarted)\n");
-        dir.write("Template/Config_yellow.lua", "gRefPlayTable = {\n\t\"Package/BackDef/Attack2\",\n}\ngBayesPlayTable = 1\n");
+        dir.write("Template/Config_yellow.lua",
+                  "gRefPlayTable = {\n\t\"Package/BackDef/Attack2\",\n}\ngBayesPlayTable = 1\n");
 
         Config::resetInstanceForTests();
         catalogue = std::make_unique<ScriptCatalogue>(dir.path());
@@ -92,7 +93,8 @@ protected:
         catalogue->loadPlayCatalogue();
 
         ScriptUi::setMessage([this](QWidget*, const QString& text) { messages << text; });
-        ScriptUi::setWarning([this](QWidget*, const QString& title, const QString& text) { messages << title + ": " + text; });
+        ScriptUi::setWarning(
+            [this](QWidget*, const QString& title, const QString& text) { messages << title + ": " + text; });
         ScriptUi::setQuestion([this](QWidget*, const QString& text) {
             questions << text;
             return answer;
@@ -134,7 +136,7 @@ TEST(MultiSelection, SplitsNamesIntoPrefixAndNumber)
         const char* number;
     };
     const Case cases[] = {{"Attack12", "Attack", "12"}, {"a1b2", "a1b", "2"}, {"Attack", "Attack", ""},
-                          {"A12", "", "A12"},           {"123", "", "123"}, {"", "", ""}};
+                          {"A12", "", "A12"},           {"123", "", "123"},   {"", "", ""}};
     for (const Case& c : cases) {
         QString prefix, number;
         TStraDialog::splitName(c.name, &prefix, &number);
@@ -226,9 +228,10 @@ TEST_F(ScriptPages, DeleteRemovesFileReferencesAndSelections)
     list.deleteFormalScript();
     EXPECT_FALSE(QFileInfo::exists(formal("BackDef", "Attack1")));
     EXPECT_FALSE(QFileInfo::exists(formal("BackDef", "Attack2")));
-    EXPECT_EQ(list.resultText()->toPlainText().toStdString(), "Delete the files below: \nBackDef: Attack1\nBackDef: Attack2\n\n"
-                                                              "Package Broken no longer names BackDef: Attack1.\n\n"
-                                                              "Package Default no longer names BackDef: Attack1.");
+    EXPECT_EQ(list.resultText()->toPlainText().toStdString(),
+              "Delete the files below: \nBackDef: Attack1\nBackDef: Attack2\n\n"
+              "Package Broken no longer names BackDef: Attack1.\n\n"
+              "Package Default no longer names BackDef: Attack1.");
     EXPECT_EQ(rowOf(list, "Attack1"), -1);
     const QByteArray package = dir.read("Team/lua_scripts/opponent/Default.lua");
     EXPECT_TRUE(package.contains("\tBackDef\t\t\t= {\"BackDef1\"},\n")) << package.constData();
@@ -323,7 +326,8 @@ TEST_F(ScriptPages, PackageSaveAndDelete)
     editor.onSaveBtnClicked();
     EXPECT_EQ(editor.statusLabel()->text(), "Save is successed");
     const QByteArray saved = dir.read("Team/lua_scripts/opponent/Mine.lua");
-    EXPECT_TRUE(saved.startsWith("--line one\n--line two\ngOppoConfig = {\n\tBackDef\t\t\t= {\"Attack1\",\"BackDef1\"},\n"))
+    EXPECT_TRUE(
+        saved.startsWith("--line one\n--line two\ngOppoConfig = {\n\tBackDef\t\t\t= {\"Attack1\",\"BackDef1\"},\n"))
         << saved.constData();
     EXPECT_TRUE(saved.endsWith("\tPlaceBallDef\t\t\t= {\"PlaceBallDef1\"}\n}"));
     EXPECT_TRUE(catalogue->packageNames().contains("Mine"));
@@ -489,7 +493,8 @@ TEST_F(ScriptPages, GameChoiceReadsBareBracesFromTheMainScript)
     QByteArray text = packageText({});
     text.replace("\tBackDef\t\t\t= {\"x\"},", "\tBackDef\t\t\t= {},");
     dir.write("Team/lua_scripts/opponent/Bare.lua", text);
-    dir.write(formal("BackDef", "BackDef"), "-- getOpponentScript(\"no\")\nlocal s = getOpponentScript(\"Attack2\",\"gone\",\"Defend1\")\n");
+    dir.write(formal("BackDef", "BackDef"),
+              "-- getOpponentScript(\"no\")\nlocal s = getOpponentScript(\"Attack2\",\"gone\",\"Defend1\")\n");
     SingleGameScriptWidget game(0, nullptr, catalogue.get());
     game.packageBox()->setCurrentIndex(game.packageBox()->findData("Bare"));
     EXPECT_EQ(game.table()->listAt(0)->checkedNames(), QStringList({"Attack2", "Defend1"}));
@@ -592,10 +597,13 @@ TEST_F(ScriptPages, DeleteReportsWhatStillNamesTheScripts)
         QStringList expected; // parts of the message box
     };
     const Case cases[] = {
-        {"the disk refuses every write", true, QByteArray(),
+        {"the disk refuses every write",
+         true,
+         QByteArray(),
          {"engine templates still name", "Package/BackDef/Attack2", "Template/Config_yellow.lua",
           "Default.lua could not be rewritten"}},
-        {"a package file the reader does not understand", false,
+        {"a package file the reader does not understand",
+         false,
          "gOppoConfig = {\n\tBackDef = {\"Attack2\", \"BackDef1\"},\n\tKickOff = {\"KickOff1\" .. \"x\"},\n}\n",
          {"Odd.lua was left unchanged", "line 3"}},
     };

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QByteArray kGbkDesc("\xBA\xF3\xB3\xA1\xB7\xC0\xCA\xD8");             // "后场防守" in GBK
+const QByteArray kGbkDesc("\xBA\xF3\xB3\xA1\xB7\xC0\xCA\xD8"); // "后场防守" in GBK
 const QString kDescText = QString::fromUtf8("\xE5\x90\x8E\xE5\x9C\xBA\xE9\x98\xB2\xE5\xAE\x88"); // the same in UTF-8
 
 QString play(const char* name, const char* bash)
@@ -47,17 +47,21 @@ TEST(ScriptStore, ParsesPackageLines)
     };
     const Case cases[] = {
         {"missing bash dropped", "gOppoConfig = {\n\tBackDef\t\t\t= {\"a\",\"b\"},\n}", {{"BackDef", {"a"}}}},
-        {"trailing comment cut first", "gOppoConfig = {\n\tBackDef = {\"a\"}, -- was \"c\",\"a\" before\n}",
+        {"trailing comment cut first",
+         "gOppoConfig = {\n\tBackDef = {\"a\"}, -- was \"c\",\"a\" before\n}",
          {{"BackDef", {"a"}}}},
         {"comment-only line", "gOppoConfig = {\n-- BackDef = {\"a\"}\n}", {}},
-        {"closing brace ends the table", "gOppoConfig = {\n\tBackDef = {\"a\"}\n}\n\tBackKick = {\"k\"}\n",
+        {"closing brace ends the table",
+         "gOppoConfig = {\n\tBackDef = {\"a\"}\n}\n\tBackKick = {\"k\"}\n",
          {{"BackDef", {"a"}}}},
         {"description never a selection", "--BackKick = {\"k\"}\nBackKick = {\"k\"}\ngOppoConfig = {\n}", {}},
-        {"CRLF line ends", "gOppoConfig = {\r\n\tBackDef\t= {\"a\"},\r\n\tBackKick = {\"k\"}\r\n}\r\n",
+        {"CRLF line ends",
+         "gOppoConfig = {\r\n\tBackDef\t= {\"a\"},\r\n\tBackKick = {\"k\"}\r\n}\r\n",
          {{"BackDef", {"a"}}, {"BackKick", {"k"}}}},
         {"byte order mark", "\xEF\xBB\xBFgOppoConfig = {\n\tBackKick = {\"k\"}\n}", {{"BackKick", {"k"}}}},
         {"empty braces store nothing", "gOppoConfig = {\n\tBackDef = {},\n}", {}},
-        {"unbalanced quote ignored", "gOppoConfig = {\n\tBackDef = {\"a},\n\tBackKick = {\"k\"}\n}",
+        {"unbalanced quote ignored",
+         "gOppoConfig = {\n\tBackDef = {\"a},\n\tBackKick = {\"k\"}\n}",
          {{"BackKick", {"k"}}}},
         {"line without equals ignored", "gOppoConfig = {\n\tBackDef {\"a\"},\n}", {}},
         {"unknown play names nothing", "gOppoConfig = {\n\tNoSuchPlay = {\"a\"},\n}", {{"NoSuchPlay", {}}}},
@@ -235,13 +239,13 @@ TEST(ScriptStore, TemplateCleanUpMatchesWholeNamesOnly)
     const Case cases[] = {
         {"a longer name stays", "\t\"Package/GameStop/Ref_Stop\",\n\t\"Package/GameStop/Ref_Stop2\",\n",
          "\t\"Package/GameStop/Ref_Stop2\",\n"},
-        {"only the longer name: nothing goes", "\t\"Package/GameStop/Ref_Stop2\",\n\t\"Package/GameStop/Ref_Stopper\"\n",
+        {"only the longer name: nothing goes",
+         "\t\"Package/GameStop/Ref_Stop2\",\n\t\"Package/GameStop/Ref_Stopper\"\n",
          "\t\"Package/GameStop/Ref_Stop2\",\n\t\"Package/GameStop/Ref_Stopper\"\n"},
         {"single quotes", "\t'Package/GameStop/Ref_Stop',\n\t'Package/GameStop/Ref_Stop2',\n",
          "\t'Package/GameStop/Ref_Stop2',\n"},
         {"several names on a line keep the others",
-         "\t\"Package/GameStop/Ref_Stop\", \"Package/GameStop/Ref_Stop2\",\n",
-         "\t\"Package/GameStop/Ref_Stop2\",\n"},
+         "\t\"Package/GameStop/Ref_Stop\", \"Package/GameStop/Ref_Stop2\",\n", "\t\"Package/GameStop/Ref_Stop2\",\n"},
         {"the name with a comment", "\t\"Package/GameStop/Ref_Stop\", -- stop\n\t\"Package/Ref_Halt\"\n",
          "\t\"Package/Ref_Halt\"\n"},
         {"a name in another play stays", "\t\"Package/PlaceBall/Ref_Stop\",\n", "\t\"Package/PlaceBall/Ref_Stop\",\n"},
@@ -311,7 +315,8 @@ TEST(ScriptCatalogue, ReadsSelectionsOfEveryPackage)
 {
     ScopedWorkDir dir;
     dir.write(play("BackDef", "a"), "");
-    dir.write("Team/lua_scripts/opponent/One.lua", "--BackDef = {\"a\"}\ngOppoConfig = {\n\tBackDef = {\"a\",\"gone\"}\n}");
+    dir.write("Team/lua_scripts/opponent/One.lua",
+              "--BackDef = {\"a\"}\ngOppoConfig = {\n\tBackDef = {\"a\",\"gone\"}\n}");
     dir.write("Team/lua_scripts/opponent/Two.lua", "gOppoConfig = {\n\tBackDef = {}\n}");
     ScriptCatalogue catalogue(dir.path());
     catalogue.readTeamStrategy();
@@ -339,8 +344,9 @@ TEST(ScriptCatalogue, RewriteDropsDeletedScriptsOnly)
     catalogue.loadPlayCatalogue();
     const QVector<PackageRewrite> report = catalogue.rewritePackageFiles({"a"});
 
-    EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Old.lua"),
-              QByteArray("--kept description\ngOppoConfig = {\n\tBackDef\t\t\t= {\"b\"},\n\tNormalPlay\t\t\t= {\"n\"}\n}"));
+    EXPECT_EQ(
+        dir.read("Team/lua_scripts/opponent/Old.lua"),
+        QByteArray("--kept description\ngOppoConfig = {\n\tBackDef\t\t\t= {\"b\"},\n\tNormalPlay\t\t\t= {\"n\"}\n}"));
     EXPECT_EQ(dir.read("Team/lua_scripts/opponent/Later.lua"), later);
     EXPECT_EQ(dir.read("Team/lua_scripts/opponent/helper.lua"), QByteArray("return 1\n"));
     ASSERT_EQ(report.size(), 1);
@@ -366,7 +372,7 @@ TEST(ScriptFiles, CopiesIntoFolders)
     EXPECT_EQ(dir.read("to/s.lua"), QByteArray("new"));
 
     EXPECT_FALSE(copyFileToDir(QString("src/absent.lua"), QString("to")));
-    EXPECT_FALSE(copyFileToDir(QString("src"), QString("to")));            // not a regular file
+    EXPECT_FALSE(copyFileToDir(QString("src"), QString("to")));                       // not a regular file
     EXPECT_FALSE(copyFileToDirReplacing(QString("src/s.lua"), QString("plainfile"))); // not a folder
 
     // Paths as bytes: a GBK folder name is decoded as GBK.

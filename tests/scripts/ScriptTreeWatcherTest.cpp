@@ -30,7 +30,8 @@ TEST(ScriptTreeWatcher, ReportsChangesOfScriptsAndPackages)
              ASSERT_TRUE(f.open(QIODevice::Append));
              f.write("y = 1\n");
          }},
-        {"a script removed", [&] { QFile::remove(dir.filePath("Team/lua_scripts/play/Package/BackDef/BackDef2.lua")); }},
+        {"a script removed",
+         [&] { QFile::remove(dir.filePath("Team/lua_scripts/play/Package/BackDef/BackDef2.lua")); }},
         {"a new play folder", [&] { dir.write("Team/lua_scripts/play/Package/KickOff/KickOff1.lua", "x = 1\n"); }},
         {"a script in the new folder", [&] { dir.write("Team/lua_scripts/play/Package/KickOff/KickOff2.lua", "x\n"); }},
         {"a package added", [&] { dir.write("Team/lua_scripts/opponent/Mine.lua", "gOppoConfig = {}\n"); }},

@@ -35,12 +35,12 @@ TEST(TeamScriptFiles, GamePackageWritesPackageAndTeamSettings)
         {"gTestPlay", ""},
         {"gTestPlayTable", ""},
         {"OPPONENT_NAME", "Default"},
-        {"gSkill", QJsonArray{"TierSkill", "ReceiverSkill", "MiddleSkill", "KickerSkill", "GoalieSkill",
-                              "DefenderSkill"}},
+        {"gSkill",
+         QJsonArray{"TierSkill", "ReceiverSkill", "MiddleSkill", "KickerSkill", "GoalieSkill", "DefenderSkill"}},
         {"gRoleFixNum", kRoles},
-        {"gTacticorSkill", QJsonArray{"getball", "goalie", "goreceivepos", "halt", "normaldef", "passball",
-                                      "receiveball", "shoot", "stop", "refdef", "gotopos", "penaltydef",
-                                      "penaltykick", "getplacex", "getplacey"}},
+        {"gTacticorSkill",
+         QJsonArray{"getball", "goalie", "goreceivepos", "halt", "normaldef", "passball", "receiveball", "shoot",
+                    "stop", "refdef", "gotopos", "penaltydef", "penaltykick", "getplacex", "getplacey"}},
     };
     EXPECT_EQ(json, expected);
     // Indented form, as the engine's own files are.

@@ -9,15 +9,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
-ScopedWorkDir::ScopedWorkDir() : m_oldDir(QDir::currentPath())
-{
-    QDir::setCurrent(m_dir.path());
-}
+ScopedWorkDir::ScopedWorkDir() : m_oldDir(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
 
-ScopedWorkDir::~ScopedWorkDir()
-{
-    QDir::setCurrent(m_oldDir);
-}
+ScopedWorkDir::~ScopedWorkDir() { QDir::setCurrent(m_oldDir); }
 
 void ScopedWorkDir::write(const QString& name, const QByteArray& bytes) const
 {

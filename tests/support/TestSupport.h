@@ -37,8 +37,7 @@ struct ProgramRun {
     QString err;
 };
 // Runs program with args in workDir and collects its exit code and output.
-ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workDir,
-                      int timeoutMs = 30000);
+ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workDir, int timeoutMs = 30000);
 
 // The console's working-folder template (scripts/workdir-template) copied
 // into dir, each colour's team configuration script made from its template,

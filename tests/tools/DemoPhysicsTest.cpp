@@ -356,7 +356,8 @@ TEST_F(Field, BadRobotCommandsAreReportedAndIgnored)
              cmd->set_kick_speed(INFINITY);
          },
          "KICK", true},
-        {"good", [](sslsim::RobotControl* c) {
+        {"good",
+         [](sslsim::RobotControl* c) {
              auto* cmd = c->add_robot_commands();
              cmd->set_id(3);
              globalVelocity(cmd, 1, 0);
@@ -430,10 +431,10 @@ TEST(StockLikeWorld, ElevenRobotsFourCamerasInTwoRowsThatOverlap)
         size_t cameras;
     } cases[] = {
         {-3000, -2000, 1}, {3000, 2000, 1}, // inside one quarter
-        {100, -2000, 2},                   // on the halfway line
-        {-3000, 120, 2},                   // on the line between the rows
-        {-100, 100, 4},                    // at the centre
-        {5200, 3200, 1},                   // beyond the field's corner, still in view
+        {100, -2000, 2},                    // on the halfway line
+        {-3000, 120, 2},                    // on the line between the rows
+        {-100, 100, 4},                     // at the centre
+        {5200, 3200, 1},                    // beyond the field's corner, still in view
     };
     for (const Case& c : cases) {
         world.robot(DemoWorld::kBlue, 3).x = c.x;
@@ -447,7 +448,7 @@ TEST(StockLikeWorld, RemovedRobotIsParkedFarAwayAndComesBackOnlyWithAPosition)
     DemoWorld world(4, 11, false, true);
     teleport(world, DemoWorld::kYellow, 4, false);
     const SimRobot& r = world.robot(DemoWorld::kYellow, 4);
-    EXPECT_GT(std::hypot(r.x, r.y), 1e6f); // more than a kilometre away
+    EXPECT_GT(std::hypot(r.x, r.y), 1e6f);        // more than a kilometre away
     teleport(world, DemoWorld::kYellow, 4, true); // no position: stays parked
     EXPECT_TRUE(r.present);
     for (int i = 0; i < 30; ++i) world.step(kFrame, 1 + i * kFrame); // the walls do not pull it in

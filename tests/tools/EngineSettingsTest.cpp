@@ -19,11 +19,17 @@ TEST(EngineSettings, RosterMapsRolesToVisionIds)
         QMap<QString, int> roles;
         bool complaint;
     } cases[] = {
-        {"wizard's file", R"({"gRoleFixNum": {"Goalie": 1, "Kicker": 2, "Defender": 6}, "gSkill": []})", true,
-         {{"Goalie", 1}, {"Kicker", 2}, {"Defender", 6}}, false},
+        {"wizard's file",
+         R"({"gRoleFixNum": {"Goalie": 1, "Kicker": 2, "Defender": 6}, "gSkill": []})",
+         true,
+         {{"Goalie", 1}, {"Kicker", 2}, {"Defender", 6}},
+         false},
         {"numbers as text", R"({"gRoleFixNum": {"Goalie": "3"}})", true, {{"Goalie", 3}}, false},
-        {"not robot numbers", R"({"gRoleFixNum": {"Goalie": 0, "Kicker": 17, "Tier": "x", "Middle": 4}})", true,
-         {{"Middle", 4}}, true},
+        {"not robot numbers",
+         R"({"gRoleFixNum": {"Goalie": 0, "Kicker": 17, "Tier": "x", "Middle": 4}})",
+         true,
+         {{"Middle", 4}},
+         true},
         {"no roster", R"({"gSkill": []})", false, {}, false},
         {"not JSON", "gRoleFixNum = 1", false, {}, false},
     };

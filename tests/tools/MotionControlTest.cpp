@@ -67,7 +67,8 @@ TEST(MotionControl, TurnsTheShortWayAndStandMeansZero)
     EXPECT_LT(across, 0);
     EXPECT_LT(std::fabs(across), 3) << "a small turn, not the long way";
     EXPECT_LT(m.drive(moveTo(QPointF(), 0.2), robotAt(QPointF(), 1.0), {}).angular, 0);
-    EXPECT_LE(std::fabs(m.drive(moveTo(QPointF(), M_PI), robotAt(QPointF(), 0), {}).angular), MotionControl::kMaxAngular);
+    EXPECT_LE(std::fabs(m.drive(moveTo(QPointF(), M_PI), robotAt(QPointF(), 0), {}).angular),
+              MotionControl::kMaxAngular);
 
     RobotOrder stand = moveTo(QPointF(1000, 0), 1);
     stand.kind = RobotOrder::Stand;
@@ -99,7 +100,7 @@ TEST(MotionControl, ObstaclesAreOtherRobotsTheGoalsAndTheBallWhenKeptClear)
 {
     EngineWorld world;
     world.setBall(QPointF(100, 100), QPointF(), 1000);
-    world.setRobot(0, 1, QPointF(), 0, QPointF(), 1000);   // the robot itself
+    world.setRobot(0, 1, QPointF(), 0, QPointF(), 1000); // the robot itself
     world.setRobot(0, 2, QPointF(500, 0), 0, QPointF(), 1000);
     world.setRobot(1, 1, QPointF(-500, 0), 0, QPointF(), 1000);
     world.setRobot(1, 3, QPointF(0, 500), 0, QPointF(), -1000); // not seen for 2 s

@@ -35,16 +35,18 @@ TEST(RefereeState, ActsOnEachDecisionOnce)
         SSL_Referee::Command command;
         quint32 counter;
         bool acted;
-    } steps[] = {
-        {SSL_Referee::STOP, 0, true},          // a box that starts counting at 0
-        {SSL_Referee::STOP, 0, false},
-        {SSL_Referee::STOP, 0, false},
-        {SSL_Referee::FORCE_START, 1, true},
-        {SSL_Referee::FORCE_START, 1, false},
-        {SSL_Referee::HALT, 1, true},          // a sender that did not count: the command tells
-        {SSL_Referee::HALT, 2, true},
-        {SSL_Referee::HALT, 1, true},          // a restarted console counts from 1 again
-    };
+    } steps
+        [] =
+            {
+                {SSL_Referee::STOP, 0, true}, // a box that starts counting at 0
+                {SSL_Referee::STOP, 0, false},
+                {SSL_Referee::STOP, 0, false},
+                {SSL_Referee::FORCE_START, 1, true},
+                {SSL_Referee::FORCE_START, 1, false},
+                {SSL_Referee::HALT, 1, true}, // a sender that did not count: the command tells
+                {SSL_Referee::HALT, 2, true},
+                {SSL_Referee::HALT, 1, true}, // a restarted console counts from 1 again
+            };
     RefereeState state(false, 1);
     for (const Step& s : steps) {
         QString line;

@@ -29,9 +29,8 @@ TEST(ScriptedMatch, ForceStartPlaysHaltStopsStopKeepsClear)
         EXPECT_TRUE(m.everyRobot([&](const SimRobot& r) { return m.speed(r) == 0; })) << "and they stay";
 
         m.referee(SSL_Referee::STOP);
-        EXPECT_TRUE(m.runUntil(3.0, [&] {
-            return m.everyRobot([&](const SimRobot& r) { return m.distanceToBall(r) >= 500; });
-        }));
+        EXPECT_TRUE(m.runUntil(
+            3.0, [&] { return m.everyRobot([&](const SimRobot& r) { return m.distanceToBall(r) >= 500; }); }));
         // A ball still rolling may catch up with a robot; once it has lain
         // still for a second every robot is clear of it again, and stays so.
         int still = 0;
@@ -58,7 +57,7 @@ TEST(ScriptedMatch, PlacementCarriesTheBallToTheSpotAndTheOthersKeepAway)
     } cases[] = {
         {SSL_Referee::BALL_PLACEMENT_YELLOW, -120, 80, {1200, -800}, {-1500, 1200}},
         {SSL_Referee::BALL_PLACEMENT_BLUE, 0, 0, {0, 0}, {3000, -2000}},
-        {SSL_Referee::BALL_PLACEMENT_YELLOW, 0, 0, {0, 0}, {4300, 2950}},  // from a corner
+        {SSL_Referee::BALL_PLACEMENT_YELLOW, 0, 0, {0, 0}, {4300, 2950}}, // from a corner
         {SSL_Referee::BALL_PLACEMENT_BLUE, 300, 200, {3000, 2000}, {-600, 0}},
     };
     for (const Case& c : cases) {
@@ -69,9 +68,12 @@ TEST(ScriptedMatch, PlacementCarriesTheBallToTheSpotAndTheOthersKeepAway)
         m.referee(SSL_Referee::STOP);
         m.run(2);
         m.referee(c.command, c.x, c.y);
-        ASSERT_TRUE(m.runUntil(40, [&] {
-            return ballAt(m, c.field, 150) && m.everyRobot([&](const SimRobot& r) { return m.distanceToBall(r) > 300; });
-        })) << "ball at " << m.world.ball().x << "," << m.world.ball().y;
+        ASSERT_TRUE(m.runUntil(40,
+                               [&] {
+                                   return ballAt(m, c.field, 150) &&
+                                          m.everyRobot([&](const SimRobot& r) { return m.distanceToBall(r) > 300; });
+                               }))
+            << "ball at " << m.world.ball().x << "," << m.world.ball().y;
         const bool yellowPlaced = c.command == SSL_Referee::BALL_PLACEMENT_YELLOW;
         for (int id = 0; id < 6; ++id)
             EXPECT_GE(m.distanceToBall(m.world.robot(yellowPlaced ? DemoWorld::kBlue : DemoWorld::kYellow, id)), 500)
@@ -134,8 +136,7 @@ TEST(ScriptedMatch, FreeKickTakerPlaysTheBallTheOthersStandOff)
     bool clear = true;
     const bool kicked = m.runUntil(10, [&] {
         if (std::hypot(m.world.ball().vx, m.world.ball().vy) > 1000) return true;
-        for (int id = 0; id < 6; ++id)
-            clear = clear && m.distanceToBall(m.world.robot(DemoWorld::kYellow, id)) >= 500;
+        for (int id = 0; id < 6; ++id) clear = clear && m.distanceToBall(m.world.robot(DemoWorld::kYellow, id)) >= 500;
         return false;
     });
     EXPECT_TRUE(kicked);

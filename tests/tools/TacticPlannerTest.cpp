@@ -62,8 +62,8 @@ TEST(TacticPlanner, HaltTimeoutAndGameOverStandEveryRobot)
 TEST(TacticPlanner, StopKeepsEveryRobotClearAndSlow)
 {
     // Ball in the middle, in front of either goal, in a corner, on a side line.
-    for (const QPointF& ball : {QPointF(0, 0), QPointF(-3700, 300), QPointF(3900, -800), QPointF(4400, 2900),
-                                QPointF(-1000, -2950)}) {
+    for (const QPointF& ball :
+         {QPointF(0, 0), QPointF(-3700, 300), QPointF(3900, -800), QPointF(4400, 2900), QPointF(-1000, -2950)}) {
         for (int sign : {1, -1}) {
             SCOPED_TRACE(testing::Message() << "ball " << ball.x() << "," << ball.y() << " sign " << sign);
             Scene scene(ball);
@@ -91,7 +91,8 @@ TEST(TacticPlanner, TheirPlacementKeepsClearOfTheBallAndItsPath)
     TacticPlanner blue(1, 1, Roster());
     const Plan p = blue.plan(situation(Play::Placement, false, spot), scene.world, kNow, nullptr);
     ASSERT_EQ(p.orders.size(), 6);
-    for (const RobotOrder& o : p.orders) EXPECT_GE(distanceToSegment(o.target, ball, spot), 500) << o.role.toStdString();
+    for (const RobotOrder& o : p.orders)
+        EXPECT_GE(distanceToSegment(o.target, ball, spot), 500) << o.role.toStdString();
 }
 
 TEST(TacticPlanner, OurPlacementSendsOnePlacerToTheBall)
@@ -187,7 +188,8 @@ TEST(TacticPlanner, OpenPlayHasOneAttackerAGoalieAndDefenders)
     const RobotOrder* a = withRole(p, "A");
     ASSERT_TRUE(a);
     const QPointF nearest = scene.world.robot(0, a->id).pos;
-    for (int id = 1; id < 6; ++id) EXPECT_LE(QLineF(nearest, ball).length(), QLineF(scene.world.robot(0, id).pos, ball).length() + 1);
+    for (int id = 1; id < 6; ++id)
+        EXPECT_LE(QLineF(nearest, ball).length(), QLineF(scene.world.robot(0, id).pos, ball).length() + 1);
 }
 
 TEST(TacticPlanner, AttackerArmsTheKickerOnlyWhenLinedUp)
@@ -198,10 +200,10 @@ TEST(TacticPlanner, AttackerArmsTheKickerOnlyWhenLinedUp)
         double heading;
         bool armed;
     } cases[] = {
-        {{-150, 0}, 0, true},          // behind the ball, facing their goal
-        {{-150, 0}, M_PI / 2, false},  // behind it, facing sideways
-        {{150, 0}, M_PI, false},       // on the wrong side
-        {{-150, 300}, 0, false},       // off the line
+        {{-150, 0}, 0, true},         // behind the ball, facing their goal
+        {{-150, 0}, M_PI / 2, false}, // behind it, facing sideways
+        {{150, 0}, M_PI, false},      // on the wrong side
+        {{-150, 300}, 0, false},      // off the line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.robot.x() << "," << c.robot.y() << " h " << c.heading);

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr quint16 kReferee = 11003, kInfo = 21000, kLog = 21008, kDebug = 21004, kVisionOut = 55321,
-                  kSimVision = 11020, kSimYellow = 11302, kData = 21005;
+constexpr quint16 kReferee = 11003, kInfo = 21000, kLog = 21008, kDebug = 21004, kVisionOut = 55321, kSimVision = 11020,
+                  kSimYellow = 11302, kData = 21005;
 
 // Six yellow robots on the +x half and the ball, as the simulator's
 // cameras would report them, sent every 16 ms while running.
@@ -79,7 +79,10 @@ protected:
     void SetUp() override
     {
         for (auto* s : {&m_info, &m_log, &m_debug, &m_visionOut})
-            s->bind(QHostAddress(QHostAddress::LocalHost), s == &m_info ? kInfo : s == &m_log ? kLog : s == &m_debug ? kDebug : kVisionOut);
+            s->bind(QHostAddress(QHostAddress::LocalHost), s == &m_info    ? kInfo
+                                                           : s == &m_log   ? kLog
+                                                           : s == &m_debug ? kDebug
+                                                                           : kVisionOut);
     }
 
     void TearDown() override
@@ -97,8 +100,8 @@ protected:
         m_engine.start(builtProgram("Tacticor-SSL"),
                        QStringList{"Tacticor_yellow.xml", "--referee-port", QString::number(kReferee), "--info-port",
                                    QString::number(kInfo), "--log-port", QString::number(kLog), "--debug-port",
-                                   QString::number(kDebug), "--vision-port", QString::number(kVisionOut),
-                                   "--data-port", QString::number(kData)} +
+                                   QString::number(kDebug), "--vision-port", QString::number(kVisionOut), "--data-port",
+                                   QString::number(kData)} +
                            extra);
         ASSERT_TRUE(m_engine.waitForStarted());
     }
@@ -270,14 +273,20 @@ TEST_F(Tacticor, RealFieldDrivesTheRobotsThroughTheTransmitter)
         }
         return ids;
     };
-    EXPECT_TRUE(waitUntil([&] { return robotsAddressed() == QSet<int>({1, 2, 3, 4, 5, 6}); }, 10000))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return robotsAddressed() == QSet<int>({1, 2, 3, 4, 5, 6});
+        },
+        10000))
         << output().constData();
     // The robots near the ball move away from it: some packet carries a speed.
-    EXPECT_TRUE(waitUntil([&] {
-        for (const QByteArray& p : radio.received("command"))
-            if (p.size() == 25 && (p[4] != 0 || p[5] != 0)) return true;
-        return false;
-    }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const QByteArray& p : radio.received("command"))
+                if (p.size() == 25 && (p[4] != 0 || p[5] != 0)) return true;
+            return false;
+        },
+        10000));
 
     // What the engine sees goes to the console as vision records.
     EXPECT_TRUE(waitUntil([&] { return m_visionOut.hasPendingDatagrams(); }, 5000));

@@ -31,14 +31,16 @@ struct DialogRun {
         if (withInstaller) {
             // Stands in for the installer: notes where and with what it ran.
             // Written whole, then named: the test waits for the name.
-            work.write("bin/UpdateTool", "#!/bin/sh\necho \"$(pwd) $*\" > installer-ran.tmp && mv installer-ran.tmp installer-ran.txt\n");
-            QFile(work.filePath("bin/UpdateTool")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            work.write("bin/UpdateTool",
+                       "#!/bin/sh\necho \"$(pwd) $*\" > installer-ran.tmp && mv installer-ran.tmp installer-ran.txt\n");
+            QFile(work.filePath("bin/UpdateTool"))
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         UpdateLimits limits;
         limits.stallTimeoutMs = 1500;
         limits.queryTimeoutMs = 1500;
-        dialog.reset(new UpdateDlg(work.path(), limits, nullptr,
-                                   [this](const QString& text, QWidget*) { messages << text; }));
+        dialog.reset(
+            new UpdateDlg(work.path(), limits, nullptr, [this](const QString& text, QWidget*) { messages << text; }));
         QObject::connect(dialog.get(), &UpdateDlg::CloseForInstall, [this] { ++closeRequests; });
     }
 
@@ -84,7 +86,8 @@ TEST(UpdateDlg, OfferedUpdateDownloadsAndHandsOverToTheInstaller)
     ASSERT_TRUE(waitUntil([&] { return run.closeRequests > 0; }, 30000)) << run.detail().toStdString();
     EXPECT_EQ(child<QProgressBar>(*run.dialog, "progressBar")->value(), 100);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(run.work.filePath("installer-ran.txt")); }, 10000));
-    EXPECT_EQ(run.work.read("installer-ran.txt").trimmed(), QDir(run.work.path()).canonicalPath().toUtf8() + " upgrade.log");
+    EXPECT_EQ(run.work.read("installer-ran.txt").trimmed(),
+              QDir(run.work.path()).canonicalPath().toUtf8() + " upgrade.log");
     EXPECT_TRUE(run.messages.isEmpty());
 }
 
@@ -128,8 +131,8 @@ TEST(UpdateDlg, DownloadFailuresAreShownTheirWay)
         run.updateButton()->click();
         const bool shown = waitUntil(
             [&] {
-                return run.page() == c.page &&
-                       (c.page == 2 || !run.messages.isEmpty() || (!c.detail.isEmpty() && run.detail().contains(c.detail)));
+                return run.page() == c.page && (c.page == 2 || !run.messages.isEmpty() ||
+                                                (!c.detail.isEmpty() && run.detail().contains(c.detail)));
             },
             30000);
         ASSERT_TRUE(shown) << c.name << ": page " << run.page() << ", " << run.detail().toStdString();
@@ -138,7 +141,8 @@ TEST(UpdateDlg, DownloadFailuresAreShownTheirWay)
             EXPECT_TRUE(run.messages[0].startsWith(c.message)) << c.name << ": " << run.messages[0].toStdString();
         }
         if (c.page == 2) {
-            EXPECT_EQ(child<QLabel>(*run.dialog, "failLB")->text(), "Download failed.please check network configuration");
+            EXPECT_EQ(child<QLabel>(*run.dialog, "failLB")->text(),
+                      "Download failed.please check network configuration");
         }
         EXPECT_TRUE(run.detail().contains(c.detail)) << c.name << ": " << run.detail().toStdString();
         // Nothing is handed to the installer.

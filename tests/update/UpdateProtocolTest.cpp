@@ -47,28 +47,45 @@ TEST(UpdateProtocol, AnswersAreReadOrRejected)
         {"json array", "[1,2]", Answer::NotJson, {}, {}},
         {"same general version wins over newer components",
          R"({"general_version":"3.4.0","software":[{"sub_version":"30500","type":"1","size":"10"}]})",
-         Answer::SameVersion, {}, {}},
+         Answer::SameVersion,
+         {},
+         {}},
         {"no software list", R"({"general_version":"30500"})", Answer::EmptySoftware, {}, {}},
-        {"element not an object", R"({"general_version":"30500","software":[{"sub_version":"0"},3]})",
-         Answer::FormatError, {}, {}},
+        {"element not an object",
+         R"({"general_version":"30500","software":[{"sub_version":"0"},3]})",
+         Answer::FormatError,
+         {},
+         {}},
         {"nothing newer",
          R"({"general_version":"30500","software":[{"sub_version":"0"},{"sub_version":"0"},{"sub_version":"0"}]})",
-         Answer::NoUpdate, {"0", "0", "0"}, {}},
+         Answer::NoUpdate,
+         {"0", "0", "0"},
+         {}},
         {"one newer, in its place",
          R"({"general_version":30500,"software":[{"sub_version":"0"},{"sub_version":"20200","type":"2","size":"1000"},{"sub_version":"0"}]})",
-         Answer::Offered, {"0", "2.2.0", "0"}, {"2:2.2.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", "0"},
+         {"2:2.2.0"}},
         {"numbers where strings belong read as no update",
          R"({"general_version":"30500","software":[{"sub_version":30500,"type":1,"size":5},{"sub_version":"20200","type":"2","size":"7"}]})",
-         Answer::Offered, {"0", "2.2.0", ""}, {"2:2.2.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", ""},
+         {"2:2.2.0"}},
         {"members missing",
          R"({"general_version":"30500","software":[{},{"sub_version":"20200"}]})",
-         Answer::Offered, {"0", "2.2.0", ""}, {":2.2.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", ""},
+         {":2.2.0"}},
         {"two newer in server order",
          R"({"general_version":"30500","software":[{"sub_version":"0"},{"sub_version":"20200","type":"2","size":"1"},{"sub_version":"10700","type":"3","size":"2"}]})",
-         Answer::Offered, {"0", "2.2.0", "1.7.0"}, {"2:2.2.0", "3:1.7.0"}},
+         Answer::Offered,
+         {"0", "2.2.0", "1.7.0"},
+         {"2:2.2.0", "3:1.7.0"}},
         {"elements past the records are ignored",
          R"({"general_version":"30500","software":[{"sub_version":"0"},{"sub_version":"0"},{"sub_version":"0"},{"sub_version":"10000","type":"9"}]})",
-         Answer::NoUpdate, {"0", "0", "0"}, {}},
+         Answer::NoUpdate,
+         {"0", "0", "0"},
+         {}},
     };
     for (const Case& c : cases) {
         const Answer a = UpdateProtocol::parseAnswer(c.body, "3.4.0", 3);
@@ -105,9 +122,9 @@ TEST(UpdateProtocol, OnlyPlainNamesMayNameFiles)
     const struct {
         const char* text;
         bool safe;
-    } cases[] = {{"2", true},           {"3.5.0", true},  {"engine_v-2", true}, {"", false},
-                 {"../../bin/x", false}, {"a/b", false},   {"a\\b", false},      {"..", false},
-                 {"1..2", false},       {"x y", false},   {"%2e%2e", false},    {"типа", false}};
+    } cases[] = {{"2", true},       {"3.5.0", true}, {"engine_v-2", true}, {"", false},     {"../../bin/x", false},
+                 {"a/b", false},    {"a\\b", false}, {"..", false},        {"1..2", false}, {"x y", false},
+                 {"%2e%2e", false}, {"типа", false}};
     for (const auto& c : cases) EXPECT_EQ(UpdateProtocol::isSafeNamePart(c.text), c.safe) << c.text;
     EXPECT_EQ(UpdateProtocol::packageBaseName("2", "3.5.0"), "product_2_3.5.0");
 }
@@ -119,8 +136,7 @@ TEST(UpdateProtocol, RequestsCarryTheRecordsAndTheDownload)
     const QUrl query = UpdateProtocol::versionQueryUrl("http://127.0.0.1:8/pw/", records);
     EXPECT_EQ(query.path(), "/pw/server.php");
     const QUrlQuery items(query);
-    const QJsonArray sent =
-        QJsonDocument::fromJson(items.queryItemValue("jdata", QUrl::FullyDecoded).toUtf8()).array();
+    const QJsonArray sent = QJsonDocument::fromJson(items.queryItemValue("jdata", QUrl::FullyDecoded).toUtf8()).array();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0].toObject(), (QJsonObject{{"name", "Pitch & wright #1"}, {"type", "1"}, {"version", "3.4.0"}}));
     EXPECT_EQ(sent[2].toObject().value("type").toString(), "3");

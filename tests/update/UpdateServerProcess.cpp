@@ -9,10 +9,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
-UpdateServerProcess::UpdateServerProcess()
-{
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-}
+UpdateServerProcess::UpdateServerProcess() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
 
 UpdateServerProcess::~UpdateServerProcess()
 {
@@ -49,10 +46,7 @@ bool UpdateServerProcess::start(const QStringList& extraArgs)
     return m_port != 0;
 }
 
-QString UpdateServerProcess::rootUrl() const
-{
-    return QStringLiteral("http://127.0.0.1:%1/pitchwright").arg(m_port);
-}
+QString UpdateServerProcess::rootUrl() const { return QStringLiteral("http://127.0.0.1:%1/pitchwright").arg(m_port); }
 
 QStringList UpdateServerProcess::requests()
 {
@@ -66,10 +60,10 @@ QStringList UpdateServerProcess::requests()
 QByteArray versionJson(const QString& rootUrl, const QString& generalVersion)
 {
     QJsonArray software;
-    const char* names[3][3] = {{"Pitchwright", "1", "3.4.0"}, {"Tacticor-SSL", "2", "2.1.0"}, {"Gloamrun", "3", "1.6.0"}};
-    for (const auto& n : names)
-        software.append(QJsonObject{{"name", n[0]}, {"type", n[1]}, {"curr_ver", n[2]}});
-    QJsonObject o{{"root_url", rootUrl}, {"general_ver", generalVersion}, {"software", software},
-                  {"installer_note", "kept"}};
+    const char* names[3][3] = {
+        {"Pitchwright", "1", "3.4.0"}, {"Tacticor-SSL", "2", "2.1.0"}, {"Gloamrun", "3", "1.6.0"}};
+    for (const auto& n : names) software.append(QJsonObject{{"name", n[0]}, {"type", n[1]}, {"curr_ver", n[2]}});
+    QJsonObject o{
+        {"root_url", rootUrl}, {"general_ver", generalVersion}, {"software", software}, {"installer_note", "kept"}};
     return QJsonDocument(o).toJson();
 }

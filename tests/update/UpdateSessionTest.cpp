@@ -24,7 +24,7 @@ UpdateLimits quickLimits()
 // A working folder with a version.json pointing at the server.
 struct UpdateRun {
     explicit UpdateRun(UpdateServerProcess& server, const UpdateLimits& limits = quickLimits(),
-                 const QString& general = "3.4.0")
+                       const QString& general = "3.4.0")
         : session(work.path(), limits)
     {
         work.write("version.json", versionJson(server.rootUrl(), general));
@@ -55,7 +55,10 @@ struct UpdateRun {
         return outcome;
     }
 
-    QJsonArray software() { return QJsonDocument::fromJson(work.read("version.json")).object().value("software").toArray(); }
+    QJsonArray software()
+    {
+        return QJsonDocument::fromJson(work.read("version.json")).object().value("software").toArray();
+    }
     QByteArray download(const QString& name) { return work.read("download/" + name); }
     bool has(const QString& name) { return QFileInfo::exists(work.filePath("download/" + name)); }
 
@@ -118,7 +121,8 @@ TEST(UpdateSession, OneComponentIsDownloadedAndRecorded)
     EXPECT_EQ(s[0].toObject().value("new_ver").toString(), "0");
     EXPECT_EQ(s[1].toObject().value("new_ver").toString(), "2.2.0");
     EXPECT_EQ(s[2].toObject().value("new_ver").toString(), "0");
-    EXPECT_EQ(QJsonDocument::fromJson(run.work.read("version.json")).object().value("installer_note").toString(), "kept");
+    EXPECT_EQ(QJsonDocument::fromJson(run.work.read("version.json")).object().value("installer_note").toString(),
+              "kept");
 }
 
 TEST(UpdateSession, TwoComponentsInServerOrderAndUncoveredOnesUntouched)
@@ -171,8 +175,18 @@ TEST(UpdateSession, FailedDownloadsLeaveNoPackageAndNoRecord)
     };
     const qint64 big = 1024LL * 1024 * 1024;
     const Case cases[] = {
-        {"wrong digest", {"--fault", "wrong-digest"}, big, PackageDownload::DigestMismatch, UpdateSession::Stopped, true},
-        {"truncated body", {"--fault", "truncate"}, big, PackageDownload::Incomplete, UpdateSession::SomeIncomplete, true},
+        {"wrong digest",
+         {"--fault", "wrong-digest"},
+         big,
+         PackageDownload::DigestMismatch,
+         UpdateSession::Stopped,
+         true},
+        {"truncated body",
+         {"--fault", "truncate"},
+         big,
+         PackageDownload::Incomplete,
+         UpdateSession::SomeIncomplete,
+         true},
         {"over the size limit", {}, 100000, PackageDownload::TooLarge, UpdateSession::Stopped, false},
         {"server stops answering", {"--fault", "stall"}, big, PackageDownload::Stalled, UpdateSession::Stopped, true},
         {"no Content-Length", {"--fault", "no-length"}, big, PackageDownload::NoLength, UpdateSession::Stopped, false},

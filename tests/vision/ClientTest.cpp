@@ -64,10 +64,7 @@ void send(const QByteArray& bytes, const char* host, int port)
     ASSERT_EQ(s.writeDatagram(bytes, QHostAddress(QString::fromLatin1(host)), quint16(port)), bytes.size());
 }
 
-QByteArray bytes(const std::string& s)
-{
-    return QByteArray(s.data(), int(s.size()));
-}
+QByteArray bytes(const std::string& s) { return QByteArray(s.data(), int(s.size())); }
 
 VisionMessage record(int cycle)
 {
@@ -112,9 +109,9 @@ TEST(VisionClient, LocalModeForwardsRecordsAndDropsShortOnes)
     Client client(settings(false, 41001, 41100, 41031));
     ASSERT_TRUE(client.doVisionConnect(false));
     send(record(5).toBytes(), "127.0.0.1", 41100);
-    send(QByteArray(10, '\x01'), "127.0.0.1", 41100);  // short: would mix with the last record
+    send(QByteArray(10, '\x01'), "127.0.0.1", 41100);        // short: would mix with the last record
     send(record(6).toBytes() + "extra", "127.0.0.1", 41100); // long: first 196 bytes count
-    send(record(6).toBytes(), "127.0.0.1", 41100);          // same cycle: not forwarded again
+    send(record(6).toBytes(), "127.0.0.1", 41100);           // same cycle: not forwarded again
     send(record(7).toBytes(), "127.0.0.1", 41100);
     const auto got = monitor.read(3);
     client.doVisionDisconnect();
@@ -200,7 +197,7 @@ TEST(VisionClient, MergeStateSurvivesReconnectsAndModeSwitches)
     const auto got = monitor.read(1);
     client.doVisionDisconnect();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].cycle, 1); // the cycle counter went on
+    EXPECT_EQ(got[0].cycle, 1);    // the cycle counter went on
     EXPECT_EQ(got[0].index[0], 2); // robot 1 of the previous SSL batch: lost
     EXPECT_EQ(got[0].found[0], 0);
 }
@@ -276,8 +273,8 @@ TEST(VisionClient, LogLinesOfOneFrame)
     } cases[] = {
         {LOG_DEBUG, start + end},
         {LOG_ALL, start + "ALL Client::getVisionInfo(): readDatagram from raw vision, bytes: " +
-                      std::to_string(datagram.size()) + "\n" + "ALL Client::writeRawPacketLog(): " +
-                      asOneLogLine(formatRawPacketLog(f)) + end},
+                      std::to_string(datagram.size()) + "\n" +
+                      "ALL Client::writeRawPacketLog(): " + asOneLogLine(formatRawPacketLog(f)) + end},
     };
     for (const Case& c : cases) {
         ScopedLog log(c.level);

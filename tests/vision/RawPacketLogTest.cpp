@@ -21,8 +21,10 @@ TEST(RawPacketLog, PrintsEveryObjectAndMarksMissingValues)
         "SSL-Vision Processing Latency                    12.500ms\n"
         "-Ball ( 1/ 2): CONF=1.00 POS=<    10.00,    20.00> Z=   5.00 RAW=<   30.00,   40.00>\n"
         "-Ball ( 2/ 2): CONF=1.00 POS=<     1.00,     2.00> Z=N/A   RAW=<    3.00,    4.00>\n"
-        "-Robot(B) ( 1/ 1): CONF=0.90 ID=N/A  HEIGHT=  0.00 POS=<     1.00,     2.00> ANGLE=N/A    RAW=<    1.00,    2.00>\n"
-        "-Robot(Y) ( 1/ 1): CONF=0.90 ID=  7  HEIGHT=150.00 POS=<  -100.50,    20.25> ANGLE= 1.500 RAW=<    1.00,    2.00>\n";
+        "-Robot(B) ( 1/ 1): CONF=0.90 ID=N/A  HEIGHT=  0.00 POS=<     1.00,     2.00> ANGLE=N/A    RAW=<    1.00,    "
+        "2.00>\n"
+        "-Robot(Y) ( 1/ 1): CONF=0.90 ID=  7  HEIGHT=150.00 POS=<  -100.50,    20.25> ANGLE= 1.500 RAW=<    1.00,    "
+        "2.00>\n";
     EXPECT_EQ(formatRawPacketLog(f), expected);
 }
 

@@ -323,7 +323,7 @@ TEST_F(DemoSimulator, DraggedRobotFollowsTheCursorAndFacesTheSimulatorsHeading)
         float cx, cy;     // cursor, mm
         double angle;     // degrees as the client takes it
     } cases[] = {
-        {0, 2, -1500, 900, 0},  // the monitor drags with angle 0
+        {0, 2, -1500, 900, 0}, // the monitor drags with angle 0
         {1, 1, 2000, -1000, 30},
         {1, 4, 300, 2500, -135},
     };
@@ -512,15 +512,18 @@ QString missingOfIdsZeroToFive(const VisionMessage& m, int first)
 TEST_F(StockSimulator, EveryIdIsReportedAndEveryFrameHoldsIdsZeroToFive)
 {
     const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    ASSERT_TRUE(waitUntil([&] { return m_client->simReportedIds(0) == all && m_client->simReportedIds(1) == all; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return m_client->simReportedIds(0) == all && m_client->simReportedIds(1) == all; }, 5000));
     // The ids are reported from the first capture's frames, while the merge
     // still learns which cameras there are: its first frames hold only the
     // cameras seen so far. Count from the first whole frame on.
-    ASSERT_TRUE(waitUntil([&] {
-        const VisionMessage m = m_client->simulatorLink()->lastMerged();
-        return missingOfIdsZeroToFive(m, VisionMessage::kBlueFirst).isEmpty() &&
-               missingOfIdsZeroToFive(m, VisionMessage::kYellowFirst).isEmpty();
-    }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const VisionMessage m = m_client->simulatorLink()->lastMerged();
+            return missingOfIdsZeroToFive(m, VisionMessage::kBlueFirst).isEmpty() &&
+                   missingOfIdsZeroToFive(m, VisionMessage::kYellowFirst).isEmpty();
+        },
+        5000));
     std::atomic<int> frames{0}, incomplete{0};
     QMutex lock;
     QString firstIncomplete; // which frame and slots, for the failure message

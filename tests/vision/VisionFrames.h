@@ -6,7 +6,7 @@
 
 // Small builders for SSL-Vision test frames.
 struct RobotSeen {
-    int id;        // -1: no robot_id
+    int id; // -1: no robot_id
     float x, y;
     float orientation; // NaN: no orientation
 };

@@ -90,8 +90,14 @@ TEST(VisionMerge, MoreThanSixRobotsKeepTheFirstSixAndLostOnlyWhileSlotsRemain)
     VisionMessage out;
     merge.addFrame(frame(0, {{10, 0, 0, 0}, {11, 0, 0, 0}}), &out);
     // Next batch: eight others, 10 and 11 vanish.
-    merge.addFrame(frame(0, {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0},
-                             {4, 0, 0, 0}, {5, 0, 0, 0}, {6, 0, 0, 0}, {7, 0, 0, 0}}),
+    merge.addFrame(frame(0, {{0, 0, 0, 0},
+                             {1, 0, 0, 0},
+                             {2, 0, 0, 0},
+                             {3, 0, 0, 0},
+                             {4, 0, 0, 0},
+                             {5, 0, 0, 0},
+                             {6, 0, 0, 0},
+                             {7, 0, 0, 0}}),
                    &out);
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(out.index[k], k + 1);
@@ -231,7 +237,8 @@ SSL_DetectionFrame stockCameraFrame(unsigned camera)
     for (bool blue : {true, false}) {
         for (int id = 10; id >= 0; --id) {
             // Spread over the field; ids 3 and 8 stand on the x border, 5 on both.
-            const float x = (blue ? -1.0f : 1.0f) * (id == 3 || id == 8 || id == 5 ? 100.0f : 400.0f * float(id % 5 + 1));
+            const float x =
+                (blue ? -1.0f : 1.0f) * (id == 3 || id == 8 || id == 5 ? 100.0f : 400.0f * float(id % 5 + 1));
             const float y = id == 5 ? -100.0f : -2500.0f + 500.0f * float(id);
             if (x < xLo || x > xHi || y < yLo || y > yHi) continue;
             addRobot(&f, blue, {id, x, y, 0});
@@ -272,8 +279,10 @@ TEST(VisionMerge, ElevenRobotsPerTeamOverFourCamerasKeepIdsZeroToFiveInEveryArri
             for (unsigned cam : order) {
                 if (merge.addFrame(stockCameraFrame(cam), &out, &stats) != Outcome::Completed) continue;
                 ++completed;
-                EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), zeroToFive) << "order " << order[0] << order[1] << order[2] << order[3];
-                EXPECT_EQ(shownIds(out, VisionMessage::kYellowFirst), zeroToFive) << "order " << order[0] << order[1] << order[2] << order[3];
+                EXPECT_EQ(shownIds(out, VisionMessage::kBlueFirst), zeroToFive)
+                    << "order " << order[0] << order[1] << order[2] << order[3];
+                EXPECT_EQ(shownIds(out, VisionMessage::kYellowFirst), zeroToFive)
+                    << "order " << order[0] << order[1] << order[2] << order[3];
             }
         } while (std::next_permutation(order.begin(), order.end()));
     }

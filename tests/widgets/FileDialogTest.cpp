@@ -59,7 +59,10 @@ protected:
 
 TEST(FileDialogHelpers, NameFiltersFromFilterText)
 {
-    struct Case { const char* filter; QStringList patterns; };
+    struct Case {
+        const char* filter;
+        QStringList patterns;
+    };
     const Case cases[] = {
         {"Data Files(*.vdata)", {"*.vdata"}},
         {"Text Files(*.lua)", {"*.lua"}},
@@ -75,10 +78,20 @@ TEST(FileDialogHelpers, NameFiltersFromFilterText)
 TEST(FileDialogHelpers, SizeTexts)
 {
     const qint64 K = 1024;
-    struct Case { qint64 bytes; const char* text; };
+    struct Case {
+        qint64 bytes;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0"}, {1023, "1023"}, {1024, "1 KB"}, {1536, "1 KB"}, {K * K - 1, "1023 KB"},
-        {K * K, "1 MB"}, {5 * K * K + 7, "5 MB"}, {K * K * K - 1, "1023 MB"}, {K * K * K, "1 GB"},
+        {0, "0"},
+        {1023, "1023"},
+        {1024, "1 KB"},
+        {1536, "1 KB"},
+        {K * K - 1, "1023 KB"},
+        {K * K, "1 MB"},
+        {5 * K * K + 7, "5 MB"},
+        {K * K * K - 1, "1023 MB"},
+        {K * K * K, "1 GB"},
         {5 * K * K * K + K, "5 GB"},
     };
     for (const Case& c : cases) EXPECT_EQ(TFileDialog::sizeText(c.bytes), QString(c.text)) << c.bytes;
@@ -184,18 +197,26 @@ QString openWith(const QString& start, const std::function<void(TFileDialog&)>& 
 
 TEST_F(FileDialogTest, StaticOpenReturnsChoiceOrEmptyText)
 {
-    struct Case { const char* what; std::function<void(TFileDialog&)> act; QString expected; };
+    struct Case {
+        const char* what;
+        std::function<void(TFileDialog&)> act;
+        QString expected;
+    };
     const QString data = dir.filePath("data");
     const Case cases[] = {
         {"cancel", [](TFileDialog& d) { d.cancelButton()->click(); }, QString()},
         {"open with empty name", [](TFileDialog& d) { d.openButton()->click(); }, QString()},
-        {"open after choosing", [](TFileDialog& d) {
+        {"open after choosing",
+         [](TFileDialog& d) {
              d.onTableCellClicked(d.fileTable()->findItems("b.vdata", Qt::MatchExactly).at(0)->row(), 0);
              d.openButton()->click();
-         }, root + "/data/b.vdata"},
-        {"double click on a file", [](TFileDialog& d) {
+         },
+         root + "/data/b.vdata"},
+        {"double click on a file",
+         [](TFileDialog& d) {
              d.onTableCellDoubleClicked(d.fileTable()->findItems("a.vdata", Qt::MatchExactly).at(0)->row(), 0);
-         }, root + "/data/a.vdata"},
+         },
+         root + "/data/a.vdata"},
         {"window closed", [](TFileDialog& d) { d.close(); }, QString()},
     };
     for (const Case& c : cases) {
@@ -207,13 +228,17 @@ TEST_F(FileDialogTest, StaticOpenReturnsChoiceOrEmptyText)
 TEST_F(FileDialogTest, LaterUseStartsWhereTheLastListingWas)
 {
     QString shown;
-    openWith(dir.filePath("data"), [](TFileDialog& d) {
-        d.onTableCellDoubleClicked(d.fileTable()->findItems("sub", Qt::MatchExactly).at(0)->row(), 0);
-        d.cancelButton()->click();
-    }, &shown);
+    openWith(
+        dir.filePath("data"),
+        [](TFileDialog& d) {
+            d.onTableCellDoubleClicked(d.fileTable()->findItems("sub", Qt::MatchExactly).at(0)->row(), 0);
+            d.cancelButton()->click();
+        },
+        &shown);
     EXPECT_EQ(shown, root + "/data");
 
-    openWith(".", [](TFileDialog& d) { d.cancelButton()->click(); }, &shown);
+    openWith(
+        ".", [](TFileDialog& d) { d.cancelButton()->click(); }, &shown);
     EXPECT_EQ(shown, root + "/data/sub");
 }
 
@@ -232,8 +257,8 @@ TEST(CustomPushButton, SizeStatesAndClicks)
         ++clicks;
     });
     auto mouse = [&b](QEvent::Type t, Qt::MouseButton button) {
-        QMouseEvent ev(t, QPointF(3, 3), button, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
-                       Qt::NoModifier);
+        QMouseEvent ev(t, QPointF(3, 3), button,
+                       t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
         QCoreApplication::sendEvent(&b, &ev);
     };
 

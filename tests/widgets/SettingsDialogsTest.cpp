@@ -23,12 +23,15 @@ namespace {
 QByteArray conf(qint64 halfTime, double start0, int cameras = 2)
 {
     const QJsonObject o{
-        {"competition", QJsonObject{{"half_time", double(halfTime)}, {"extra_half_time", 300}, {"break_time", 100},
-                                    {"timeout_time", 300}, {"timeout_count", 4}}},
-        {"fields", QJsonArray{QJsonObject{{"label", "Small"}, {"default_start_distance", start0},
-                                          {"default_penalty_distance", 60}},
-                              QJsonObject{{"label", "Large"}, {"default_start_distance", 75},
-                                          {"default_penalty_distance", 150}}}},
+        {"competition", QJsonObject{{"half_time", double(halfTime)},
+                                    {"extra_half_time", 300},
+                                    {"break_time", 100},
+                                    {"timeout_time", 300},
+                                    {"timeout_count", 4}}},
+        {"fields",
+         QJsonArray{
+             QJsonObject{{"label", "Small"}, {"default_start_distance", start0}, {"default_penalty_distance", 60}},
+             QJsonObject{{"label", "Large"}, {"default_start_distance", 75}, {"default_penalty_distance", 150}}}},
         {"monitor", QJsonObject{{"camera_numbers", cameras}}}};
     return QJsonDocument(o).toJson();
 }
@@ -75,7 +78,7 @@ TEST_F(FieldSettingsTest, MinutesShowWithoutLossAndSaveAsSeconds)
         QString saved;
     };
     const Case cases[] = {
-        {600, "10", -1, "600"},  {600, "10", 12, "720"}, {90, "1.5", -1, "90"},
+        {600, "10", -1, "600"},   {600, "10", 12, "720"},   {90, "1.5", -1, "90"},
         {100, "1.67", -1, "100"}, {90, "1.5", 2.25, "135"},
     };
     for (const Case& c : cases) {
@@ -185,7 +188,8 @@ TEST_F(FieldSettingsTest, TimesTheClockCannotRunAreRefused)
     dlg.halfTimeBox()->setValue(0);
     EXPECT_FALSE(dlg.onSavePress());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "The field settings were not saved: competition.half_time cannot be 0: the smallest value is 1.");
+    EXPECT_EQ(messages[0],
+              "The field settings were not saved: competition.half_time cannot be 0: the smallest value is 1.");
     EXPECT_EQ(dir.read(Config::fileName()), before);
     EXPECT_EQ(config->competitionTimes().halfTime, 600);
 }

@@ -35,7 +35,8 @@ DemoEngine::DemoEngine(const EngineSettings& s, const EnginePorts& ports, const 
 {
     m_clock.start();
     for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < 6; ++i) m_toy[t][i].pos = QPointF((t == 0 ? -1 : 1) * (600.0 + 500 * (i % 3)), -1000.0 + 1000 * (i / 3));
+        for (int i = 0; i < 6; ++i)
+            m_toy[t][i].pos = QPointF((t == 0 ? -1 : 1) * (600.0 + 500 * (i % 3)), -1000.0 + 1000 * (i / 3));
 }
 
 DemoEngine::~DemoEngine() = default;
@@ -50,7 +51,7 @@ void DemoEngine::say(const QString& line)
 void DemoEngine::loadRoster()
 {
     const QString path = m_options.rosterPath.isEmpty() ? QString("lua_scripts/config_%1.json").arg(m_s.colourWord())
-                                                         : m_options.rosterPath;
+                                                        : m_options.rosterPath;
     QString error;
     if (!readRoster(path, &m_roster, &error)) {
         m_roster = Roster();
@@ -61,8 +62,9 @@ void DemoEngine::loadRoster()
     QStringList players;
     for (auto it = m_roster.numberByRole.begin(); it != m_roster.numberByRole.end(); ++it)
         players << QString("%1=%2").arg(it.key()).arg(it.value());
-    say(QString("roster from %1: %2").arg(QFileInfo(path).absoluteFilePath(),
-                                           players.isEmpty() ? QString("nobody; every robot plays") : players.join(" ")));
+    say(QString("roster from %1: %2")
+            .arg(QFileInfo(path).absoluteFilePath(),
+                 players.isEmpty() ? QString("nobody; every robot plays") : players.join(" ")));
 }
 
 void DemoEngine::openDriveLink()
@@ -115,29 +117,39 @@ bool DemoEngine::start()
 
     const auto shared = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
     if (!m_referee.bind(QHostAddress::AnyIPv4, m_ports.referee, shared)) {
-        say(QString("cannot listen for referee commands on port %1: %2").arg(m_ports.referee).arg(m_referee.errorString()));
+        say(QString("cannot listen for referee commands on port %1: %2")
+                .arg(m_ports.referee)
+                .arg(m_referee.errorString()));
         return false;
     }
     // The console sends to the group in the simulator and in M-S mode, and to
     // the local address otherwise; listening on both covers every case.
     const bool joined = joinGroup(&m_referee, m_ports.refereeGroup);
-    say(QString("listening for referee commands on port %1%2").arg(m_ports.referee).arg(joined ? QString(" and group ") + m_ports.refereeGroup : QString()));
+    say(QString("listening for referee commands on port %1%2")
+            .arg(m_ports.referee)
+            .arg(joined ? QString(" and group ") + m_ports.refereeGroup : QString()));
     connect(&m_referee, &QUdpSocket::readyRead, this, &DemoEngine::onReferee);
 
     if (m_dataSwitch.bind(QHostAddress::LocalHost, m_ports.dataSwitch, shared))
         connect(&m_dataSwitch, &QUdpSocket::readyRead, this, &DemoEngine::onDataSwitch);
 
     const QString visionGroup = m_s.simulation ? m_ports.simVisionGroup : m_console.visionHost;
-    const int visionPort = m_s.simulation ? m_ports.simVisionPort
-                                          : (m_ports.realVisionPort > 0 ? m_ports.realVisionPort : m_console.visionPort);
+    const int visionPort = m_s.simulation
+                               ? m_ports.simVisionPort
+                               : (m_ports.realVisionPort > 0 ? m_ports.realVisionPort : m_console.visionPort);
     if (m_vision.bind(QHostAddress::AnyIPv4, quint16(visionPort), shared)) {
         joinGroup(&m_vision, visionGroup);
         connect(&m_vision, &QUdpSocket::readyRead, this, &DemoEngine::onVision);
-        say(QString("following %1 vision on %2:%3").arg(m_s.simulation ? "the simulator's" : "SSL-Vision", visionGroup).arg(visionPort));
+        say(QString("following %1 vision on %2:%3")
+                .arg(m_s.simulation ? "the simulator's" : "SSL-Vision", visionGroup)
+                .arg(visionPort));
     } else {
-        say(QString("cannot listen for vision on port %1: %2; robots will stand").arg(visionPort).arg(m_vision.errorString()));
+        say(QString("cannot listen for vision on port %1: %2; robots will stand")
+                .arg(visionPort)
+                .arg(m_vision.errorString()));
     }
-    if (!m_s.simulation) say(QString("real field: sending the field as vision records to 127.0.0.1:%1").arg(m_ports.vision));
+    if (!m_s.simulation)
+        say(QString("real field: sending the field as vision records to 127.0.0.1:%1").arg(m_ports.vision));
     openDriveLink();
 
     stepToyWorld(0); // something to show before the first frame
@@ -248,8 +260,8 @@ void DemoEngine::onControlTick()
     m_planLive = live;
     m_plan = live ? m_planner->plan(m_state.situation(), m_world, now, m_drive->ballContact()) : Plan();
     for (const RobotOrder& o : m_plan.orders) {
-        const RobotDrive d = m_motion.drive(o, m_world.robot(ourTeam(), o.id),
-                                            MotionControl::obstaclesFor(o, m_world, ourTeam(), now));
+        const RobotDrive d =
+            m_motion.drive(o, m_world.robot(ourTeam(), o.id), MotionControl::obstaclesFor(o, m_world, ourTeam(), now));
         drives << d;
         moving.insert(o.id);
     }
@@ -333,10 +345,8 @@ void DemoEngine::scheduleDrawing()
 void DemoEngine::sendDebugDrawing()
 {
     GuiDebugDatagramBuilder d;
-    if (m_planLive)
-        drawPlan(d);
-    else
-        drawToyWorld(d);
+    if (m_planLive) drawPlan(d);
+    else drawToyWorld(d);
     m_out.writeDatagram(d.datagram(), QHostAddress::LocalHost, m_ports.debug);
 }
 
@@ -397,13 +407,14 @@ void DemoEngine::drawToyWorld(GuiDebugDatagramBuilder& d)
         d.line(colour, float(p.x()), float(p.y()), float(ballCm.x()), float(ballCm.y())); // robot -> ball
     }
     d.arc(1, float(ballCm.x()), float(ballCm.y()), 14.0f, 0, 360); // ring around the ball
-    const double dir = m_s.attackSign();                             // where the attack goes
+    const double dir = m_s.attackSign();                           // where the attack goes
     d.triangle(4, float(ballCm.x() + dir * 40), float(ballCm.y()), float(ballCm.x() + dir * 15), float(ballCm.y() + 15),
                float(ballCm.x() + dir * 15), float(ballCm.y() - 15));
     const ToyRobot& r = m_toy[team][0];
     const float x = float(r.pos.x() / 10.0), y = float(r.pos.y() / 10.0);
     d.facingMark(5, x, y, float(PlaneMath::wrap(r.heading) * 180.0 / M_PI));
-    const QByteArray text = (QString(m_s.blue() ? "B" : "Y") + "1 " + m_state.play() + " (no vision)").toUtf8().left(60);
+    const QByteArray text =
+        (QString(m_s.blue() ? "B" : "Y") + "1 " + m_state.play() + " (no vision)").toUtf8().left(60);
     d.text(0, x + 2, y, text);
 }
 

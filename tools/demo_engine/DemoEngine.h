@@ -25,22 +25,22 @@ struct EnginePorts {
     quint16 robotInfo = 20000;
     quint16 log = 20008;
     quint16 debug = 20004;
-    quint16 vision = 54321;          // the console's local vision input
+    quint16 vision = 54321; // the console's local vision input
     QString simVisionGroup = "224.5.23.2";
     quint16 simVisionPort = 10020;
-    QString simHost = "127.0.0.1";   // the simulator's robot command ports
+    QString simHost = "127.0.0.1"; // the simulator's robot command ports
     quint16 simBluePort = 10301;
     quint16 simYellowPort = 10302;
-    int realVisionPort = 0;          // 0: the console's raw_vision_port
+    int realVisionPort = 0; // 0: the console's raw_vision_port
 };
 
 // How the engine reaches the robots on the real field and who plays.
 struct EngineOptions {
-    QString rosterPath;        // empty: lua_scripts/config_<colour>.json
+    QString rosterPath; // empty: lua_scripts/config_<colour>.json
     QString consolePath = "../pitchwright_conf.json";
-    QString serialDevice;      // empty: the console's setting
-    int radioVersion = 0;      // 0: the console's setting
-    int radioSettleMs = -1;    // -1: the transmitter's usual pause
+    QString serialDevice;   // empty: the console's setting
+    int radioVersion = 0;   // 0: the console's setting
+    int radioSettleMs = -1; // -1: the transmitter's usual pause
 };
 
 // A small strategy engine for demos and tests. It follows the referee's

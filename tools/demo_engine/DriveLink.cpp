@@ -7,7 +7,4 @@ void DriveLink::problem(const QString& key, const QString& line)
     m_log(line);
 }
 
-void DriveLink::solved(const QString& key)
-{
-    m_active.remove(key);
-}
+void DriveLink::solved(const QString& key) { m_active.remove(key); }

@@ -34,10 +34,7 @@ bool readJsonObject(const QString& path, QJsonObject* out, QString* error)
 }
 
 // The console writes numbers as numbers or as strings.
-int number(const QJsonValue& v, bool* ok)
-{
-    return v.toVariant().toString().toInt(ok);
-}
+int number(const QJsonValue& v, bool* ok) { return v.toVariant().toString().toInt(ok); }
 
 } // namespace
 
@@ -95,10 +92,8 @@ bool readRoster(const QString& path, Roster* roster, QString* error)
     for (auto it = roles.begin(); it != roles.end(); ++it) {
         bool ok = false;
         const int n = number(it.value(), &ok);
-        if (ok && n >= 1 && n <= 16)
-            roster->numberByRole.insert(it.key(), n);
-        else
-            skipped << QString("%1=%2").arg(it.key(), it.value().toVariant().toString());
+        if (ok && n >= 1 && n <= 16) roster->numberByRole.insert(it.key(), n);
+        else skipped << QString("%1=%2").arg(it.key(), it.value().toVariant().toString());
     }
     if (!skipped.isEmpty()) *error = QString("%1: not robot numbers (1-16): %2").arg(path, skipped.join(", "));
     return true;

@@ -5,8 +5,8 @@
 
 // What the engine reads from its settings file.
 struct EngineSettings {
-    QString team = "y";   // "y" or "b"
-    QString side = "l";   // "l": we defend the goal at -x; "r": the one at +x
+    QString team = "y"; // "y" or "b"
+    QString side = "l"; // "l": we defend the goal at -x; "r": the one at +x
     bool simulation = true;
     bool test = false;
     int cameras = 0;

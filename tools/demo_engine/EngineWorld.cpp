@@ -10,7 +10,7 @@ namespace {
 // Speeds come from sightings at least this far apart, so two cameras
 // reporting the same robot a moment apart do not make it jump.
 constexpr qint64 kMinSpeedIntervalMs = 8;
-}
+} // namespace
 
 void EngineWorld::track(QPointF* pos, QPointF* vel, qint64* seenMs, const QPointF& seen, qint64 nowMs)
 {
@@ -62,7 +62,8 @@ void EngineWorld::setGeometry(const SSL_GeometryFieldSize& field)
         m_field.halfLength = field.field_length() / 2.0;
         m_field.halfWidth = field.field_width() / 2.0;
     }
-    if (field.goal_width() >= 100 && field.goal_width() < field.field_width()) m_field.goalHalfWidth = field.goal_width() / 2.0;
+    if (field.goal_width() >= 100 && field.goal_width() < field.field_width())
+        m_field.goalHalfWidth = field.goal_width() / 2.0;
 }
 
 void EngineWorld::setRobot(int team, int id, const QPointF& pos, double heading, const QPointF& vel, qint64 nowMs)
@@ -89,7 +90,4 @@ bool EngineWorld::robotLive(int team, int id, qint64 nowMs) const
     return seen >= 0 && nowMs - seen <= kLostAfterMs;
 }
 
-bool EngineWorld::ballLive(qint64 nowMs) const
-{
-    return m_ball.seenMs >= 0 && nowMs - m_ball.seenMs <= kLostAfterMs;
-}
+bool EngineWorld::ballLive(qint64 nowMs) const { return m_ball.seenMs >= 0 && nowMs - m_ball.seenMs <= kLostAfterMs; }

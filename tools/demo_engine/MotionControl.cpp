@@ -9,7 +9,7 @@ using namespace PlaneMath;
 
 namespace {
 
-constexpr double kOnTheEdge = 20; // mm
+constexpr double kOnTheEdge = 20;           // mm
 constexpr double kControlPeriod = 1.0 / 60; // s
 
 } // namespace
@@ -41,7 +41,8 @@ QPointF MotionControl::waypoint(const QPointF& from, const QPointF& to, const QV
         if (o.radius <= kRobotClearance) continue;
         const double d = QLineF(from, o.centre).length();
         if (d < o.radius - 1 && QLineF(to, o.centre).length() >= o.radius - kOnTheEdge) {
-            const QPointF out = d > 1 ? (from - o.centre) / d : QPointF(-(to - from).y(), (to - from).x()) / std::max(1.0, length(to - from));
+            const QPointF out = d > 1 ? (from - o.centre) / d
+                                      : QPointF(-(to - from).y(), (to - from).x()) / std::max(1.0, length(to - from));
             // Out, and round towards the target.
             return o.centre + out * (o.radius + 60) + (to - from) / std::max(1.0, length(to - from)) * 60;
         }
@@ -97,7 +98,8 @@ RobotDrive MotionControl::drive(const RobotOrder& order, const WorldRobot& me, c
     const double turn = wrap(order.heading - me.heading);
     double angular = 0;
     if (std::fabs(turn) > 0.005)
-        angular = std::copysign(std::min({kMaxAngular, std::sqrt(2 * 15 * std::fabs(turn)), 8 * std::fabs(turn)}), turn);
+        angular =
+            std::copysign(std::min({kMaxAngular, std::sqrt(2 * 15 * std::fabs(turn)), 8 * std::fabs(turn)}), turn);
 
     // The robot turns while it drives: rotate by the heading half-way through the period.
     const double h = me.heading + angular * kControlPeriod / 2;

@@ -21,9 +21,9 @@ struct RobotDrive {
 class MotionControl
 {
 public:
-    static constexpr double kBraking = 1800;     // mm/s^2, below what a robot can do
+    static constexpr double kBraking = 1800;       // mm/s^2, below what a robot can do
     static constexpr double kRobotClearance = 220; // centre to centre when passing a robot
-    static constexpr double kMaxAngular = 6;     // rad/s
+    static constexpr double kMaxAngular = 6;       // rad/s
     static constexpr double kGoalWallClearance = 110;
 
     struct Obstacle {

@@ -17,10 +17,7 @@ inline double wrap(double a)
     return a - kPi;
 }
 
-inline double length(const QPointF& p)
-{
-    return std::hypot(p.x(), p.y());
-}
+inline double length(const QPointF& p) { return std::hypot(p.x(), p.y()); }
 
 inline QPointF unit(const QPointF& p, const QPointF& fallback = QPointF(1, 0))
 {
@@ -28,19 +25,10 @@ inline QPointF unit(const QPointF& p, const QPointF& fallback = QPointF(1, 0))
     return l > 1e-6 ? p / l : fallback;
 }
 
-inline double angleOf(const QPointF& p)
-{
-    return std::atan2(p.y(), p.x());
-}
+inline double angleOf(const QPointF& p) { return std::atan2(p.y(), p.x()); }
 
-inline double dot(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
+inline double dot(const QPointF& a, const QPointF& b) { return a.x() * b.x() + a.y() * b.y(); }
 
-inline double cross(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.y() - a.y() * b.x();
-}
+inline double cross(const QPointF& a, const QPointF& b) { return a.x() * b.y() - a.y() * b.x(); }
 
 } // namespace PlaneMath

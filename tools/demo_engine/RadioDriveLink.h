@@ -15,11 +15,11 @@ class RadioDriveLink : public DriveLink
 {
 public:
     struct Options {
-        int port = 0;       // COM_NUM
-        int frequency = 0;  // COM_Freq
+        int port = 0;      // COM_NUM
+        int frequency = 0; // COM_Freq
         QString devicePattern = "/dev/ttyUSB%1";
         int version = 2011;
-        int settleMs = -1;  // -1: the transmitter's usual pause after tuning
+        int settleMs = -1; // -1: the transmitter's usual pause after tuning
     };
 
     RadioDriveLink(const Options& options, Log log);

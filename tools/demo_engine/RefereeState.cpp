@@ -115,14 +115,16 @@ bool RefereeState::onReferee(const SSL_Referee& msg, QString* line)
         m_command = ours ? "ourPlaceBall" : "theirPlaceBall";
         m_play = ours ? "Ref_PlaceBall" : "Ref_AvoidBall";
         break;
-    default:
-        note = " (not a command this engine knows: playing on as before)";
-        break;
+    default: note = " (not a command this engine knows: playing on as before)"; break;
     }
 
-    *line = QString("referee #%1: %2 stage=%3").arg(counter).arg(QString::fromStdString(SSL_Referee::Command_Name(msg.command()))).arg(stage);
+    *line = QString("referee #%1: %2 stage=%3")
+                .arg(counter)
+                .arg(QString::fromStdString(SSL_Referee::Command_Name(msg.command())))
+                .arg(stage);
     if (msg.has_designated_position())
-        *line += QString(" placement=(%1, %2) cm").arg(msg.designated_position().x()).arg(msg.designated_position().y());
+        *line +=
+            QString(" placement=(%1, %2) cm").arg(msg.designated_position().x()).arg(msg.designated_position().y());
     *line += QString(" cards Y(%1 red, %2 yellow) B(%3 red, %4 yellow)")
                  .arg(msg.yellow().red_cards())
                  .arg(msg.yellow().yellow_cards())

@@ -12,10 +12,10 @@ enum class Play {
     GameOver,
     Stop,
     PrepareKickoff,
-    Kickoff,        // NORMAL_START after PREPARE_KICKOFF, until the ball moves
+    Kickoff, // NORMAL_START after PREPARE_KICKOFF, until the ball moves
     PreparePenalty,
-    Penalty,        // NORMAL_START after PREPARE_PENALTY, until the ball moves
-    FreeKick,       // until the ball moves
+    Penalty,  // NORMAL_START after PREPARE_PENALTY, until the ball moves
+    FreeKick, // until the ball moves
     Placement,
     Running
 };
@@ -25,7 +25,7 @@ struct Situation {
     bool ours = false;   // kick-offs, penalties, free kicks, placement: our team's
     bool direct = false; // free kicks
     bool hasPlacement = false;
-    QPointF placement;   // mm, field frame
+    QPointF placement; // mm, field frame
 };
 
 // Follows the referee. A decision is acted on once: referee boxes repeat the

@@ -45,7 +45,8 @@ void SimulatorDriveLink::onResponse()
         if (m_socket.readDatagram(d.data(), d.size()) < 0) break;
         sslsim::RobotControlResponse response;
         if (!response.ParsePartialFromArray(d.constData(), d.size())) {
-            problem("reply", QString("the simulator answered with %1 bytes that are not a RobotControlResponse").arg(d.size()));
+            problem("reply",
+                    QString("the simulator answered with %1 bytes that are not a RobotControlResponse").arg(d.size()));
             continue;
         }
         solved("reply");
@@ -56,8 +57,9 @@ void SimulatorDriveLink::onResponse()
         for (const sslsim::SimulatorError& e : response.errors()) {
             const QString code = QString::fromStdString(e.code());
             errors.insert(code);
-            problem("error " + code, QString("the simulator refused a robot command: %1 %2")
-                                         .arg(code, QString::fromStdString(e.message())));
+            problem(
+                "error " + code,
+                QString("the simulator refused a robot command: %1 %2").arg(code, QString::fromStdString(e.message())));
         }
         for (const QString& code : m_errors - errors) solved("error " + code);
         m_errors = errors;

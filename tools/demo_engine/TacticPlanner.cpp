@@ -10,9 +10,9 @@ using namespace PlaneMath;
 
 namespace {
 
-constexpr double kShotSpeed = 5.0;   // m/s
-constexpr double kFriction = 450;    // mm/s^2 the ball loses rolling, to size passes
-constexpr double kMargin = 150;      // spots keep this far inside lines
+constexpr double kShotSpeed = 5.0; // m/s
+constexpr double kFriction = 450;  // mm/s^2 the ball loses rolling, to size passes
+constexpr double kMargin = 150;    // spots keep this far inside lines
 
 // Closest point to p on the segment a-b.
 QPointF closestOnSegment(const QPointF& p, const QPointF& a, const QPointF& b)
@@ -25,10 +25,7 @@ QPointF closestOnSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 }
 
 // Pass speed that reaches a team-mate d millimetres away with some pace left.
-double passSpeed(double d)
-{
-    return std::max(2.0, std::min(4.5, std::sqrt(2 * kFriction * d) / 1000 + 1.2));
-}
+double passSpeed(double d) { return std::max(2.0, std::min(4.5, std::sqrt(2 * kFriction * d) / 1000 + 1.2)); }
 
 } // namespace
 
@@ -79,12 +76,9 @@ TacticPlanner::View TacticPlanner::ownView(const Situation& s, const EngineWorld
             if (!world.robotLive(team, id, nowMs)) continue;
             const WorldRobot& r = world.robot(team, id);
             const Bot b{id, r.pos * m_sign, r.vel * m_sign, m_sign > 0 ? r.heading : wrap(r.heading + kPi)};
-            if (team != m_team)
-                v.theirs << b;
-            else if (m_roster.isEmpty() || m_roster.contains(id))
-                v.ours << b;
-            else
-                v.benched << id;
+            if (team != m_team) v.theirs << b;
+            else if (m_roster.isEmpty() || m_roster.contains(id)) v.ours << b;
+            else v.benched << id;
         }
     }
     return v;
@@ -202,7 +196,8 @@ QPointF TacticPlanner::shotAim(const View& v) const
     const QPointF goal(v.f.halfLength, 0);
     const Bot* keeper = nullptr;
     for (const Bot& b : v.theirs)
-        if (QLineF(b.pos, goal).length() < 1200 && (!keeper || QLineF(b.pos, goal).length() < QLineF(keeper->pos, goal).length()))
+        if (QLineF(b.pos, goal).length() < 1200 &&
+            (!keeper || QLineF(b.pos, goal).length() < QLineF(keeper->pos, goal).length()))
             keeper = &b;
     if (!keeper) return goal;
     return QPointF(v.f.halfLength, (keeper->pos.y() > 0 ? -1 : 1) * v.f.goalHalfWidth * 0.6);
@@ -223,7 +218,8 @@ RobotOrder TacticPlanner::goalieOrder(const View& v, const Bot& b) const
     return o;
 }
 
-RobotOrder TacticPlanner::attackOrder(const View& v, const Bot& b, const QPointF& wanted, double speed, double chip) const
+RobotOrder TacticPlanner::attackOrder(const View& v, const Bot& b, const QPointF& wanted, double speed,
+                                      double chip) const
 {
     QPointF aim = wanted;
     QPointF dir = unit(aim - v.ball);
@@ -232,10 +228,12 @@ RobotOrder TacticPlanner::attackOrder(const View& v, const Bot& b, const QPointF
     const bool wasBlocked = m_dodgeSide.contains(b.id);
     for (const Bot& o : v.theirs) {
         const QPointF toOpponent = o.pos - v.ball;
-        if (length(toOpponent) > (wasBlocked ? 450 : 350) || dot(unit(toOpponent), dir) < (wasBlocked ? 0.3 : 0.5)) continue;
+        if (length(toOpponent) > (wasBlocked ? 450 : 350) || dot(unit(toOpponent), dir) < (wasBlocked ? 0.3 : 0.5))
+            continue;
         if (onDribbler(v, b)) {
             // Face to face with the ball between: pull it away from him, towards the middle.
-            RobotOrder o2 = carryOrder(v, b, insideField(v, v.ball + unit(unit(-toOpponent) + unit(-v.ball) * 0.5) * 500));
+            RobotOrder o2 =
+                carryOrder(v, b, insideField(v, v.ball + unit(unit(-toOpponent) + unit(-v.ball) * 0.5) * 500));
             o2.role = "A";
             return o2;
         }
@@ -345,7 +343,8 @@ RobotOrder TacticPlanner::carryOrder(const View& v, const Bot& b, const QPointF&
         // Carry it: the robot keeps its heading and slows down as the ball nears the spot.
         const QPointF wallLimit(v.f.halfLength + 200, v.f.halfWidth + 200);
         QPointF to = spot - face * kFront;
-        to = QPointF(std::max(-wallLimit.x(), std::min(wallLimit.x(), to.x())), std::max(-wallLimit.y(), std::min(wallLimit.y(), to.y())));
+        to = QPointF(std::max(-wallLimit.x(), std::min(wallLimit.x(), to.x())),
+                     std::max(-wallLimit.y(), std::min(wallLimit.y(), to.y())));
         RobotOrder o = moveTo(b, to, b.heading, std::max(100.0, std::min(kCarrySpeed, 2.5 * left)), 0);
         o.dribbler = true;
         return o;
@@ -359,7 +358,8 @@ RobotOrder TacticPlanner::carryOrder(const View& v, const Bot& b, const QPointF&
     const double heading = angleOf(dir);
     const QPointF fromBall = b.pos - v.ball;
     const double along = dot(fromBall, dir), across = std::fabs(cross(dir, fromBall));
-    if (along < -(kFront - 30) && along > -(kFront + 260) && across < 40 && std::fabs(wrap(b.heading - heading)) < 0.1) {
+    if (along < -(kFront - 30) && along > -(kFront + 260) && across < 40 &&
+        std::fabs(wrap(b.heading - heading)) < 0.1) {
         RobotOrder o = moveTo(b, v.ball - dir * (kFront - 20), heading, 400, 0);
         o.dribbler = true;
         return o;
@@ -386,7 +386,8 @@ RobotOrder TacticPlanner::placeOrder(const View& v, const Bot& b) const
     return o;
 }
 
-Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, qint64 nowMs, const QSet<int>* ballContact)
+Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, qint64 nowMs,
+                         const QSet<int>* ballContact)
 {
     const View v = ownView(situation, world, nowMs, ballContact);
     // What attackers remember lasts only while they keep attacking.
@@ -451,8 +452,8 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
         goalieAt(speed, kStopDistance);
         if (first < field.size()) {
             // One robot between the ball and our goal, the rest in formation.
-            const QPointF p = clearOf(v, outsideDefenceAreas(v, insideField(v, ball + unit(goal - ball) * kStopDistance)),
-                                      kStopDistance);
+            const QPointF p = clearOf(
+                v, outsideDefenceAreas(v, insideField(v, ball + unit(goal - ball) * kStopDistance)), kStopDistance);
             RobotOrder o = moveTo(bot(field[first]), p, angleOf(ball - p), speed, kStopDistance);
             o.role = "B";
             orders << o;
@@ -491,9 +492,7 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
     case Play::GameOver:
         for (const Bot& b : v.ours) stand(b.id, b.id == goalie ? "G" : "-");
         break;
-    case Play::Stop:
-        keepClear(0, kStopSpeed);
-        break;
+    case Play::Stop: keepClear(0, kStopSpeed); break;
     case Play::PrepareKickoff:
     case Play::Kickoff:
         if (v.s.ours && !field.isEmpty()) {
@@ -589,7 +588,8 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
                 const Bot* mate = rest.isEmpty() ? nullptr : v.find(rest.first());
                 const bool shoot = !mate || ball.x() > -v.f.halfLength / 3 || mate->pos.x() < ball.x() + 500;
                 const QPointF aim = shoot ? shotAim(v) : mate->pos;
-                RobotOrder o = attackOrder(v, bot(attacker), aim, shoot ? kShotSpeed : passSpeed(length(aim - ball)), 0);
+                RobotOrder o =
+                    attackOrder(v, bot(attacker), aim, shoot ? kShotSpeed : passSpeed(length(aim - ball)), 0);
                 // Their defence area is theirs: wait at its edge.
                 if (std::fabs(o.target.x()) > v.f.halfLength - v.f.defenseDepth() &&
                     std::fabs(o.target.y()) < v.f.defenseHalfWidth() && o.target.x() > 0) {
@@ -620,7 +620,8 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
         };
         if (inGoal(b->pos) && !(inGoal(o.target) && o.target.x() * b->pos.x() > 0)) {
             const double reach = v.f.goalHalfWidth - kRobotRadius - 20;
-            o.target = QPointF(std::copysign(v.f.halfLength - 200, b->pos.x()), std::max(-reach, std::min(reach, b->pos.y())));
+            o.target =
+                QPointF(std::copysign(v.f.halfLength - 200, b->pos.x()), std::max(-reach, std::min(reach, b->pos.y())));
             o.kickSpeed = 0;
         }
     }

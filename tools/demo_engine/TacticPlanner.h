@@ -15,16 +15,16 @@
 struct RobotOrder {
     enum Kind { Stand, Move };
     int id = -1;
-    QString role;            // shown beside the robot
+    QString role; // shown beside the robot
     Kind kind = Stand;
     QPointF target;
     double heading = 0;
-    double maxSpeed = 2000;  // mm/s
-    double avoidBall = 0;    // mm between robot and ball centres kept on the way; 0: may touch it
+    double maxSpeed = 2000; // mm/s
+    double avoidBall = 0;   // mm between robot and ball centres kept on the way; 0: may touch it
     bool dribbler = false;
-    double kickSpeed = 0;    // m/s; the kicker fires when the ball touches the front
-    double chipAngle = 0;    // degrees above the ground
-    bool hasAim = false;     // where a kick or pass goes
+    double kickSpeed = 0; // m/s; the kicker fires when the ball touches the front
+    double chipAngle = 0; // degrees above the ground
+    bool hasAim = false;  // where a kick or pass goes
     QPointF aim;
 };
 
@@ -41,13 +41,13 @@ class TacticPlanner
 {
 public:
     // Speeds and distances the plans keep to.
-    static constexpr double kStopSpeed = 1200;    // below the 1.5 m/s of a stop
+    static constexpr double kStopSpeed = 1200; // below the 1.5 m/s of a stop
     static constexpr double kPlaySpeed = 2000;
-    static constexpr double kCarrySpeed = 800;    // with the ball on the dribbler
-    static constexpr double kStopDistance = 750;  // from the ball's centre; 0.5 m is the rule
-    static constexpr double kPlacedWithin = 50;   // a placed ball lies this close to its spot
+    static constexpr double kCarrySpeed = 800;   // with the ball on the dribbler
+    static constexpr double kStopDistance = 750; // from the ball's centre; 0.5 m is the rule
+    static constexpr double kPlacedWithin = 50;  // a placed ball lies this close to its spot
     static constexpr double kRobotRadius = 90;
-    static constexpr double kFront = 80 + 21.5;   // robot centre to a ball on the dribbler
+    static constexpr double kFront = 80 + 21.5; // robot centre to a ball on the dribbler
 
     TacticPlanner(int team, int attackSign, const Roster& roster);
 

@@ -27,12 +27,18 @@ int main(int argc, char* argv[])
     int referee = ports.referee, info = ports.robotInfo, log = ports.log, debug = ports.debug, vision = ports.vision,
         simVision = ports.simVisionPort, data = ports.dataSwitch, simBlue = ports.simBluePort,
         simYellow = ports.simYellowPort;
-    const Number numbers[] = {{"--referee-port", &referee, 1, 65535},      {"--info-port", &info, 1, 65535},
-                              {"--log-port", &log, 1, 65535},              {"--debug-port", &debug, 1, 65535},
-                              {"--vision-port", &vision, 1, 65535},        {"--sim-vision-port", &simVision, 1, 65535},
-                              {"--data-port", &data, 1, 65535},            {"--sim-blue-port", &simBlue, 1, 65535},
-                              {"--sim-yellow-port", &simYellow, 1, 65535}, {"--real-vision-port", &realVisionPort, 1, 65535},
-                              {"--radio-version", &radioVersion, 2011, 2016}, {"--radio-settle-ms", &settleMs, 0, 60000}};
+    const Number numbers[] = {{"--referee-port", &referee, 1, 65535},
+                              {"--info-port", &info, 1, 65535},
+                              {"--log-port", &log, 1, 65535},
+                              {"--debug-port", &debug, 1, 65535},
+                              {"--vision-port", &vision, 1, 65535},
+                              {"--sim-vision-port", &simVision, 1, 65535},
+                              {"--data-port", &data, 1, 65535},
+                              {"--sim-blue-port", &simBlue, 1, 65535},
+                              {"--sim-yellow-port", &simYellow, 1, 65535},
+                              {"--real-vision-port", &realVisionPort, 1, 65535},
+                              {"--radio-version", &radioVersion, 2011, 2016},
+                              {"--radio-settle-ms", &settleMs, 0, 60000}};
     struct Text {
         const char* name;
         QString* value;

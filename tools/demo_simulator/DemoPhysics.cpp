@@ -6,11 +6,11 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr double kSubStep = 0.001;  // s; a 6.5 m/s ball moves 6.5 mm, well below a wall's thickness
+constexpr double kSubStep = 0.001;   // s; a 6.5 m/s ball moves 6.5 mm, well below a wall's thickness
 constexpr double kLongestStep = 0.1; // a stalled process does not make bodies jump
 constexpr float kRobotHeight = 150;  // a chip above this flies over robots
 constexpr float kGoalNetFriction = 4000;
-constexpr float kCatchSpeed = 1500;  // mm/s, ball against robot
+constexpr float kCatchSpeed = 1500; // mm/s, ball against robot
 
 float wrapAngle(float a)
 {

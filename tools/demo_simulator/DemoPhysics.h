@@ -7,7 +7,7 @@
 // positive goal, counter-clockwise angles).
 
 struct SimBall {
-    float x = 0, y = 0, z = 0;    // z: height while a chip is in the air
+    float x = 0, y = 0, z = 0; // z: height while a chip is in the air
     float vx = 0, vy = 0, vz = 0;
     int heldTeam = -1, heldId = -1; // the robot whose dribbler holds it
     bool airborne() const { return z > 0 || vz > 0; }
@@ -30,9 +30,9 @@ struct SimRobot {
     SimMove move;
     double commandTime = -1e9; // when the last command came, seconds
     bool dribbler = false;
-    float kickSpeed = 0;     // armed kick, mm/s; 0 = none
-    float kickAngle = 0;     // radians above the ground
-    double kickerReady = 0;  // the kicker recharges after a kick
+    float kickSpeed = 0;      // armed kick, mm/s; 0 = none
+    float kickAngle = 0;      // radians above the ground
+    double kickerReady = 0;   // the kicker recharges after a kick
     bool ballContact = false; // the ball touched the dribbler in the last step
 
     // On the field and moving; a robot parked far away (as a stock
@@ -53,23 +53,23 @@ struct SimRobot {
 
 // What the bodies can do and how the field holds them.
 struct SimLimits {
-    float maxSpeed = 3000;         // mm/s
-    float maxAcceleration = 3000;  // mm/s^2
-    float maxAngular = 10;         // rad/s
+    float maxSpeed = 3000;        // mm/s
+    float maxAcceleration = 3000; // mm/s^2
+    float maxAngular = 10;        // rad/s
     float maxAngularAcceleration = 40;
-    float maxKickSpeed = 6500;     // mm/s
-    float maxChipAngle = 1.3f;     // rad
+    float maxKickSpeed = 6500; // mm/s
+    float maxChipAngle = 1.3f; // rad
     float robotRadius = 90;
-    float frontDistance = 80;      // centre to the dribbler face
-    float frontHalfWidth = 41;     // half the flat front
+    float frontDistance = 80;  // centre to the dribbler face
+    float frontHalfWidth = 41; // half the flat front
     float ballRadius = 21.5f;
-    float rollingFriction = 450;   // mm/s^2
+    float rollingFriction = 450; // mm/s^2
     float ballWallRestitution = 0.6f;
     float goalRestitution = 0.1f; // the net and the goal's frame swallow a shot
     float ballRobotRestitution = 0.3f;
-    float gravity = 9810;          // mm/s^2
-    float commandTimeout = 0.5f;   // s: a robot stops when its team goes quiet
-    float kickerRecharge = 0.4f;   // s
+    float gravity = 9810;        // mm/s^2
+    float commandTimeout = 0.5f; // s: a robot stops when its team goes quiet
+    float kickerRecharge = 0.4f; // s
     // The field: playing area, the boundary up to the walls, the goals.
     float halfLength = 4500, halfWidth = 3000, boundary = 300;
     float goalHalfWidth = 500, goalDepth = 180, goalWall = 20;

@@ -53,10 +53,7 @@ void wheelsToLocal(const double wheels[4], double* forward, double* left, double
     *angular = out[2];
 }
 
-bool finite(float v)
-{
-    return std::isfinite(v);
-}
+bool finite(float v) { return std::isfinite(v); }
 
 } // namespace
 
@@ -74,7 +71,7 @@ DemoWorld::DemoWorld(int cameras, int robotsPerTeam, bool keepRolling, bool stoc
 
 void DemoWorld::parkingSpot(int team, int id, float* x, float* y)
 {
-    *x = 1.0e6f * float(id + 1);   // mm: a kilometre per id
+    *x = 1.0e6f * float(id + 1); // mm: a kilometre per id
     *y = 1.0e6f * float(team + 1);
 }
 
@@ -124,10 +121,7 @@ void DemoWorld::kick()
     m_restSince = -1;
 }
 
-bool DemoWorld::teamsAreQuiet(double now) const
-{
-    return now - m_lastRobotCommand > kQuietTeams;
-}
+bool DemoWorld::teamsAreQuiet(double now) const { return now - m_lastRobotCommand > kQuietTeams; }
 
 void DemoWorld::step(double dt, double now)
 {

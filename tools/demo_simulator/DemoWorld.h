@@ -11,7 +11,7 @@ class RobotControl;
 class RobotControlResponse;
 class SimulatorControl;
 class SimulatorResponse;
-}
+} // namespace sslsim
 
 // The demo field: two teams and a ball on a 9000 x 6000 mm field, seen by a
 // row of cameras that split the field along x with an overlap (robots near a

@@ -22,10 +22,7 @@
 
 namespace {
 
-double wallSeconds()
-{
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
+double wallSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 // Demo traffic stays on this machine: loopback, or the SSL multicast groups.
 bool allowedDestination(const QHostAddress& host)
@@ -50,12 +47,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption rateOpt("rate", "Frames per second per camera (1-1000, default 60).", "HZ", "60");
     const QCommandLineOption robotsOpt(QStringList{"robots-per-team", "robots"},
                                        "Robots per team at start, ids 0 to N-1 (0-16, default 6).", "N", "6");
-    const QCommandLineOption visionHostOpt("vision-host", "SSL-Vision group (default 224.5.23.2).", "ADDR", "224.5.23.2");
+    const QCommandLineOption visionHostOpt("vision-host", "SSL-Vision group (default 224.5.23.2).", "ADDR",
+                                           "224.5.23.2");
     const QCommandLineOption visionPortOpt("vision-port", "SSL-Vision port (default 10020).", "PORT", "10020");
     const QCommandLineOption controlHostOpt("control-host", "Address the control port listens on (default 127.0.0.1).",
                                             "ADDR", "127.0.0.1");
     const QCommandLineOption controlPortOpt("control-port", "Control port (default 10300).", "PORT", "10300");
-    const QCommandLineOption bluePortOpt("blue-port", "Blue team's robot command port (default 10301).", "PORT", "10301");
+    const QCommandLineOption bluePortOpt("blue-port", "Blue team's robot command port (default 10301).", "PORT",
+                                         "10301");
     const QCommandLineOption yellowPortOpt("yellow-port", "Yellow team's robot command port (default 10302).", "PORT",
                                            "10302");
     const QCommandLineOption ifaceOpt("interface", "Network card for multicast (address or name; default: system).",
@@ -73,8 +72,8 @@ int main(int argc, char* argv[])
         bool ok = false;
         const int v = parser.value(opt).toInt(&ok);
         if (!ok || v < lo || v > hi) {
-            std::fprintf(stderr, "Gloamrun: --%s must be a number from %d to %d\n",
-                         qPrintable(opt.names().first()), lo, hi);
+            std::fprintf(stderr, "Gloamrun: --%s must be a number from %d to %d\n", qPrintable(opt.names().first()), lo,
+                         hi);
             return false;
         }
         *out = v;

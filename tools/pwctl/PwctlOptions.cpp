@@ -14,10 +14,7 @@ namespace {
 
 std::atomic<bool> g_running{true};
 
-void onInterrupt(int)
-{
-    g_running.store(false);
-}
+void onInterrupt(int) { g_running.store(false); }
 
 } // namespace
 

@@ -18,8 +18,8 @@ bool toNumber(const QString& text, const char* name, int min, int max, int* out)
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < min || v > max) {
-        QTextStream(stderr) << "pwctl debug-draw: " << name << " must be a whole number from " << min << " to "
-                            << max << "\n";
+        QTextStream(stderr) << "pwctl debug-draw: " << name << " must be a whole number from " << min << " to " << max
+                            << "\n";
         return false;
     }
     *out = v;
@@ -42,7 +42,8 @@ int runDebugDraw(const QStringList& argsIn)
         return PWCTL_USAGE;
     }
     int repeat = 1, interval = 100, port = 0;
-    if (!toNumber(repeatText, "--repeat", 1, 100000, &repeat) || !toNumber(intervalText, "--interval", 1, 60000, &interval))
+    if (!toNumber(repeatText, "--repeat", 1, 100000, &repeat) ||
+        !toNumber(intervalText, "--interval", 1, 60000, &interval))
         return PWCTL_USAGE;
     if (!portText.isEmpty()) {
         if (!toNumber(portText, "--port", 1, 65535, &port)) return PWCTL_USAGE;

@@ -19,7 +19,7 @@ const char* kUsage =
     "    ends it without resuming, as the console's \"No\" does (common/matches/<start time>.jsonl).\n"
     "    0 shown or none there; 1 the journal cannot be resumed (the reason; the file stays where it is).";
 
-const char* kStageWords[] = {"before start", "1st half",  "half break", "2nd half",
+const char* kStageWords[] = {"before start", "1st half",   "half break",        "2nd half",
                              "overtime 1",   "overtime 2", "penalty shoot-out", "over"};
 
 QString pair(const int v[2]) { return QStringLiteral("%1:%2").arg(v[0]).arg(v[1]); }
@@ -38,15 +38,12 @@ int runJournal(const QStringList& input)
     }
     MatchResume resume(QFileInfo(config).absolutePath());
     switch (resume.kind()) {
-    case MatchResume::Nothing:
-        out << "no unfinished match in " << resume.journalPath() << "\n";
-        return PWCTL_OK;
+    case MatchResume::Nothing: out << "no unfinished match in " << resume.journalPath() << "\n"; return PWCTL_OK;
     case MatchResume::Unreadable:
         err << "pwctl journal: " << resume.journalPath() << " cannot be resumed: " << resume.why()
             << "; the console keeps it aside at its next start\n";
         return PWCTL_FAILED;
-    case MatchResume::Resumable:
-        break;
+    case MatchResume::Resumable: break;
     }
     const MatchJournal::Entry& e = resume.entry();
     const MatchState::Data& d = e.data;

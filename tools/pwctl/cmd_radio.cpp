@@ -56,10 +56,7 @@ Args parse(const QStringList& list, const QStringList& flagNames)
     return a;
 }
 
-QString hexLine(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
+QString hexLine(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
 
 bool inRange(Args& a, const QString& name, int value, int low, int high)
 {

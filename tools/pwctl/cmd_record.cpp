@@ -24,8 +24,7 @@ int runRecord(const QStringList& input)
     bool hasSeconds = false;
     const bool simulator = pwctl::takeFlag(args, "--simulator");
     if (!pwctl::takeValue(args, "--config", &config) ||
-        !pwctl::takeValue(args, "--seconds", &secondsText, &hasSeconds) ||
-        !pwctl::takeValue(args, "--format", &format))
+        !pwctl::takeValue(args, "--seconds", &secondsText, &hasSeconds) || !pwctl::takeValue(args, "--format", &format))
         return PWCTL_USAGE;
     if (args.size() != 1 || args.first().startsWith("--")) {
         err << "usage: pwctl record OUT [--config FILE] [--seconds N] [--simulator] [--format vdata|ssl-log]\n";

@@ -84,11 +84,13 @@ int runReferee(const QStringList& argsIn)
     scoreGiven[1] = args.contains("--blue-score");
     // --yellow-cards / --blue-cards: that team's yellow cards.
     if (!takeCount(args, "--yellow-score", &yellow.score) || !takeCount(args, "--blue-score", &blue.score) ||
-        !takeCount(args, "--yellow-red-cards", &yellow.redCards) || !takeCount(args, "--blue-red-cards", &blue.redCards) ||
+        !takeCount(args, "--yellow-red-cards", &yellow.redCards) ||
+        !takeCount(args, "--blue-red-cards", &blue.redCards) ||
         !takeCount(args, "--yellow-cards", &yellow.yellowCards) || !takeCount(args, "--blue-cards", &blue.yellowCards))
         return PWCTL_USAGE;
     if (args.size() != 1) {
-        err << "pwctl referee: expected one SELECTOR" << (args.size() > 1 ? QStringLiteral(", got '%1'").arg(args.join(' ')) : QString()) << "\n";
+        err << "pwctl referee: expected one SELECTOR"
+            << (args.size() > 1 ? QStringLiteral(", got '%1'").arg(args.join(' ')) : QString()) << "\n";
         return PWCTL_USAGE;
     }
     bool ok = false;

@@ -37,8 +37,7 @@ int runReplay(const QStringList& input)
     QString config = Config::fileName(), speedText, fromText, commandText;
     bool hasSpeed = false, hasFrom = false, hasCommand = false;
     const bool multicast = pwctl::takeFlag(args, "--multicast");
-    if (!pwctl::takeValue(args, "--config", &config) ||
-        !pwctl::takeValue(args, "--speed", &speedText, &hasSpeed) ||
+    if (!pwctl::takeValue(args, "--config", &config) || !pwctl::takeValue(args, "--speed", &speedText, &hasSpeed) ||
         !pwctl::takeValue(args, "--from", &fromText, &hasFrom) ||
         !pwctl::takeValue(args, "--from-command", &commandText, &hasCommand))
         return PWCTL_USAGE;
@@ -53,7 +52,8 @@ int runReplay(const QStringList& input)
         return PWCTL_USAGE;
     }
     const double used = ReplayPlayer::clampSpeed(speed);
-    if (used != speed) err << "pwctl replay: --speed " << speedText << " is outside 1/16 to 16; playing at " << used << "\n";
+    if (used != speed)
+        err << "pwctl replay: --speed " << speedText << " is outside 1/16 to 16; playing at " << used << "\n";
     double from = 0;
     if (hasFrom && (!parseNumber(fromText, &from) || !(from >= 0) || from > 1e9)) {
         err << "pwctl replay: --from needs the seconds from the start of the recording (0 or more)\n";
@@ -136,8 +136,8 @@ int runReplay(const QStringList& input)
         rc = PWCTL_FAILED;
     }
     if (s.badPayloads > 0) {
-        err << "pwctl replay: skipped " << s.badPayloads << " record(s), first at " << player.firstBadPayload().describe()
-            << "\n";
+        err << "pwctl replay: skipped " << s.badPayloads << " record(s), first at "
+            << player.firstBadPayload().describe() << "\n";
         rc = PWCTL_FAILED;
     }
     if (s.sendFailures > 0) {

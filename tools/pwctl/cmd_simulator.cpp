@@ -60,7 +60,10 @@ int runSimulator(const QStringList& argsIn)
         return PWCTL_USAGE;
     }
     const QString action = args.takeFirst();
-    const int expected = action == "move-ball" ? 2 : action == "move-robot" ? 5 : (action == "add" || action == "remove") ? 2 : -1;
+    const int expected = action == "move-ball"                     ? 2
+                         : action == "move-robot"                  ? 5
+                         : (action == "add" || action == "remove") ? 2
+                                                                   : -1;
     if (expected < 0) {
         err << "pwctl simulator: unknown action '" << action << "'\n";
         return PWCTL_USAGE;
@@ -121,8 +124,7 @@ int runSimulator(const QStringList& argsIn)
     case SimulatorReply::Errors:
         err << "pwctl simulator: the simulator refused: " << errors << "\n";
         return PWCTL_FAILED;
-    case SimulatorReply::Ok:
-        break;
+    case SimulatorReply::Ok: break;
     }
     out << action << " done" << placed << " (" << where << ")\n";
     return PWCTL_OK;

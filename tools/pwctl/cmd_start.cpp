@@ -28,10 +28,7 @@ const char* kUsage =
     "    (real field) go to the engine's settings. 1 when an engine runs already or none appears.";
 
 // "a", "b" or "" -> the index in choices, -1 when not among them.
-int choice(const QString& value, const QStringList& choices)
-{
-    return choices.indexOf(value.toLower());
-}
+int choice(const QString& value, const QStringList& choices) { return choices.indexOf(value.toLower()); }
 
 // Reads the colour's role file into its player table and prints the roster.
 void readRoster(int colour, bool realField, QTextStream& out, QTextStream& err)
@@ -45,10 +42,12 @@ void readRoster(int colour, bool realField, QTextStream& out, QTextStream& err)
     }
     for (const QString& line : read.ignored) err << "pwctl start: " << word << ": " << path << ": " << line << "\n";
     QVector<RosterRow> rows;
-    for (const RoleFileMember& m : read.members) rows << RosterRow{true, m.knownRole ? m.role : Roster::none(), m.number};
+    for (const RoleFileMember& m : read.members)
+        rows << RosterRow{true, m.knownRole ? m.role : Roster::none(), m.number};
     const RosterCheck check = checkRosterRows(rows, Config::instance()->roleCodes());
     QStringList players;
-    for (const auto& p : check.players) players << QStringLiteral("%1 %2").arg(p.first).arg(Roster::roleKeys().value(p.second.roleIndex));
+    for (const auto& p : check.players)
+        players << QStringLiteral("%1 %2").arg(p.first).arg(Roster::roleKeys().value(p.second.roleIndex));
     out << word << " players: " << (players.isEmpty() ? QStringLiteral("none") : players.join(", ")) << "\n";
     if (TeamConfig* team = Config::instance()->teamConfig(colour)) team->players() = check.players;
 }

@@ -64,10 +64,8 @@ int runUpdate(const QStringList& arguments)
     const UpdateProtocol::Answer& answer = session.answer();
     for (const SoftwareRecord& r : session.records()) {
         out << r.name << " " << r.currentVersion << ": ";
-        if (r.newVersion.isEmpty() || r.newVersion == QLatin1String("0"))
-            out << "up to date\n";
-        else
-            out << "offered " << r.newVersion << "\n";
+        if (r.newVersion.isEmpty() || r.newVersion == QLatin1String("0")) out << "up to date\n";
+        else out << "offered " << r.newVersion << "\n";
     }
     if (result == UpdateSession::NoUpdate) {
         out << "NO UPDATE\n";
@@ -81,8 +79,7 @@ int runUpdate(const QStringList& arguments)
         if (failure != PackageDownload::None)
             err << "update: " << UpdateSession::packageFailureText(PackageDownload::Failure(failure)) << " ["
                 << session.failureDetail() << "]\n";
-        else
-            out << "downloaded " << QDir(workDir).relativeFilePath(session.packages().last()) << "\n";
+        else out << "downloaded " << QDir(workDir).relativeFilePath(session.packages().last()) << "\n";
         out.flush();
         err.flush();
     });

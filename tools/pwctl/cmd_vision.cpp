@@ -48,8 +48,8 @@ void appendTeam(std::string& out, const VisionMessage& m, int first)
 
 std::string frameJson(const VisionMessage& m)
 {
-    std::string out = "{\"cycle\":" + std::to_string(m.cycle) + ",\"ball\":{\"found\":" +
-                      (m.ballFound ? "true" : "false") + ",\"x\":";
+    std::string out = "{\"cycle\":" + std::to_string(m.cycle) +
+                      ",\"ball\":{\"found\":" + (m.ballFound ? "true" : "false") + ",\"x\":";
     appendNumber(out, m.ballX, "%.2f");
     out += ",\"y\":";
     appendNumber(out, m.ballY, "%.2f");
@@ -107,13 +107,16 @@ int runVision(const QStringList& argsIn)
         err << "pwctl vision: cannot connect: " << client.lastError() << "\n";
         return PWCTL_NETWORK;
     }
-    const QString source = simulator ? QStringLiteral("simulator %1:%2").arg(settings.simulator.visionHost).arg(settings.simulator.visionPort)
-                           : settings.onlyForReferee ? QStringLiteral("SSL-Vision %1:%2").arg(settings.vision.rawVisionHost).arg(settings.vision.rawVisionPort)
-                                                     : QStringLiteral("local records %1:%2").arg(settings.vision.udpHost).arg(settings.vision.udpPort);
+    const QString source =
+        simulator
+            ? QStringLiteral("simulator %1:%2").arg(settings.simulator.visionHost).arg(settings.simulator.visionPort)
+        : settings.onlyForReferee
+            ? QStringLiteral("SSL-Vision %1:%2").arg(settings.vision.rawVisionHost).arg(settings.vision.rawVisionPort)
+            : QStringLiteral("local records %1:%2").arg(settings.vision.udpHost).arg(settings.vision.udpPort);
     // With --frames standard output carries only the JSON lines.
     FILE* figuresOut = frames ? stderr : stdout;
-    std::fprintf(figuresOut, "vision from %s, forwarding to %s:%d\n", qPrintable(source), qPrintable(settings.monitorHost),
-                 settings.monitorPort);
+    std::fprintf(figuresOut, "vision from %s, forwarding to %s:%d\n", qPrintable(source),
+                 qPrintable(settings.monitorHost), settings.monitorPort);
     std::fflush(figuresOut);
 
     const std::atomic<bool>& running = pwctl::runUntilInterrupted();

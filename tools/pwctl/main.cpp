@@ -26,9 +26,8 @@ static void printHelp(QTextStream& out)
            "Exit codes: 0 ok, 1 failed, 2 bad arguments, 3 configuration unreadable,\n"
            "4 network (bind/join/send) failure, 5 device failure.\n\nCommands:\n";
     auto list = commands();
-    std::sort(list.begin(), list.end(), [](const PwctlCommand& a, const PwctlCommand& b) {
-        return qstrcmp(a.name, b.name) < 0;
-    });
+    std::sort(list.begin(), list.end(),
+              [](const PwctlCommand& a, const PwctlCommand& b) { return qstrcmp(a.name, b.name) < 0; });
     for (const auto& c : list) {
         // Commands write their usage with differing indents; print each with
         // its first line flush left and the rest kept relative to it.

@@ -257,9 +257,8 @@ private:
 
 void usage()
 {
-    fprintf(stderr,
-            "usage: radio_sim --link PATH [--robots ID:A:B,...] [--record FILE] [--noise]\n"
-            "                 [--junk] [--reply CMD=HEX]...\n");
+    fprintf(stderr, "usage: radio_sim --link PATH [--robots ID:A:B,...] [--record FILE] [--noise]\n"
+                    "                 [--junk] [--reply CMD=HEX]...\n");
 }
 
 } // namespace

@@ -33,8 +33,8 @@ const QColor kPitch(0x2c, 0x6b, 0x3c);
 const QColor kPitchDark(0x26, 0x5e, 0x34);
 
 QString g_out;
-QStringList g_main;   // files under /Pitchwright3/Resources
-QStringList g_sys;    // files under /Pitchwright/images/SysButtons (no suffix)
+QStringList g_main; // files under /Pitchwright3/Resources
+QStringList g_sys;  // files under /Pitchwright/images/SysButtons (no suffix)
 bool g_ok = true;
 
 using Draw = std::function<void(QPainter&, const QRectF&)>;
@@ -64,10 +64,7 @@ void pic(const QString& name, int w, int h, const Draw& draw)
     g_main << name;
 }
 
-QPen pen(const QColor& c, qreal w)
-{
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen pen(const QColor& c, qreal w) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 // Icon drawn in a 100 x 100 design space, scaled to the picture.
 void icon(const QString& name, int size, const QColor& c, const std::function<void(QPainter&, const QColor&)>& f)
@@ -101,8 +98,8 @@ void drawPitch(QPainter& p, const QRectF& field, qreal line)
     QColor w(255, 255, 255, 215);
     p.setPen(QPen(w, line));
     p.setBrush(Qt::NoBrush);
-    const QRectF f = field.adjusted(field.width() * 0.04, field.height() * 0.06, -field.width() * 0.04,
-                                    -field.height() * 0.06);
+    const QRectF f =
+        field.adjusted(field.width() * 0.04, field.height() * 0.06, -field.width() * 0.04, -field.height() * 0.06);
     p.drawRect(f);
     p.drawLine(QPointF(f.center().x(), f.top()), QPointF(f.center().x(), f.bottom()));
     const qreal cr = f.height() * 0.14;
@@ -175,7 +172,8 @@ void drawTransmitter(QPainter& p, const QRectF& r, const QColor& team)
     p.setPen(pen(QColor(0x70, 0x80, 0x90), 4));
     p.setBrush(Qt::NoBrush);
     QPainterPath cable(QPointF(box.left() - 14, box.center().y()));
-    cable.cubicTo(QPointF(r.left() - 10, box.center().y()), QPointF(r.left() + 10, r.bottom()), QPointF(r.left(), r.bottom()));
+    cable.cubicTo(QPointF(r.left() - 10, box.center().y()), QPointF(r.left() + 10, r.bottom()),
+                  QPointF(r.left(), r.bottom()));
     p.drawPath(cable);
 }
 
@@ -184,14 +182,31 @@ void drawTransmitter(QPainter& p, const QRectF& r, const QColor& team)
 QByteArray icoFile(const QList<QImage>& images)
 {
     QByteArray out;
-    auto u16 = [&](QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
-    auto u32 = [&](QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
+    auto u16 = [&](QByteArray& b, quint16 v) {
+        char c[2];
+        qToLittleEndian(v, c);
+        b.append(c, 2);
+    };
+    auto u32 = [&](QByteArray& b, quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        b.append(c, 4);
+    };
     QList<QByteArray> blobs;
     for (const QImage& src : images) {
         const QImage img = src.convertToFormat(QImage::Format_ARGB32);
         QByteArray b;
-        u32(b, 40); u32(b, quint32(img.width())); u32(b, quint32(img.height() * 2));
-        u16(b, 1); u16(b, 32); u32(b, 0); u32(b, 0); u32(b, 0); u32(b, 0); u32(b, 0); u32(b, 0);
+        u32(b, 40);
+        u32(b, quint32(img.width()));
+        u32(b, quint32(img.height() * 2));
+        u16(b, 1);
+        u16(b, 32);
+        u32(b, 0);
+        u32(b, 0);
+        u32(b, 0);
+        u32(b, 0);
+        u32(b, 0);
+        u32(b, 0);
         for (int y = img.height() - 1; y >= 0; --y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
             for (int x = 0; x < img.width(); ++x) u32(b, line[x]);
@@ -200,15 +215,20 @@ QByteArray icoFile(const QList<QImage>& images)
         b.append(QByteArray(maskStride * img.height(), '\0'));
         blobs << b;
     }
-    u16(out, 0); u16(out, 1); u16(out, quint16(images.size()));
+    u16(out, 0);
+    u16(out, 1);
+    u16(out, quint16(images.size()));
     quint32 offset = 6 + 16 * quint32(images.size());
     for (int i = 0; i < images.size(); ++i) {
         const int w = images[i].width(), h = images[i].height();
         out.append(char(w >= 256 ? 0 : w));
         out.append(char(h >= 256 ? 0 : h));
-        out.append('\0'); out.append('\0');
-        u16(out, 1); u16(out, 32);
-        u32(out, quint32(blobs[i].size())); u32(out, offset);
+        out.append('\0');
+        out.append('\0');
+        u16(out, 1);
+        u16(out, 32);
+        u32(out, quint32(blobs[i].size()));
+        u32(out, offset);
         offset += quint32(blobs[i].size());
     }
     for (const QByteArray& b : blobs) out.append(b);
@@ -243,9 +263,15 @@ void drawLogo(QPainter& p, const QRectF& r)
     }
 }
 
-void sysButton(const QString& name, int w, int h, const std::function<void(QPainter&, const QRectF&, const QColor&)>& glyph)
+void sysButton(const QString& name, int w, int h,
+               const std::function<void(QPainter&, const QRectF&, const QColor&)>& glyph)
 {
-    struct Variant { const char* suffix; QColor fill; QColor edge; QColor fg; };
+    struct Variant {
+        const char* suffix;
+        QColor fill;
+        QColor edge;
+        QColor fg;
+    };
     const Variant variants[] = {
         {"", QColor(0x22, 0x2e, 0x3a), QColor(0x33, 0x45, 0x57), kIcon},
         {"_hover", QColor(0x1d, 0x4f, 0x78), kAccentLight, QColor(255, 255, 255)},
@@ -398,8 +424,10 @@ void drawAll()
         p.drawEllipse(QPointF(66, 42), 3.5, 3.5);
         p.drawEllipse(QPointF(74, 52), 3.5, 3.5);
     };
-    const struct { const char* name; std::function<void(QPainter&, const QColor&)> f; } nav[] = {
-        {"competition", trophy}, {"lua", script}, {"referee", whistle}, {"single_control", gamepad}};
+    const struct {
+        const char* name;
+        std::function<void(QPainter&, const QColor&)> f;
+    } nav[] = {{"competition", trophy}, {"lua", script}, {"referee", whistle}, {"single_control", gamepad}};
     for (const auto& n : nav) {
         icon(QString(n.name) + ".png", 35, kIcon, n.f);
         icon(QString(n.name) + "_hover.png", 35, kAccentLight, n.f);
@@ -473,8 +501,10 @@ void drawAll()
     });
 
     // ---- spin box arrows: light on the dark theme, dimmed when disabled ----
-    const struct { const char* suffix; QColor colour; } spinStates[] = {
-        {"", QColor(0xe4, 0xeb, 0xf2)}, {"_disabled", QColor(0x55, 0x60, 0x6b)}};
+    const struct {
+        const char* suffix;
+        QColor colour;
+    } spinStates[] = {{"", QColor(0xe4, 0xeb, 0xf2)}, {"_disabled", QColor(0x55, 0x60, 0x6b)}};
     for (const auto& st : spinStates) {
         for (const bool up : {true, false}) {
             const QString name = QString("spin_%1%2.png").arg(up ? "up" : "down", st.suffix);
@@ -490,10 +520,15 @@ void drawAll()
     }
 
     // ---- battery levels 93 (empty) .. 97 (full) ----
-    const struct { const char* name; qreal level; QColor colour; } bats[] = {
-        {"93.png", 0.06, QColor(0xe5, 0x4b, 0x4b)}, {"94.png", 0.25, QColor(0xff, 0x8c, 0x1a)},
-        {"95.png", 0.5, QColor(0xf2, 0xc9, 0x4c)}, {"96.png", 0.75, QColor(0x7c, 0xd3, 0x5a)},
-        {"97.png", 1.0, QColor(0x4c, 0xd9, 0x64)}};
+    const struct {
+        const char* name;
+        qreal level;
+        QColor colour;
+    } bats[] = {{"93.png", 0.06, QColor(0xe5, 0x4b, 0x4b)},
+                {"94.png", 0.25, QColor(0xff, 0x8c, 0x1a)},
+                {"95.png", 0.5, QColor(0xf2, 0xc9, 0x4c)},
+                {"96.png", 0.75, QColor(0x7c, 0xd3, 0x5a)},
+                {"97.png", 1.0, QColor(0x4c, 0xd9, 0x64)}};
     for (const auto& b : bats) {
         pic(b.name, 40, 20, [&](QPainter& p, const QRectF&) {
             p.setPen(QPen(kIcon, 2));
@@ -548,7 +583,10 @@ void drawAll()
     });
 
     // ---- team pictures ----
-    const struct { const char* team; QColor colour; } teams[] = {{"Yellow", kYellow}, {"Blue", kBlue}, {"Gray", kGrey}};
+    const struct {
+        const char* team;
+        QColor colour;
+    } teams[] = {{"Yellow", kYellow}, {"Blue", kBlue}, {"Gray", kGrey}};
     for (const auto& t : teams) {
         pic(QString("team%1Small.png").arg(t.team), 30, 30,
             [&](QPainter& p, const QRectF& r) { drawRobot(p, r.center(), 13.5, t.colour, false); });
@@ -563,9 +601,8 @@ void drawAll()
             for (const QPointF& s : spots) drawRobot(p, s, 13, t.colour, false);
         });
     }
-    pic("NoTeamSmall.png", 30, 30, [](QPainter& p, const QRectF& r) {
-        drawRobot(p, r.center(), 13.5, QColor(0x6b, 0x77, 0x83), false);
-    });
+    pic("NoTeamSmall.png", 30, 30,
+        [](QPainter& p, const QRectF& r) { drawRobot(p, r.center(), 13.5, QColor(0x6b, 0x77, 0x83), false); });
 
     // ---- set-up wizard ----
     pic("ground.png", 480, 330, [](QPainter& p, const QRectF& r) {
@@ -605,15 +642,20 @@ void drawAll()
         arrowHead(p, QPointF(10.3, 17), 110, 6.5);
         arrowHead(p, QPointF(33.7, 27), -70, 6.5);
     });
-    const struct { const char* name; std::function<void(QPainter&, const QColor&)> f; } choices[] = {
-        {"train", [](QPainter& p, const QColor& c) {   // training cone
+    const struct {
+        const char* name;
+        std::function<void(QPainter&, const QColor&)> f;
+    } choices[] = {
+        {"train",
+         [](QPainter& p, const QColor& c) { // training cone
              p.setPen(pen(c, 6));
              p.setBrush(Qt::NoBrush);
              p.drawPolygon(QPolygonF({QPointF(50, 10), QPointF(78, 80), QPointF(22, 80)}));
              p.drawLine(QPointF(36, 46), QPointF(64, 46));
              p.drawLine(QPointF(12, 90), QPointF(88, 90));
          }},
-        {"game", [](QPainter& p, const QColor& c) {    // ball between two goals
+        {"game",
+         [](QPainter& p, const QColor& c) { // ball between two goals
              p.setPen(pen(c, 6));
              p.setBrush(Qt::NoBrush);
              p.drawEllipse(QPointF(50, 50), 22, 22);
@@ -622,7 +664,8 @@ void drawAll()
              p.setBrush(c);
              p.drawEllipse(QPointF(50, 50), 7, 7);
          }},
-        {"real", [](QPainter& p, const QColor& c) {    // overhead camera
+        {"real",
+         [](QPainter& p, const QColor& c) { // overhead camera
              p.setPen(pen(c, 6));
              p.setBrush(Qt::NoBrush);
              p.drawRoundedRect(QRectF(14, 30, 58, 40), 6, 6);
@@ -630,7 +673,8 @@ void drawAll()
              p.drawEllipse(QPointF(36, 50), 9, 9);
              p.drawLine(QPointF(43, 70), QPointF(43, 88));
          }},
-        {"simu", [](QPainter& p, const QColor& c) {    // screen with a pitch
+        {"simu",
+         [](QPainter& p, const QColor& c) { // screen with a pitch
              p.setPen(pen(c, 6));
              p.setBrush(Qt::NoBrush);
              p.drawRoundedRect(QRectF(10, 16, 80, 54), 5, 5);
@@ -658,11 +702,14 @@ void drawAll()
         p.setBrush(c);
         p.drawChord(QRectF(28, 50, 44, 44), 0, 180 * 16);
     });
-    pic("yellow_transmitter.png", 200, 130, [](QPainter& p, const QRectF& r) { drawTransmitter(p, r.adjusted(10, 0, 0, -4), kYellow); });
-    pic("blue_transmitter.png", 200, 130, [](QPainter& p, const QRectF& r) { drawTransmitter(p, r.adjusted(10, 0, 0, -4), kBlue); });
+    pic("yellow_transmitter.png", 200, 130,
+        [](QPainter& p, const QRectF& r) { drawTransmitter(p, r.adjusted(10, 0, 0, -4), kYellow); });
+    pic("blue_transmitter.png", 200, 130,
+        [](QPainter& p, const QRectF& r) { drawTransmitter(p, r.adjusted(10, 0, 0, -4), kBlue); });
 
     // ---- drop-down boxes: the arrow that says a box opens a list ----
-    for (const auto& arrow : {std::make_pair("combo_arrow.png", kMuted), std::make_pair("combo_arrow_disabled.png", QColor(0x4a, 0x56, 0x62))}) {
+    for (const auto& arrow : {std::make_pair("combo_arrow.png", kMuted),
+                              std::make_pair("combo_arrow_disabled.png", QColor(0x4a, 0x56, 0x62))}) {
         pic(arrow.first, 10, 6, [&](QPainter& p, const QRectF&) {
             p.setPen(Qt::NoPen);
             p.setBrush(arrow.second);

@@ -100,11 +100,11 @@ private:
 
 bool UpdateServer::faultFromName(const QString& name, Fault* fault)
 {
-    static const QHash<QString, Fault> names = {
-        {"upper-digest", UpperDigest}, {"wrong-digest", WrongDigest}, {"truncate", Truncate},
-        {"stall", Stall},              {"no-length", NoLength},       {"unsafe-type", UnsafeType},
-        {"http-error", HttpError},     {"stall-query", StallQuery},   {"not-json", NotJson},
-        {"short-answer", ShortAnswer}};
+    static const QHash<QString, Fault> names = {{"upper-digest", UpperDigest}, {"wrong-digest", WrongDigest},
+                                                {"truncate", Truncate},        {"stall", Stall},
+                                                {"no-length", NoLength},       {"unsafe-type", UnsafeType},
+                                                {"http-error", HttpError},     {"stall-query", StallQuery},
+                                                {"not-json", NotJson},         {"short-answer", ShortAnswer}};
     if (!names.contains(name)) return false;
     *fault = names.value(name);
     return true;
@@ -115,10 +115,7 @@ UpdateServer::UpdateServer(const QString& folder, QObject* parent) : QObject(par
     connect(&m_server, &QTcpServer::newConnection, this, &UpdateServer::onNewConnection);
 }
 
-bool UpdateServer::listen(quint16 port)
-{
-    return m_server.listen(QHostAddress::LocalHost, port);
-}
+bool UpdateServer::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
 
 bool UpdateServer::hasFault(Fault fault, const QString& type) const
 {
@@ -224,8 +221,7 @@ QByteArray UpdateServer::versionAnswer(const QByteArray& jdata) const
     }
     if (hasFault(ShortAnswer) && !software.isEmpty()) software.removeLast();
     QJsonObject answer;
-    answer[QLatin1String("general_version")] =
-        m_generalVersion.isEmpty() ? QString::number(highest) : m_generalVersion;
+    answer[QLatin1String("general_version")] = m_generalVersion.isEmpty() ? QString::number(highest) : m_generalVersion;
     answer[QLatin1String("feature")] = QStringLiteral("demo update server");
     answer[QLatin1String("software")] = software;
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
@@ -246,7 +242,8 @@ void UpdateServer::sendPackage(QTcpSocket* socket, const QString& version, const
     md5.addData(&file);
     QByteArray digest = md5.result().toHex();
     if (hasFault(UpperDigest, type)) digest = digest.toUpper();
-    if (hasFault(WrongDigest, type)) digest = QCryptographicHash::hash("not this package", QCryptographicHash::Md5).toHex();
+    if (hasFault(WrongDigest, type))
+        digest = QCryptographicHash::hash("not this package", QCryptographicHash::Md5).toHex();
     const qint64 packageSize = file.size();
     const qint64 bodySize = packageSize + digest.size();
 

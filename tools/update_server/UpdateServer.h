@@ -22,16 +22,16 @@ class UpdateServer : public QObject
 public:
     // Misbehaviour on request, to test the console against a bad server.
     enum Fault {
-        UpperDigest,  // the digest in upper case (still correct)
-        WrongDigest,  // a digest of something else
-        Truncate,     // half the body, then the connection closes
-        Stall,        // half the body, then silence
-        NoLength,     // no Content-Length
-        UnsafeType,   // the answer names the package type "../../bin/evil"
-        HttpError,    // downloads answer 404
-        StallQuery,   // the version query is never answered
-        NotJson,      // the version query gets an HTML page
-        ShortAnswer   // the answer leaves out the last component asked about
+        UpperDigest, // the digest in upper case (still correct)
+        WrongDigest, // a digest of something else
+        Truncate,    // half the body, then the connection closes
+        Stall,       // half the body, then silence
+        NoLength,    // no Content-Length
+        UnsafeType,  // the answer names the package type "../../bin/evil"
+        HttpError,   // downloads answer 404
+        StallQuery,  // the version query is never answered
+        NotJson,     // the version query gets an HTML page
+        ShortAnswer  // the answer leaves out the last component asked about
     };
     static bool faultFromName(const QString& name, Fault* fault);
 

@@ -9,12 +9,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QString usage = QStringLiteral(
-        "usage: update_server --dir FOLDER [--port N] [--general-version TEXT] [--rate KIB_PER_S]\n"
-        "                     [--fault MODE[:TYPE]]...\n"
-        "Serves FOLDER/TYPE/x.y.z.zip on 127.0.0.1:N (0 picks a free port; the port is printed).\n"
-        "Faults: upper-digest wrong-digest truncate stall no-length unsafe-type http-error\n"
-        "        stall-query not-json short-answer; with :TYPE only for that package type.\n");
+    const QString usage =
+        QStringLiteral("usage: update_server --dir FOLDER [--port N] [--general-version TEXT] [--rate KIB_PER_S]\n"
+                       "                     [--fault MODE[:TYPE]]...\n"
+                       "Serves FOLDER/TYPE/x.y.z.zip on 127.0.0.1:N (0 picks a free port; the port is printed).\n"
+                       "Faults: upper-digest wrong-digest truncate stall no-length unsafe-type http-error\n"
+                       "        stall-query not-json short-answer; with :TYPE only for that package type.\n");
     QStringList args = app.arguments().mid(1);
     QString folder;
     quint16 port = 0;

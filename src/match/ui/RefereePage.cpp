@@ -106,8 +106,7 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
       m_clock(clock ? clock : new SystemMatchClock(this))
 {
     setObjectName(QStringLiteral("RefereePage"));
-    if (!m_hooks.confirm)
-        m_hooks.confirm = [this](const QString& q) { return ShadowDialog(q, this, 1).exec() == 1; };
+    if (!m_hooks.confirm) m_hooks.confirm = [this](const QString& q) { return ShadowDialog(q, this, 1).exec() == 1; };
     if (!m_hooks.critical)
         m_hooks.critical = [this](const QString& t, const QString& x) { QMessageBox::critical(this, t, x); };
     if (!m_hooks.warning)
@@ -174,10 +173,11 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
             &RefereePage::onTrainXBoxChanged);
     connect(trainYPosDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &RefereePage::onTrainYBoxChanged);
-    for (QDoubleSpinBox* b : {yellowBallXDoubleSpinBox, yellowBallYDoubleSpinBox, blueBallXDoubleSpinBox,
-                              blueBallYDoubleSpinBox})
+    for (QDoubleSpinBox* b :
+         {yellowBallXDoubleSpinBox, yellowBallYDoubleSpinBox, blueBallXDoubleSpinBox, blueBallYDoubleSpinBox})
         connect(b, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
-            state()->setPlacement(YELLOW, QPointF(yellowBallXDoubleSpinBox->value(), yellowBallYDoubleSpinBox->value()));
+            state()->setPlacement(YELLOW,
+                                  QPointF(yellowBallXDoubleSpinBox->value(), yellowBallYDoubleSpinBox->value()));
             state()->setPlacement(BLUE, QPointF(blueBallXDoubleSpinBox->value(), blueBallYDoubleSpinBox->value()));
         });
 
@@ -197,8 +197,8 @@ RefereePage::~RefereePage()
     disconnectChildrenFrom(this);
     m_client->setDatagramTap(nullptr);
     stopPlayback();
-    for (StatusReceiveThread* t : {static_cast<StatusReceiveThread*>(m_infoThread),
-                                   static_cast<StatusReceiveThread*>(m_logThread)}) {
+    for (StatusReceiveThread* t :
+         {static_cast<StatusReceiveThread*>(m_infoThread), static_cast<StatusReceiveThread*>(m_logThread)}) {
         t->stop();
         t->wait();
     }
@@ -249,7 +249,8 @@ void RefereePage::buildUi()
     overBtn = makeButton("overBtn", tr("over"));
     m_stageButtons = {firstHalfBtn, secondHalfBtn, halfBreakBtn, overBtn, overtime1Btn, overtime2Btn, penaltyShootBtn};
     int col = 0;
-    for (QPushButton* b : {firstHalfBtn, halfBreakBtn, secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) {
+    for (QPushButton* b :
+         {firstHalfBtn, halfBreakBtn, secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) {
         b->setMinimumHeight(32);
         stateLay->addWidget(b, 1, col++);
     }
@@ -301,7 +302,8 @@ void RefereePage::buildUi()
     auto buildTeamGroup = [&](bool yellow) {
         auto* gb = new QGroupBox(yellow ? tr("YELLOW") : tr("BLUE"));
         gb->setObjectName(yellow ? QStringLiteral("yellowControlGB") : QStringLiteral("blueControlGB"));
-        gb->setStyleSheet(yellow ? QStringLiteral("QGroupBox{color:#FFC76C;}") : QStringLiteral("QGroupBox{color:#84C0EB;}"));
+        gb->setStyleSheet(yellow ? QStringLiteral("QGroupBox{color:#FFC76C;}")
+                                 : QStringLiteral("QGroupBox{color:#84C0EB;}"));
         auto* g = new QGridLayout(gb);
         const char* p = yellow ? "yellow" : "blue";
         auto name = [p](const char* rest) { return QByteArray(p) + rest; };
@@ -590,7 +592,8 @@ void RefereePage::initMonitorUDP()
     connect(m_monitorSocket, &QUdpSocket::errorOccurred, this, &RefereePage::onMonitorSocketError);
     connect(m_monitorSocket, &QUdpSocket::stateChanged, this, &RefereePage::onMonitorSocketStateChanged);
     if (!m_monitorSocket->bind(QHostAddress(host), kMonitorPort)) {
-        PW_LOG_HERE(LOG_FATAL, "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host), int(kMonitorPort));
+        PW_LOG_HERE(LOG_FATAL, "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host),
+                    int(kMonitorPort));
         m_hooks.critical(tr("Init Vision UDP Failed"),
                          tr("Init the vision udp failed, please shut down other udp process and restart it, Or please "
                             "change the port of vision in the conf file!"));
@@ -616,15 +619,9 @@ void RefereePage::initGuiDebugUDP()
     connect(m_debugSocket, &QUdpSocket::readyRead, this, &RefereePage::onUpdateGuiDebug);
 }
 
-void RefereePage::onMonitorConnected()
-{
-    PW_LOG_HERE(LOG_WARN, "onMonitor Connected\n");
-}
+void RefereePage::onMonitorConnected() { PW_LOG_HERE(LOG_WARN, "onMonitor Connected\n"); }
 
-void RefereePage::onMonitorDisconnected()
-{
-    PW_LOG_HERE(LOG_WARN, "onMonitor Disconnected\n");
-}
+void RefereePage::onMonitorDisconnected() { PW_LOG_HERE(LOG_WARN, "onMonitor Disconnected\n"); }
 
 void RefereePage::onMonitorSocketError(QAbstractSocket::SocketError error)
 {
@@ -683,18 +680,16 @@ void RefereePage::onDebugTimeout()
     if (!m_strategyData) return;
     while (m_debugSocket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_debugSocket->receiveDatagram(GuiDebug::kMaxDatagramSize);
-        PW_LOG_HERE(LOG_WARN, "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
-               qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));
+        PW_LOG_HERE(LOG_WARN,
+                    "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
+                    qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));
     }
     m_debugTimer->start(1000);
 }
 
 void RefereePage::onUpdateInfo() {}
 
-void RefereePage::onConnectVisionOK()
-{
-    m_monitorActive = true;
-}
+void RefereePage::onConnectVisionOK() { m_monitorActive = true; }
 
 bool RefereePage::handleMessage(const VisionMessage& message)
 {
@@ -705,8 +700,7 @@ bool RefereePage::handleMessage(const VisionMessage& message)
 void RefereePage::recordMessage(const VisionMessage& message, const QByteArray& bytes)
 {
     if (Logger::instance()->level() >= LOG_DEBUG)
-        Logger::instance()->logMessage("DEBUG RefereePage::handleMessage():", "%s",
-                                       message.debugLine().c_str());
+        Logger::instance()->logMessage("DEBUG RefereePage::handleMessage():", "%s", message.debugLine().c_str());
     const QString problem = m_recording.handle(bytes);
     if (problem.isEmpty()) {
         if (m_recordingFailed) {
@@ -723,8 +717,7 @@ void RefereePage::showRecordingError(const QString& reason)
 {
     // Logged once per failure streak; the label stays until a record is stored.
     if (!m_recordingFailed)
-        PW_LOG(LOG_ERROR, "ERROR RefereePage::handleMessage():", "recording failed: %s\n",
-               qPrintable(reason));
+        PW_LOG(LOG_ERROR, "ERROR RefereePage::handleMessage():", "recording failed: %s\n", qPrintable(reason));
     m_recordingFailed = true;
     recordStateLB->setText(tr("Recording failed: %1").arg(reason));
     recordStateLB->show();
@@ -862,9 +855,9 @@ void RefereePage::removeUnusedRobots()
     const Config* cfg = Config::instance();
     for (int team = 0; team < 2; ++team) {
         const TeamConfig* tc = cfg->teamConfig(team);
-        const QList<int> leaving = MatchSetupRules::robotsLeaving(
-            team, state()->data().chosenTeam, tc ? tc->players() : std::map<int, MemberConfig>(),
-            m_client->simReportedIds(team));
+        const QList<int> leaving = MatchSetupRules::robotsLeaving(team, state()->data().chosenTeam,
+                                                                  tc ? tc->players() : std::map<int, MemberConfig>(),
+                                                                  m_client->simReportedIds(team));
         for (int number : leaving) m_client->simRemoveOne(team, number);
     }
 }
@@ -922,10 +915,7 @@ void RefereePage::onExitPress()
 
 // ---------------------------------------------------------------- the match
 
-bool RefereePage::sendCommand(int selector)
-{
-    return m_session->sendCommand(selector);
-}
+bool RefereePage::sendCommand(int selector) { return m_session->sendCommand(selector); }
 
 void RefereePage::render()
 {
@@ -937,24 +927,26 @@ void RefereePage::render()
     haltControlBtn->setEnabled(s.allowed(MatchState::HaltControl));
 
     const std::pair<QPushButton*, MatchState::TeamCommand> yellow[] = {
-        {yellowKickOffBtn, MatchState::KickOff},   {yellowPenaltyBtn, MatchState::Penalty},
-        {yellowDirectBtn, MatchState::Direct},     {yellowIndirectBtn, MatchState::Indirect},
-        {yellowRedcardBtn, MatchState::Redcard},   {yellowYellowcardBtn, MatchState::Yellowcard},
-        {yellowPlaceBtn, MatchState::Place},       {yellowTimeoutBtn, MatchState::Timeout}};
+        {yellowKickOffBtn, MatchState::KickOff}, {yellowPenaltyBtn, MatchState::Penalty},
+        {yellowDirectBtn, MatchState::Direct},   {yellowIndirectBtn, MatchState::Indirect},
+        {yellowRedcardBtn, MatchState::Redcard}, {yellowYellowcardBtn, MatchState::Yellowcard},
+        {yellowPlaceBtn, MatchState::Place},     {yellowTimeoutBtn, MatchState::Timeout}};
     const std::pair<QPushButton*, MatchState::TeamCommand> blue[] = {
-        {blueKickOffBtn, MatchState::KickOff},   {bluePenaltyBtn, MatchState::Penalty},
-        {blueDirectBtn, MatchState::Direct},     {blueIndirectBtn, MatchState::Indirect},
-        {blueRedcardBtn, MatchState::Redcard},   {blueYellowcardBtn, MatchState::Yellowcard},
-        {bluePlaceBtn, MatchState::Place},       {blueTimeoutBtn, MatchState::Timeout}};
+        {blueKickOffBtn, MatchState::KickOff}, {bluePenaltyBtn, MatchState::Penalty},
+        {blueDirectBtn, MatchState::Direct},   {blueIndirectBtn, MatchState::Indirect},
+        {blueRedcardBtn, MatchState::Redcard}, {blueYellowcardBtn, MatchState::Yellowcard},
+        {bluePlaceBtn, MatchState::Place},     {blueTimeoutBtn, MatchState::Timeout}};
     for (const auto& b : yellow) b.first->setEnabled(s.allowed(YELLOW, b.second));
     for (const auto& b : blue) b.first->setEnabled(s.allowed(BLUE, b.second));
     scoreGB->setEnabled(s.scoreAllowed());
 
-    const std::pair<QPushButton*, MatchState::Stage> stages[] = {
-        {firstHalfBtn, MatchState::FirstHalf},   {halfBreakBtn, MatchState::HalfBreak},
-        {secondHalfBtn, MatchState::SecondHalf}, {overtime1Btn, MatchState::OverTime1},
-        {overtime2Btn, MatchState::OverTime2},   {penaltyShootBtn, MatchState::PenaltyShoot},
-        {overBtn, MatchState::Over}};
+    const std::pair<QPushButton*, MatchState::Stage> stages[] = {{firstHalfBtn, MatchState::FirstHalf},
+                                                                 {halfBreakBtn, MatchState::HalfBreak},
+                                                                 {secondHalfBtn, MatchState::SecondHalf},
+                                                                 {overtime1Btn, MatchState::OverTime1},
+                                                                 {overtime2Btn, MatchState::OverTime2},
+                                                                 {penaltyShootBtn, MatchState::PenaltyShoot},
+                                                                 {overBtn, MatchState::Over}};
     for (const auto& b : stages) b.first->setEnabled(s.stageAllowed(b.second));
     trainStartBtn->setEnabled(s.trainStartAllowed());
     trainStopBtn->setEnabled(s.trainStopAllowed());
@@ -984,7 +976,8 @@ void RefereePage::bindKeys()
     } bindings[] = {
         {haltControlBtn, {QKeySequence(Qt::Key_Escape)}, QT_TR_NOOP("Halt: every robot stands still (Esc)")},
         {stopControlBtn, {QKeySequence(Qt::Key_Space)}, QT_TR_NOOP("Stop: robots keep away from the ball (Space)")},
-        {startControlBtn, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+        {startControlBtn,
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
          QT_TR_NOOP("Start: the prepared kick-off or penalty may be taken (Enter)")},
         {forceStartControlBtn, {QKeySequence(Qt::Key_F)}, QT_TR_NOOP("Force Start: play resumes at once (F)")},
     };
@@ -1015,10 +1008,8 @@ bool RefereePage::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_Space:
             case Qt::Key_Return:
             case Qt::Key_Enter:
-            case Qt::Key_F:
-                return true; // not overridden: the page's shortcut takes the key
-            default:
-                break;
+            case Qt::Key_F: return true; // not overridden: the page's shortcut takes the key
+            default: break;
             }
         }
     }
@@ -1062,10 +1053,7 @@ void RefereePage::onMatchTimeOut() { state()->matchTick(); }
 
 // ---------------------------------------------------------------- placement and training
 
-void RefereePage::onPlacePosChanged(float x, float y)
-{
-    m_session->placeFromMonitor(QPointF(x, y));
-}
+void RefereePage::onPlacePosChanged(float x, float y) { m_session->placeFromMonitor(QPointF(x, y)); }
 
 void RefereePage::showPlacement()
 {
@@ -1087,10 +1075,7 @@ void RefereePage::onTrainXBoxChanged(double)
                              false);
 }
 
-void RefereePage::onTrainYBoxChanged(double value)
-{
-    onTrainXBoxChanged(value);
-}
+void RefereePage::onTrainYBoxChanged(double value) { onTrainXBoxChanged(value); }
 
 void RefereePage::onTrainStartPress() { state()->trainStart(); }
 void RefereePage::onTrainStopPress() { state()->trainStop(); }

@@ -47,9 +47,9 @@ struct RefereePageHooks {
     std::function<void(const QString& title, const QString& text)> critical; // failure box
     std::function<void(const QString& title, const QString& text)> warning;  // warning box
     std::function<void(const QString& text)> message;                        // one OK button
-    std::function<QString()> chooseRecording;                               // file browser
+    std::function<QString()> chooseRecording;                                // file browser
     std::function<void(const QString& image)> closeProgram;
-    std::function<void(int ms)> wait;                                        // blocking pause
+    std::function<void(int ms)> wait; // blocking pause
 };
 
 // The page on which a match or a training run takes place: field monitor,
@@ -63,7 +63,7 @@ class RefereePage : public RefereePageInterface
 public:
     // clock: the match's timers (default: real ones owned by the page).
     explicit RefereePage(QWidget* parent = nullptr, RefereePageHooks hooks = RefereePageHooks(),
-                                  Client* client = nullptr, MatchClock* clock = nullptr);
+                         Client* client = nullptr, MatchClock* clock = nullptr);
     ~RefereePage() override;
 
     // RefereePageInterface
@@ -226,8 +226,7 @@ private:
     QPushButton *blueKickOffBtn = nullptr, *bluePenaltyBtn = nullptr, *blueDirectBtn = nullptr,
                 *blueIndirectBtn = nullptr, *blueRedcardBtn = nullptr, *blueYellowcardBtn = nullptr,
                 *bluePlaceBtn = nullptr, *blueTimeoutBtn = nullptr;
-    QLabel *yRedcardNumLB = nullptr, *yYellowcardNumLB = nullptr, *bRedcardNumLB = nullptr,
-           *bYellowcardNumLB = nullptr;
+    QLabel *yRedcardNumLB = nullptr, *yYellowcardNumLB = nullptr, *bRedcardNumLB = nullptr, *bYellowcardNumLB = nullptr;
     QDoubleSpinBox *yellowBallXDoubleSpinBox = nullptr, *yellowBallYDoubleSpinBox = nullptr,
                    *blueBallXDoubleSpinBox = nullptr, *blueBallYDoubleSpinBox = nullptr;
     QGroupBox* scoreGB = nullptr;

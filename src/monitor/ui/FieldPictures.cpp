@@ -17,10 +17,7 @@ QPixmap load(const char* path, bool turnHalfRound = false)
 
 namespace FieldPictures {
 
-QColor blueTextColor()
-{
-    return QColor(92, 196, 255);
-}
+QColor blueTextColor() { return QColor(92, 196, 255); }
 
 QPixmap robot(int team)
 {
@@ -43,14 +40,8 @@ QPixmap placePoint()
     return pm;
 }
 
-QPointF robotFront()
-{
-    return QPointF(0, -1);
-}
+QPointF robotFront() { return QPointF(0, -1); }
 
-QSizeF logicalSize(const QPixmap& pixmap)
-{
-    return QSizeF(pixmap.size()) / pixmap.devicePixelRatioF();
-}
+QSizeF logicalSize(const QPixmap& pixmap) { return QSizeF(pixmap.size()) / pixmap.devicePixelRatioF(); }
 
 } // namespace FieldPictures

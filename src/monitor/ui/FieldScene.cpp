@@ -29,10 +29,7 @@ FieldType selectedFieldType()
     return zoo->fieldType(FieldGeometry::currentFieldType());
 }
 
-bool usableLength(float v)
-{
-    return std::isfinite(v) && v > 0.0f;
-}
+bool usableLength(float v) { return std::isfinite(v) && v > 0.0f; }
 
 // Field markings in millimetres for a playing area of length x width.
 struct Markings {
@@ -60,15 +57,9 @@ QGraphicsPixmapItem* centredPicture(const QPixmap& pm, qreal z)
 
 } // namespace
 
-FieldScene::FieldScene(QObject* parent) : QGraphicsScene(parent)
-{
-    init(selectedFieldType());
-}
+FieldScene::FieldScene(QObject* parent) : QGraphicsScene(parent) { init(selectedFieldType()); }
 
-FieldScene::FieldScene(const FieldType& fieldType, QObject* parent) : QGraphicsScene(parent)
-{
-    init(fieldType);
-}
+FieldScene::FieldScene(const FieldType& fieldType, QObject* parent) : QGraphicsScene(parent) { init(fieldType); }
 
 FieldScene::~FieldScene() = default;
 
@@ -94,8 +85,8 @@ void FieldScene::applyFieldType(const FieldType& selected)
     if (selected.validLength == m_fieldType.validLength && selected.validWidth == m_fieldType.validWidth) return;
     if (!usableLength(selected.validLength) || !usableLength(selected.validWidth)) {
         PW_LOG_HERE(LOG_ERROR, "field type \"%s\" has no usable size (%f x %f), keeping %f x %f\n",
-               qPrintable(selected.label), double(selected.validLength), double(selected.validWidth),
-               double(m_fieldType.validLength), double(m_fieldType.validWidth));
+                    qPrintable(selected.label), double(selected.validLength), double(selected.validWidth),
+                    double(m_fieldType.validLength), double(m_fieldType.validWidth));
         return;
     }
     m_fieldType = selected;
@@ -212,8 +203,7 @@ bool FieldScene::applyGuiDebug(const QByteArray& datagram, bool convert)
 {
     GuiDebugDrawing drawing;
     if (!parseGuiDebugDatagram(datagram, convert, m_scaleX, m_scaleY, &drawing)) {
-        PW_LOG_HERE(LOG_WARN, "dropped a debug datagram of %d bytes\n",
-               int(datagram.size()));
+        PW_LOG_HERE(LOG_WARN, "dropped a debug datagram of %d bytes\n", int(datagram.size()));
         return false;
     }
     // Raw drawings are scene units already; converted ones are field positions.

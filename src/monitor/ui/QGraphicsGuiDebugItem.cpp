@@ -49,9 +49,8 @@ QVector<GuiDebugRecord> QGraphicsGuiDebugItem::hiddenList() const
 QColor QGraphicsGuiDebugItem::colorAt(int index)
 {
     static const QColor table[GuiDebug::kColorCount] = {
-        QColor(Qt::white),     QColor(240, 0, 0),   QColor(238, 79, 2),  QColor(238, 215, 2),
-        QColor(102, 238, 2),   QColor(7, 233, 171), QColor(7, 86, 233),  QColor(92, 7, 233),
-        QColor(Qt::gray),      QColor(Qt::black)};
+        QColor(Qt::white),   QColor(240, 0, 0),  QColor(238, 79, 2), QColor(238, 215, 2), QColor(102, 238, 2),
+        QColor(7, 233, 171), QColor(7, 86, 233), QColor(92, 7, 233), QColor(Qt::gray),    QColor(Qt::black)};
     if (index < 0 || index >= GuiDebug::kColorCount) index = 0;
     return table[index];
 }
@@ -79,8 +78,7 @@ void QGraphicsGuiDebugItem::paint(QPainter* painter, const QStyleOptionGraphicsI
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, finePen);
     QPen pens[GuiDebug::kColorCount];
-    for (int i = 0; i < GuiDebug::kColorCount; ++i)
-        pens[i] = QPen(colorAt(i), 0.9, Qt::SolidLine, cap, Qt::RoundJoin);
+    for (int i = 0; i < GuiDebug::kColorCount; ++i) pens[i] = QPen(colorAt(i), 0.9, Qt::SolidLine, cap, Qt::RoundJoin);
     const QColor fill(0, 180, 0, 70);
     const QBrush fillBrush(fill, Qt::SolidPattern);
     const qreal d = facingMarkDiameter();
@@ -99,8 +97,8 @@ void QGraphicsGuiDebugItem::paint(QPainter* painter, const QStyleOptionGraphicsI
             break;
         case GuiDebug::Arc:
             painter->setPen(pen);
-            painter->drawArc(QRectF(r.x1 - r.radius, r.y1 - r.radius, 2 * r.radius, 2 * r.radius),
-                             r.startAngle * 16, r.spanAngle * 16);
+            painter->drawArc(QRectF(r.x1 - r.radius, r.y1 - r.radius, 2 * r.radius, 2 * r.radius), r.startAngle * 16,
+                             r.spanAngle * 16);
             break;
         case GuiDebug::Text:
             painter->setPen(pen);
@@ -122,8 +120,7 @@ void QGraphicsGuiDebugItem::paint(QPainter* painter, const QStyleOptionGraphicsI
             painter->drawChord(QRectF(r.x1 - d / 2, r.y1 - d / 2, d, d), qRound(r.angle * 16), 270 * 16);
             painter->setBrush(Qt::NoBrush);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     painter->restore();

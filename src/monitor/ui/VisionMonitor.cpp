@@ -19,9 +19,7 @@ constexpr qreal kZText = 5;
 
 QString pair(double a, double b)
 {
-    return QStringLiteral("(%1, %2)")
-        .arg(a, 0, 'g', 6, QLatin1Char(' '))
-        .arg(b, 0, 'g', 6, QLatin1Char(' '));
+    return QStringLiteral("(%1, %2)").arg(a, 0, 'g', 6, QLatin1Char(' ')).arg(b, 0, 'g', 6, QLatin1Char(' '));
 }
 
 QFont coordFont()
@@ -55,10 +53,7 @@ VisionMonitor::VisionMonitor(const FieldType& fieldType, MatchSetup* setup, Simu
 
 VisionMonitor::~VisionMonitor() = default;
 
-void VisionMonitor::init()
-{
-    ensureCoordTexts();
-}
+void VisionMonitor::init() { ensureCoordTexts(); }
 
 void VisionMonitor::ensureCoordTexts()
 {
@@ -83,10 +78,7 @@ void VisionMonitor::ensureCoordTexts()
     }
 }
 
-void VisionMonitor::clearZoo()
-{
-    FieldScene::clearZoo();
-}
+void VisionMonitor::clearZoo() { FieldScene::clearZoo(); }
 
 bool VisionMonitor::fieldYAgainstScene() const
 {
@@ -95,10 +87,7 @@ bool VisionMonitor::fieldYAgainstScene() const
     return !simulatorFrame();
 }
 
-bool VisionMonitor::simulatorFrame() const
-{
-    return m_setup && m_setup->envir == 1;
-}
+bool VisionMonitor::simulatorFrame() const { return m_setup && m_setup->envir == 1; }
 
 void VisionMonitor::showVisionMessage(const VisionMessage& m)
 {
@@ -110,22 +99,18 @@ void VisionMonitor::showVisionMessage(const VisionMessage& m)
     const float sign = simulator ? -1.0f : 1.0f;
     const auto heading = [simulator](float h) { return simulator ? h : 180.0f - h; };
 
-    if (m.ballFound)
-        placeBall(sign * m.ballX, sign * m.ballY);
-    else
-        removeBall();
+    if (m.ballFound) placeBall(sign * m.ballX, sign * m.ballY);
+    else removeBall();
 
     for (int k = 0; k < VisionMessage::kTeamSlots; ++k) {
         const int yellow = VisionMessage::kYellowFirst + k;
         if (m.found[yellow])
             placeRobot(0, m.index[yellow], sign * m.x[yellow], sign * m.y[yellow], heading(m.rotation[yellow]), true);
-        else
-            removeRobot(0, m.index[yellow]);
+        else removeRobot(0, m.index[yellow]);
         const int blue = VisionMessage::kBlueFirst + k;
         if (m.found[blue])
             placeRobot(1, m.index[blue], sign * m.x[blue], sign * m.y[blue], heading(m.rotation[blue]), true);
-        else
-            removeRobot(1, m.index[blue]);
+        else removeRobot(1, m.index[blue]);
     }
 }
 
@@ -168,8 +153,8 @@ QGraphicsItem* VisionMonitor::pickableItemAt(const QPointF& scenePos) const
     // The debug overlay spans the whole field and the texts and the
     // placement point are only marks: what the operator clicks is below them.
     for (QGraphicsItem* item : items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
-        if (item->type() == QGraphicsGuiDebugItem::Type || item->type() == QGraphicsSimpleTextItem::Type
-            || item == placePointItem())
+        if (item->type() == QGraphicsGuiDebugItem::Type || item->type() == QGraphicsSimpleTextItem::Type ||
+            item == placePointItem())
             continue;
         return item;
     }

@@ -19,8 +19,7 @@ public:
     // sends simulator moves through the vision client.
     explicit VisionMonitor(QObject* parent = nullptr);
     // Fixtures: the set-up record is read on every use, so it may change.
-    VisionMonitor(const FieldType& fieldType, MatchSetup* setup, SimulatorMoves* simulator,
-                  QObject* parent = nullptr);
+    VisionMonitor(const FieldType& fieldType, MatchSetup* setup, SimulatorMoves* simulator, QObject* parent = nullptr);
     ~VisionMonitor() override;
 
     void showVisionMessage(const VisionMessage& message);

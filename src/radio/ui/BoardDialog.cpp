@@ -36,10 +36,7 @@ const char GET_CAP_VOLATAGE = 0x07;
 const char SET_BLUETOOTH_NAME = 0x01;
 const char SET_BLUETOOTH_CODE = 0x02;
 
-QString resource(const char* name)
-{
-    return QString::fromLatin1(kResources) + QLatin1String(name);
-}
+QString resource(const char* name) { return QString::fromLatin1(kResources) + QLatin1String(name); }
 
 void showColoured(QLineEdit* field, const QString& text, const QString& colour)
 {
@@ -55,10 +52,7 @@ const QString kNormal;
 
 // A limit in the readings' unit. Rounded: 16.8f is 16.7999992 V, and a
 // reading of exactly 16.80 V is not above it.
-qint64 hundredths(float volts)
-{
-    return qRound64(static_cast<double>(volts) * 100.0);
-}
+qint64 hundredths(float volts) { return qRound64(static_cast<double>(volts) * 100.0); }
 
 QString deviceFor(const QString& pattern, int number)
 {
@@ -118,7 +112,8 @@ void BoardDialog::buildUi()
     m_portCC->setMinimumWidth(180);
     m_rateCC = new QComboBox(usb);
     m_rateCC->setObjectName(QStringLiteral("rateCC"));
-    m_rateCC->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("115200")});
+    m_rateCC->addItems(
+        {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("115200")});
     m_checkBtn = new QPushButton(tr("CHECK"), usb);
     m_checkBtn->setObjectName(QStringLiteral("checkBtn"));
     usbLayout->addWidget(new QLabel(tr("USB Serial Port:"), usb));
@@ -176,9 +171,8 @@ void BoardDialog::buildUi()
     m_bluetoothPwdLE->setEchoMode(QLineEdit::Password);
     m_showPwdCB = new QCheckBox(tr("Show"), bluetooth);
     m_showPwdCB->setObjectName(QStringLiteral("showPwdCB"));
-    connect(m_showPwdCB, &QCheckBox::toggled, this, [this](bool show) {
-        m_bluetoothPwdLE->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
-    });
+    connect(m_showPwdCB, &QCheckBox::toggled, this,
+            [this](bool show) { m_bluetoothPwdLE->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password); });
     auto* ruleLB = new QLabel(BluetoothCredentials::ruleText(), bluetooth);
     ruleLB->setObjectName(QStringLiteral("bluetoothRuleLB"));
     ruleLB->setWordWrap(true);
@@ -321,8 +315,7 @@ QString BoardDialog::statusHtmlFor(quint8 bits)
     for (int bit = 0; bit < 4; ++bit) {
         if (bits & (1 << bit))
             html += QStringLiteral("<font color = red>") + tr(abnormal[bit]) + QStringLiteral("</font><br>");
-        else
-            html += tr(ok[bit]) + QStringLiteral("<br>");
+        else html += tr(ok[bit]) + QStringLiteral("<br>");
     }
     return html + QStringLiteral("</body></html>");
 }
@@ -332,8 +325,8 @@ QString BoardDialog::batteryPictureFor(int hundredths, const Voltages& v)
     const double span = static_cast<double>(v.maxBattery) - v.minBattery;
     const double volts = hundredths / 100.0;
     // A span of zero or less is a bad setting: full above the limit, else empty.
-    const int level = span > 0 ? static_cast<int>((volts - v.minBattery) * 100.0 / span)
-                               : (volts >= v.maxBattery ? 100 : 0);
+    const int level =
+        span > 0 ? static_cast<int>((volts - v.minBattery) * 100.0 / span) : (volts >= v.maxBattery ? 100 : 0);
     if (level <= 5) return resource("93.png");
     if (level < 25) return resource("94.png");
     if (level < 50) return resource("95.png");
@@ -345,10 +338,8 @@ void BoardDialog::setBatteryPicture(const QString& path)
 {
     m_batteryPicture = path;
     const QPixmap pixmap(path);
-    if (pixmap.isNull())
-        m_batVolPicLB->clear();
-    else
-        m_batVolPicLB->setPixmap(pixmap.scaled(m_batVolPicLB->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (pixmap.isNull()) m_batVolPicLB->clear();
+    else m_batVolPicLB->setPixmap(pixmap.scaled(m_batVolPicLB->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void BoardDialog::clearReadings()
@@ -452,10 +443,8 @@ void BoardDialog::onOkBtn()
     qDebug() << "send SET_BLUETOOTH_CODE, length: " << codeCommand.size();
     const QByteArray codeReply = exchange(port, codeCommand, 1);
     QString codeLine = QStringLiteral("SET_BLUETOOTH_CODE:");
-    if (codeReply.isEmpty())
-        codeLine += tr("not receive result");
-    else
-        codeLine += codeReply.at(0) == 1 ? tr("success") : tr("failed");
+    if (codeReply.isEmpty()) codeLine += tr("not receive result");
+    else codeLine += codeReply.at(0) == 1 ? tr("success") : tr("failed");
     port.close();
     m_bluetoothResLB->setText(nameLine + codeLine);
 }

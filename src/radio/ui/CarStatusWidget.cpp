@@ -22,10 +22,7 @@ QLabel* pictureLabel(const QString& path, const QSize& size, QWidget* parent)
 }
 } // namespace
 
-double CarStatusWidget::voltageOf(int batteryReading)
-{
-    return batteryReading * kVoltsPerUnit;
-}
+double CarStatusWidget::voltageOf(int batteryReading) { return batteryReading * kVoltsPerUnit; }
 
 QString CarStatusWidget::batteryPictureFor(double voltage)
 {
@@ -54,7 +51,8 @@ CarStatusWidget::CarStatusWidget(int id, int batteryReading, QWidget* parent)
     m_radio->setObjectName(QStringLiteral("carRadioBtn"));
     m_radio->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_radio);
-    layout->addWidget(pictureLabel(QString::fromLatin1(kResources) + QLatin1String("NoTeamSmall.png"), QSize(30, 30), this));
+    layout->addWidget(
+        pictureLabel(QString::fromLatin1(kResources) + QLatin1String("NoTeamSmall.png"), QSize(30, 30), this));
     auto* idLabel = new QLabel(QStringLiteral("No.") + QString::number(id), this);
     idLabel->setObjectName(QStringLiteral("carIdLB"));
     idLabel->setMinimumWidth(40);
@@ -69,7 +67,4 @@ CarStatusWidget::CarStatusWidget(int id, int batteryReading, QWidget* parent)
     connect(m_radio, &QRadioButton::clicked, this, [this] { emit selected(m_id); });
 }
 
-QString CarStatusWidget::voltageText() const
-{
-    return QString::number(m_voltage, 'g', 6) + QLatin1String("V");
-}
+QString CarStatusWidget::voltageText() const { return QString::number(m_voltage, 'g', 6) + QLatin1String("V"); }

@@ -34,10 +34,7 @@ constexpr int kRotationStep = 10;
 constexpr int kRotationLimit = 400;
 constexpr double kPi = 3.14159265358979323846;
 
-int clampSetting(float value, int low, int high)
-{
-    return qBound(low, static_cast<int>(value), high);
-}
+int clampSetting(float value, int low, int high) { return qBound(low, static_cast<int>(value), high); }
 
 QLabel* valueLabel(const QString& name, const QString& text, QWidget* parent)
 {
@@ -54,12 +51,8 @@ SingleControlPage::SingleControlPage(QWidget* parent)
 }
 
 SingleControlPage::SingleControlPage(TeamConfig* team, const Velocities& velocities, QWidget* parent)
-    : QWidget(parent),
-      m_team(team),
-      m_sendTimer(new QTimer(this)),
-      m_searchTimer(new QTimer(this)),
-      m_wireless(new WirelessThread(team, this)),
-      m_monitor(new TransmitterThread(team, this)),
+    : QWidget(parent), m_team(team), m_sendTimer(new QTimer(this)), m_searchTimer(new QTimer(this)),
+      m_wireless(new WirelessThread(team, this)), m_monitor(new TransmitterThread(team, this)),
       m_sendIntervalMs(velocities.sendInterval > 0 ? velocities.sendInterval : 40)
 {
     setObjectName(QStringLiteral("SingleControlPage"));
@@ -90,8 +83,7 @@ SingleControlPage::~SingleControlPage()
     }
 }
 
-QPushButton* SingleControlPage::pictureButton(const QString& objectName, const QString& picture,
-                                              const QString& toolTip)
+QPushButton* SingleControlPage::pictureButton(const QString& objectName, const QString& picture, const QString& toolTip)
 {
     auto* button = new QPushButton(this);
     button->setObjectName(objectName);
@@ -165,7 +157,8 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     const Pad pads[] = {
         {"turnLeftBtn", "control_turn_left.png", QT_TR_NOOP("Turn left"), 0, 0, &SingleControlPage::onTurnLeftPress},
         {"upBtn", "control_up.png", QT_TR_NOOP("Up"), 0, 1, &SingleControlPage::onUpPress},
-        {"turnRightBtn", "control_turn_right.png", QT_TR_NOOP("Turn right"), 0, 2, &SingleControlPage::onTurnRightPress},
+        {"turnRightBtn", "control_turn_right.png", QT_TR_NOOP("Turn right"), 0, 2,
+         &SingleControlPage::onTurnRightPress},
         {"leftBtn", "control_left.png", QT_TR_NOOP("Left"), 1, 0, &SingleControlPage::onLeftPress},
         {"stopBtn", "control_stop.png", QT_TR_NOOP("Stop"), 1, 1, &SingleControlPage::onStopPress},
         {"rightBtn", "control_right.png", QT_TR_NOOP("Right"), 1, 2, &SingleControlPage::onRightPress},
@@ -259,10 +252,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
         control->setFocusPolicy(Qt::NoFocus);
 }
 
-bool SingleControlPage::searching() const
-{
-    return m_searchTimer->isActive() || m_wireless->isRunning();
-}
+bool SingleControlPage::searching() const { return m_searchTimer->isActive() || m_wireless->isRunning(); }
 
 // ---------------------------------------------------------------- transmitter
 
@@ -344,12 +334,9 @@ void SingleControlPage::updateControls()
     m_searchBtn->setToolTip(connected ? QString() : noTransmitter);
 
     QString robotWhy;
-    if (!connected)
-        robotWhy = noTransmitter;
-    else if (busy)
-        robotWhy = tr("Wait until the search has ended.");
-    else if (m_targetRobot == 0)
-        robotWhy = tr("Search for robots and choose one from the list first.");
+    if (!connected) robotWhy = noTransmitter;
+    else if (busy) robotWhy = tr("Wait until the search has ended.");
+    else if (m_targetRobot == 0) robotWhy = tr("Search for robots and choose one from the list first.");
     {
         const QSignalBlocker block(m_connectRobotBtn);
         m_connectRobotBtn->setChecked(m_robotConnected);
@@ -559,12 +546,8 @@ void SingleControlPage::keyPressEvent(QKeyEvent* event)
         qDebug() << "Move Backward";
         onDownPress();
         break;
-    case Qt::Key_Left:
-        onLeftPress();
-        break;
-    case Qt::Key_Right:
-        onRightPress();
-        break;
+    case Qt::Key_Left: onLeftPress(); break;
+    case Qt::Key_Right: onRightPress(); break;
     case Qt::Key_Shift:
         qDebug() << "Move Stop";
         onStopPress();
@@ -573,9 +556,7 @@ void SingleControlPage::keyPressEvent(QKeyEvent* event)
         qDebug() << "Suck Ball";
         onSuckPress();
         break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
 }

@@ -46,8 +46,8 @@ protected:
             const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
             if (!handle.contains(e->pos())) {
                 const Span s = span(opt);
-                setSliderPosition(QStyle::sliderValueFromPosition(minimum(), maximum(), e->pos().x() - s.from,
-                                                                  s.length, opt.upsideDown));
+                setSliderPosition(QStyle::sliderValueFromPosition(minimum(), maximum(), e->pos().x() - s.from, s.length,
+                                                                  opt.upsideDown));
             }
         }
         // The handle is under the pointer now: the press grabs it, and the
@@ -200,8 +200,8 @@ void PlayerBar::attach(ReplayPlayer* player)
     for (const LogDecision& d : m_decisions) marks.append(d.timeNs / 1000000);
     m_slider->setMarks(marks);
     // Only official logs carry referee decisions.
-    for (QWidget* w : {static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next),
-                       static_cast<QWidget*>(m_decision)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_decision)})
         w->setVisible(!m_decisions.isEmpty());
     setEnabled(player != nullptr);
     if (player) m_poll->start();
@@ -209,10 +209,7 @@ void PlayerBar::attach(ReplayPlayer* player)
     refresh();
 }
 
-void PlayerBar::detach()
-{
-    attach(nullptr);
-}
+void PlayerBar::detach() { attach(nullptr); }
 
 QString PlayerBar::speedText(double speed)
 {
@@ -224,8 +221,10 @@ QString PlayerBar::timeText(qint64 ms)
 {
     const qint64 s = std::max<qint64>(0, ms) / 1000;
     if (s >= 3600)
-        return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10,
-                                                                                                     QLatin1Char('0'));
+        return QStringLiteral("%1:%2:%3")
+            .arg(s / 3600)
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 

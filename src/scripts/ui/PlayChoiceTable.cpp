@@ -104,8 +104,6 @@ void PlayChoiceTable::describeCurrentSelection(const QString& text)
     if (row < 0 || row >= m_items.size()) return;
     if (m_items[row].bashNames.contains(text))
         setDescription(row, ScriptPages::flatDescription(descriptionOf(row, text)));
-    else if (text.contains('{') && text.contains('}'))
-        setDescription(row, tr("Select multi-strategy."));
-    else
-        setDescription(row, QString());
+    else if (text.contains('{') && text.contains('}')) setDescription(row, tr("Select multi-strategy."));
+    else setDescription(row, QString());
 }

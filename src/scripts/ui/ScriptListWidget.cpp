@@ -39,7 +39,8 @@ QStringList ScriptListWidget::checkedNames() const
 void ScriptListWidget::setCheckedNames(const QStringList& checked)
 {
     m_updating = true;
-    for (int i = 0; i < count(); ++i) item(i)->setCheckState(checked.contains(item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < count(); ++i)
+        item(i)->setCheckState(checked.contains(item(i)->text()) ? Qt::Checked : Qt::Unchecked);
     m_updating = false;
     emit checkedChanged();
 }

@@ -47,10 +47,7 @@ void ScriptManagePage::refreshLists()
     m_editor->refreshPackages();
 }
 
-bool ScriptManagePage::confirmLeave()
-{
-    return m_editor->confirmDiscard();
-}
+bool ScriptManagePage::confirmLeave() { return m_editor->confirmDiscard(); }
 
 void ScriptManagePage::onTreeChanged()
 {

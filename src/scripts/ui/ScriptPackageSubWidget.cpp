@@ -83,8 +83,8 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     form->addWidget(new QLabel(tr("Name:"), this), 0, 2);
     m_nameEdit = new QLineEdit("Default", this);
     m_nameEdit->setObjectName("packageNameLE");
-    m_nameEdit->setValidator(new PackageNameValidator(
-        [this](const QString& removed) { noteRemovedCharacters(removed); }, m_nameEdit));
+    m_nameEdit->setValidator(
+        new PackageNameValidator([this](const QString& removed) { noteRemovedCharacters(removed); }, m_nameEdit));
     form->addWidget(m_nameEdit, 0, 3);
     form->addWidget(new QLabel(tr("Description:"), this), 1, 0, Qt::AlignTop);
     m_descEdit = new QTextEdit(this);
@@ -95,8 +95,8 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     form->setColumnStretch(3, 1);
     layout->addLayout(form);
 
-    m_table = new PlayChoiceTable({tr("Strategy Type"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")},
-                                  this);
+    m_table =
+        new PlayChoiceTable({tr("Strategy Type"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")}, this);
     m_table->setObjectName("packageTable");
     layout->addWidget(m_table, 1);
 
@@ -158,7 +158,8 @@ void ScriptPackageSubWidget::refreshPackages(const QString& select)
     {
         QSignalBlocker block(m_packageBox);
         m_packageBox->clear();
-        for (const QString& name : listPackageNames()) m_packageBox->addItem(name == "Default" ? tr("Default") : name, name);
+        for (const QString& name : listPackageNames())
+            m_packageBox->addItem(name == "Default" ? tr("Default") : name, name);
         const int index = m_packageBox->findData(keep);
         m_packageBox->setCurrentIndex(index >= 0 ? index : 0);
     }
@@ -176,10 +177,7 @@ ScriptPackageSubWidget::Snapshot ScriptPackageSubWidget::snapshot() const
     return Snapshot{m_nameEdit->text(), m_descEdit->toPlainText(), m_table->chosenRows()};
 }
 
-bool ScriptPackageSubWidget::hasUnsavedChanges() const
-{
-    return !(snapshot() == m_loaded);
-}
+bool ScriptPackageSubWidget::hasUnsavedChanges() const { return !(snapshot() == m_loaded); }
 
 bool ScriptPackageSubWidget::askDiscard()
 {
@@ -262,10 +260,7 @@ void ScriptPackageSubWidget::onMEditTextChanged(QString text)
     m_table->describeCurrentSelection(text);
 }
 
-void ScriptPackageSubWidget::onTextChanged(QString)
-{
-    m_status->clear();
-}
+void ScriptPackageSubWidget::onTextChanged(QString) { m_status->clear(); }
 
 void ScriptPackageSubWidget::onScrollBarValueChanged(int)
 {

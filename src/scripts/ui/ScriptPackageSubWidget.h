@@ -78,6 +78,6 @@ private:
     QPushButton* m_saveBtn = nullptr;
     QPushButton* m_delBtn = nullptr;
     QLabel* m_status = nullptr;
-    Snapshot m_loaded;    // the package as loaded or last saved
+    Snapshot m_loaded;     // the package as loaded or last saved
     int m_shownIndex = -1; // chooser index of the package shown
 };

@@ -13,8 +13,8 @@ namespace ScriptUi {
 using MessageFn = std::function<void(QWidget* parent, const QString& text)>;
 using QuestionFn = std::function<bool(QWidget* parent, const QString& text)>;
 using WarningFn = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
-using OpenFileFn = std::function<QString(QWidget* parent, const QString& caption, const QString& directory,
-                                         const QString& filter)>;
+using OpenFileFn =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)>;
 
 // A null function restores the built-in default.
 void setMessage(MessageFn fn);

@@ -51,9 +51,8 @@ SimpleScriptSubWidget::SimpleScriptSubWidget(ScriptCatalogue* catalogue, QWidget
     top->addWidget(m_filter);
     layout->addLayout(top);
 
-    m_table = new ScriptManageTable({QString(), tr("Strategy Code"), tr("Bash Name"), tr("Modified Time"),
-                                     tr("Bash Description")},
-                                    this);
+    m_table = new ScriptManageTable(
+        {QString(), tr("Strategy Code"), tr("Bash Name"), tr("Modified Time"), tr("Bash Description")}, this);
     m_table->setObjectName("formalScriptTable");
 
     // The result area shares the page with the table: it grows to what a
@@ -221,16 +220,14 @@ void SimpleScriptSubWidget::deleteFormalScript()
             const BashTabStrategyItem& row = *m_rows[r];
             const QString path = rowPath(r);
             if (!QFile::remove(path)) {
-                PW_LOG_HERE(LOG_WARN, "remove %s failed\n",
-                       qPrintable(path));
+                PW_LOG_HERE(LOG_WARN, "remove %s failed\n", qPrintable(path));
                 ScriptUi::warning(this, "Pitchwright", tr("Remove script failed"));
                 break;
             }
             QString why;
             const QString reference = scriptReference(row.code, row.bash);
             if (!m_catalogue->removeFromTemplates(reference, &why)) {
-                PW_LOG_HERE(LOG_WARN, "%s stays in the templates: %s\n",
-                       qPrintable(reference), qPrintable(why));
+                PW_LOG_HERE(LOG_WARN, "%s stays in the templates: %s\n", qPrintable(reference), qPrintable(why));
                 templateProblems << "\"" + reference + "\" (" + why.split('\n').join("; ") + ")";
             }
             m_catalogue->packageCatalogue(row.package).removeBash(row.code, row.bash);
@@ -273,10 +270,7 @@ void SimpleScriptSubWidget::deleteFormalScript()
     if (!problems.isEmpty()) ScriptUi::message(this, problems.join("\n\n"));
 }
 
-void SimpleScriptSubWidget::onPackageBtnPress()
-{
-    emit anotherPage(1);
-}
+void SimpleScriptSubWidget::onPackageBtnPress() { emit anotherPage(1); }
 
 void SimpleScriptSubWidget::onSyntaxCheck()
 {
@@ -301,21 +295,14 @@ void SimpleScriptSubWidget::onSyntaxCheck()
     checkNext();
 }
 
-bool SimpleScriptSubWidget::checkRunning() const
-{
-    return m_check->isRunning() || !m_checkQueue.isEmpty();
-}
+bool SimpleScriptSubWidget::checkRunning() const { return m_check->isRunning() || !m_checkQueue.isEmpty(); }
 
-void SimpleScriptSubWidget::setCheckTimeLimit(int seconds)
-{
-    m_check->setTimeLimit(seconds);
-}
+void SimpleScriptSubWidget::setCheckTimeLimit(int seconds) { m_check->setTimeLimit(seconds); }
 
 void SimpleScriptSubWidget::checkNext()
 {
     if (m_checkQueue.isEmpty()) {
-        m_result->setPlainText((m_checkPassed ? tr("detect success.") : tr("detect failed.")) + "\n\n" +
-                               m_checkReport);
+        m_result->setPlainText((m_checkPassed ? tr("detect success.") : tr("detect failed.")) + "\n\n" + m_checkReport);
         m_checkBtn->setEnabled(true);
         m_deleteBtn->setEnabled(true);
         fitResult();
@@ -355,7 +342,4 @@ void SimpleScriptSubWidget::onStateChanged(int row)
     if (row >= 0 && row < m_table->rowCount()) m_table->selectRow(row);
 }
 
-void SimpleScriptSubWidget::onTextChanged(QString)
-{
-    refreshTable();
-}
+void SimpleScriptSubWidget::onTextChanged(QString) { refreshTable(); }

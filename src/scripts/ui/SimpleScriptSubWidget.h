@@ -75,7 +75,7 @@ private:
     QTextEdit* m_result = nullptr;
     QSplitter* m_splitter = nullptr;
     ScriptCheckProcess* m_check = nullptr;
-    QStringList m_checkQueue; // paths still to check
+    QStringList m_checkQueue;  // paths still to check
     QStringList m_checkLabels; // and how the operator knows them
     int m_checkTotal = 0;
     bool m_checkPassed = true;

@@ -39,8 +39,8 @@ SingleGameScriptWidget::SingleGameScriptWidget(int colour, QWidget* parent, Scri
     top->addWidget(m_packageBox);
     layout->addLayout(top);
 
-    m_table = new PlayChoiceTable({tr("Strategy Class"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")},
-                                  this);
+    m_table =
+        new PlayChoiceTable({tr("Strategy Class"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")}, this);
     layout->addWidget(m_table, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(tr("Selection:"), this));
@@ -89,7 +89,8 @@ void SingleGameScriptWidget::initDefaultGroup()
     {
         QSignalBlocker block(m_packageBox);
         m_packageBox->clear();
-        for (const QString& name : listPackageNames()) m_packageBox->addItem(name == "Default" ? tr("Default") : name, name);
+        for (const QString& name : listPackageNames())
+            m_packageBox->addItem(name == "Default" ? tr("Default") : name, name);
         const int index = m_packageBox->findData(m_selectedPackageName);
         if (index >= 0) {
             m_packageBox->setCurrentIndex(index);
@@ -141,10 +142,7 @@ void SingleGameScriptWidget::onBashNameIndexChanged(QListWidgetItem*)
     onMEditTextChanged(m_multi->text());
 }
 
-void SingleGameScriptWidget::onMEditTextChanged(QString text)
-{
-    m_table->describeCurrentSelection(text);
-}
+void SingleGameScriptWidget::onMEditTextChanged(QString text) { m_table->describeCurrentSelection(text); }
 
 void SingleGameScriptWidget::onYellowBtnPress()
 {
@@ -180,8 +178,8 @@ bool SingleGameScriptWidget::applyGame()
     const QString shown = m_packageBox->currentText();
     Config* config = Config::instance();
     (m_colour == 1 ? config->matchSetup().blueName : config->matchSetup().yellowName) = shown;
-    const GamePackageResult result = writeGamePackage(m_colour, fileNameOf(shown), shown, m_table->chosenRows(),
-                                                      ScriptPages::roleFixNum(m_colour));
+    const GamePackageResult result =
+        writeGamePackage(m_colour, fileNameOf(shown), shown, m_table->chosenRows(), ScriptPages::roleFixNum(m_colour));
     if (result == GamePackageResult::Incomplete) ScriptUi::message(this, tr("Package is not complete"));
     return result == GamePackageResult::Written;
 }

@@ -101,9 +101,9 @@ void TrainScriptWidget::refresh(const QString& selectPlay, const QString& select
     const QStringList plays = testRoot.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& play : plays) {
         if (!type.isEmpty() && play != type) continue;
-        const QFileInfoList files = QDir(testRoot.filePath(play))
-                                        .entryInfoList(QStringList() << "*.lua", QDir::Files,
-                                                       QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList files =
+            QDir(testRoot.filePath(play))
+                .entryInfoList(QStringList() << "*.lua", QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& fi : files) {
             const QString bash = fi.completeBaseName();
             if (!text.isEmpty() && !bash.contains(text, Qt::CaseInsensitive)) continue;
@@ -183,10 +183,7 @@ void TrainScriptWidget::onImportPress()
     m_check->start(source, ScriptPages::startupDirectory() + "/Team");
 }
 
-bool TrainScriptWidget::importRunning() const
-{
-    return m_check->isRunning();
-}
+bool TrainScriptWidget::importRunning() const { return m_check->isRunning(); }
 
 void TrainScriptWidget::finishImport(const ScriptCheckResult& result)
 {

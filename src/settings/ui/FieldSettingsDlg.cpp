@@ -155,10 +155,7 @@ FieldSettingsDlg::Shown FieldSettingsDlg::show(QDoubleSpinBox* box, double store
     return s;
 }
 
-double FieldSettingsDlg::valueOf(const Shown& s)
-{
-    return s.edited == s.shown ? s.stored : s.edited * s.scale;
-}
+double FieldSettingsDlg::valueOf(const Shown& s) { return s.edited == s.shown ? s.stored : s.edited * s.scale; }
 
 void FieldSettingsDlg::fill()
 {
@@ -217,10 +214,8 @@ bool FieldSettingsDlg::onSavePress()
     const QString refused = Config::checkCompetitionTimes(times);
     if (!refused.isEmpty()) {
         const QString text = tr("The field settings were not saved: %1").arg(refused);
-        if (m_message)
-            m_message(text, this);
-        else
-            ShadowDialog(text, this, 0).exec();
+        if (m_message) m_message(text, this);
+        else ShadowDialog(text, this, 0).exec();
         return false;
     }
     m_config->competitionTimes() = times;
@@ -241,16 +236,11 @@ bool FieldSettingsDlg::onSavePress()
         const QString text = tr("The field settings could not be written to %1 (see the log). They apply until the "
                                 "console is closed; check that the working folder is writable.")
                                  .arg(QLatin1String(Config::fileName()));
-        if (m_message)
-            m_message(text, this);
-        else
-            ShadowDialog(text, this, 0).exec();
+        if (m_message) m_message(text, this);
+        else ShadowDialog(text, this, 0).exec();
     }
     close();
     return saved;
 }
 
-void FieldSettingsDlg::onClosePress()
-{
-    close();
-}
+void FieldSettingsDlg::onClosePress() { close(); }

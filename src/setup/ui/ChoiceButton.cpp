@@ -8,10 +8,7 @@
 
 namespace {
 
-QString res(const QString& name)
-{
-    return QStringLiteral(":/Pitchwright3/Resources/") + name;
-}
+QString res(const QString& name) { return QStringLiteral(":/Pitchwright3/Resources/") + name; }
 
 const int kPressedLevel = 153;
 const int kAnimationMs = 200;
@@ -24,7 +21,7 @@ const QColor kPlainText(0xc9, 0xd6, 0xe2);
 } // namespace
 
 ChoiceButton::ChoiceButton(const QString& text, const QString& normalPicture, const QString& selectedPicture,
-                   QGraphicsItem* parent)
+                           QGraphicsItem* parent)
     : QGraphicsObject(parent), m_text(text), m_normal(res(normalPicture)), m_selected(res(selectedPicture))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -33,10 +30,7 @@ ChoiceButton::ChoiceButton(const QString& text, const QString& normalPicture, co
     m_animation->setDuration(kAnimationMs);
 }
 
-QRectF ChoiceButton::boundingRect() const
-{
-    return QRectF(0, 0, kWidth, kHeight);
-}
+QRectF ChoiceButton::boundingRect() const { return QRectF(0, 0, kWidth, kHeight); }
 
 void ChoiceButton::setChosen(bool on)
 {
@@ -78,15 +72,9 @@ void ChoiceButton::clicked()
     emit pressed();
 }
 
-QColor ChoiceButton::textColor() const
-{
-    return m_chosen ? kChosenText : kPlainText;
-}
+QColor ChoiceButton::textColor() const { return m_chosen ? kChosenText : kPlainText; }
 
-QColor ChoiceButton::frameColor() const
-{
-    return kFrame;
-}
+QColor ChoiceButton::frameColor() const { return kFrame; }
 
 void ChoiceButton::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
 {
@@ -132,22 +120,22 @@ void ChoiceButton::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
 
 ModeButton::ModeButton(ModeType mode, QGraphicsItem* parent)
     : ChoiceButton(mode == TRAIN ? tr("TRAIN") : tr("GAME"), mode == TRAIN ? "train_normal.png" : "game_normal.png",
-               mode == TRAIN ? "train_selected.png" : "game_selected.png", parent),
+                   mode == TRAIN ? "train_selected.png" : "game_selected.png", parent),
       m_mode(mode)
 {
 }
 
 EnvironmentButton::EnvironmentButton(EnvironmentType envir, QGraphicsItem* parent)
     : ChoiceButton(envir == REAL ? tr("REAL") : tr("SIMU"), envir == REAL ? "real_normal.png" : "simu_normal.png",
-               envir == REAL ? "real_selected.png" : "simu_selected.png", parent),
+                   envir == REAL ? "real_selected.png" : "simu_selected.png", parent),
       m_envir(envir)
 {
 }
 
 TeamButton::TeamButton(TeamColor colour, QGraphicsItem* parent)
     : ChoiceButton(colour == YELLOW ? tr("YELLOW TEAM") : tr("BLUE TEAM"),
-               colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png",
-               colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png", parent),
+                   colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png",
+                   colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png", parent),
       m_colour(colour)
 {
 }
@@ -158,15 +146,9 @@ void TeamButton::clicked()
     emit btnChecked(chosen());
 }
 
-QColor TeamButton::textColor() const
-{
-    return m_colour == YELLOW ? QColor(255, 199, 108) : QColor(132, 192, 235);
-}
+QColor TeamButton::textColor() const { return m_colour == YELLOW ? QColor(255, 199, 108) : QColor(132, 192, 235); }
 
-QColor TeamButton::frameColor() const
-{
-    return textColor();
-}
+QColor TeamButton::frameColor() const { return textColor(); }
 
 // ---------------------------------------------------------------- change of ends
 

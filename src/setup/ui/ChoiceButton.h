@@ -20,7 +20,7 @@ public:
     static constexpr int kHeight = 100;
 
     ChoiceButton(const QString& text, const QString& normalPicture, const QString& selectedPicture,
-             QGraphicsItem* parent = nullptr);
+                 QGraphicsItem* parent = nullptr);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -32,12 +32,10 @@ ChoiceStepWidget::ChoiceStepWidget(QWidget* parent) : SubPageWidget(parent)
     layout->addWidget(m_view);
 }
 
-void ChoiceStepWidget::showMessage(const QString& text)
-{
-    ShadowDialog(text, window(), 0).exec();
-}
+void ChoiceStepWidget::showMessage(const QString& text) { ShadowDialog(text, window(), 0).exec(); }
 
-void ChoiceStepWidget::addChoicePair(ChoiceButton* upper, ChoiceButton* lower, std::function<void(ChoiceButton*)> onChosen)
+void ChoiceStepWidget::addChoicePair(ChoiceButton* upper, ChoiceButton* lower,
+                                     std::function<void(ChoiceButton*)> onChosen)
 {
     m_pair[0] = upper;
     m_pair[1] = lower;

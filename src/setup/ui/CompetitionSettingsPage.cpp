@@ -23,13 +23,11 @@ const int kPageWidth = 1095;
 const int kPageHeight = 600;
 const int kStackTop = 72;
 
-QString res(const QString& name)
-{
-    return QStringLiteral(":/Pitchwright3/Resources/") + name;
-}
+QString res(const QString& name) { return QStringLiteral(":/Pitchwright3/Resources/") + name; }
 
-const char* kTitleStyle = "QLabel { color: #5eb0e9; font-family: \"Microsoft YaHei\"; font-size: 15px; font-weight: bold; }"
-                          "QLabel:disabled { color: #3e4f60; }";
+const char* kTitleStyle =
+    "QLabel { color: #5eb0e9; font-family: \"Microsoft YaHei\"; font-size: 15px; font-weight: bold; }"
+    "QLabel:disabled { color: #3e4f60; }";
 
 } // namespace
 
@@ -49,8 +47,8 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     m_number = new SelectNumberWidget(m_stack);
     m_script = new ScriptConfigWidget(m_stack);
     m_connect = new ConnectConfigWidget(m_stack);
-    for (SubPageWidget* w : std::initializer_list<SubPageWidget*>{m_mode, m_envirStep, m_team, m_number, m_script,
-                                                                  m_connect})
+    for (SubPageWidget* w :
+         std::initializer_list<SubPageWidget*>{m_mode, m_envirStep, m_team, m_number, m_script, m_connect})
         m_stack->addWidget(w);
 
     buildTitleBar();
@@ -70,17 +68,15 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
         showMessage(tr("There are some program started, click stop button on 'referee tab' please!"));
     });
     connect(m_start, &MatchStart::launchNotice, this, [this](int notice, const QString& title, const QString& text) {
-        if (notice == int(ProgramLauncher::Notice::SimulatorNotRunning))
-            QMessageBox::critical(window(), title, text);
-        else
-            QMessageBox::warning(window(), title, text);
+        if (notice == int(ProgramLauncher::Notice::SimulatorNotRunning)) QMessageBox::critical(window(), title, text);
+        else QMessageBox::warning(window(), title, text);
     });
     connect(m_start, &MatchStart::startingSimulator, this,
             [this] { m_startStatusLB->setText(tr("Starting the simulator...")); });
     connect(m_start, &MatchStart::waiting, this, [this](int seconds) {
-        m_startStatusLB->setText(m_resuming
-                                     ? tr("Resuming the interrupted match: starting the strategy engine... %1 s").arg(seconds)
-                                     : tr("Starting the strategy engine... %1 s").arg(seconds));
+        m_startStatusLB->setText(
+            m_resuming ? tr("Resuming the interrupted match: starting the strategy engine... %1 s").arg(seconds)
+                       : tr("Starting the strategy engine... %1 s").arg(seconds));
     });
     connect(m_start, &MatchStart::engineStarted, this, [this](int mode) {
         m_resuming = false;
@@ -96,7 +92,7 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
                           "re-start from competition-set tab.");
         if (resuming)
             text += QLatin1Char('\n') + tr("The interrupted match is kept in common/matches/current.jsonl and offered "
-                                          "again when the console starts next.");
+                                           "again when the console starts next.");
         showMessage(text);
     });
 
@@ -120,8 +116,9 @@ void CompetitionSettingsPage::buildTitleBar()
     layout->setContentsMargins(24, 16, 24, 8);
     layout->setSpacing(14);
     layout->addStretch(1);
-    const char* titles[] = {QT_TR_NOOP("SELECT MODE"), QT_TR_NOOP("SELECT ENVIRONMENT"), QT_TR_NOOP("SELECT TEAM"),
-                            QT_TR_NOOP("SELECT NUMBER"), QT_TR_NOOP("SCRIPT CONFIG"), QT_TR_NOOP("CONNECT CONFIG")};
+    const char* titles[] = {QT_TR_NOOP("SELECT MODE"),   QT_TR_NOOP("SELECT ENVIRONMENT"),
+                            QT_TR_NOOP("SELECT TEAM"),   QT_TR_NOOP("SELECT NUMBER"),
+                            QT_TR_NOOP("SCRIPT CONFIG"), QT_TR_NOOP("CONNECT CONFIG")};
     for (int i = 0; i < StepCount; ++i) {
         if (i > 0) {
             auto* arrow = new QLabel(QStringLiteral(">"), bar);
@@ -207,10 +204,7 @@ void CompetitionSettingsPage::buildBottomBar()
                              "QPushButton:disabled { background-color: #2a3744; color: #6b7783; }");
 }
 
-int CompetitionSettingsPage::currentStep() const
-{
-    return m_stack->currentIndex();
-}
+int CompetitionSettingsPage::currentStep() const { return m_stack->currentIndex(); }
 
 SubPageWidget* CompetitionSettingsPage::step(int index) const
 {
@@ -269,15 +263,9 @@ void CompetitionSettingsPage::onSubChanged(int index)
     }
 }
 
-bool CompetitionSettingsPage::showsScriptStep() const
-{
-    return currentStep() == ScriptStep;
-}
+bool CompetitionSettingsPage::showsScriptStep() const { return currentStep() == ScriptStep; }
 
-void CompetitionSettingsPage::enterScriptStep()
-{
-    m_script->enterPage();
-}
+void CompetitionSettingsPage::enterScriptStep() { m_script->enterPage(); }
 
 void CompetitionSettingsPage::showScriptStep()
 {
@@ -310,15 +298,9 @@ void CompetitionSettingsPage::onChangeEnvironment(EnvironmentType envir)
                  envir == REAL ? tr("REAL") : tr("SIMU"));
 }
 
-void CompetitionSettingsPage::onYellowStateChosed(bool chosen)
-{
-    m_indicators[YellowIndicator]->setVisible(chosen);
-}
+void CompetitionSettingsPage::onYellowStateChosed(bool chosen) { m_indicators[YellowIndicator]->setVisible(chosen); }
 
-void CompetitionSettingsPage::onBlueStateChosed(bool chosen)
-{
-    m_indicators[BlueIndicator]->setVisible(chosen);
-}
+void CompetitionSettingsPage::onBlueStateChosed(bool chosen) { m_indicators[BlueIndicator]->setVisible(chosen); }
 
 // ---------------------------------------------------------------- summary and start
 
@@ -326,10 +308,8 @@ void CompetitionSettingsPage::openSummary()
 {
     if (m_summary) return;
     ConfigSummaryDialog* dlg;
-    if (Config::instance()->matchSetup().teams > 2)
-        dlg = new ShowBothConfigDlg(this);
-    else
-        dlg = new showConfigDlg(this);
+    if (Config::instance()->matchSetup().teams > 2) dlg = new ShowBothConfigDlg(this);
+    else dlg = new showConfigDlg(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     connect(dlg, &ConfigSummaryDialog::readyToGo, this, &CompetitionSettingsPage::onStartBtnPressed);
     connect(dlg, &ConfigSummaryDialog::backToStart, this, &CompetitionSettingsPage::onBackToStart);
@@ -362,7 +342,4 @@ void CompetitionSettingsPage::startStoredSetup()
     onStartBtnPressed();
 }
 
-void CompetitionSettingsPage::showMessage(const QString& text)
-{
-    ShadowDialog(text, window(), 0).exec();
-}
+void CompetitionSettingsPage::showMessage(const QString& text) { ShadowDialog(text, window(), 0).exec(); }

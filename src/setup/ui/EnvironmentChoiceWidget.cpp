@@ -8,7 +8,8 @@ EnvironmentChoiceWidget::EnvironmentChoiceWidget(QWidget* parent) : ChoiceStepWi
     setObjectName("envirChoseWidget");
     m_real = new EnvironmentButton(REAL);
     m_simu = new EnvironmentButton(SIMU);
-    addChoicePair(m_real, m_simu, [this](ChoiceButton* b) { emit chosedEnv(static_cast<EnvironmentButton*>(b)->envir()); });
+    addChoicePair(m_real, m_simu,
+                  [this](ChoiceButton* b) { emit chosedEnv(static_cast<EnvironmentButton*>(b)->envir()); });
 }
 
 void EnvironmentChoiceWidget::enterPage()

@@ -4,10 +4,7 @@
 
 ImageItem::ImageItem(const QPixmap& picture, QGraphicsItem* parent) : QGraphicsObject(parent), m_picture(picture) {}
 
-QRectF ImageItem::boundingRect() const
-{
-    return QRectF(QPointF(0, 0), QSizeF(m_picture.size()));
-}
+QRectF ImageItem::boundingRect() const { return QRectF(QPointF(0, 0), QSizeF(m_picture.size())); }
 
 void ImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {

@@ -21,12 +21,10 @@ QString colourIcon(TeamColor colour)
 } // namespace
 
 // The role texts live in the roster's translation context.
-[[maybe_unused]] static const char* const kRoleTexts[] = {QT_TRANSLATE_NOOP("MemberSubWidget", "Kicker"),
-                                         QT_TRANSLATE_NOOP("MemberSubWidget", "Middle"),
-                                         QT_TRANSLATE_NOOP("MemberSubWidget", "Receiver"),
-                                         QT_TRANSLATE_NOOP("MemberSubWidget", "Defender"),
-                                         QT_TRANSLATE_NOOP("MemberSubWidget", "Tier"),
-                                         QT_TRANSLATE_NOOP("MemberSubWidget", "Goalie")};
+[[maybe_unused]] static const char* const kRoleTexts[] = {
+    QT_TRANSLATE_NOOP("MemberSubWidget", "Kicker"),   QT_TRANSLATE_NOOP("MemberSubWidget", "Middle"),
+    QT_TRANSLATE_NOOP("MemberSubWidget", "Receiver"), QT_TRANSLATE_NOOP("MemberSubWidget", "Defender"),
+    QT_TRANSLATE_NOOP("MemberSubWidget", "Tier"),     QT_TRANSLATE_NOOP("MemberSubWidget", "Goalie")};
 
 ItemWidget::ItemWidget(TeamColor colour, int index, QWidget* parent)
     : QWidget(parent), m_colour(colour), m_index(index), m_number(Roster::none()), m_role(Roster::none())
@@ -68,15 +66,9 @@ ItemWidget::ItemWidget(TeamColor colour, int index, QWidget* parent)
             [this](int i) { onRoleChose(m_roleBox->itemData(i).toString()); });
 }
 
-bool ItemWidget::isChecked() const
-{
-    return m_check->isChecked();
-}
+bool ItemWidget::isChecked() const { return m_check->isChecked(); }
 
-void ItemWidget::setChecked(bool on)
-{
-    m_check->setChecked(on);
-}
+void ItemWidget::setChecked(bool on) { m_check->setChecked(on); }
 
 void ItemWidget::selected(bool on)
 {
@@ -92,10 +84,7 @@ void ItemWidget::onNumberChose(const QString& number)
     emit numberChange(m_colour, m_index, number == Roster::none() ? 0 : number.toInt());
 }
 
-void ItemWidget::onRoleChose(const QString& role)
-{
-    emit roleChose(role);
-}
+void ItemWidget::onRoleChose(const QString& role) { emit roleChose(role); }
 
 bool ItemWidget::chooseNumber(const QString& number)
 {
@@ -128,12 +117,6 @@ void ItemWidget::fill(QComboBox* box, const QStringList& keys, const QString& cu
     box->setCurrentIndex(qMax(0, box->findData(current)));
 }
 
-void ItemWidget::refreshNumbers(const QStringList& offer)
-{
-    fill(m_numberBox, offer, m_number, false);
-}
+void ItemWidget::refreshNumbers(const QStringList& offer) { fill(m_numberBox, offer, m_number, false); }
 
-void ItemWidget::refreshRoles(const QStringList& offer)
-{
-    fill(m_roleBox, offer, m_role, true);
-}
+void ItemWidget::refreshRoles(const QStringList& offer) { fill(m_roleBox, offer, m_role, true); }

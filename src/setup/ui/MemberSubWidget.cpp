@@ -33,15 +33,9 @@ MemberSubWidget::MemberSubWidget(TeamColor colour, bool realField, QWidget* pare
     layout->addStretch(1);
 }
 
-QString MemberSubWidget::colourWord(TeamColor colour)
-{
-    return colour == YELLOW ? tr("yellow") : tr("blue");
-}
+QString MemberSubWidget::colourWord(TeamColor colour) { return colour == YELLOW ? tr("yellow") : tr("blue"); }
 
-QString MemberSubWidget::roleFilePath() const
-{
-    return QStringLiteral("Team/") + ProgramNames::roleFile(m_colour);
-}
+QString MemberSubWidget::roleFilePath() const { return QStringLiteral("Team/") + ProgramNames::roleFile(m_colour); }
 
 void MemberSubWidget::onItemSelect(TeamColor colour, bool on)
 {
@@ -101,8 +95,7 @@ void MemberSubWidget::refreshRoleBoxes(ItemWidget* except)
 void MemberSubWidget::readChosenMember()
 {
     const QString path = roleFilePath();
-    const RoleFileRead read =
-        readRoleFile(path, Roster::maxNumber(m_realField), Config::instance()->roleCodes());
+    const RoleFileRead read = readRoleFile(path, Roster::maxNumber(m_realField), Config::instance()->roleCodes());
     switch (read.status) {
     case RoleFileRead::Missing:
         QMessageBox::information(window(), QStringLiteral("Tacticor"), tr("Missed Json file."));
@@ -111,14 +104,10 @@ void MemberSubWidget::readChosenMember()
         QMessageBox::information(window(), QStringLiteral("Tacticor"), tr("Open Json file failed."));
         return;
     case RoleFileRead::Malformed:
-    case RoleFileRead::Read:
-        break;
+    case RoleFileRead::Read: break;
     }
-    if (read.overflow)
-        PW_LOG_HERE(LOG_ERROR, "READ ROLE ERROR:array bound\n");
-    for (const QString& line : read.ignored)
-        PW_LOG_HERE(LOG_WARN, "%s: %s\n", qPrintable(path),
-               qPrintable(line));
+    if (read.overflow) PW_LOG_HERE(LOG_ERROR, "READ ROLE ERROR:array bound\n");
+    for (const QString& line : read.ignored) PW_LOG_HERE(LOG_WARN, "%s: %s\n", qPrintable(path), qPrintable(line));
 
     for (int i = 0; i < read.members.size(); ++i) {
         ItemWidget* row = m_rows.at(i);
@@ -129,10 +118,7 @@ void MemberSubWidget::readChosenMember()
     }
 }
 
-void MemberSubWidget::showMessage(const QString& text)
-{
-    ShadowDialog(text, window(), 0).exec();
-}
+void MemberSubWidget::showMessage(const QString& text) { ShadowDialog(text, window(), 0).exec(); }
 
 bool MemberSubWidget::checkRoster()
 {
@@ -149,20 +135,13 @@ bool MemberSubWidget::checkRoster()
 
     const QString word = colourWord(m_colour);
     switch (check.problem) {
-    case RosterCheck::Ok:
-        return true;
-    case RosterCheck::NoRole:
-        showMessage(tr("some players have not get role in %1 team.").arg(word));
-        break;
-    case RosterCheck::NoNumber:
-        showMessage(tr("Some players has no number."));
-        break;
+    case RosterCheck::Ok: return true;
+    case RosterCheck::NoRole: showMessage(tr("some players have not get role in %1 team.").arg(word)); break;
+    case RosterCheck::NoNumber: showMessage(tr("Some players has no number.")); break;
     case RosterCheck::DuplicateNumber:
         showMessage(tr("There are more than one player with No.%1 at %2 team.").arg(check.number).arg(word));
         break;
-    case RosterCheck::NobodyChosen:
-        showMessage(tr("No player has been chosen in %1 team").arg(word));
-        break;
+    case RosterCheck::NobodyChosen: showMessage(tr("No player has been chosen in %1 team").arg(word)); break;
     }
     return false;
 }

@@ -97,8 +97,6 @@ void NumberChoiceWidget::onAllPressed(bool all)
     MemberSubWidget* roster = m_rosters[m_shown];
     if (!roster) return;
     m_all[m_shown] = all;
-    if (all)
-        roster->onCheckAll();
-    else
-        roster->onClearAll();
+    if (all) roster->onCheckAll();
+    else roster->onClearAll();
 }

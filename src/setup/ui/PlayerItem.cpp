@@ -10,10 +10,7 @@ playerItem::playerItem(TeamColor colour, int number, QGraphicsItem* parent)
 {
 }
 
-QRectF playerItem::boundingRect() const
-{
-    return QRectF(0, 0, 28, 30);
-}
+QRectF playerItem::boundingRect() const { return QRectF(0, 0, 28, 30); }
 
 void playerItem::setNumber(int number)
 {

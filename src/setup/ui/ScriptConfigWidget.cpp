@@ -31,15 +31,9 @@ ScriptConfigWidget::ScriptConfigWidget(QWidget* parent) : SubPageWidget(parent)
     m_stack->addWidget(m_empty);
 }
 
-QWidget* ScriptConfigWidget::currentPage() const
-{
-    return m_stack->currentWidget();
-}
+QWidget* ScriptConfigWidget::currentPage() const { return m_stack->currentWidget(); }
 
-void ScriptConfigWidget::showMessage(const QString& text)
-{
-    ShadowDialog(text, window(), 0).exec();
-}
+void ScriptConfigWidget::showMessage(const QString& text) { ShadowDialog(text, window(), 0).exec(); }
 
 void ScriptConfigWidget::enterPage()
 {

@@ -8,8 +8,7 @@ SelectModeWidget::SelectModeWidget(QWidget* parent) : ChoiceStepWidget(parent)
     setObjectName("selectModeWidget");
     m_train = new ModeButton(TRAIN);
     m_game = new ModeButton(GAME);
-    addChoicePair(m_train, m_game,
-                  [this](ChoiceButton* b) { emit chosedMode(static_cast<ModeButton*>(b)->mode()); });
+    addChoicePair(m_train, m_game, [this](ChoiceButton* b) { emit chosedMode(static_cast<ModeButton*>(b)->mode()); });
 }
 
 bool SelectModeWidget::checkPage()

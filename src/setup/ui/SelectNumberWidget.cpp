@@ -74,10 +74,7 @@ void SelectNumberWidget::enterPage()
         if (MemberSubWidget* roster = m_chose->roster(colour)) roster->readChosenMember();
 }
 
-void SelectNumberWidget::resetPage()
-{
-    removeMarkers();
-}
+void SelectNumberWidget::resetPage() { removeMarkers(); }
 
 void SelectNumberWidget::onPlayerSelect(TeamColor colour, int row, bool on)
 {

@@ -13,10 +13,7 @@
 
 namespace {
 
-QString res(const QString& name)
-{
-    return QStringLiteral(":/Pitchwright3/Resources/") + name;
-}
+QString res(const QString& name) { return QStringLiteral(":/Pitchwright3/Resources/") + name; }
 
 int playerCount(int colour)
 {
@@ -109,10 +106,7 @@ void ConfigSummaryDialog::onResetPress()
     close();
 }
 
-void ConfigSummaryDialog::onExitPress()
-{
-    close();
-}
+void ConfigSummaryDialog::onExitPress() { close(); }
 
 // ---------------------------------------------------------------- one team
 
@@ -121,8 +115,7 @@ showConfigDlg::showConfigDlg(QWidget* parent) : ConfigSummaryDialog(parent)
     setObjectName("showConfigDlg");
     const MatchSetup& s = Config::instance()->matchSetup();
     const bool training = s.mode == 1;
-    addRow("modeLB", training ? "train_small.png" : "game_small.png", training ? tr("TRAIN MODE") : tr("GAME MODE"),
-           0);
+    addRow("modeLB", training ? "train_small.png" : "game_small.png", training ? tr("TRAIN MODE") : tr("GAME MODE"), 0);
 
     const auto side = [this](int v) { return v == 2 ? tr("RIGHT") : tr("LEFT"); };
     QString team;
@@ -167,8 +160,7 @@ ShowBothConfigDlg::ShowBothConfigDlg(QWidget* parent) : ConfigSummaryDialog(pare
     setObjectName("ShowBothConfigDlg");
     const MatchSetup& s = Config::instance()->matchSetup();
     const bool training = s.mode == 1;
-    addRow("modeLB", training ? "train_small.png" : "game_small.png", training ? tr("TRAIN MODE") : tr("GAME MODE"),
-           0);
+    addRow("modeLB", training ? "train_small.png" : "game_small.png", training ? tr("TRAIN MODE") : tr("GAME MODE"), 0);
     addRow("envLB", s.envir == 1 ? "simu_selected_small.png" : "real_selected_small.png",
            s.envir == 1 ? tr("SIMU") : tr("REAL"), 0, 1);
     addRow("labelLB", "lua_hover.png", training ? tr("SCRIPT") : tr("PACKAGE"), 1);

@@ -15,10 +15,7 @@
 namespace {
 
 // Where a picture comes from when it slides in, and goes when it leaves.
-QPointF outerPlace(bool left)
-{
-    return left ? QPointF(99, 190) : QPointF(517, 190);
-}
+QPointF outerPlace(bool left) { return left ? QPointF(99, 190) : QPointF(517, 190); }
 
 } // namespace
 
@@ -66,7 +63,8 @@ void TeamConfigWidget::animate(ImageItem* image, const QPointF& from, const QPoi
     group->addAnimation(move);
     group->addAnimation(fade);
     // A newer animation of the same picture replaces a running one.
-    for (QParallelAnimationGroup* old : image->findChildren<QParallelAnimationGroup*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QParallelAnimationGroup* old :
+         image->findChildren<QParallelAnimationGroup*>(QString(), Qt::FindDirectChildrenOnly))
         if (old != group) old->stop();
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -88,10 +86,8 @@ void TeamConfigWidget::setTeam(TeamColor colour, bool on)
     TeamButton* button = colour == YELLOW ? m_yellowBtn : m_blueBtn;
     button->setChecked(on);
     if (TeamConfig* team = Config::instance()->teamConfig(colour)) team->setSelected(on);
-    if (colour == YELLOW)
-        emit yellowStateChosed(on);
-    else
-        emit blueStateChosed(on);
+    if (colour == YELLOW) emit yellowStateChosed(on);
+    else emit blueStateChosed(on);
 }
 
 void TeamConfigWidget::onTeamChecked(TeamColor colour, bool on)

@@ -65,7 +65,4 @@ void AboutDlg::buildUi()
     connect(close, &QPushButton::clicked, this, &AboutDlg::onClose);
 }
 
-void AboutDlg::onClose()
-{
-    close();
-}
+void AboutDlg::onClose() { close(); }

@@ -35,10 +35,7 @@ QLabel* wrappedLabel(const QString& text, const char* name, QWidget* parent)
 
 } // namespace
 
-UpdateDlg::UpdateDlg(QWidget* parent)
-    : UpdateDlg(Config::instance()->startupDirectory(), limitsFromConfig(), parent)
-{
-}
+UpdateDlg::UpdateDlg(QWidget* parent) : UpdateDlg(Config::instance()->startupDirectory(), limitsFromConfig(), parent) {}
 
 UpdateDlg::UpdateDlg(const QString& workDir, const UpdateLimits& limits, QWidget* parent, MessageFunction message)
     : UpdateDialogInterface(parent), m_session(new UpdateSession(workDir, limits, this)), m_message(std::move(message))
@@ -209,8 +206,8 @@ void UpdateDlg::onPackageStarted(int index, int count, const QString& type, cons
 {
     const QList<UpdateProtocol::Offer>& offers = m_session->answer().offers;
     const int record = index < offers.size() ? offers.at(index).record : -1;
-    const QString name = record >= 0 && record < m_session->records().size() ? m_session->records().at(record).name
-                                                                              : type;
+    const QString name =
+        record >= 0 && record < m_session->records().size() ? m_session->records().at(record).name : type;
     m_packageLB->setText(tr("Package %1 of %2: %3 %4").arg(index + 1).arg(count).arg(name, version));
     m_progressBar->setValue(0);
 }
@@ -239,19 +236,15 @@ void UpdateDlg::onPackageFinished(int failure)
     const QString text = UpdateSession::packageFailureText(f);
     m_detailLB->setText(text + QLatin1Char('\n') + m_session->failureDetail());
     if (f == PackageDownload::Incomplete) return; // the next package follows
-    if (PackageDownload::isNetworkFailure(f))
-        showNetworkFailure(m_session->failureDetail());
-    else
-        showMessage(text);
+    if (PackageDownload::isNetworkFailure(f)) showNetworkFailure(m_session->failureDetail());
+    else showMessage(text);
 }
 
 void UpdateDlg::onDownloadsFinished(int outcome)
 {
     m_updatingLB->setText(outcome == UpdateSession::Complete ? tr("Download complete.") : tr("Update stopped."));
     switch (outcome) {
-    case UpdateSession::Complete:
-        handOverToInstaller();
-        return;
+    case UpdateSession::Complete: handOverToInstaller(); return;
     case UpdateSession::SomeIncomplete:
         m_detailLB->setText(QStringList{UpdateSession::packageFailureText(PackageDownload::Incomplete),
                                         m_session->failureText(), m_session->failureDetail()}
@@ -261,8 +254,7 @@ void UpdateDlg::onDownloadsFinished(int outcome)
         m_detailLB->setText(m_session->failureText());
         showMessage(m_session->failureText());
         return;
-    default:
-        return; // the package's failure is already shown
+    default: return; // the package's failure is already shown
     }
 }
 
@@ -286,7 +278,4 @@ void UpdateDlg::handOverToInstaller()
                   .arg(folder, installer, error));
 }
 
-void UpdateDlg::onClosePress()
-{
-    close();
-}
+void UpdateDlg::onClosePress() { close(); }
