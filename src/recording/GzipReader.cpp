@@ -17,7 +17,8 @@ struct GzipReader::Z {
     bool live = false;
 };
 
-GzipReader::GzipReader(QIODevice* device) : m_device(device), m_z(new Z), m_ring(new unsigned char[kRing])
+GzipReader::GzipReader(QIODevice* device, int maxPoints)
+    : m_device(device), m_z(new Z), m_ring(new unsigned char[kRing]), m_maxPoints(std::max(2, maxPoints))
 {
     m_in.resize(kInputChunk);
     begin();
@@ -125,6 +126,13 @@ void GzipReader::addPointHere()
         std::memcpy(p.window.data() + tail, m_ring.get(), size_t(m_ringPos));
     }
     m_points.push_back(std::move(p));
+    if (int(m_points.size()) > m_maxPoints) {
+        // Every other point goes; reads then inflate up to twice as far.
+        size_t kept = 0;
+        for (size_t i = 0; i < m_points.size(); i += 2) m_points[kept++] = std::move(m_points[i]);
+        m_points.resize(kept);
+        m_span *= 2;
+    }
 }
 
 // Inflates into the ring up to its end; returns the bytes produced, which
@@ -155,7 +163,12 @@ int GzipReader::inflateSome()
             continue;
         }
         if (!m_inMember) {
-            // More bytes after a complete member: the next member starts.
+            // More bytes after a complete member: the next member starts,
+            // unless it is the zero padding tape and some copy tools leave.
+            if (*s.next_in == 0) {
+                endAtPadding();
+                return 0;
+            }
             inflateReset(&s);
             m_inMember = true;
         }
@@ -163,7 +176,7 @@ int GzipReader::inflateSome()
         s.avail_out = uInt(kRing - m_ringPos);
         const uInt inBefore = s.avail_in;
         // Stopping at block boundaries costs; only where a point is due.
-        const bool wantPoint = m_points.empty() || m_outPos >= m_points.back().out + kSpan;
+        const bool wantPoint = m_points.empty() || m_outPos >= m_points.back().out + m_span;
         const int ret = inflate(&s, wantPoint ? Z_BLOCK : Z_NO_FLUSH);
         const int produced = (kRing - m_ringPos) - int(s.avail_out);
         m_ringPos += produced;
@@ -182,7 +195,7 @@ int GzipReader::inflateSome()
         // At a block boundary the stream can be restarted later.
         const bool boundary = (s.data_type & 128) && !(s.data_type & 64);
         if (wantPoint && boundary && ret != Z_STREAM_END &&
-            (m_points.empty() || m_outPos >= m_points.back().out + kSpan))
+            (m_points.empty() || m_outPos >= m_points.back().out + m_span))
             addPointHere();
         if (ret == Z_STREAM_END) {
             m_inMember = false;
@@ -191,6 +204,26 @@ int GzipReader::inflateSome()
         if (produced > 0) return produced;
     }
     return 0;
+}
+
+// Zero bytes after the last member end the data as gzip(1) takes them, when
+// nothing else follows up to the end of the file; other bytes are damage.
+void GzipReader::endAtPadding()
+{
+    z_stream& s = m_z->s;
+    do {
+        Bytef* end = s.next_in + s.avail_in;
+        Bytef* other = std::find_if(s.next_in, end, [](Bytef b) { return b != 0; });
+        if (other != end) {
+            setFault(QStringLiteral("bytes other than zero padding follow the gzip data (compressed byte %1)")
+                         .arg(m_inPos - (end - other)));
+            return;
+        }
+        s.next_in = end;
+        s.avail_in = 0;
+    } while (refill());
+    m_stopped = true;
+    if (m_fault.isEmpty()) m_endSize = m_outPos;
 }
 
 // Copies [from, to) out of the ring, which holds the output just before m_outPos.
@@ -219,7 +252,7 @@ qint64 GzipReader::read(qint64 offset, char* out, qint64 n)
         const qint64 to = std::min(m_outPos, offset + n);
         copyFromRing(offset, to, out);
         copied = to - offset;
-    } else if (offset < m_outPos || offset - m_outPos > 2 * kSpan) {
+    } else if (offset < m_outPos || offset - m_outPos > 2 * m_span) {
         const bool behind = offset < m_outPos;
         const auto after = std::upper_bound(m_points.begin(), m_points.end(), offset,
                                             [](qint64 o, const Point& p) { return o < p.out; });

@@ -9,21 +9,27 @@
 class QIODevice;
 
 // Random access into a gzip stream. The first pass inflates front to back
-// and remembers a restart point every kSpan bytes of output (compressed
-// position, bit offset and the 32 KiB of output before it), so a later read
-// anywhere costs at most one span of inflating instead of starting over.
+// and remembers a restart point every span of output (compressed position,
+// bit offset and the 32 KiB of output before it), so a later read anywhere
+// costs at most one span of inflating instead of starting over. The points
+// are at most maxPoints: a stream that would need more keeps every other one
+// and doubles the span, so a small file that inflates without end cannot
+// fill the memory with windows.
 // Several gzip members one after the other are one stream, as gzip reads
-// them. A damaged or cut stream ends the data where it breaks: reads return
-// what lies before it and fault() says what happened and where.
+// them; zero padding after the last member ends the stream as gzip takes it
+// (other trailing bytes are damage). A damaged or cut stream ends the data
+// where it breaks: reads return what lies before it and fault() says what
+// happened and where.
 class GzipReader
 {
 public:
     static constexpr qint64 kSpan = 1 << 20;
     static constexpr int kWindow = 32768;    // deflate's history
     static constexpr int kRing = 256 * 1024; // output buffer, holds at least the history
+    static constexpr int kMaxPoints = 1024;  // 32 MiB of windows
 
     // device: open for reading and seekable; not owned, must outlive this.
-    explicit GzipReader(QIODevice* device);
+    explicit GzipReader(QIODevice* device, int maxPoints = kMaxPoints);
     ~GzipReader();
     GzipReader(const GzipReader&) = delete;
     GzipReader& operator=(const GzipReader&) = delete;
@@ -39,6 +45,7 @@ public:
     // Uncompressed size, once the end was reached cleanly; -1 before.
     qint64 size() const { return m_endSize; }
     int restartPoints() const { return int(m_points.size()); }
+    qint64 span() const { return m_span; }
 
 private:
     struct Point {
@@ -51,6 +58,7 @@ private:
     bool restore(const Point& point);
     bool refill();
     int inflateSome();
+    void endAtPadding();
     void addPointHere();
     void copyFromRing(qint64 from, qint64 to, char* out) const;
     void setFault(const QString& what);
@@ -70,6 +78,8 @@ private:
     int m_trailerLeft = 0;  // raw mode: trailer bytes still to skip after a member
     bool m_stopped = false; // at the end or at the damage
     std::vector<Point> m_points;
+    int m_maxPoints;
+    qint64 m_span = kSpan;
     QString m_fault;
     qint64 m_faultOut = -1;
     qint64 m_endSize = -1;

@@ -28,6 +28,8 @@ constexpr int kIndexMarkerSize = 7;
 constexpr char kIndexMarker[kIndexMarkerSize + 1] = "INDEXED";
 // Offsets list + own length + marker.
 constexpr int kIndexTrailerSize = 8 + kIndexMarkerSize;
+// The most offsets an index record within kMaxPayload can list.
+constexpr int kMaxIndexEntries = (kMaxPayload - kIndexTrailerSize) / 8;
 
 enum Type : qint32 {
     Blank = 0,

@@ -89,6 +89,7 @@ bool SslLogReader::start()
 {
     m_gzip.reset();
     m_records.clear();
+    m_recordCount = 0;
     m_indexOffsets.clear();
     m_indexed = false;
     m_fileSize = m_device->size();
@@ -126,6 +127,8 @@ QString SslLogReader::streamEndReason(qint64 offset, const QString& plain) const
 bool SslLogReader::scan(const Visit& visit, quint32 payloadTypes)
 {
     m_records.clear();
+    m_recordCount = 0;
+    m_stopScan = false;
     m_indexed = false;
     if (!m_device || (m_fault.isSet() && m_fault.offset <= 0)) return false;
     m_fault = Fault();
@@ -184,9 +187,11 @@ bool SslLogReader::scan(const Visit& visit, quint32 payloadTypes)
             m_soundEnd = r.end();
             return true;
         }
-        m_records.append(r);
+        if (m_records.size() < kTableLimit) m_records.append(r);
+        ++m_recordCount;
         m_soundEnd = r.end();
         if (visit) visit(r, payload);
+        if (m_stopScan) return true;
         pos = r.end();
     }
 }
@@ -206,11 +211,13 @@ bool SslLogReader::checkIndex(const Record& index, const QByteArray& payload)
                                           .arg(kRecordHeadSize + size));
     int count = (size - kIndexTrailerSize) / 8;
     // Some writers list the index record itself last.
-    if (count == m_records.size() + 1 && qFromBigEndian<qint64>(p + 8 * (count - 1)) == index.offset) --count;
-    if (count != m_records.size())
+    if (count == m_recordCount + 1 && qFromBigEndian<qint64>(p + 8 * (count - 1)) == index.offset) --count;
+    // An index that fits the payload limit lists no more records than the
+    // table keeps: when the counts agree, every entry is checked.
+    if (count != m_recordCount)
         return setFault(
             index.offset,
-            QStringLiteral("the index lists %1 records but the log holds %2").arg(count).arg(m_records.size()));
+            QStringLiteral("the index lists %1 records but the log holds %2").arg(count).arg(m_recordCount));
     for (int i = 0; i < count; ++i) {
         const qint64 o = qFromBigEndian<qint64>(p + 8 * i);
         if (o != m_records[i].offset)
@@ -235,10 +242,12 @@ bool SslLogReader::loadIndex()
     if (std::memcmp(tail + 8, kIndexMarker, kIndexMarkerSize) != 0) return false;
 
     const qint64 length = qFromBigEndian<qint64>(tail);
-    const qint64 listBytes = length - kRecordHeadSize - kIndexTrailerSize;
-    if (length < kRecordHeadSize + kIndexTrailerSize || length > m_fileSize - kFileHeadSize || listBytes % 8 != 0)
+    // Any 64-bit value may stand there: checked before anything is computed from it.
+    if (length < kRecordHeadSize + kIndexTrailerSize || length > m_fileSize - kFileHeadSize ||
+        (length - kRecordHeadSize - kIndexTrailerSize) % 8 != 0)
         return setFault(m_fileSize - kIndexTrailerSize,
                         QStringLiteral("the index gives its length as %1, which does not fit the file").arg(length));
+    const qint64 listBytes = length - kRecordHeadSize - kIndexTrailerSize;
     const qint64 start = m_fileSize - length;
     char head[kRecordHeadSize];
     if (readAt(start, head, kRecordHeadSize) != kRecordHeadSize) return setFault(start, QStringLiteral("cannot read"));
@@ -296,6 +305,16 @@ int SslLogReader::findIndexedTime(qint64 timeNs)
         else hi = mid;
     }
     return lo;
+}
+
+bool SslLogReader::recordAt(qint64 offset, Record* out)
+{
+    char head[kRecordHeadSize];
+    if (!m_device || offset < kFileHeadSize || readAt(offset, head, kRecordHeadSize) != kRecordHeadSize) return false;
+    const RecordHead h = decodeHead(head);
+    if (h.size < 0 || h.size > kMaxPayload) return false;
+    *out = Record{offset, h.timeNs, h.type, h.size};
+    return true;
 }
 
 bool SslLogReader::readPayload(const Record& record, QByteArray* out)

@@ -18,8 +18,9 @@ class QIODevice;
 // its byte offset (offsets are in the uncompressed stream).
 //
 // Two ways in:
-//  - scan(): walks every record from the start, keeps a table of them (the
-//    "index built on open") and checks an index record against it;
+//  - scan(): walks every record from the start, keeps a table of the first
+//    ones (the "index built on open") and checks an index record against
+//    it; memory does not grow with a longer log, whatever its records;
 //  - loadIndex(): plain files only; reads just the index record at the end
 //    and finds records by time through it without walking the file.
 class SslLogReader
@@ -47,9 +48,17 @@ public:
     // Walks every record. Returns true when the whole log is sound; else the
     // records before the damage are kept and fault() says what is wrong.
     bool scan(const Visit& visit = Visit(), quint32 payloadTypes = 0);
+    // Called from the visit: the scan ends after this record, as if the log
+    // ended there (a caller that has taken all it can hold).
+    void stopScan() { m_stopScan = true; }
 
-    // After scan(): every record before the damage, the index record left out.
+    // After scan(): the records before the damage, the index record left
+    // out; the first kTableLimit of them only (24 bytes a record), which are
+    // all there are in any log whose index record fits the payload limit.
+    static constexpr int kTableLimit = SslLog::kMaxIndexEntries;
     const QVector<SslLog::Record>& records() const { return m_records; }
+    // After scan(): all records before the damage, the index record left out.
+    qint64 recordCount() const { return m_recordCount; }
     // After scan(): an index record closes the log and matches its records.
     bool indexed() const { return m_indexed; }
     // Bytes of the uncompressed stream that were read as sound records.
@@ -68,6 +77,10 @@ public:
 
     // The payload of a record the scan or the index returned.
     bool readPayload(const SslLog::Record& record, QByteArray* out);
+    // The head of the record at a byte offset the scan reported (callers
+    // keep offsets, 8 bytes, instead of whole records); false when no head
+    // with a size within the limit is there.
+    bool recordAt(qint64 offset, SslLog::Record* out);
 
     SslLog::Fault fault() const { return m_fault; }
 
@@ -82,6 +95,8 @@ private:
     std::unique_ptr<GzipReader> m_gzip;
     qint64 m_fileSize = 0;
     QVector<SslLog::Record> m_records;
+    qint64 m_recordCount = 0;
+    bool m_stopScan = false;
     QVector<qint64> m_indexOffsets;
     qint64 m_indexStart = -1;
     bool m_indexed = false;

@@ -1,5 +1,6 @@
 #include "recording/SslLogSummary.h"
 
+#include "recording/Saturate.h"
 #include "recording/SslLogReader.h"
 
 #include "messages_robocup_ssl_wrapper.pb.h"
@@ -28,22 +29,34 @@ SslLogSummary SslLogSummary::of(SslLogReader& reader)
     LogDecisions tracker;
     SSL_WrapperPacket packet;
     bool first = true;
+    qint64 previousNs = 0;
     const quint32 wanted = SslLogReader::typeBit(Vision2014) | SslLogReader::typeBit(Referee);
     const bool sound = reader.scan(
         [&](const Record& r, const QByteArray& payload) {
-            ++s.records;
+            const qint64 number = s.records++;
             if (r.type >= 0 && r.type < kTypeCount) ++s.perType[r.type];
             else ++s.otherTypes;
             if (first || r.timeNs < s.firstNs) s.firstNs = r.timeNs;
             if (first || r.timeNs > s.lastNs) s.lastNs = r.timeNs;
+            if (!first && r.timeNs < previousNs) {
+                if (s.backwardTimes++ == 0)
+                    s.firstBackward = TimeStep{number, r.offset, r.timeNs, saturate::distance(r.timeNs, previousNs)};
+            } else if (!first && saturate::distance(previousNs, r.timeNs) > quint64(kJumpNs)) {
+                if (s.timeJumps++ == 0)
+                    s.firstJump = TimeStep{number, r.offset, r.timeNs, saturate::distance(previousNs, r.timeNs)};
+            }
             first = false;
+            previousNs = r.timeNs;
             if (r.type == Vision2014) {
                 if (!packet.ParseFromArray(payload.constData(), payload.size())) {
                     if (s.unparsableVision++ == 0)
                         s.firstUnparsableVision = FileFault{r.offset, QStringLiteral("the vision record does not hold "
                                                                                      "an SSL-Vision packet")};
                 } else if (packet.has_detection()) {
-                    ++s.framesPerCamera[int(packet.detection().camera_id())];
+                    const int id = int(packet.detection().camera_id());
+                    if (s.framesPerCamera.size() < kMaxCameras || s.framesPerCamera.contains(id))
+                        ++s.framesPerCamera[id];
+                    else ++s.otherCameraFrames;
                 } else {
                     ++s.withoutDetection;
                 }
@@ -54,8 +67,8 @@ SslLogSummary SslLogSummary::of(SslLogReader& reader)
                     if (s.unparsableReferee++ == 0)
                         s.firstUnparsableReferee = FileFault{r.offset, QStringLiteral("the referee record does not "
                                                                                       "hold a referee message")};
-                } else if (o == LogDecisions::Decision) {
-                    d.record = int(s.records - 1);
+                } else if (o == LogDecisions::Decision && s.decisionCount++ < kMaxListedDecisions) {
+                    d.record = int(number);
                     d.timeNs = r.timeNs;
                     d.offset = r.offset;
                     s.decisions.append(d);
@@ -71,14 +84,27 @@ SslLogSummary SslLogSummary::of(SslLogReader& reader)
     return s;
 }
 
-double SslLogSummary::durationSeconds() const { return records > 0 ? double(lastNs - firstNs) / 1e9 : 0.0; }
+double SslLogSummary::durationSeconds() const { return records > 0 ? secondsIn(lastNs) : 0.0; }
 
-bool SslLogSummary::hasProblems() const { return fault.isSet() || unparsableVision > 0 || unparsableReferee > 0; }
+bool SslLogSummary::hasProblems() const
+{
+    return fault.isSet() || unparsableVision > 0 || unparsableReferee > 0 || timeJumps > 0 || backwardTimes > 0;
+}
+
+// Any two 64-bit times are apart by less than 2^64 ns: the distance is taken
+// unsigned, so no clock a log holds makes it overflow.
+double SslLogSummary::secondsIn(qint64 timeNs) const
+{
+    return timeNs >= firstNs ? double(saturate::distance(firstNs, timeNs)) / 1e9
+                             : -double(saturate::distance(timeNs, firstNs)) / 1e9;
+}
 
 QString SslLogSummary::clock(qint64 timeNs) const
 {
-    const qint64 ms = (timeNs - firstNs) / 1000000;
-    return QStringLiteral("%1:%2.%3")
+    const bool before = timeNs < firstNs;
+    const quint64 ms = (before ? saturate::distance(timeNs, firstNs) : saturate::distance(firstNs, timeNs)) / 1000000;
+    return QStringLiteral("%1%2:%3.%4")
+        .arg(before ? QLatin1String("-") : QLatin1String(""))
         .arg(ms / 60000)
         .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
@@ -114,10 +140,16 @@ QString SslLogSummary::table() const
             QStringLiteral("%1 frames, %2 per second")
                 .arg(it.value())
                 .arg(seconds > 0 ? double(it.value()) / seconds : 0.0, 0, 'f', 1));
+    if (otherCameraFrames > 0)
+        row(QStringLiteral("  more cameras"),
+            QStringLiteral("%1 frames of camera ids beyond the first %2").arg(otherCameraFrames).arg(kMaxCameras));
     if (withoutDetection > 0) row(QStringLiteral("  no detection"), QString::number(withoutDetection));
     if (!yellowName.isEmpty() || !blueName.isEmpty())
         row(QStringLiteral("Teams"), QStringLiteral("yellow \"%1\", blue \"%2\"").arg(yellowName, blueName));
-    row(QStringLiteral("Decisions"), QString::number(decisions.size()));
+    row(QStringLiteral("Decisions"),
+        decisionCount > decisions.size()
+            ? QStringLiteral("%1 (the first %2 listed)").arg(decisionCount).arg(decisions.size())
+            : QString::number(decisionCount));
     for (const LogDecision& d : decisions) {
         const QString stage = LogDecisions::stageName(d.stage);
         out << "  " << clock(d.timeNs).rightJustified(10) << "  "
@@ -131,9 +163,25 @@ QString SslLogSummary::table() const
         row(QStringLiteral("Unreadable"), QStringLiteral("%1 referee record(s), first at %2")
                                               .arg(unparsableReferee)
                                               .arg(firstUnparsableReferee.describe()));
-    row(QStringLiteral("Problem"), fault.isSet()
-                                       ? fault.describe() + QStringLiteral(" (the figures cover what lies before)")
-                                       : QStringLiteral("none"));
+    auto place = [&](const TimeStep& t) {
+        return QStringLiteral("record %1 (byte %2, %3 into the log)").arg(t.record).arg(t.offset).arg(clock(t.timeNs));
+    };
+    if (timeJumps > 0)
+        row(QStringLiteral("Problem"),
+            QStringLiteral("the time jumps %1 s ahead at %2; %3 jump(s) of more than an hour")
+                .arg(double(firstJump.stepNs) / 1e9, 0, 'f', 3)
+                .arg(place(firstJump))
+                .arg(timeJumps));
+    if (backwardTimes > 0)
+        row(QStringLiteral("Problem"),
+            QStringLiteral("the time goes %1 s back at %2; %3 record(s) earlier than the one "
+                           "before them")
+                .arg(double(firstBackward.stepNs) / 1e9, 0, 'f', 3)
+                .arg(place(firstBackward))
+                .arg(backwardTimes));
+    if (fault.isSet())
+        row(QStringLiteral("Problem"), fault.describe() + QStringLiteral(" (the figures cover what lies before)"));
+    else if (timeJumps == 0 && backwardTimes == 0) row(QStringLiteral("Problem"), QStringLiteral("none"));
     return text;
 }
 
@@ -153,10 +201,18 @@ QJsonObject SslLogSummary::json() const
         cameras.append(QJsonObject{{"id", it.key()},
                                    {"frames", double(it.value())},
                                    {"per_second", seconds > 0 ? double(it.value()) / seconds : 0.0}});
+    auto stepJson = [this](qint64 count, const TimeStep& t) -> QJsonValue {
+        if (count == 0) return QJsonValue::Null;
+        return QJsonObject{{"count", double(count)},
+                           {"record", double(t.record)},
+                           {"offset", double(t.offset)},
+                           {"time_s", secondsIn(t.timeNs)},
+                           {"step_s", double(t.stepNs) / 1e9}};
+    };
     QJsonArray list;
     for (const LogDecision& d : decisions)
         list.append(QJsonObject{
-            {"time_s", double(d.timeNs - firstNs) / 1e9},
+            {"time_s", secondsIn(d.timeNs)},
             {"command", LogDecisions::commandName(d.command)},
             {"stage", d.stage < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(LogDecisions::stageName(d.stage))},
             {"counter", double(d.counter)},
@@ -171,9 +227,13 @@ QJsonObject SslLogSummary::json() const
                        {"records", double(records)},
                        {"records_per_type", types},
                        {"cameras", cameras},
+                       {"other_camera_frames", double(otherCameraFrames)},
                        {"without_detection", double(withoutDetection)},
                        {"teams", QJsonObject{{"yellow", yellowName}, {"blue", blueName}}},
                        {"decisions", list},
+                       {"decision_count", double(decisionCount)},
+                       {"time_jumps", stepJson(timeJumps, firstJump)},
+                       {"backward_times", stepJson(backwardTimes, firstBackward)},
                        {"unreadable_vision", double(unparsableVision)},
                        {"first_unreadable_vision", faultJson(firstUnparsableVision)},
                        {"unreadable_referee", double(unparsableReferee)},

@@ -1,5 +1,7 @@
 #include "recording/VdataFile.h"
 
+#include "recording/Saturate.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
@@ -30,6 +32,16 @@ QByteArray encodeRecord(qint32 delay, const QByteArray& message)
     QByteArray body = message.left(kMessageSize);
     body.append(QByteArray(kMessageSize - body.size(), '\0'));
     return out + body;
+}
+
+QByteArray encodeRecordAfter(qint64 pauseMs, const QByteArray& message)
+{
+    pauseMs = qBound<qint64>(0, pauseMs, kMaxPauseMs);
+    QByteArray out;
+    const qint64 steps = pauseMs > 0 ? (pauseMs - 1) / kMaxDelayMs : 0;
+    out.reserve(int(steps * kHeadSize + kRecordSize));
+    for (qint64 i = 0; i < steps; ++i) out += encodeHead(Head{kTypePause, kMaxDelayMs, 0});
+    return out + encodeRecord(qint32(pauseMs - steps * kMaxDelayMs), message);
 }
 
 QString checkHead(const Head& h)
@@ -75,7 +87,7 @@ bool VdataReader::stop(Problem problem, qint64 offset, const QString& what)
     return false;
 }
 
-bool VdataReader::scan()
+bool VdataReader::scan(int maxRecords)
 {
     m_records.clear();
     m_problem = None;
@@ -96,9 +108,12 @@ bool VdataReader::scan()
         const Vdata::Head h = Vdata::decodeHead(buf);
         const QString bad = Vdata::checkHead(h);
         if (!bad.isEmpty()) return stop(BadHead, pos, QStringLiteral("not a recording record: ") + bad);
-        time += h.delay;
+        time = saturate::add(time, h.delay);
         pos += Vdata::kHeadSize;
         if (h.type != Vdata::kTypeVision) continue;
+        if (m_records.size() >= maxRecords)
+            return stop(TooMany, pos - Vdata::kHeadSize,
+                        QStringLiteral("more than %1 vision records; the rest is left out").arg(maxRecords));
         if (size - pos < Vdata::kMessageSize)
             return stop(MessageCut, pos - Vdata::kHeadSize,
                         QStringLiteral("the last record is cut (%1 of %2 message "

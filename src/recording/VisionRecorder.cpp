@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <limits>
 #include <memory>
 
 VisionRecorder::VisionRecorder(const QString& dataDir, Clock clock, WallClock wallClock)
@@ -41,6 +40,7 @@ bool VisionRecorder::openNewFile()
         m_file.setFileName(path);
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             m_count = 0;
+            m_size = 0;
             return true;
         }
         if (QFileInfo::exists(path)) continue;
@@ -60,6 +60,7 @@ bool VisionRecorder::openFile(const QString& path)
         return false;
     }
     m_count = 0;
+    m_size = 0;
     return true;
 }
 
@@ -67,6 +68,7 @@ void VisionRecorder::close()
 {
     if (m_file.isOpen()) m_file.close();
     m_count = 0;
+    m_size = 0;
 }
 
 bool VisionRecorder::handle(const QByteArray& message)
@@ -78,19 +80,20 @@ bool VisionRecorder::handle(const QByteArray& message)
     if (!m_file.isOpen() && !openNewFile()) return false;
 
     const qint64 now = m_clock();
-    qint64 delay = m_count > 0 ? now - m_previous : 0;
-    if (delay < 0) delay = 0;
-    if (delay > std::numeric_limits<qint32>::max()) delay = std::numeric_limits<qint32>::max();
-    const QByteArray record = Vdata::encodeRecord(static_cast<qint32>(delay), message);
+    // A pause of more than a minute (a half-time break without cameras)
+    // goes in as data-less heads before the record, so the player, which
+    // takes at most a minute a head, reads the file and its whole timeline.
+    const QByteArray record = Vdata::encodeRecordAfter(m_count > 0 ? now - m_previous : 0, message);
     // Unbuffered: a full disk is noticed at this record, not at close, and a
     // partly written record is cut off again so the file stays readable.
     if (m_file.write(record) != record.size()) {
         m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
-        m_file.resize(m_count * Vdata::kRecordSize);
-        m_file.seek(m_count * Vdata::kRecordSize);
+        m_file.resize(m_size);
+        m_file.seek(m_size);
         return false;
     }
     m_previous = now;
+    m_size += record.size();
     ++m_count;
     m_error.clear();
     return true;

@@ -51,6 +51,7 @@ private:
     bool m_recording = false;
     QFile m_file;
     qint64 m_previous = 0;
-    qint64 m_count = 0;
+    qint64 m_count = 0; // vision records
+    qint64 m_size = 0;  // bytes of whole records, pause heads included
     QString m_error;
 };

@@ -1,5 +1,8 @@
 #include "replay/ReplayPlayer.h"
 
+#include "base/Logger.h"
+#include "recording/Saturate.h"
+
 #include "messages_robocup_ssl_wrapper.pb.h"
 
 #include <QElapsedTimer>
@@ -68,6 +71,12 @@ void ReplayPlayer::setHoldAtEnd(bool hold)
     wake();
 }
 
+void ReplayPlayer::setNotice(Notice notice)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_notice = std::move(notice);
+}
+
 void ReplayPlayer::stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,17 +84,45 @@ void ReplayPlayer::stop()
     wake();
 }
 
+// Times run up to the end of the 64-bit range (a foreign clock): every sum
+// saturates there instead of overflowing.
 qint64 ReplayPlayer::positionAt(qint64 now) const
 {
     if (m_paused || !m_anchored) return m_anchorPosNs;
-    return m_anchorPosNs + qint64(double(now - m_anchorWallUs) * 1000.0 * m_speed);
+    return saturate::add(m_anchorPosNs, saturate::fromDouble(double(now - m_anchorWallUs) * 1000.0 * m_speed));
 }
 
 // The moment a record of this time is due; the same rounding decides
 // whether it is due, so a record is never both due and in the future.
 qint64 ReplayPlayer::dueAt(qint64 itemTimeNs) const
 {
-    return m_anchorWallUs + qint64(std::ceil(double(itemTimeNs - m_anchorPosNs) / (1000.0 * m_speed)));
+    const double ahead = std::ceil(double(saturate::sub(itemTimeNs, m_anchorPosNs)) / (1000.0 * m_speed));
+    return saturate::add(m_anchorWallUs, saturate::fromDouble(ahead));
+}
+
+// The next record would be due more than kMaxWaitUs from now: the position
+// moves on so that it is due then. Returns the new moment.
+qint64 ReplayPlayer::shortenWait(qint64 now)
+{
+    const auto& items = m_source->items();
+    const ReplayItem& next = items[m_next];
+    const qint64 ahead = saturate::fromDouble(double(kMaxWaitUs) * 1000.0 * m_speed);
+    m_anchorPosNs = std::max(positionAt(now), saturate::sub(next.timeNs, ahead));
+    m_anchorWallUs = now;
+    m_anchored = true;
+    if (m_shortenedWaits++ == 0) {
+        const qint64 gap = m_next > 0 ? next.timeNs - items[m_next - 1].timeNs : next.timeNs;
+        const QString text = QStringLiteral("the recording pauses %1 s before record %2 (%3 s into it); a replay "
+                                            "waits at most %4 s for a record, so this wait and every longer one "
+                                            "is shortened")
+                                 .arg(double(gap) / 1e9, 0, 'f', 3)
+                                 .arg(next.record)
+                                 .arg(double(next.timeNs) / 1e9, 0, 'f', 3)
+                                 .arg(kMaxWaitUs / 1000000);
+        PW_LOG_HERE(LOG_WARN, "%s", qPrintable(text));
+        if (m_notice) m_notice(text);
+    }
+    return dueAt(next.timeNs);
 }
 
 void ReplayPlayer::reanchor(qint64 now)
@@ -136,7 +173,7 @@ void ReplayPlayer::seekToMs(qint64 ms)
     const qint64 now = nowUs();
     const auto& items = m_source->items();
     const qint64 total = items.isEmpty() ? 0 : items.last().timeNs;
-    const qint64 target = std::max<qint64>(0, std::min(total, ms * 1000000));
+    const qint64 target = std::max<qint64>(0, std::min(total, saturate::mul(ms, 1000000)));
     const auto at = std::lower_bound(items.begin(), items.end(), target,
                                      [](const ReplayItem& i, qint64 t) { return i.timeNs < t; });
     seekItemLocked(int(at - items.begin()), now);
@@ -221,6 +258,7 @@ ReplayPlayer::Status ReplayPlayer::status() const
     s.sent = m_sent;
     s.sendFailures = m_sendFailures;
     s.badPayloads = m_badPayloads;
+    s.shortenedWaits = m_shortenedWaits;
     s.nextItem = m_next;
     if (!m_source || m_source->items().isEmpty()) return s;
     const auto& items = m_source->items();
@@ -339,7 +377,8 @@ qint64 ReplayPlayer::pumpUntil(qint64 now)
     }
     m_finished = m_next >= items.size();
     if (m_finished) return -1;
-    return dueAt(items[m_next].timeNs);
+    const qint64 due = dueAt(items[m_next].timeNs);
+    return saturate::sub(due, now) > kMaxWaitUs ? shortenWait(now) : due;
 }
 
 ReplayPlayer::Result ReplayPlayer::run(const std::atomic<bool>* keepRunning)

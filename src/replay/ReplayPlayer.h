@@ -17,7 +17,10 @@
 // Timing: the play position is an anchor (a position at a moment) moved on
 // by the clock times the speed; record k goes out when the position reaches
 // its time. Nothing accumulates from one record to the next, so the replay
-// does not drift, and every control simply sets a new anchor.
+// does not drift, and every control simply sets a new anchor. No record is
+// waited for longer than kMaxWaitUs: the position jumps over the rest of a
+// longer gap (a clock that leapt, a break, a slow speed), so what status()
+// reports stays the recording's own time. The first such jump is said once.
 //
 // run() drives it on one thread; every control may be called from any other
 // thread. The send function runs on the run() thread with the player's lock
@@ -39,6 +42,7 @@ public:
     static constexpr double kMinSpeed = 1.0 / 16;
     static constexpr double kMaxSpeed = 16.0;
     static constexpr qint64 kSliceUs = 100000;
+    static constexpr qint64 kMaxWaitUs = 5000000;
     // "Previous decision" within this time after a decision goes to the one
     // before it, as a player's "previous" does near the start of a track.
     static constexpr qint64 kPreviousGraceNs = 1000000000;
@@ -59,6 +63,10 @@ public:
     // At the end, wait for a seek or stop() instead of returning (the
     // console's player bar); pwctl ends at the end.
     void setHoldAtEnd(bool hold);
+    // Told the first time a wait is shortened (the player also logs it).
+    // Runs like the send function: on the run() thread with the lock held.
+    using Notice = std::function<void(const QString& text)>;
+    void setNotice(Notice notice);
 
     // NaN and anything outside 1/16..16 is brought into the range.
     static double clampSpeed(double speed);
@@ -90,7 +98,8 @@ public:
         int itemCount = 0;
         qint64 sent = 0;
         qint64 sendFailures = 0;
-        qint64 badPayloads = 0; // wrapper records that are no wrapper packet (not sent)
+        qint64 badPayloads = 0;    // wrapper records that are no wrapper packet (not sent)
+        qint64 shortenedWaits = 0; // waits longer than kMaxWaitUs cut to it
     };
     Status status() const;
     QVector<LogDecision> decisions() const;
@@ -108,6 +117,7 @@ private:
     qint64 positionAt(qint64 nowUs) const;
     qint64 dueAt(qint64 itemTimeNs) const;
     void reanchor(qint64 nowUs);
+    qint64 shortenWait(qint64 nowUs);
     void seekItemLocked(int item, qint64 nowUs);
     int sendItem(int item, bool* sent);
     void stepLocked();
@@ -115,6 +125,7 @@ private:
 
     Send m_send;
     Clock m_clock;
+    Notice m_notice;
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_woken = false;
@@ -134,5 +145,6 @@ private:
     qint64 m_sent = 0;
     qint64 m_sendFailures = 0;
     qint64 m_badPayloads = 0;
+    qint64 m_shortenedWaits = 0;
     FileFault m_firstBad;
 };

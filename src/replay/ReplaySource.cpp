@@ -1,5 +1,6 @@
 #include "replay/ReplaySource.h"
 
+#include "recording/Saturate.h"
 #include "recording/SslLogReader.h"
 #include "recording/VdataFile.h"
 
@@ -21,9 +22,15 @@ public:
             m_fault = FileFault{-1, QStringLiteral("cannot open %1: %2").arg(m_path, m_reader.errorString())};
             return false;
         }
-        if (!m_reader.scan()) m_fault = m_reader.fault();
+        if (!m_reader.scan(m_itemLimit)) {
+            m_fault = m_reader.fault();
+            m_tooLong = m_reader.problem() == VdataReader::TooMany;
+        }
         const auto& records = m_reader.records();
-        for (int i = 0; i < records.size(); ++i) addItem(records[i].timeMs * 1000000, i, ReplayKind::VisionRecord);
+        m_items.reserve(records.size());
+        for (int i = 0; i < records.size(); ++i)
+            addItem(saturate::mul(records[i].timeMs, 1000000), i, ReplayKind::VisionRecord,
+                    records[i].offset - Vdata::kHeadSize);
         return true;
     }
     bool payload(int item, QByteArray* out) override
@@ -68,9 +75,9 @@ public:
         const quint32 wanted = SslLogReader::typeBit(SslLog::Referee);
         const bool sound = m_reader.scan(
             [&](const SslLog::Record& r, const QByteArray& payload) {
-                const int record = m_reader.records().size() - 1;
+                const qint64 record = m_reader.recordCount() - 1;
                 if (r.type == SslLog::Vision2014) {
-                    addItem(r.timeNs, record, ReplayKind::Wrapper);
+                    if (!add(r, record, ReplayKind::Wrapper)) m_reader.stopScan();
                 } else if (r.type == SslLog::Referee) {
                     LogDecision d;
                     const LogDecisions::Outcome o = tracker.add(payload.constData(), payload.size(), &d);
@@ -80,12 +87,13 @@ public:
                                                                                    "referee message")};
                         return;
                     }
-                    addItem(r.timeNs, record, ReplayKind::Referee);
-                    if (o == LogDecisions::Decision) {
+                    if (!add(r, record, ReplayKind::Referee)) {
+                        m_reader.stopScan();
+                    } else if (o == LogDecisions::Decision) {
                         d.record = m_items.size() - 1;
                         d.timeNs = m_items.last().timeNs;
                         d.offset = r.offset;
-                        m_decisions.append(d);
+                        addDecision(d);
                     }
                 }
             },
@@ -95,16 +103,29 @@ public:
     }
     bool payload(int item, QByteArray* out) override
     {
-        return m_reader.readPayload(m_reader.records().at(m_items.at(item).record), out);
+        SslLog::Record r;
+        if (!m_reader.recordAt(m_offsets.at(item), &r)) {
+            out->clear();
+            return false;
+        }
+        return m_reader.readPayload(r, out);
     }
-    qint64 offsetOf(int item) const override { return m_reader.records().at(m_items.at(item).record).offset; }
+    qint64 offsetOf(int item) const override { return m_offsets.at(item); }
     bool isOfficialLog() const override { return true; }
 
 private:
+    bool add(const SslLog::Record& r, qint64 record, ReplayKind kind)
+    {
+        if (!addItem(r.timeNs, record, kind, r.offset)) return false;
+        m_offsets.append(r.offset);
+        return true;
+    }
+
     QString m_path;
     QByteArray m_bytes;
     bool m_inMemory = false;
     SslLogReader m_reader;
+    QVector<qint64> m_offsets; // of each item's record: 8 bytes instead of a 24-byte record
 };
 
 bool looksLikeOfficialLog(const QByteArray& start, const QString& name)
@@ -116,15 +137,26 @@ bool looksLikeOfficialLog(const QByteArray& start, const QString& name)
 
 } // namespace
 
-void ReplaySource::addItem(qint64 rawTimeNs, int record, ReplayKind kind)
+bool ReplaySource::addItem(qint64 rawTimeNs, qint64 record, ReplayKind kind, qint64 offset)
 {
+    if (m_items.size() >= m_itemLimit) {
+        m_tooLong = true;
+        m_fault =
+            FileFault{offset, QStringLiteral("more than %1 records to play; the rest is left out").arg(m_itemLimit)};
+        return false;
+    }
     if (m_items.isEmpty()) m_firstRaw = rawTimeNs;
-    // A foreign clock may jump anywhere; the difference must not overflow.
-    qint64 t = 0;
-    if (rawTimeNs > m_firstRaw && __builtin_sub_overflow(rawTimeNs, m_firstRaw, &t))
-        t = std::numeric_limits<qint64>::max() / 4;
+    // A foreign clock may jump anywhere: the time from the first record
+    // stops at the end of the range instead of overflowing.
+    qint64 t = rawTimeNs > m_firstRaw ? saturate::sub(rawTimeNs, m_firstRaw) : 0;
     if (!m_items.isEmpty()) t = qMax(t, m_items.last().timeNs);
-    m_items.append(ReplayItem{t, record, kind});
+    m_items.append(ReplayItem{t, int(qMin<qint64>(record, std::numeric_limits<int>::max())), kind});
+    return true;
+}
+
+void ReplaySource::addDecision(const LogDecision& decision)
+{
+    if (m_decisions.size() < kMaxDecisions) m_decisions.append(decision);
 }
 
 std::unique_ptr<ReplaySource> ReplaySource::open(const QString& path)

@@ -22,14 +22,25 @@ struct ReplayItem {
     int record = 0; // the source's own record number
     ReplayKind kind = ReplayKind::VisionRecord;
 };
+Q_DECLARE_TYPEINFO(ReplayItem, Q_PRIMITIVE_TYPE);
 
 // A recording read for playback: the records to play in order, the referee
 // decisions among them and what was wrong with the file, if anything (the
-// sound records before the damage are kept).
+// sound records before the damage are kept). Memory grows with the records
+// to play only, 24 to 32 bytes each, up to kMaxItems; a longer recording
+// plays up to there as if it were cut.
 class ReplaySource
 {
 public:
+    // A whole match of eight cameras is a few million.
+    static constexpr int kMaxItems = 10000000;
+    // Jump targets; a match has a few hundred.
+    static constexpr int kMaxDecisions = 10000;
+
     virtual ~ReplaySource() = default;
+
+    // Before load(): a smaller limit (tests).
+    void setItemLimit(int items) { m_itemLimit = qBound(1, items, kMaxItems); }
 
     // Reads and checks the whole file. False when nothing of it can be
     // played (cannot be opened, not a recording); fault() says why.
@@ -45,6 +56,8 @@ public:
     // LogDecision::record holds the item number.
     const QVector<LogDecision>& decisions() const { return m_decisions; }
     FileFault fault() const { return m_fault; }
+    // The fault is no damage: more than the item limit to play.
+    bool tooLong() const { return m_tooLong; }
     // Referee records whose bytes are no referee message (left out).
     int unparsableReferee() const { return m_unparsable; }
     FileFault firstUnparsable() const { return m_firstUnparsable; }
@@ -55,13 +68,18 @@ public:
     static std::unique_ptr<ReplaySource> fromBytes(const QByteArray& bytes);
 
 protected:
-    void addItem(qint64 rawTimeNs, int record, ReplayKind kind);
+    // False, with the fault set, when the item limit is reached: the record
+    // at offset is left out and the rest with it.
+    bool addItem(qint64 rawTimeNs, qint64 record, ReplayKind kind, qint64 offset);
+    void addDecision(const LogDecision& decision);
 
     QVector<ReplayItem> m_items;
     QVector<LogDecision> m_decisions;
     FileFault m_fault;
+    bool m_tooLong = false;
     int m_unparsable = 0;
     FileFault m_firstUnparsable;
+    int m_itemLimit = kMaxItems;
 
 private:
     qint64 m_firstRaw = 0;

@@ -1,7 +1,10 @@
 // An official SSL game log, plain or gzip-compressed: the full scan with
-// every payload, then the index path.
+// every payload, the index path, the summary pwctl log-info prints and a
+// replay.
 #include "FuzzInput.h"
+#include "FuzzReplay.h"
 #include "recording/SslLogReader.h"
+#include "recording/SslLogSummary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -39,5 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)indexed.findIndexedTime(0);
         (void)indexed.findIndexedTime(1000000000LL);
     }
+    SslLogReader summarised;
+    if (summarised.openBytes(bytes)) {
+        const SslLogSummary s = SslLogSummary::of(summarised);
+        FUZZ_CHECK(s.durationSeconds() >= 0);
+        FUZZ_CHECK(s.decisions.size() <= SslLogSummary::kMaxListedDecisions);
+        FUZZ_CHECK(!s.table().isEmpty());
+        (void)s.json();
+    }
+    FuzzReplay::play(bytes);
     return 0;
 }

@@ -1,6 +1,7 @@
 // A .vdata recording as the player opens it: every head checked, every kept
-// record read back.
+// record read back, then played.
 #include "FuzzInput.h"
+#include "FuzzReplay.h"
 #include "recording/VdataFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -24,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(reader.readMessage(entry, &message));
         FUZZ_CHECK(message.size() == Vdata::kMessageSize);
     }
+    FuzzReplay::play(FuzzInput::bytes(data, size));
     return 0;
 }

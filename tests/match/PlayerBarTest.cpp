@@ -17,6 +17,7 @@
 #include <QStyleOptionSlider>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 namespace {
@@ -163,6 +164,24 @@ TEST(PlayerBar, PressOnTheSliderSeeksThere)
             EXPECT_EQ(command(r.sent[before].bytes), c.inForce) << c.share;
         }
     }
+}
+
+// Receive times at the two ends of the 64-bit range make a log of 292
+// years: the slider still spans it (a step is then more than 1 ms) and a
+// press seeks to that share of it.
+TEST(PlayerBar, TheSliderSpansEvenTheLongestLog)
+{
+    BarRig r(testlog::write({{std::numeric_limits<qint64>::min(), SslLog::Vision2014, testlog::wrapper(0, 0)},
+                             {std::numeric_limits<qint64>::max(), SslLog::Vision2014, testlog::wrapper(0, 1)}},
+                            false, true));
+    r.advanceTo(100 * kMs);
+    r.bar.refresh();
+    const qint64 totalMs = r.player->status().totalMs;
+    EXPECT_EQ(totalMs, std::numeric_limits<qint64>::max() / 1000000);
+    EXPECT_GT(r.slider()->maximum(), 1000000);
+    QTest::mouseClick(r.slider(), Qt::LeftButton, Qt::NoModifier, r.grooveAt(0.5));
+    EXPECT_NEAR(double(r.player->status().elapsedMs), 0.5 * double(totalMs), 0.01 * double(totalMs));
+    EXPECT_TRUE(r.text("playerTimeLB").endsWith(PlayerBar::timeText(totalMs))) << qPrintable(r.text("playerTimeLB"));
 }
 
 TEST(PlayerBar, DragSeeksOnceWhereTheHandleIsLetGo)

@@ -9,6 +9,7 @@
 #include "referee.pb.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkInterface>
@@ -18,9 +19,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -192,6 +195,120 @@ TEST(PwctlLogInfo, SaysWhatIsWrongAndWhere)
         EXPECT_EQ(runPwctl(c.args, &out), c.code) << qPrintable(c.args.join(' '));
         EXPECT_TRUE(out.contains(c.says)) << out.constData();
     }
+}
+
+// The largest memory any program this test ran has used so far, in MB.
+long childPeakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// 16 zero bytes are a sound blank record: a sparse file of half a gigabyte
+// holds 33 million of them. Reading it takes memory that does not grow with
+// the records (a table of 24 bytes a record took 800 MB here, and the 2 GB
+// of such a file several GB and an abort).
+TEST(PwctlLogInfo, AHugeNumberOfRecordsFitsInBoundedMemory)
+{
+    ScopedWorkDir dir;
+    writeConfig(dir, true);
+    const qint64 size = 512LL * 1024 * 1024;
+    {
+        QFile f(dir.filePath("blank.log"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SslLog::fileHead());
+        ASSERT_TRUE(f.resize(size)); // sparse: takes no disk space
+    }
+    const qint64 records = (size - SslLog::kFileHeadSize) / SslLog::kRecordHeadSize;
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"log-info", "blank.log"}, "Records         33554431"},
+        {{"replay", "blank.log", "--config", dir.filePath("pitchwright_conf.json")}, "sent 0 record(s)"},
+    };
+    ASSERT_EQ(records, 33554431);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.first().toStdString());
+        QByteArray out;
+        EXPECT_EQ(runPwctl(c.args, &out), 0) << out.constData();
+        EXPECT_TRUE(out.contains(c.says)) << out.constData();
+        EXPECT_LT(childPeakMb(), 300);
+    }
+}
+
+// Files made to hurt: zero padding is no damage, other trailing bytes are;
+// time that jumps or goes back is a problem with its place; no time at the
+// ends of the 64-bit range comes out negative.
+TEST(PwctlLogInfo, HostileFilesEndWithAClearWord)
+{
+    ScopedWorkDir dir;
+    const qint64 s = 1000000000;
+    const qint64 t0 = 1700000000LL * s;
+    const QByteArray gz = testlog::write(testlog::match(1.0), true, true);
+    dir.write("padded.log.gz", gz + QByteArray(4096, '\0'));
+    dir.write("garbage.log.gz", gz + QByteArray(100, '\0') + "tail");
+    auto vision = [](qint64 t, int i) { return Rec{t, SslLog::Vision2014, testlog::wrapper(0, i)}; };
+    dir.write("jump.log", testlog::write({vision(t0, 0), vision(t0 + s / 60, 1), vision(t0 + s / 60 + 1002240 * s, 2)},
+                                         false, true));
+    dir.write("back.log", testlog::write({vision(t0, 0), vision(t0 + s, 1), vision(t0 + s / 2, 2)}, false, true));
+    dir.write("ends.log", testlog::write({vision(std::numeric_limits<qint64>::min(), 0),
+                                          vision(std::numeric_limits<qint64>::max(), 1)},
+                                         false, true));
+    struct Case {
+        const char* file;
+        int code;
+        std::vector<const char*> says;
+    } cases[] = {
+        {"padded.log.gz", 0, {"Problem         none", "Indexed         yes"}},
+        {"garbage.log.gz", 1, {"bytes other than zero padding follow the gzip data"}},
+        {"jump.log",
+         1,
+         {"Duration        16704:00.016 (1002240.017 s)", "the time jumps 1002240.000 s ahead at record 2"}},
+        {"back.log", 1, {"Duration        0:01.000 (1.000 s)", "the time goes 0.500 s back at record 2"}},
+        {"ends.log", 1, {"Duration        307445734:33.709 (18446744073.710 s)", "at record 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QByteArray out;
+        EXPECT_EQ(runPwctl({"log-info", c.file}, &out), c.code) << out.constData();
+        for (const char* line : c.says) EXPECT_TRUE(out.contains(line)) << line << "\n" << out.constData();
+        EXPECT_FALSE(out.contains("(-")) << out.constData();
+    }
+}
+
+// A record 11.6 days ahead: even at 16x that was 17 hours of waiting. The
+// replay waits 5 s for it, says so once on stderr, and sends everything.
+TEST(PwctlReplay, ALeapOfTheClockIsWaitedForFiveSeconds)
+{
+    ScopedWorkDir dir;
+    writeConfig(dir, true);
+    const qint64 s = 1000000000;
+    const qint64 t0 = 1700000000LL * s;
+    std::vector<Rec> log;
+    for (int i = 0; i < 6; ++i)
+        log.push_back(Rec{t0 + i * s / 60 + (i >= 3 ? 1002240 * s : 0), SslLog::Vision2014, testlog::wrapper(0, i)});
+    dir.write("leap.log", testlog::write(log, false, true));
+    QUdpSocket rx;
+    ASSERT_TRUE(rx.bind(QHostAddress(QHostAddress::LocalHost), kRawPort));
+    QElapsedTimer clock;
+    clock.start();
+    QProcess p;
+    p.start(builtProgram("pwctl"),
+            {"replay", "leap.log", "--config", dir.filePath("pitchwright_conf.json"), "--speed", "16"});
+    const std::vector<Arrival> got = receive(rx, log.size(), clock, 20000);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const qint64 tookMs = clock.elapsed();
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << err.constData();
+    ASSERT_EQ(got.size(), log.size());
+    const double waitedS = double(got[3].atUs - got[2].atUs) / 1e6;
+    EXPECT_GT(waitedS, 4.9);
+    EXPECT_LT(waitedS, 6.0);
+    EXPECT_LT(tookMs, 15000);
+    EXPECT_EQ(err.count("waits at most 5 s"), 1) << err.constData();
+    EXPECT_TRUE(err.contains("pauses 1002240.017 s before record 3")) << err.constData();
 }
 
 // Wrapper packets reach the SSL-Vision port byte for byte in the recorded

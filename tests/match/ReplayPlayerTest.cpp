@@ -1,5 +1,6 @@
 // The player an operator steers: pause, speed, seek, step, decisions. Driven
 // by pump() with a virtual clock, so every moment is exact.
+#include "recording/VdataFile.h"
 #include "replay/ReplayPlayer.h"
 
 #include "ReplayRig.h"
@@ -9,6 +10,7 @@
 #include "referee.pb.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -156,6 +158,122 @@ TEST(ReplayPlayer, RecordsThatAreNoPacketsAreSkippedAndReported)
               SslLog::kFileHeadSize + SslLog::kRecordHeadSize + testlog::wrapper(0, 0).size());
     EXPECT_EQ(r.view->unparsableReferee(), 1);
     EXPECT_GT(r.view->firstUnparsable().offset, r.player->firstBadPayload().offset);
+}
+
+// However far apart the recording's times are (a clock that leapt, a break,
+// the ends of the 64-bit range, a slow speed), no record is waited for more
+// than 5 s; the player still reports the recording's own time, and says so
+// once.
+TEST(ReplayPlayer, NoRecordIsWaitedForMoreThanFiveSeconds)
+{
+    const qint64 s = 1000000000;
+    const qint64 ms = 1000000;
+    const qint64 t0 = 1700000000LL * s;
+    const qint64 days = 1002240 * s; // 11.6 days
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const qint64 max = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* name;
+        std::vector<qint64> times;
+        double speed;
+        std::vector<qint64> waitsUs;
+        qint64 shortened;
+        qint64 totalMs;
+    };
+    const Case cases[] = {
+        {"a record 11.6 days ahead at 16x",
+         {t0, t0 + 10 * ms, t0 + 10 * ms + days, t0 + 20 * ms + days},
+         16,
+         {625, 5000000, 625},
+         1,
+         1002240020},
+        {"two breaks of an hour",
+         {t0, t0 + 3600 * s, t0 + 7200 * s, t0 + 7201 * s},
+         1,
+         {5000000, 5000000, 1000000},
+         2,
+         7201000},
+        {"a second at 1/16 speed", {t0, t0 + s, t0 + s + 10 * ms}, 1.0 / 16, {5000000, 160000}, 1, 1010},
+        {"both ends of the range", {min, 0, max}, 1, {5000000, 0}, 1, max / ms},
+        {"times that go back play at once", {t0, t0 + 2 * s, t0 + s, t0 + 3 * s}, 1, {2000000, 0, 1000000}, 0, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<testlog::Rec> log;
+        for (qint64 t : c.times) log.push_back({t, SslLog::Vision2014, testlog::wrapper(0, int(log.size()))});
+        Rig r(testlog::write(log, false, true));
+        std::vector<QString> notices;
+        r.player->setNotice([&](const QString& text) { notices.push_back(text); });
+        r.player->setSpeed(c.speed);
+        r.advanceTo(60000 * kMs);
+        ASSERT_EQ(r.sent.size(), c.times.size());
+        std::vector<qint64> waits;
+        for (size_t i = 1; i < r.sent.size(); ++i) waits.push_back(r.sent[i].at - r.sent[i - 1].at);
+        EXPECT_EQ(waits, c.waitsUs);
+        const ReplayPlayer::Status st = r.player->status();
+        EXPECT_EQ(st.shortenedWaits, c.shortened);
+        EXPECT_EQ(st.totalMs, c.totalMs);
+        EXPECT_EQ(st.elapsedMs, st.totalMs);
+        ASSERT_EQ(notices.size(), c.shortened > 0 ? 1u : 0u);
+        if (!notices.empty()) {
+            EXPECT_TRUE(notices[0].contains("at most 5 s")) << qPrintable(notices[0]);
+        }
+    }
+
+    // Halfway through a shortened wait the position is the recording's time
+    // 2.5 s (at 16x: 40 s of the recording) before the record.
+    Rig r(testlog::write({{t0, SslLog::Vision2014, testlog::wrapper(0, 0)},
+                          {t0 + 10 * ms + days, SslLog::Vision2014, testlog::wrapper(0, 1)}},
+                         false, false));
+    r.player->setSpeed(16);
+    r.advanceTo(2500 * kMs);
+    EXPECT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.player->status().elapsedMs, 1002240010 - 40000);
+    r.advanceTo(5000 * kMs);
+    EXPECT_EQ(r.sent.size(), 2u);
+}
+
+// Memory grows with the records to play, up to a limit: a longer recording
+// plays up to it like a cut file, and says why.
+TEST(ReplaySource, ARecordingLongerThanTheLimitPlaysUpToIt)
+{
+    std::vector<testlog::Rec> log;
+    for (int i = 0; i < 60; ++i) {
+        log.push_back({qint64(i) * 1000000, SslLog::Blank, QByteArray()}); // not played, not counted
+        log.push_back({qint64(i) * 1000000, SslLog::Vision2014, testlog::wrapper(0, i)});
+    }
+    const QByteArray official = testlog::write(log, true, true);
+    QByteArray vdata;
+    for (int i = 0; i < 60; ++i) vdata += Vdata::encodeRecord(16, QByteArray(Vdata::kMessageSize, char(i)));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 offset; // of the first record left out
+        const char* says;
+    };
+    const Case cases[] = {
+        {"official log", official, -1, "more than 50 records to play"},
+        {".vdata recording", vdata, 50 * Vdata::kRecordSize, "more than 50 vision records"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReplaySource> whole = ReplaySource::fromBytes(c.bytes);
+        ASSERT_TRUE(whole->load());
+        EXPECT_EQ(whole->items().size(), 60);
+        EXPECT_FALSE(whole->tooLong());
+
+        std::unique_ptr<ReplaySource> source = ReplaySource::fromBytes(c.bytes);
+        source->setItemLimit(50);
+        ASSERT_TRUE(source->load());
+        EXPECT_EQ(source->items().size(), 50);
+        EXPECT_TRUE(source->tooLong());
+        EXPECT_TRUE(source->fault().what.contains(c.says)) << qPrintable(source->fault().describe());
+        EXPECT_EQ(source->fault().offset, c.offset >= 0 ? c.offset : whole->offsetOf(50));
+        QByteArray a, b;
+        ASSERT_TRUE(source->payload(49, &a));
+        ASSERT_TRUE(whole->payload(49, &b));
+        EXPECT_EQ(a, b);
+    }
 }
 
 } // namespace

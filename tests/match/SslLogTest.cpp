@@ -17,6 +17,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <limits>
 #include <random>
 #include <sys/resource.h>
 #include <thread>
@@ -274,6 +275,182 @@ TEST(GzipReader, RandomReadsMatchTheDataAcrossMembersAndRestartPoints)
     QByteArray tail(10, '\0');
     EXPECT_EQ(reader.read(all.size() - 4, tail.data(), 10), 4);
     EXPECT_EQ(reader.size(), all.size());
+}
+
+// Tape and some copy tools pad a file with zeros. gzip(1) takes zeros after
+// the last member as the end, and so does the reader; other bytes there are
+// damage, as before.
+TEST(GzipReader, ZeroPaddingAfterTheLastMemberEndsTheStream)
+{
+    const std::vector<Rec> in = testlog::match(1.0);
+    const QByteArray log = testlog::write(in, true, true);
+    const qint64 plainSize = testlog::write(in, false, true).size();
+    struct Case {
+        const char* name;
+        QByteArray tail;
+        bool sound;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nothing after the member", QByteArray(), true, ""},
+        {"one zero byte", QByteArray(1, '\0'), true, ""},
+        {"a tape block of zeros", QByteArray(512, '\0'), true, ""},
+        {"zeros over more than one read of the file", QByteArray(300 * 1024, '\0'), true, ""},
+        {"zeros, then another byte", QByteArray(1000, '\0') + "x", false, "bytes other than zero padding"},
+        {"zeros, then another member", QByteArray(8, '\0') + log, false, "bytes other than zero padding"},
+        {"other bytes", QByteArray("garbage"), false, "damaged gzip data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SslLogReader reader;
+        ASSERT_TRUE(reader.openBytes(log + c.tail));
+        EXPECT_EQ(reader.scan(), c.sound) << qPrintable(reader.fault().describe());
+        EXPECT_EQ(reader.indexed(), c.sound);
+        EXPECT_EQ(reader.records().size(), int(in.size()));
+        EXPECT_TRUE(reader.fault().what.contains(c.says)) << qPrintable(reader.fault().describe());
+        if (!c.sound) {
+            EXPECT_EQ(reader.fault().offset, plainSize);
+        }
+
+        QBuffer device;
+        device.setData(log + c.tail);
+        device.open(QIODevice::ReadOnly);
+        GzipReader gzip(&device);
+        QByteArray all(int(plainSize) + 10, '\0');
+        EXPECT_EQ(gzip.read(0, all.data(), all.size()), plainSize);
+        EXPECT_EQ(gzip.size(), c.sound ? plainSize : -1);
+    }
+}
+
+// A small file may inflate without end: the restart points stay bounded and
+// every read still finds its bytes.
+TEST(GzipReader, RestartPointsStayBoundedOnALongStream)
+{
+    const QByteArray data = bytes(3 * 1024 * 1024, 21).toHex(); // 6 MiB
+    QBuffer compressed;
+    compressed.open(QIODevice::WriteOnly);
+    {
+        GzipWriter w(&compressed);
+        ASSERT_TRUE(w.write(data.constData(), data.size()));
+        ASSERT_TRUE(w.finish());
+    }
+    compressed.close();
+    compressed.open(QIODevice::ReadOnly);
+    GzipReader reader(&compressed, 3);
+    QByteArray tail(10, '\0');
+    ASSERT_EQ(reader.read(data.size() - 4, tail.data(), 10), 4); // inflates everything once
+    EXPECT_LE(reader.restartPoints(), 3);
+    EXPECT_GE(reader.span(), 2 * GzipReader::kSpan);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20; ++i) {
+        const qint64 at = rng() % data.size();
+        QByteArray got(5000, '\0');
+        const qint64 read = reader.read(at, got.data(), got.size());
+        ASSERT_EQ(read, qMin<qint64>(got.size(), data.size() - at)) << at;
+        ASSERT_EQ(got.left(int(read)), data.mid(int(at), int(read))) << at;
+    }
+}
+
+// 16 zero bytes are a sound blank record, so a small file can hold a huge
+// number of records: the scan walks them all with a table of bounded size.
+TEST(SslLogReader, TheRecordTableStopsGrowingWhereNoIndexCouldReach)
+{
+    const qint64 count = SslLogReader::kTableLimit + 1000;
+    QByteArray log = fileHead();
+    log.append(QByteArray(int(count * kRecordHeadSize), '\0'));
+    SslLogReader reader;
+    ASSERT_TRUE(reader.openBytes(log));
+    qint64 visited = 0;
+    EXPECT_TRUE(reader.scan([&](const Record&, const QByteArray&) { ++visited; }));
+    EXPECT_EQ(visited, count);
+    EXPECT_EQ(reader.recordCount(), count);
+    EXPECT_EQ(reader.records().size(), SslLogReader::kTableLimit);
+    EXPECT_EQ(reader.soundBytes(), log.size());
+
+    // An index at the end cannot list them all: it is damage, said with the count.
+    log.append(encodeRecord(0, Index2021, indexPayload({kFileHeadSize})));
+    ASSERT_TRUE(reader.openBytes(log));
+    EXPECT_FALSE(reader.scan());
+    EXPECT_TRUE(
+        reader.fault().what.contains(QStringLiteral("the index lists 1 records but the log holds %1").arg(count)))
+        << qPrintable(reader.fault().describe());
+}
+
+// Receive times are whatever the file says: a clock that leaps a week, goes
+// back, or sits at the ends of the 64-bit range. The summary says where, and
+// no difference overflows (durations and clocks never come out negative).
+TEST(SslLogSummary, TimeThatJumpsOrGoesBackIsAProblemWithItsPlace)
+{
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 s = 1000000000;
+    const qint64 start = 1700000000LL * s;
+    const qint64 days = 1002240 * s; // 11.6 days
+    struct Case {
+        const char* name;
+        std::vector<qint64> times;
+        qint64 jumps;
+        qint64 backward;
+        std::vector<const char*> lines; // in the table
+    };
+    const Case cases[] = {
+        {"steady",
+         {start, start + s / 60, start + s},
+         0,
+         0,
+         {"Duration        0:01.000 (1.000 s)", "Problem         none"}},
+        {"a record 11.6 days ahead",
+         {start, start + s / 100, start + s / 100 + days, start + 2 * s / 100 + days},
+         1,
+         0,
+         {"Duration        16704:00.020 (1002240.020 s)",
+          "Problem         the time jumps 1002240.000 s ahead at record 2 (byte 48, 16704:00.010 into the log); 1 "
+          "jump(s) of more than an hour"}},
+        {"an hour is no jump", {start, start + 3600 * s}, 0, 0, {"Problem         none"}},
+        {"backward",
+         {start, start + 2 * s, start + s, start + 3 * s, start + 2 * s},
+         0,
+         2,
+         {"Duration        0:03.000 (3.000 s)",
+          "Problem         the time goes 1.000 s back at record 2 (byte 48, 0:01.000 into the log); 2 record(s) "
+          "earlier than the one before them"}},
+        {"both ends of the range",
+         {min, max},
+         1,
+         0,
+         {"Duration        307445734:33.709 (18446744073.710 s)",
+          "the time jumps 18446744073.710 s ahead at record 1 (byte 32, 307445734:33.709 into the log)"}},
+        {"from the top to the bottom",
+         {max, min},
+         0,
+         1,
+         {"Duration        307445734:33.709 (18446744073.710 s)", "the time goes 18446744073.710 s back at record 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Rec> in;
+        for (qint64 t : c.times) in.push_back({t, Blank, QByteArray()});
+        // A decision at the last record, so its clock is printed too.
+        in.back() = Rec{c.times.back(), Referee, testlog::referee(SSL_Referee::HALT, 1)};
+        SslLogReader reader;
+        ASSERT_TRUE(reader.openBytes(testlog::write(in, false, false)));
+        const SslLogSummary summary = SslLogSummary::of(reader);
+        EXPECT_EQ(summary.timeJumps, c.jumps);
+        EXPECT_EQ(summary.backwardTimes, c.backward);
+        EXPECT_EQ(summary.hasProblems(), c.jumps + c.backward > 0);
+        EXPECT_GE(summary.durationSeconds(), 0.0);
+        const QString table = summary.table();
+        for (const char* line : c.lines) EXPECT_TRUE(table.contains(line)) << line << "\n" << qPrintable(table);
+        EXPECT_FALSE(table.contains(":-")) << qPrintable(table);
+        EXPECT_FALSE(table.contains("(-")) << qPrintable(table);
+        const QJsonObject json = summary.json();
+        EXPECT_GE(json["duration_s"].toDouble(), 0.0);
+        EXPECT_GE(json["decisions"].toArray().at(0).toObject()["time_s"].toDouble(), 0.0);
+        EXPECT_EQ(json["time_jumps"].isNull(), c.jumps == 0);
+        if (c.jumps > 0) {
+            EXPECT_EQ(json["time_jumps"].toObject()["record"].toInt(), summary.firstJump.record);
+        }
+    }
 }
 
 TEST(SslLogSummary, CountsCamerasDecisionsAndTeams)

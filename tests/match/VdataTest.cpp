@@ -96,6 +96,83 @@ TEST(VisionRecorder, EachRunGetsItsOwnFileEvenWithinTheSameSecond)
     }
 }
 
+// A pause of more than a minute (a half-time break without cameras) goes in
+// as data-less heads of at most a minute before the record: the file keeps
+// the whole timeline and every head is one the player reads.
+TEST(VisionRecorder, LongPausesAreWrittenAsStepsThePlayerReads)
+{
+    struct Case {
+        qint64 pauseMs;             // before the second record
+        std::vector<qint32> delays; // of the heads written for it, the vision record's last
+        qint64 timeMs;              // of the second record, as read back
+    };
+    const Case cases[] = {
+        {16, {16}, 16},
+        {60000, {60000}, 60000},
+        {60001, {60000, 1}, 60001},
+        {65020, {60000, 5020}, 65020},
+        {180000, {60000, 60000, 60000}, 180000},
+        {-40, {0}, 0}, // a clock that went back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pauseMs);
+        ScopedWorkDir dir;
+        FakeClocks clocks;
+        VisionRecorder rec = clocks.make();
+        rec.setRecording(true);
+        ASSERT_TRUE(rec.handle(message(0)));
+        clocks.now += c.pauseMs;
+        ASSERT_TRUE(rec.handle(message(1)));
+        EXPECT_EQ(rec.recordCount(), 2);
+        const QString path = rec.currentFile();
+        rec.setRecording(false);
+        rec.handle(QByteArray());
+
+        QByteArray expected = Vdata::encodeRecord(0, message(0));
+        for (size_t i = 0; i + 1 < c.delays.size(); ++i)
+            expected += Vdata::encodeHead(Vdata::Head{Vdata::kTypePause, c.delays[i], 0});
+        expected += Vdata::encodeRecord(c.delays.back(), message(1));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toHex(), expected.toHex());
+
+        VdataReader reader;
+        ASSERT_TRUE(reader.open(path));
+        EXPECT_TRUE(reader.scan()) << qPrintable(reader.fault().describe());
+        ASSERT_EQ(reader.records().size(), 2);
+        EXPECT_EQ(reader.records()[1].timeMs, c.timeMs);
+    }
+}
+
+TEST(VisionRecorder, AWriteFailureAfterAPauseKeepsTheWholeRecordsBeforeIt)
+{
+    ScopedWorkDir dir;
+    FakeClocks clocks;
+    VisionRecorder rec = clocks.make();
+    rec.setRecording(true);
+    ASSERT_TRUE(rec.handle(message(0)));
+    clocks.now += 70000;
+    ASSERT_TRUE(rec.handle(message(1))); // a pause head and the record
+    const qint64 whole = 2 * Vdata::kRecordSize + Vdata::kHeadSize;
+    ASSERT_EQ(QFileInfo(rec.currentFile()).size(), whole);
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit lim = old;
+    lim.rlim_cur = whole + 100;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    clocks.now += 16;
+    const bool third = rec.handle(message(2));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(third);
+    EXPECT_EQ(QFileInfo(rec.currentFile()).size(), whole);
+    VdataReader reader;
+    ASSERT_TRUE(reader.open(rec.currentFile()));
+    EXPECT_TRUE(reader.scan()) << qPrintable(reader.fault().describe());
+    EXPECT_EQ(reader.records().size(), 2);
+}
+
 // Each REC run gives a .vdata and, beside it with the same name, the official
 // log of the same span; releasing REC ends both with the next record.
 TEST(MatchRecording, TheOfficialLogStartsAndEndsWithTheVisionFile)
@@ -277,6 +354,56 @@ TEST(VdataReplay, PlaysUpToTheFirstBadOrCutRecord)
         EXPECT_EQ(source->fault().offset, c.offset) << c.name;
         EXPECT_TRUE(source->fault().what.contains(c.says)) << c.name << ": " << qPrintable(source->fault().describe());
     }
+}
+
+// The console's own recording of a match with a half-time break of more
+// than a minute without cameras plays whole; the break is waited for 5 s.
+TEST(VdataReplay, ARecordingWithAHalfTimeBreakPlaysWhole)
+{
+    ScopedWorkDir dir;
+    FakeClocks clocks;
+    VisionRecorder rec = clocks.make();
+    rec.setRecording(true);
+    for (int i = 0; i < 352; ++i) {
+        clocks.now += i == 176 ? 65020 : 16;
+        ASSERT_TRUE(rec.handle(message(i)));
+    }
+    const QString path = rec.currentFile();
+    rec.setRecording(false);
+    rec.handle(QByteArray());
+
+    std::unique_ptr<ReplaySource> source = ReplaySource::open(path);
+    ASSERT_TRUE(source->load());
+    EXPECT_FALSE(source->fault().isSet()) << qPrintable(source->fault().describe());
+    ASSERT_EQ(source->items().size(), 352);
+    EXPECT_EQ(source->items().last().timeNs, (350 * 16 + 65020) * 1000000LL);
+
+    VirtualTime t;
+    auto p = t.player(path);
+    EXPECT_EQ(p->run(), ReplayPlayer::EndOfFile);
+    ASSERT_EQ(t.sent.size(), 352u);
+    for (int i = 0; i < 352; ++i) EXPECT_EQ(t.sent[size_t(i)], message(i)) << i;
+    EXPECT_EQ(t.sendTimes[176] - t.sendTimes[175], ReplayPlayer::kMaxWaitUs);
+    EXPECT_EQ(p->status().totalMs, 350 * 16 + 65020);
+}
+
+// Data-less heads add their delays up: a chain of them is one long gap,
+// waited for 5 s like any other, while the recording's time stays whole.
+TEST(VdataReplay, AChainOfDatalessHeadsIsWaitedForAtMostFiveSeconds)
+{
+    ScopedWorkDir dir;
+    QByteArray file = Vdata::encodeRecord(0, message(0));
+    for (int i = 0; i < 1440; ++i) file += Vdata::encodeHead(Vdata::Head{7, 60000, 0}); // a day
+    file += Vdata::encodeRecord(16, message(1)) + Vdata::encodeRecord(16, message(2));
+    dir.write("r.vdata", file);
+    VirtualTime t;
+    auto p = t.player(dir.filePath("r.vdata"));
+    EXPECT_EQ(p->run(), ReplayPlayer::EndOfFile);
+    ASSERT_EQ(t.sent.size(), 3u);
+    EXPECT_EQ(t.sendTimes[1] - t.sendTimes[0], ReplayPlayer::kMaxWaitUs);
+    EXPECT_EQ(t.sendTimes[2] - t.sendTimes[1], 16000);
+    EXPECT_EQ(p->status().totalMs, 86400000 + 32);
+    EXPECT_EQ(p->status().shortenedWaits, 1);
 }
 
 TEST(VdataReplay, SpeedIsKeptWithinOneSixteenthAndSixteen)

@@ -32,6 +32,7 @@ PWCTL_COMMAND(log_info, "log-info",
               "  log-info FILE [--json]\n"
               "      What an official game log (.log or .log.gz) holds: duration, records per type, cameras\n"
               "      with frames and frames per second, referee decisions with their times, team names,\n"
-              "      whether it is indexed, and what is damaged (byte offset). Exit 1 when the file cannot\n"
-              "      be read or is damaged (the figures then cover what lies before the damage).",
+              "      whether it is indexed, and what is damaged (byte offset) or where the time jumps ahead\n"
+              "      by more than an hour or goes back (record number and time). Exit 1 when the file cannot\n"
+              "      be read or has a problem (after damage the figures cover what lies before it).",
               runLogInfo);

@@ -91,6 +91,7 @@ int runReplay(const QStringList& input)
         return PWCTL_USAGE;
     }
     const FileFault fault = source->fault();
+    const bool tooLong = source->tooLong();
     const int items = source->items().size();
     const double total = items > 0 ? double(source->items().last().timeNs) / 1e9 : 0.0;
 
@@ -104,6 +105,10 @@ int runReplay(const QStringList& input)
     ReplayPlayer player([&](ReplayKind kind, const QByteArray& payload) { return sender.send(kind, payload); });
     player.setSource(std::move(source));
     player.setSpeed(used);
+    player.setNotice([&err](const QString& text) {
+        err << "pwctl replay: " << text << "\n";
+        err.flush();
+    });
     if (hasCommand && !player.startAtCommand(command)) {
         err << "pwctl replay: no referee decision " << LogDecisions::commandName(command) << " in " << path << "\n";
         return PWCTL_FAILED;
@@ -113,7 +118,10 @@ int runReplay(const QStringList& input)
     out << "replaying " << path << " (" << (official ? "official game log" : ".vdata recording") << ", " << items
         << " record(s), " << QString::number(total, 'f', 2) << " s) to " << describeTargets(targets, official)
         << " at speed " << used << "\n";
-    if (fault.isSet()) out << "the file is damaged; playing what lies before " << fault.describe() << "\n";
+    if (fault.isSet())
+        out << (tooLong ? "the recording is too long to play whole; playing what lies before "
+                        : "the file is damaged; playing what lies before ")
+            << fault.describe() << "\n";
     out.flush();
     const std::atomic<bool>& running = pwctl::runUntilInterrupted();
     QElapsedTimer clock;
@@ -150,5 +158,6 @@ PWCTL_COMMAND(replay, "replay",
               "      records for udp_port; its referee messages go to referee_communication.udp_port.\n"
               "      --speed 1/16 to 16 (2 = twice as fast), --from starts SECONDS into the recording,\n"
               "      --from-command at the first referee decision NAME (e.g. FORCE_START),\n"
-              "      --multicast sends vision and referee to their groups with TTL 0 on loopback.",
+              "      --multicast sends vision and referee to their groups with TTL 0 on loopback.\n"
+              "      No record is waited for longer than 5 s: a longer gap is shortened (said once on stderr).",
               runReplay);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 // The position slider: a press on the groove puts the handle there at once
 // (the default only pages towards the press, useless on a long log), and the
@@ -27,6 +28,12 @@ public:
     void setMarks(const QVector<qint64>& ms)
     {
         m_marks = ms;
+        update();
+    }
+    // Milliseconds a step of the slider stands for.
+    void setUnit(qint64 ms)
+    {
+        m_unitMs = ms;
         update();
     }
 
@@ -58,8 +65,8 @@ protected:
         QPainter p(this);
         p.setPen(QPen(QColor(0xEE, 0xD7, 0x02), 2));
         for (qint64 ms : m_marks) {
-            const int x =
-                s.from + QStyle::sliderPositionFromValue(minimum(), maximum(), int(ms), s.length, opt.upsideDown);
+            const int x = s.from + QStyle::sliderPositionFromValue(minimum(), maximum(), int(ms / m_unitMs), s.length,
+                                                                   opt.upsideDown);
             p.drawLine(x, height() - 5, x, height() - 1);
         }
     }
@@ -77,6 +84,7 @@ private:
     }
 
     QVector<qint64> m_marks;
+    qint64 m_unitMs = 1;
 };
 
 namespace {
@@ -173,7 +181,8 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
     });
     // A drag seeks once, where it is let go; the time follows the handle
     // meanwhile. Keys and presses on the groove seek at once.
-    connect(m_slider, &QSlider::sliderMoved, this, [this](int ms) { showTime(ms, m_slider->maximum()); });
+    connect(m_slider, &QSlider::sliderMoved, this,
+            [this](int at) { showTime(at * m_unitMs, qint64(m_slider->maximum()) * m_unitMs); });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { seekTo(m_slider->sliderPosition()); });
     connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
         if (action != QAbstractSlider::SliderMove && !m_slider->isSliderDown()) seekTo(m_slider->sliderPosition());
@@ -238,9 +247,15 @@ void PlayerBar::refresh()
     }
     if (m_slider->isSliderDown()) return; // the operator holds the handle
     {
+        // A slider counts in int: past 24.8 days a step is more than 1 ms.
+        const qint64 unit = 1 + s.totalMs / std::numeric_limits<int>::max();
+        if (unit != m_unitMs) {
+            m_unitMs = unit;
+            m_slider->setUnit(unit);
+        }
         const QSignalBlocker block(m_slider);
-        m_slider->setMaximum(int(s.totalMs));
-        m_slider->setValue(int(s.elapsedMs));
+        m_slider->setMaximum(int(s.totalMs / unit));
+        m_slider->setValue(int(s.elapsedMs / unit));
     }
     showTime(s.elapsedMs, s.totalMs);
     // The decision in force at the position.
@@ -252,9 +267,9 @@ void PlayerBar::refresh()
     m_decision->setText(decision);
 }
 
-void PlayerBar::seekTo(int ms)
+void PlayerBar::seekTo(int at)
 {
-    if (m_player) m_player->seekToMs(ms);
+    if (m_player) m_player->seekToMs(at * m_unitMs);
     refresh();
 }
 

@@ -40,7 +40,7 @@ public slots:
     void refresh();
 
 private:
-    void seekTo(int ms);
+    void seekTo(int at); // a slider position
     void showTime(qint64 elapsedMs, qint64 totalMs);
 
     ReplayPlayer* m_player = nullptr;
@@ -54,4 +54,5 @@ private:
     PositionSlider* m_slider = nullptr;
     QLabel* m_time = nullptr;
     QLabel* m_decision = nullptr;
+    qint64 m_unitMs = 1; // of a slider step
 };
