@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayerCase{
             "ToolsDoNotUseApp", "tools/ctl/Main.cpp", "#include \"app/ConsoleStartup.h\"\n",
             "tools/ctl/Main.cpp:1: includes \"app/ConsoleStartup.h\": nothing includes app/, the composition root"}),
-    [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayerCase>& test) { return std::string(test.param.name); });
 
 TEST(Layering, AMalformedTableIsAnError)
 {

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RewriteCase{"BlueRightSimuTrain", 1, 1, SIMU, TRAIN, "b", "r", "1", "1", "0", "0"},
                       RewriteCase{"YellowRightRealGame", 0, 1, REAL, GAME, "y", "r", "0", "0", "3", "12"},
                       RewriteCase{"BlueLeftRealTrain", 1, 2, REAL, TRAIN, "b", "l", "0", "1", "3", "12"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SettingsRewrite, EmptyElementReceivesItsValue)
 {

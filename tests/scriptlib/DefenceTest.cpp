@@ -158,14 +158,14 @@ TEST_F(Defence, PositionClasses)
     expectPoint(layout.singleD, -330, 0);
     expectPoint(layout.getMiddlePos(), 0, 0);
 
-    CDefPos2015 defPos2015;
+    CDefPos2015 positions;
     ball(-200, 100);
-    expectPoint(defPos2015.getDefPos2015(&world).leftD, 0, 0);
-    expectPoint(defPos2015.target(), 0, 0, "same cycle: nothing generated");
+    expectPoint(positions.getDefPos2015(&world).leftD, 0, 0);
+    expectPoint(positions.target(), 0, 0, "same cycle: nothing generated");
     world.setCycle(5);
-    defPos2015.getDefPos2015(&world);
-    expectPoint(defPos2015.target(), 200, -100);
-    EXPECT_THROW(defPos2015.getDefPos2015(nullptr), std::invalid_argument);
+    positions.getDefPos2015(&world);
+    expectPoint(positions.target(), 200, -100);
+    EXPECT_THROW(positions.getDefPos2015(nullptr), std::invalid_argument);
 }
 
 TEST(DefenceWithoutVision, NamesTheMissingGlobal)

@@ -23,8 +23,8 @@ public:
     static constexpr double kFrame = 1.0 / 60;
     // Yellow starts on +x (side "r"), blue on -x (side "l"), as the simulator places them.
     struct Team {
-        Team(int colour, int sign, const Roster& roster)
-            : colour(colour), referee(colour == DemoWorld::kBlue, sign), planner(colour, sign, roster)
+        Team(int teamColour, int sign, const Roster& roster)
+            : colour(teamColour), referee(teamColour == DemoWorld::kBlue, sign), planner(teamColour, sign, roster)
         {
         }
         int colour;

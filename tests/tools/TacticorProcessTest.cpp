@@ -239,7 +239,7 @@ TEST_F(Tacticor, CommandsTheSimulatorsRobotsAndStopsThemWithoutVision)
 
     // Vision gone: the last decision holds, and after a second the robots are stopped.
     referee(SSL_Referee::FORCE_START, 3);
-    ASSERT_TRUE(sim.until([](const sslsim::RobotControl& c) { return !FakeSimulator::allStanding(c); }));
+    ASSERT_TRUE(sim.until([](const sslsim::RobotControl& control) { return !FakeSimulator::allStanding(control); }));
     vision.stop();
     clock.restart();
     EXPECT_TRUE(sim.until(FakeSimulator::allStanding, 4000));

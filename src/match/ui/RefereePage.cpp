@@ -111,7 +111,7 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
 
     // Every SSL-Vision packet and every decision sent also goes into the
     // official log while one is being recorded.
-    m_client->setDatagramTap([this](const char* data, int size) { m_recording.officialLog().addVision(data, size); });
+    m_client->setDatagramTap([this](const char* bytes, int size) { m_recording.officialLog().addVision(bytes, size); });
     sender().setSentHook([this](const QByteArray& datagram) { m_recording.officialLog().addReferee(datagram); });
 
     setModeType(GAME);
