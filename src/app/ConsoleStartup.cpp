@@ -105,7 +105,7 @@ QString ConsoleStartup::moveLogOutOf(const QString& folder)
     if (fallback.isEmpty())
         fallback = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
     if (!QDir().mkpath(fallback) || !WorkingFolder::isWritable(fallback)) return QString();
-    const QString moved = QDir(fallback).filePath(current.fileName());
+    QString moved = QDir(fallback).filePath(current.fileName());
     log->setFileName(moved);
     PW_LOG(LOG_WARN, "WARN ConsoleStartup::start():", "Working folder %s is not writable; logging to %s\n",
            folder.toUtf8().constData(), moved.toUtf8().constData());

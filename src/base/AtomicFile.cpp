@@ -32,7 +32,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 
 bool writeXmlAtomically(const QString& path, const QDomDocument& document, QString* errorString)
 {
-    QDomDocument doc = document;
+    // QDom nodes are shared: the declaration is rewritten in the caller's document.
+    const QDomDocument& doc = document;
     // The bytes are UTF-8 whatever the old declaration said.
     QDomNode first = doc.firstChild();
     if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml")) {

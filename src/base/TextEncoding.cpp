@@ -187,7 +187,7 @@ QByteArray encodeKeepingStrayBytes(const QString& text, TextEncoding* encoding)
         QTextCodec* codec = QTextCodec::codecForName("GBK");
         if (codec) {
             QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-            const QByteArray out = codec->fromUnicode(text.constData(), text.size(), &state);
+            QByteArray out = codec->fromUnicode(text.constData(), text.size(), &state);
             if (state.invalidChars == 0) return out;
         }
     }

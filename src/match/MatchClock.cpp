@@ -58,8 +58,11 @@ void VirtualMatchClock::advance(qint64 ms)
         if (next < 0) break;
         Slot& s = m_slots[next];
         m_now = s.due;
-        if (s.singleShot) s.active = false;
-        else s.due += qMax(1, s.interval);
+        if (s.singleShot) {
+            s.active = false;
+        } else {
+            s.due += qMax(1, s.interval);
+        }
         emit fired(next);
     }
     m_now = end;

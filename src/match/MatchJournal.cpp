@@ -114,7 +114,7 @@ bool readSetup(const QJsonObject& line, MatchJournal::Setup* out)
     const QJsonArray players = o.value(QStringLiteral("players")).toArray();
     if (players.size() != 2) return false;
     for (int team = 0; team < 2; ++team) {
-        for (const QJsonValue& v : players[team].toArray()) {
+        for (const QJsonValue v : players[team].toArray()) {
             const QJsonArray p = v.toArray();
             double number = 0, role = 0;
             if (p.size() != 3 || !wholeIn(p.at(0), 1, 99, &number) || !wholeIn(p.at(1), 0, 99, &role) ||
@@ -354,7 +354,7 @@ QString MatchJournal::finish()
     m_file.close();
     if (!QFileInfo::exists(journalPath())) return QString();
     const QString start = QDateTime::fromMSecsSinceEpoch(m_startMs).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString report = freeName(start, QStringLiteral(".jsonl"));
+    QString report = freeName(start, QStringLiteral(".jsonl"));
     if (!QFile::rename(journalPath(), report)) {
         m_error = QCoreApplication::translate("MatchJournal", "cannot rename %1 to %2").arg(journalPath(), report);
         return QString();

@@ -7,7 +7,7 @@
 
 namespace WebBrowser {
 
-void open(const QUrl& url, QObject* context, Failed failed, const QString& opener)
+void open(const QUrl& url, QObject* context, const Failed& failed, const QString& opener)
 {
     const QString program = opener.contains(QLatin1Char('/')) ? opener : QStandardPaths::findExecutable(opener);
     if (program.isEmpty()) {

@@ -16,6 +16,6 @@ using Failed = std::function<void(const QString& reason)>;
 // Calls failed(reason) - at once or later from the event loop - when the
 // address could not be opened; nothing when it was. The running opener
 // belongs to context. opener: the program to run (tests give their own).
-void open(const QUrl& url, QObject* context, Failed failed, const QString& opener = QStringLiteral("xdg-open"));
+void open(const QUrl& url, QObject* context, const Failed& failed, const QString& opener = QStringLiteral("xdg-open"));
 
 } // namespace WebBrowser

@@ -118,7 +118,7 @@ void setElementText(QDomElement el, const QString& value)
     }
 }
 
-void setChildValues(QDomElement parent, const QList<QPair<QString, QString>>& values)
+void setChildValues(const QDomElement& parent, const QList<QPair<QString, QString>>& values)
 {
     for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         for (const auto& kv : values) {

@@ -51,7 +51,7 @@ VersionFile::Status VersionFile::read(const QString& path, const char* tag)
     }
     m_object = doc.object();
     m_generalVersion = text(m_object.value(QLatin1String("general_ver")));
-    for (const QJsonValue& v : m_object.value(QLatin1String("software")).toArray()) {
+    for (const QJsonValue v : m_object.value(QLatin1String("software")).toArray()) {
         const QJsonObject o = v.toObject();
         if (o.isEmpty()) continue;
         SoftwareRecord r;

@@ -73,7 +73,9 @@ void CustomPushButton::mousePressEvent(QMouseEvent* event)
         setState(Pressed);
         return;
     }
-    QWidget::mousePressEvent(event);
+    // Not QAbstractButton's: it would press and click a button this class
+    // shows as disabled.
+    QWidget::mousePressEvent(event); // NOLINT(bugprone-parent-virtual-call): see above
 }
 
 void CustomPushButton::mouseReleaseEvent(QMouseEvent* event)
@@ -83,7 +85,7 @@ void CustomPushButton::mouseReleaseEvent(QMouseEvent* event)
         emit clicked(false);
         return;
     }
-    QWidget::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event); // NOLINT(bugprone-parent-virtual-call): as in mousePressEvent
 }
 
 void CustomPushButton::changeEvent(QEvent* event)

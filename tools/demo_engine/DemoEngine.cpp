@@ -36,6 +36,7 @@ DemoEngine::DemoEngine(const EngineSettings& s, const EnginePorts& ports, const 
     m_clock.start();
     for (int t = 0; t < 2; ++t)
         for (int i = 0; i < 6; ++i)
+            // NOLINTNEXTLINE(bugprone-integer-division): rows of three robots
             m_toy[t][i].pos = QPointF((t == 0 ? -1 : 1) * (600.0 + 500 * (i % 3)), -1000.0 + 1000 * (i / 3));
 }
 
@@ -232,6 +233,7 @@ void DemoEngine::stepToyWorld(double dt)
         for (int i = 0; i < 6; ++i) {
             ToyRobot& r = m_toy[t][i];
             const double a = m_phase * (0.5 + 0.1 * i) + i;
+            // NOLINTNEXTLINE(bugprone-integer-division): rows of three robots
             const QPointF home(sign * (700.0 + 550 * (i % 3)), -1100.0 + 2200 * (i / 3));
             r.pos = home + QPointF(350 * std::cos(a), 350 * std::sin(a));
             const QPointF toBall = m_toyBall - r.pos;

@@ -320,6 +320,7 @@ QPointF TacticPlanner::approachDirection(const View& v, const QPointF& preferred
     // both stand behind the ball and touch it.
     const double a0 = angleOf(preferred);
     for (int k = 0; k <= 12; ++k) {
+        // NOLINTNEXTLINE(bugprone-integer-division): whole steps either side, alternating
         const double a = a0 + (k % 2 ? 1 : -1) * ((k + 1) / 2) * (kPi / 12);
         const QPointF d(std::cos(a), std::sin(a));
         if (reachable(v, v.ball - d * (kFront + 160)) && reachable(v, v.ball - d * (kFront - 20))) return d;
@@ -424,6 +425,7 @@ Plan TacticPlanner::plan(const Situation& situation, const EngineWorld& world, q
         spots += defenceSpots(v, std::min(std::max(n - 1, 0), 2));
         for (int k = spots.size(); k < n; ++k) {
             const QPointF mid = goal + (ball - goal) * 0.45;
+            // NOLINTNEXTLINE(bugprone-integer-division): whole steps either side, alternating
             spots << mid + QPointF(0, (k % 2 ? 1 : -1) * 700.0 * ((k - 1) / 2));
         }
         for (int k = 0; k < n; ++k) {

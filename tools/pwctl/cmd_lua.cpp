@@ -45,7 +45,7 @@ static int runLua(const QStringList& args)
         err << "lua: no script given (pwctl lua FILE [ARGS...])\n";
         return PWCTL_USAGE;
     }
-    const QString path = args[first];
+    const QString& path = args[first];
     if (!QFileInfo(path).isFile()) {
         err << "lua: cannot open " << path << ": no such file\n";
         return PWCTL_USAGE;

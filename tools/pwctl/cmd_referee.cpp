@@ -161,7 +161,8 @@ int runReferee(const QStringList& argsIn)
     SystemMatchClock clock;
     RefereeRepeater repeater(&sender, &clock);
     const RefereeSnapshot fixed{yellow, blue, RefereeMatchValues()};
-    repeater.setSnapshotSource([fixed] { return fixed; });
+    // Handed out again at every repeat, so never moved from.
+    repeater.setSnapshotSource([fixed] { return fixed; }); // NOLINT(performance-no-automatic-move)
     repeater.setInterval(int(resendGiven ? resendMs : quint32(qMax(0, config->refereeCommunication().resendMs))));
     repeater.setActive(true);
     repeater.decisionSent();

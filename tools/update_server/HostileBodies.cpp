@@ -41,7 +41,7 @@ QByteArray gzipped(const QByteArray& body)
 {
     z_stream* z = newGzipStream();
     if (!z) return QByteArray();
-    const QByteArray out = deflateMore(z, body, true);
+    QByteArray out = deflateMore(z, body, true);
     deflateEnd(z);
     delete z;
     return out;

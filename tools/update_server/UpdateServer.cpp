@@ -243,7 +243,7 @@ QByteArray UpdateServer::versionAnswer(const QByteArray& jdata) const
 {
     qint64 highest = 0;
     QJsonArray software;
-    for (const QJsonValue& v : QJsonDocument::fromJson(jdata).array()) {
+    for (const QJsonValue v : QJsonDocument::fromJson(jdata).array()) {
         const QJsonObject asked = v.toObject();
         const QString type = asked.value(QLatin1String("type")).toString();
         const qint64 installed = UpdateProtocol::versionNumber(asked.value(QLatin1String("version")).toString());

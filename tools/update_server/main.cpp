@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
     int trickleMs = 1000;
     QList<QPair<UpdateServer::Fault, QString>> faults;
     for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
+        const QString& a = args.at(i);
         const bool hasValue = i + 1 < args.size();
         bool ok = true;
         if (a == "--help" || a == "-h") {
@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
             trickleMs = args.at(++i).toInt(&ok);
             ok = ok && trickleMs > 0;
         } else if (a == "--fault" && hasValue) {
-            const QString spec = args.at(++i);
+            const QString& spec = args.at(++i);
             UpdateServer::Fault f;
             ok = UpdateServer::faultFromName(spec.section(':', 0, 0), &f);
             faults << qMakePair(f, spec.section(':', 1));

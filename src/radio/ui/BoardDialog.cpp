@@ -285,7 +285,7 @@ QByteArray BoardDialog::exchange(QSerialPort& port, const QByteArray& command, i
     port.waitForBytesWritten(kWriteWaitMs);
     QThread::msleep(kReplyWaitMs);
     port.waitForReadyRead(0); // take what has arrived, without waiting for more
-    const QByteArray reply = port.read(qMin(replyLength, kMaxReply));
+    QByteArray reply = port.read(qMin(replyLength, kMaxReply));
     QThread::msleep(kReplyWaitMs);
     return reply;
 }

@@ -254,13 +254,13 @@ void ScriptPackageSubWidget::onBashNameIndexChanged(int)
     onMEditTextChanged(m_multi->text());
 }
 
-void ScriptPackageSubWidget::onMEditTextChanged(QString text)
+void ScriptPackageSubWidget::onMEditTextChanged(const QString& text)
 {
     m_status->clear();
     m_table->describeCurrentSelection(text);
 }
 
-void ScriptPackageSubWidget::onTextChanged(QString) { m_status->clear(); }
+void ScriptPackageSubWidget::onTextChanged(const QString&) { m_status->clear(); }
 
 void ScriptPackageSubWidget::onScrollBarValueChanged(int)
 {

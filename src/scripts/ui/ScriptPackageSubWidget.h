@@ -49,9 +49,9 @@ public slots:
     void onDelBtnClicked();
     void onInitIndexChanged(int index);
     void onBashNameIndexChanged(int index);
-    void onMEditTextChanged(QString text);
+    void onMEditTextChanged(const QString& text);
     void onTableRowChanged(int row);
-    void onTextChanged(QString text);
+    void onTextChanged(const QString& text);
     void onScrollBarValueChanged(int value);
 
 private:

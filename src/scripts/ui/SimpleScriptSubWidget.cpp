@@ -342,4 +342,4 @@ void SimpleScriptSubWidget::onStateChanged(int row)
     if (row >= 0 && row < m_table->rowCount()) m_table->selectRow(row);
 }
 
-void SimpleScriptSubWidget::onTextChanged(QString) { refreshTable(); }
+void SimpleScriptSubWidget::onTextChanged(const QString&) { refreshTable(); }

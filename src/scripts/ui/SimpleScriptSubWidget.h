@@ -59,7 +59,7 @@ public slots:
     void onPackageBtnPress();
     void onSyntaxCheck();
     void onStateChanged(int);
-    void onTextChanged(QString);
+    void onTextChanged(const QString&);
 
 private:
     QVector<int> checkedRows() const;

@@ -142,7 +142,7 @@ void SingleGameScriptWidget::onBashNameIndexChanged(QListWidgetItem*)
     onMEditTextChanged(m_multi->text());
 }
 
-void SingleGameScriptWidget::onMEditTextChanged(QString text) { m_table->describeCurrentSelection(text); }
+void SingleGameScriptWidget::onMEditTextChanged(const QString& text) { m_table->describeCurrentSelection(text); }
 
 void SingleGameScriptWidget::onYellowBtnPress()
 {

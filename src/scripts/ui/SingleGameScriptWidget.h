@@ -45,7 +45,7 @@ signals:
 
 public slots:
     void onTableRowChanged(int row);
-    void onMEditTextChanged(QString text);
+    void onMEditTextChanged(const QString& text);
     void onBashNameIndexChanged(QListWidgetItem* item);
     void onInitIndexChanged(int index);
     void onYellowBtnPress();

@@ -156,8 +156,8 @@ void TrainScriptWidget::setRowChecked(int row)
 }
 
 void TrainScriptWidget::onSearchPress() { refresh(); }
-void TrainScriptWidget::onSearchTypeChanged(QString) { refresh(); }
-void TrainScriptWidget::onSearchTextChanged(QString) { refresh(); }
+void TrainScriptWidget::onSearchTypeChanged(const QString&) { refresh(); }
+void TrainScriptWidget::onSearchTextChanged(const QString&) { refresh(); }
 
 void TrainScriptWidget::onBrowersPress()
 {

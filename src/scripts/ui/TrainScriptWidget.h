@@ -58,8 +58,8 @@ public slots:
     void onBrowersPress();
     void onImportPress();
     void onSearchPress();
-    void onSearchTypeChanged(QString text);
-    void onSearchTextChanged(QString text);
+    void onSearchTypeChanged(const QString& text);
+    void onSearchTextChanged(const QString& text);
 
 private:
     void finishImport(const ScriptCheckResult& result);

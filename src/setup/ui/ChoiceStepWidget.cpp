@@ -35,7 +35,7 @@ ChoiceStepWidget::ChoiceStepWidget(QWidget* parent) : SubPageWidget(parent)
 void ChoiceStepWidget::showMessage(const QString& text) { ShadowDialog(text, window(), 0).exec(); }
 
 void ChoiceStepWidget::addChoicePair(ChoiceButton* upper, ChoiceButton* lower,
-                                     std::function<void(ChoiceButton*)> onChosen)
+                                     const std::function<void(ChoiceButton*)>& onChosen)
 {
     m_pair[0] = upper;
     m_pair[1] = lower;

@@ -30,7 +30,7 @@ protected:
     void showMessage(const QString& text);
     // Two buttons at the upper and lower place of which one at a time is
     // chosen; onChosen runs with the one pressed.
-    void addChoicePair(ChoiceButton* upper, ChoiceButton* lower, std::function<void(ChoiceButton*)> onChosen);
+    void addChoicePair(ChoiceButton* upper, ChoiceButton* lower, const std::function<void(ChoiceButton*)>& onChosen);
     // The chosen button of the pair, or nullptr.
     ChoiceButton* chosenButton() const;
     void clearChoice();

@@ -117,7 +117,7 @@ showConfigDlg::showConfigDlg(QWidget* parent) : ConfigSummaryDialog(parent)
     const bool training = s.mode == 1;
     addRow("modeLB", training ? "train_small.png" : "game_small.png", training ? tr("TRAIN MODE") : tr("GAME MODE"), 0);
 
-    const auto side = [this](int v) { return v == 2 ? tr("RIGHT") : tr("LEFT"); };
+    const auto side = [](int v) { return v == 2 ? tr("RIGHT") : tr("LEFT"); };
     QString team;
     QString teamPicture;
     if (s.teams == 3) {
