@@ -47,7 +47,9 @@ export ROOT BUILD_DIR CLANG_TIDY CACHE checks_hash
 check_one() {
   IFS=$'\t' read -r rel dir cmd <<<"$1"
   # The preprocessed text decides whether the unit changed.
-  pre=$(cd "$dir" && eval "$cmd" 2>/dev/null | sha256sum | cut -c1-32)
+  # The checkout's own path (in __FILE__) is left out, so a clone elsewhere
+  # finds the same units clean.
+  pre=$(cd "$dir" && eval "$cmd" 2>/dev/null | sed "s#$ROOT#@ROOT@#g" | sha256sum | cut -c1-32)
   key="$CACHE/$checks_hash-$(printf '%s' "$rel $pre" | sha256sum | cut -c1-32)"
   [ -e "$key" ] && return 0
   # Headers are reached through the build's include fence; name them by
