@@ -46,7 +46,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    // The set-up chose the simulator: its frame is drawn as it always was.
+    // The set-up chose the simulator: the records come turned half way round.
     bool simulatorFrame() const;
     void init();
     void ensureCoordTexts();
