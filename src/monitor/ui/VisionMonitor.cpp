@@ -84,7 +84,10 @@ void VisionMonitor::clearZoo() { FieldScene::clearZoo(); }
 // the simulator's frame is an SSL-Vision frame like the real field's.
 bool VisionMonitor::fieldYAgainstScene() const { return true; }
 
-bool VisionMonitor::simulatorFrame() const { return m_setup && m_setup->envir == 1; }
+bool VisionMonitor::simulatorFrame() const
+{
+    return m_recordFrame == RecordFrame::AsSetUp && m_setup && m_setup->envir == 1;
+}
 
 void VisionMonitor::showVisionMessage(const VisionMessage& m)
 {
