@@ -197,8 +197,7 @@ TEST_F(RecordedView, BothRecordingsShowTheMatchAsItWasShownLive)
             EXPECT_NEAR(played[i].at.x(), live[i].at.x(), 1.5) << c.name << ": " << what[i];
             EXPECT_NEAR(played[i].at.y(), live[i].at.y(), 1.5) << c.name << ": " << what[i];
             EXPECT_LT(angleBetween(played[i].rotation, live[i].rotation), 1.0)
-                << c.name << ": " << what[i] << " turned " << played[i].rotation << " instead of "
-                << live[i].rotation;
+                << c.name << ": " << what[i] << " turned " << played[i].rotation << " instead of " << live[i].rotation;
         }
         playback->setChecked(false);
         ASSERT_TRUE(waitUntil([&] { return !everythingShown(); }, 5000)) << c.name;
