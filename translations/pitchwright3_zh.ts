@@ -1536,6 +1536,22 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
 <context>
     <name>ShowBothConfigDlg</name>
     <message>
+        <source>YELLOW DEFENDS THE TOP GOAL</source>
+        <translation>黄队防守上方球门</translation>
+    </message>
+    <message>
+        <source>YELLOW DEFENDS THE BOTTOM GOAL</source>
+        <translation>黄队防守下方球门</translation>
+    </message>
+    <message>
+        <source>BLUE DEFENDS THE TOP GOAL</source>
+        <translation>蓝队防守上方球门</translation>
+    </message>
+    <message>
+        <source>BLUE DEFENDS THE BOTTOM GOAL</source>
+        <translation>蓝队防守下方球门</translation>
+    </message>
+    <message>
         <source>TRAIN MODE</source>
         <translation>训练模式</translation>
     </message>
@@ -1582,6 +1598,30 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
 </context>
 <context>
     <name>showConfigDlg</name>
+    <message>
+        <source>TEAM YELLOW DEFENDS THE TOP GOAL</source>
+        <translation>黄队防守上方球门</translation>
+    </message>
+    <message>
+        <source>TEAM YELLOW DEFENDS THE BOTTOM GOAL</source>
+        <translation>黄队防守下方球门</translation>
+    </message>
+    <message>
+        <source>TEAM BLUE DEFENDS THE TOP GOAL</source>
+        <translation>蓝队防守上方球门</translation>
+    </message>
+    <message>
+        <source>TEAM BLUE DEFENDS THE BOTTOM GOAL</source>
+        <translation>蓝队防守下方球门</translation>
+    </message>
+    <message>
+        <source>BOTH: YELLOW DEFENDS THE TOP GOAL, BLUE THE BOTTOM GOAL</source>
+        <translation>双方：黄队防守上方球门，蓝队防守下方球门</translation>
+    </message>
+    <message>
+        <source>BOTH: YELLOW DEFENDS THE BOTTOM GOAL, BLUE THE TOP GOAL</source>
+        <translation>双方：黄队防守下方球门，蓝队防守上方球门</translation>
+    </message>
     <message>
         <source>TRAIN MODE</source>
         <translation>训练模式</translation>

@@ -159,12 +159,17 @@ void ReplaySource::addDecision(const LogDecision& decision)
     if (m_decisions.size() < kMaxDecisions) m_decisions.append(decision);
 }
 
-std::unique_ptr<ReplaySource> ReplaySource::open(const QString& path)
+bool ReplaySource::isOfficialLogFile(const QString& path)
 {
     QFile probe(path);
     QByteArray start;
     if (probe.open(QIODevice::ReadOnly)) start = probe.read(SslLog::kMagicSize);
-    if (looksLikeOfficialLog(start, path)) return std::make_unique<SslLogSource>(path);
+    return looksLikeOfficialLog(start, path);
+}
+
+std::unique_ptr<ReplaySource> ReplaySource::open(const QString& path)
+{
+    if (isOfficialLogFile(path)) return std::make_unique<SslLogSource>(path);
     return std::make_unique<VdataSource>(path);
 }
 

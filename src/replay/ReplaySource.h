@@ -65,6 +65,9 @@ public:
     // A .vdata recording or an official log (plain or gzip), told apart by
     // the content first and the name second.
     static std::unique_ptr<ReplaySource> open(const QString& path);
+    // Whether open() takes path for an official log (its SSL-Vision packets
+    // are in the cameras' own frame; a .vdata holds the console's records).
+    static bool isOfficialLogFile(const QString& path);
     static std::unique_ptr<ReplaySource> fromBytes(const QByteArray& bytes);
 
 protected:

@@ -235,8 +235,8 @@ TEST_F(WizardTest, SummariesAfterAChangeOfEnds)
     EXPECT_EQ(both->rowText("modeLB"), QString("GAME MODE"));
     EXPECT_EQ(both->rowText("envLB"), QString("SIMU"));
     EXPECT_EQ(both->rowText("labelLB"), QString("PACKAGE"));
-    EXPECT_EQ(both->rowText("yellowSideLB"), QString("YELLOW RIGHT"));
-    EXPECT_EQ(both->rowText("blueSideLB"), QString("BLUE LEFT"));
+    EXPECT_EQ(both->rowText("yellowSideLB"), QString("YELLOW DEFENDS THE BOTTOM GOAL"));
+    EXPECT_EQ(both->rowText("blueSideLB"), QString("BLUE DEFENDS THE TOP GOAL"));
     EXPECT_EQ(both->rowText("yellowPlayersLB"), QString("6 players"));
     EXPECT_EQ(both->rowText("bluePlayersLB"), QString("6 players"));
     EXPECT_EQ(both->rowText("yellowNameLB"), QString("Default"));
@@ -258,7 +258,7 @@ TEST_F(WizardTest, SummariesAfterAChangeOfEnds)
     auto* one = qobject_cast<showConfigDlg*>(drive->summary());
     ASSERT_TRUE(one);
     EXPECT_EQ(one->rowText("modeLB"), QString("TRAIN MODE"));
-    EXPECT_EQ(one->rowText("teamLB"), QString("TEAM YELLOW LEFT"));
+    EXPECT_EQ(one->rowText("teamLB"), QString("TEAM YELLOW DEFENDS THE TOP GOAL"));
     EXPECT_EQ(one->rowText("playersLB"), QString("6 players"));
     EXPECT_EQ(one->rowText("scriptLB"), QString("SCRIPT:\nKickOffTrain"));
     EXPECT_EQ(one->rowText("envLB"), QString("SIMU"));
@@ -266,15 +266,70 @@ TEST_F(WizardTest, SummariesAfterAChangeOfEnds)
     QTest::mouseClick(one->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return !drive->summary(); }));
 
-    // Blue alone on the real field, ends changed once more: blue plays left.
+    // Blue alone on the real field, ends changed once more: blue on side 1,
+    // the top goal on the monitor.
     // The transmitter was not tried.
     ASSERT_TRUE(drive->setUp(plan(GAME, REAL, false, true, true))) << qPrintable(drive->error());
     one = qobject_cast<showConfigDlg*>(drive->summary());
     ASSERT_TRUE(one);
-    EXPECT_EQ(one->rowText("teamLB"), QString("TEAM BLUE LEFT"));
+    EXPECT_EQ(one->rowText("teamLB"), QString("TEAM BLUE DEFENDS THE TOP GOAL"));
     EXPECT_EQ(one->rowText("scriptLB"), QString("PACKAGE:\nDefault"));
     EXPECT_EQ(one->rowText("envLB"), QString("FIELD"));
     EXPECT_EQ(one->rowText("connectLB"), QString("Disconnectted"));
+}
+
+// The summary says which goal each team defends as the field monitor shows
+// it (+x up: side 1 the top goal), in words and in a small picture of the
+// field with that goal in the team's colour; the sides themselves, which the
+// engine is given, stay as chosen.
+TEST_F(WizardTest, SummarySaysWhichGoalEachTeamDefendsOnTheMonitor)
+{
+    const QColor yellow(0xFF, 0xC7, 0x6C), blue(0x84, 0xC0, 0xEB);
+    struct Case {
+        int teams, yellowSide, blueSide;
+        const char* row;
+        const char* text;
+        QColor top, bottom; // goal mouths in the row's picture; invalid: plain
+    };
+    const Case cases[] = {
+        {1, 1, 2, "teamLB", "TEAM YELLOW DEFENDS THE TOP GOAL", yellow, QColor()},
+        {1, 2, 1, "teamLB", "TEAM YELLOW DEFENDS THE BOTTOM GOAL", QColor(), yellow},
+        {2, 1, 1, "teamLB", "TEAM BLUE DEFENDS THE TOP GOAL", blue, QColor()},
+        {2, 2, 2, "teamLB", "TEAM BLUE DEFENDS THE BOTTOM GOAL", QColor(), blue},
+        {3, 1, 2, "teamLB", "BOTH: YELLOW DEFENDS THE TOP GOAL, BLUE THE BOTTOM GOAL", yellow, blue},
+        {3, 2, 1, "teamLB", "BOTH: YELLOW DEFENDS THE BOTTOM GOAL, BLUE THE TOP GOAL", blue, yellow},
+        {3, 1, 2, "yellowSideLB", "YELLOW DEFENDS THE TOP GOAL", yellow, QColor()},
+        {3, 1, 2, "blueSideLB", "BLUE DEFENDS THE BOTTOM GOAL", QColor(), blue},
+        {3, 2, 1, "yellowSideLB", "YELLOW DEFENDS THE BOTTOM GOAL", QColor(), yellow},
+        {3, 2, 1, "blueSideLB", "BLUE DEFENDS THE TOP GOAL", blue, QColor()},
+    };
+    const QColor plain(235, 240, 235);
+    for (const Case& c : cases) {
+        MatchSetup& s = Config::instance()->matchSetup();
+        s.mode = 2;
+        s.envir = 2;
+        s.teams = c.teams;
+        s.yellowSide = c.yellowSide;
+        s.blueSide = c.blueSide;
+        // teamLB is the one-column summary's row, the side rows the two-team summary's.
+        std::unique_ptr<ConfigSummaryDialog> dlg;
+        if (QString(c.row) == "teamLB") dlg = std::make_unique<showConfigDlg>();
+        else dlg = std::make_unique<ShowBothConfigDlg>();
+        const std::string what = std::string(c.row) + " " + std::to_string(c.yellowSide);
+        EXPECT_EQ(dlg->rowText(c.row), QString(c.text)) << what;
+        EXPECT_EQ(s.yellowSide, c.yellowSide) << what;
+        EXPECT_EQ(s.blueSide, c.blueSide) << what;
+
+        const QLabel* picture = dlg->findChild<QLabel*>(QString(c.row) + "Picture");
+        ASSERT_NE(picture, nullptr) << what;
+        const QImage img = picture->pixmap(Qt::ReturnByValue).toImage();
+        ASSERT_FALSE(img.isNull()) << what;
+        // The goal mouths sit in the middle of the picture's top and bottom edges.
+        const QColor top = img.pixelColor(img.width() / 2, 2);
+        const QColor bottom = img.pixelColor(img.width() / 2, img.height() - 3);
+        EXPECT_EQ(top.rgb(), (c.top.isValid() ? c.top : plain).rgb()) << what << " top goal";
+        EXPECT_EQ(bottom.rgb(), (c.bottom.isValid() ? c.bottom : plain).rgb()) << what << " bottom goal";
+    }
 }
 
 TEST_F(WizardTest, TransmitterTestOfTheChosenColour)

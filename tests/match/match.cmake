@@ -30,3 +30,5 @@ pw_add_test(match_resume_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MatchResumeTest.
 # The referee page's commands as data, training runs and the script transfer.
 pw_add_test(match_referee_actions_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereeActionsTest.cpp LIBS pw_match)
 pw_add_test(match_training_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/TrainingRunTest.cpp LIBS pw_match)
+# A simulator match recorded in both formats and played back on the monitor.
+pw_add_test(match_recorded_view_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RecordedViewTest.cpp LIBS pw_match_ui GUI)

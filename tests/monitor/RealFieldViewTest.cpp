@@ -135,6 +135,22 @@ void expectNearPoint(const QPointF& actual, const QPointF& expected, double tole
     EXPECT_NEAR(actual.y(), expected.y(), tolerance) << what;
 }
 
+// The mean position of the pixels of a colour, or (-1, -1) when none has it.
+template <class Pred>
+QPointF colourCentre(const QImage& image, Pred pred)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (pred(image.pixel(x, y))) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++n;
+            }
+    return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
+}
+
 std::string describe(const Pose& p)
 {
     return "robot at (" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ") heading " +
@@ -251,22 +267,69 @@ TEST_F(RealFieldViewTest, EngineDrawingLiesOnTheRobotsItIsAbout)
     EXPECT_LT(d.y(), -5);
 }
 
-// The simulator's frame is drawn as it was: the client hands its state over
-// turned half way round, so a record at (+1500, +1000) is drawn below and
-// left of the centre and heading 0 faces down.
-TEST_F(RealFieldViewTest, SimulatorFrameIsUnchanged)
+// Both environments draw the field as seen from above, +x up and +y left,
+// judged on the pixels of the grabbed view: the robots' own colours are
+// looked for where the field position must appear, worked out from the
+// widget's size alone. The client hands the simulator's state over turned
+// half way round, so its record holds the position negated.
+TEST_F(RealFieldViewTest, BothEnvironmentsShowTheFieldFromAbove)
 {
-    setup.envir = 1;
-    VisionMessage m;
-    m.index[0] = 1;
-    m.found[0] = 1;
-    m.x[0] = 1500;
-    m.y[0] = 1000;
-    m.rotation[0] = 0;
-    monitor.showVisionMessage(m);
-    const QPointF centre = screen(QPointF(0, 0));
-    const QPointF robot = screen(monitor.robotItem(1, 1)->pos());
-    EXPECT_GT(robot.y(), centre.y() + 20);
-    EXPECT_LT(robot.x(), centre.x() - 20);
-    expectNearPoint(facingOnScreen(monitor.robotItem(1, 1)), QPointF(0, 1), 0.02, "simulator heading 0");
+    struct Case {
+        const char* name;
+        int envir;
+        float recordSign; // what the record holds of a field position
+    };
+    // Field positions (mm) of yellow 1 and blue 2.
+    const QPointF yellowAt(2000, 1500), blueAt(-2500, -1000);
+    for (const Case c : {Case{"simulator", 1, -1.0f}, Case{"real field", 2, 1.0f}}) {
+        setup.envir = c.envir;
+        VisionMessage m;
+        const int yellow = VisionMessage::kYellowFirst, blue = VisionMessage::kBlueFirst + 1;
+        m.index[yellow] = 1;
+        m.index[blue] = 2;
+        m.found[yellow] = m.found[blue] = 1;
+        m.x[yellow] = c.recordSign * float(yellowAt.x());
+        m.y[yellow] = c.recordSign * float(yellowAt.y());
+        m.x[blue] = c.recordSign * float(blueAt.x());
+        m.y[blue] = c.recordSign * float(blueAt.y());
+        monitor.showVisionMessage(m);
+        // The last case's mark and its (yellow) label are not what is looked for.
+        for (QGraphicsItem* mark :
+             {static_cast<QGraphicsItem*>(monitor.placePointItem()), static_cast<QGraphicsItem*>(monitor.placeLabel())})
+            if (mark) mark->hide();
+        QApplication::processEvents();
+        const QImage shot = view.viewport()->grab().toImage();
+
+        // The 496 x 343 scene turned upright and fitted into the viewport.
+        const QSizeF port = view.viewport()->size();
+        const double zoom = std::min(port.width() / 343.0, port.height() / 496.0);
+        const QPointF centre(port.width() / 2, port.height() / 2);
+        const auto expected = [&](const QPointF& f) {
+            return centre + QPointF(-f.y() * 301.0 / 6000.0, -f.x() * 440.0 / 9000.0) * zoom;
+        };
+        const auto isYellow = [](QRgb p) { return qRed(p) > 180 && qGreen(p) > 140 && qBlue(p) < 110; };
+        const auto isBlue = [](QRgb p) { return qBlue(p) > 170 && qRed(p) < 120 && qGreen(p) > 80; };
+        const QPointF yellowSeen = colourCentre(shot, isYellow);
+        const QPointF blueSeen = colourCentre(shot, isBlue);
+        expectNearPoint(yellowSeen, expected(yellowAt), 3.0, std::string(c.name) + ": yellow 1");
+        expectNearPoint(blueSeen, expected(blueAt), 3.0, std::string(c.name) + ": blue 2");
+        // In plain words: yellow above and left of the centre, blue below and right.
+        EXPECT_LT(yellowSeen.x(), centre.x() - 40) << c.name;
+        EXPECT_LT(yellowSeen.y(), centre.y() - 40) << c.name;
+        EXPECT_GT(blueSeen.x(), centre.x() + 20) << c.name;
+        EXPECT_GT(blueSeen.y(), centre.y() + 40) << c.name;
+
+        // A right click on yellow as it is drawn marks that field point.
+        QVector<QPointF> sent;
+        const QMetaObject::Connection conn =
+            QObject::connect(&monitor, &VisionMonitor::changePlacePos, [&](float x, float y) {
+                sent.append({x, y});
+            });
+        click(Qt::RightButton, yellowSeen);
+        QObject::disconnect(conn);
+        ASSERT_EQ(sent.size(), 1) << c.name;
+        EXPECT_NEAR(sent[0].x(), yellowAt.x() / 10, 5.0) << c.name;
+        EXPECT_NEAR(sent[0].y(), yellowAt.y() / 10, 5.0) << c.name;
+        expectNearPoint(screen(monitor.placePointItem()->pos()), yellowSeen, 1.5, std::string(c.name) + ": mark");
+    }
 }

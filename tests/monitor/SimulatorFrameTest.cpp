@@ -155,8 +155,10 @@ TEST_F(SimulatorFrameTest, RobotsFaceTheSimulatorsHeading)
     };
     for (const Case c : {Case{90, 90}, Case{30, 150}, Case{-45, -135}}) {
         client->simMovePlayer(1, 2, -1000, -1000, c.angle);
+        // Field direction t in the scene: the field is drawn as seen from
+        // above, its +y against the scene's.
         const double t = qDegreesToRadians(c.simulatorHeadingDeg);
-        const QPointF expected(qCos(t), qSin(t));
+        const QPointF expected(qCos(t), -qSin(t));
         ASSERT_TRUE(showUntil([&] {
             const QGraphicsRobotItem* r = monitor->robotItem(1, 2);
             return r && QLineF(facing(r), expected).length() < 0.02;

@@ -114,7 +114,8 @@ TEST_F(VisionMonitorTest, SimulatorMessagesAreTurnedHalfWayRound)
         float sign;
         double rotation; // of heading 90
     };
-    for (const Case c : {Case{1, -1.0f, -180.0}, Case{2, 1.0f, 0.0}, Case{0, 1.0f, 0.0}}) {
+    // Heading 90 faces field +y in either frame: the same on the field seen from above.
+    for (const Case c : {Case{1, -1.0f, 0.0}, Case{2, 1.0f, 0.0}, Case{0, 1.0f, 0.0}}) {
         setup.envir = c.envir;
         VisionMessage m;
         m.ballFound = 1;
@@ -310,9 +311,9 @@ TEST_F(VisionMonitorTest, PointerInTheTurnedViewActsWhereItPoints)
         QApplication::sendEvent(port, &ev);
     };
 
-    // Upright: +x of the field up the screen, +y to the right.
+    // Upright and seen from above: +x of the field up the screen, +y to the left.
     EXPECT_LT(at(1000, 0).y(), at(0, 0).y() - 50);
-    EXPECT_GT(at(0, 1000).x(), at(0, 0).x() + 50);
+    EXPECT_LT(at(0, 1000).x(), at(0, 0).x() - 50);
 
     // Moving the pointer without a button updates the coordinate texts.
     send(QEvent::MouseMove, at(-2000, 1000), Qt::NoButton, Qt::NoButton);

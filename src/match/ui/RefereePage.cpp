@@ -12,6 +12,7 @@
 #include "protocol/VisionMessage.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplaySenderThread.h"
+#include "replay/ReplaySource.h"
 #include "replay/ui/PlayerBar.h"
 #include "settings/Config.h"
 #include "settings/TeamConfig.h"
@@ -230,6 +231,7 @@ void RefereePage::connectPlayback()
         m_link->setReplaying(false);
         m_link->clearPairing();
         m_monitor->clearZoo();
+        m_monitor->setRecordFrame(VisionMonitor::RecordFrame::AsSetUp);
     });
     // A damaged file plays up to the damage; the operator learns where it is.
     connect(m_playback, &ReplayPlayback::loaded, this, [this](ReplayPlayer* player, const FileFault& fault) {
@@ -613,6 +615,10 @@ void RefereePage::onPlayBackPress(bool checked)
     PW_LOG_HERE(LOG_DEBUG, "playback started.");
     m_ui.playerBar->detach();
     m_ui.playerBar->hide();
+    // An official log's SSL-Vision packets never went through the client's
+    // turn of the simulator's state: the monitor shows them as they are.
+    m_monitor->setRecordFrame(ReplaySource::isOfficialLogFile(path) ? VisionMonitor::RecordFrame::Vision
+                                                                    : VisionMonitor::RecordFrame::AsSetUp);
     m_playback->start(path, ReplayTargets::fromConfig(*Config::instance()));
 }
 

@@ -80,14 +80,14 @@ void VisionMonitor::ensureCoordTexts()
 
 void VisionMonitor::clearZoo() { FieldScene::clearZoo(); }
 
-bool VisionMonitor::fieldYAgainstScene() const
-{
-    // The simulator's frame has always been drawn with +y along the scene's;
-    // the real field is drawn as seen from above.
-    return !simulatorFrame();
-}
+// Both environments show the field as seen from above, +x up and +y left:
+// the simulator's frame is an SSL-Vision frame like the real field's.
+bool VisionMonitor::fieldYAgainstScene() const { return true; }
 
-bool VisionMonitor::simulatorFrame() const { return m_setup && m_setup->envir == 1; }
+bool VisionMonitor::simulatorFrame() const
+{
+    return m_recordFrame == RecordFrame::AsSetUp && m_setup && m_setup->envir == 1;
+}
 
 void VisionMonitor::showVisionMessage(const VisionMessage& m)
 {

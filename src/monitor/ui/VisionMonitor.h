@@ -22,6 +22,14 @@ public:
     VisionMonitor(const FieldType& fieldType, MatchSetup* setup, SimulatorMoves* simulator, QObject* parent = nullptr);
     ~VisionMonitor() override;
 
+    // What the records shown hold. Live vision and a .vdata recording follow
+    // the set-up: against the simulator the vision client hands its state over
+    // turned half way round. An official log holds SSL-Vision packets as the
+    // cameras or the simulator sent them, whatever the set-up.
+    enum class RecordFrame { AsSetUp, Vision };
+    void setRecordFrame(RecordFrame frame) { m_recordFrame = frame; }
+    RecordFrame recordFrame() const { return m_recordFrame; }
+
     void showVisionMessage(const VisionMessage& message);
     // x, y in field millimetres; fromMouse tells a right click from the
     // training boxes.
@@ -46,7 +54,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    // The set-up chose the simulator: its frame is drawn as it always was.
+    // The records come from the simulator turned half way round.
     bool simulatorFrame() const;
     void init();
     void ensureCoordTexts();
@@ -54,6 +62,7 @@ private:
 
     MatchSetup* m_setup;
     SimulatorMoves* m_simulator;
+    RecordFrame m_recordFrame = RecordFrame::AsSetUp;
     int m_pickedTeam = -1;
     int m_pickedNumber = -1;
     QGraphicsSimpleTextItem* m_yellowText = nullptr;

@@ -8,12 +8,22 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
 QString res(const QString& name) { return QStringLiteral(":/Pitchwright3/Resources/") + name; }
+
+const QColor kYellow(0xFF, 0xC7, 0x6C);
+const QColor kBlue(0x84, 0xC0, 0xEB);
+
+// One team's goal in its colour, the other one plain.
+QPixmap goalPicture(const QColor& team, bool top)
+{
+    return top ? defendedGoalPicture(team, QColor()) : defendedGoalPicture(QColor(), team);
+}
 
 int playerCount(int colour)
 {
@@ -22,6 +32,39 @@ int playerCount(int colour)
 }
 
 } // namespace
+
+bool defendsTopGoal(int side) { return side == 1; }
+
+QPixmap defendedGoalPicture(const QColor& topTeam, const QColor& bottomTeam)
+{
+    // 16 x 24 points, drawn at twice the resolution for sharp lines.
+    constexpr int kScale = 2;
+    QPixmap pm(16 * kScale, 24 * kScale);
+    pm.setDevicePixelRatio(kScale);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF field(1.5, 2.5, 13, 19);
+    p.fillRect(field, QColor(22, 92, 46));
+    const QColor line(235, 240, 235);
+    for (bool top : {true, false}) {
+        const QColor team = top ? topTeam : bottomTeam;
+        // A team's half lightly, its goal mouth strongly; a goal nobody
+        // defends in this set-up stays white.
+        const QRectF half(field.left(), top ? field.top() : field.center().y(), field.width(), field.height() / 2);
+        if (team.isValid()) {
+            QColor tint = team;
+            tint.setAlpha(140);
+            p.fillRect(half, tint);
+        }
+        p.fillRect(QRectF(4, top ? 0.5 : 21.5, 8, 2), team.isValid() ? team : line);
+    }
+    p.setPen(QPen(line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(field);
+    p.drawLine(QPointF(field.left(), field.center().y()), QPointF(field.right(), field.center().y()));
+    return pm;
+}
 
 ConfigSummaryDialog::ConfigSummaryDialog(QWidget* parent) : QDialog(parent)
 {
@@ -75,11 +118,22 @@ ConfigSummaryDialog::ConfigSummaryDialog(QWidget* parent) : QDialog(parent)
 QLabel* ConfigSummaryDialog::addRow(const QString& name, const QString& picture, const QString& text, int row,
                                     int column, bool greyed)
 {
+    return addRow(name,
+                  picture.isEmpty()
+                      ? QPixmap()
+                      : QIcon(res(picture)).pixmap(QSize(24, 24), greyed ? QIcon::Disabled : QIcon::Normal),
+                  text, row, column);
+}
+
+QLabel* ConfigSummaryDialog::addRow(const QString& name, const QPixmap& picture, const QString& text, int row,
+                                    int column)
+{
     QWidget* body = m_okBtn->parentWidget();
     auto* icon = new QLabel(body);
+    icon->setObjectName(name + QStringLiteral("Picture"));
     icon->setFixedSize(24, 24);
-    if (!picture.isEmpty())
-        icon->setPixmap(QIcon(res(picture)).pixmap(QSize(24, 24), greyed ? QIcon::Disabled : QIcon::Normal));
+    icon->setAlignment(Qt::AlignCenter);
+    if (!picture.isNull()) icon->setPixmap(picture);
     auto* label = new QLabel(text, body);
     label->setObjectName(name);
     label->setProperty("summaryRow", true);
@@ -117,20 +171,21 @@ showConfigDlg::showConfigDlg(QWidget* parent) : ConfigSummaryDialog(parent)
     const bool training = s.mode == 1;
     addRow("modeLB", training ? "train_small.png" : "game_small.png", training ? tr("TRAIN MODE") : tr("GAME MODE"), 0);
 
-    const auto side = [](int v) { return v == 2 ? tr("RIGHT") : tr("LEFT"); };
-    QString team;
-    QString teamPicture;
+    // Said as the field monitor shows it: which goal each team defends.
+    const bool yellowTop = defendsTopGoal(s.yellowSide);
+    const bool blueTop = defendsTopGoal(s.blueSide);
     if (s.teams == 3) {
-        team = tr("BOTH") + " " + (s.yellowSide == 2 ? tr("YellowRight, BlueLeft") : tr("YellowLeft, BlueRight"));
-        teamPicture = "teamYellowTiny.png";
+        addRow("teamLB", yellowTop ? defendedGoalPicture(kYellow, kBlue) : defendedGoalPicture(kBlue, kYellow),
+               yellowTop ? tr("BOTH: YELLOW DEFENDS THE TOP GOAL, BLUE THE BOTTOM GOAL")
+                         : tr("BOTH: YELLOW DEFENDS THE BOTTOM GOAL, BLUE THE TOP GOAL"),
+               1);
     } else if (s.teams == 2) {
-        team = tr("TEAM BLUE ") + side(s.blueSide);
-        teamPicture = "teamBlueTiny.png";
+        addRow("teamLB", goalPicture(kBlue, blueTop),
+               blueTop ? tr("TEAM BLUE DEFENDS THE TOP GOAL") : tr("TEAM BLUE DEFENDS THE BOTTOM GOAL"), 1);
     } else {
-        team = tr("TEAM YELLOW ") + side(s.yellowSide);
-        teamPicture = "teamYellowTiny.png";
+        addRow("teamLB", goalPicture(kYellow, yellowTop),
+               yellowTop ? tr("TEAM YELLOW DEFENDS THE TOP GOAL") : tr("TEAM YELLOW DEFENDS THE BOTTOM GOAL"), 1);
     }
-    addRow("teamLB", teamPicture, team, 1);
 
     const QString players = s.teams == 3
                                 ? tr("Yellow %1 players, Blue %2 players").arg(playerCount(0)).arg(playerCount(1))
@@ -149,6 +204,7 @@ showConfigDlg::showConfigDlg(QWidget* parent) : ConfigSummaryDialog(parent)
     } else {
         addRow("envLB", "simu_selected_small.png", tr("SIMU"), 4);
     }
+    if (QLabel* team = findChild<QLabel*>(QStringLiteral("teamLB"))) team->setWordWrap(true);
     rows()->setColumnStretch(1, 1);
     rows()->setRowStretch(6, 1);
 }
@@ -165,13 +221,19 @@ ShowBothConfigDlg::ShowBothConfigDlg(QWidget* parent) : ConfigSummaryDialog(pare
            s.envir == 1 ? tr("SIMU") : tr("REAL"), 0, 1);
     addRow("labelLB", "lua_hover.png", training ? tr("SCRIPT") : tr("PACKAGE"), 1);
 
-    // Each team's column stands on its side of the field.
-    const bool yellowRight = s.yellowSide == 2;
-    const int yellowColumn = yellowRight ? 1 : 0;
-    const int blueColumn = 1 - yellowColumn;
-    addRow("yellowSideLB", "teamYellowTiny.png", tr("YELLOW ") + (yellowRight ? tr("RIGHT") : tr("LEFT")), 2,
-           yellowColumn);
-    addRow("blueSideLB", "teamBlueTiny.png", tr("BLUE ") + (yellowRight ? tr("LEFT") : tr("RIGHT")), 2, blueColumn);
+    // Yellow's column, then blue's; each says which goal the team defends
+    // as the field monitor shows it.
+    const int yellowColumn = 0;
+    const int blueColumn = 1;
+    const bool yellowTop = defendsTopGoal(s.yellowSide);
+    const bool blueTop = defendsTopGoal(s.blueSide);
+    // Half the width each: the words wrap rather than being cut.
+    addRow("yellowSideLB", goalPicture(kYellow, yellowTop),
+           yellowTop ? tr("YELLOW DEFENDS THE TOP GOAL") : tr("YELLOW DEFENDS THE BOTTOM GOAL"), 2, yellowColumn)
+        ->setWordWrap(true);
+    addRow("blueSideLB", goalPicture(kBlue, blueTop),
+           blueTop ? tr("BLUE DEFENDS THE TOP GOAL") : tr("BLUE DEFENDS THE BOTTOM GOAL"), 2, blueColumn)
+        ->setWordWrap(true);
     addRow("yellowPlayersLB", "players_small.png", tr("%1 players").arg(playerCount(0)), 3, yellowColumn);
     addRow("bluePlayersLB", "players_small.png", tr("%1 players").arg(playerCount(1)), 3, blueColumn);
     addRow("yellowNameLB", "lua_hover.png", s.yellowName, 4, yellowColumn);

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QString>
 
+class QColor;
 class QGridLayout;
+class QPixmap;
 class QLabel;
 class QPushButton;
 
@@ -34,6 +36,8 @@ protected:
     // Adds a row: a 24 x 24 picture and a text. greyed draws the picture disabled.
     QLabel* addRow(const QString& name, const QString& picture, const QString& text, int row, int column = 0,
                    bool greyed = false);
+    // The same with a picture drawn here; it is named after the row + "Picture".
+    QLabel* addRow(const QString& name, const QPixmap& picture, const QString& text, int row, int column = 0);
     QGridLayout* rows() const { return m_rows; }
 
 private:
@@ -42,6 +46,14 @@ private:
     QPushButton* m_resetBtn = nullptr;
     QPushButton* m_closeBtn = nullptr;
 };
+
+// Which goal a team on this side defends as the field monitor shows it
+// (+x up): side 1 plays from +x, the top goal; side 2 the bottom one.
+bool defendsTopGoal(int side);
+// The field upright as the monitor shows it, each defended goal and its half
+// in its team's colour (an invalid colour: nobody's): what the summary shows
+// beside the teams.
+QPixmap defendedGoalPicture(const QColor& topTeam, const QColor& bottomTeam);
 
 // Summary of a set-up with one team (or of any training or real-field run).
 class showConfigDlg : public ConfigSummaryDialog
