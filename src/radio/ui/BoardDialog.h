@@ -1,5 +1,6 @@
 #pragma once
 
+#include "radio/BoardExchange.h"
 #include "settings/ConfigSections.h"
 
 #include <QDialog>
@@ -10,13 +11,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSerialPort;
 class QTextEdit;
 class QTimer;
 
 // Talks to a transmitter (or robot control board) on a USB serial cable:
 // firmware version and module status, battery and capacitor voltages, and the
-// board's Bluetooth name and password. Opens the port for one exchange only.
+// board's Bluetooth name and password. Opens the port for one exchange only,
+// which runs on a worker (the board needs its pauses); meanwhile CHECK and OK
+// are disabled and the port list is not scanned.
 class BoardDialog : public QDialog
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     QString batteryPicture() const { return m_batteryPicture; }
     // The module status document as written into the status area.
     QString statusHtml() const { return m_statusHtml; }
+    // Is a CHECK or OK talking to the board? exchangeFinished() follows.
+    bool exchangeRunning() const { return m_exchanging; }
 
     // A voltage field's text and colour: red abnormal, blue unopen/warn,
     // empty for the normal text colour.
@@ -46,6 +50,9 @@ public:
     static QString statusHtmlFor(quint8 bits);
     static QString batteryPictureFor(int hundredths, const Voltages& voltages);
 
+signals:
+    void exchangeFinished();
+
 public slots:
     void onComTimeout();
     void onCheckPress();
@@ -57,9 +64,12 @@ private:
     void fillPorts(const QStringList& ports);
     void clearReadings();
     void setBatteryPicture(const QString& path);
-    bool openExchange(QSerialPort& port) const;
-    // Writes the command and returns what came back within the reply wait.
-    QByteArray exchange(QSerialPort& port, const QByteArray& command, int replyLength) const;
+    // The chosen port and rate; false when no port is chosen.
+    bool chosenPort(BoardExchange::Port* port) const;
+    void talk(const QList<BoardExchange::Command>& commands,
+              void (BoardDialog::*present)(const BoardExchange::Result&));
+    void showCheck(const BoardExchange::Result& r);
+    void showBluetooth(const BoardExchange::Result& r);
     void showVoltages(int capacitor, int battery);
 
     QString m_devicePattern;
@@ -68,6 +78,8 @@ private:
     int m_portCount = 0;
     QString m_batteryPicture;
     QString m_statusHtml;
+    bool m_exchanging = false;
+    QString m_bluetoothName; // as sent, for the result line
 
     QComboBox* m_portCC = nullptr;
     QComboBox* m_rateCC = nullptr;
