@@ -47,7 +47,8 @@ Result run(const Port& port, const QList<Command>& commands)
     serial.setReadBufferSize(1024);
     serial.clear(QSerialPort::AllDirections);
     for (const Command& c : commands) {
-        qDebug() << "board command" << (c.bytes.isEmpty() ? -1 : int(quint8(c.bytes.at(0)))) << "length" << c.bytes.size();
+        qDebug() << "board command" << (c.bytes.isEmpty() ? -1 : int(quint8(c.bytes.at(0)))) << "length"
+                 << c.bytes.size();
         r.replies << exchange(serial, c);
         if (c.stopWithoutReply && r.replies.last().isEmpty()) break;
     }
@@ -55,16 +56,19 @@ Result run(const Port& port, const QList<Command>& commands)
     return r;
 }
 
-void start(const Port& port, const QList<Command>& commands, QObject* receiver,
-           std::function<void(const Result&)> done)
+namespace {
+
+// Runs work on the worker pool and hands its result to done on receiver's
+// thread. The relay lives there and outlives the worker; the receiver is
+// only looked at there.
+template <typename T>
+void onWorker(QObject* receiver, std::function<T()> work, std::function<void(const T&)> done)
 {
-    // The relay lives on the receiver's thread and outlives the worker; the
-    // receiver is only looked at there.
     QPointer<QObject> target(receiver);
     auto* relay = new QObject;
     relay->moveToThread(receiver->thread());
-    QThreadPool::globalInstance()->start([port, commands, target, relay, done] {
-        const Result r = run(port, commands);
+    QThreadPool::globalInstance()->start([work, target, relay, done] {
+        const T r = work();
         QMetaObject::invokeMethod(
             relay,
             [target, relay, done, r] {
@@ -73,6 +77,35 @@ void start(const Port& port, const QList<Command>& commands, QObject* receiver,
             },
             Qt::QueuedConnection);
     });
+}
+
+} // namespace
+
+void start(const Port& port, const QList<Command>& commands, QObject* receiver, std::function<void(const Result&)> done)
+{
+    onWorker<Result>(
+        receiver, [port, commands] { return run(port, commands); }, std::move(done));
+}
+
+QStringList openablePorts(const QStringList& devices)
+{
+    QStringList found;
+    for (const QString& name : devices) {
+        if (found.contains(name)) continue;
+        QSerialPort probe;
+        probe.setPortName(name);
+        if (probe.open(QIODevice::ReadWrite)) {
+            probe.close();
+            found << name;
+        }
+    }
+    return found;
+}
+
+void scan(const QStringList& devices, QObject* receiver, std::function<void(const QStringList&)> done)
+{
+    onWorker<QStringList>(
+        receiver, [devices] { return openablePorts(devices); }, std::move(done));
 }
 
 } // namespace BoardExchange

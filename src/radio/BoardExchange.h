@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QObject;
@@ -43,5 +44,11 @@ Result run(const Port& port, const QList<Command>& commands);
 // result, or not at all once receiver is gone.
 void start(const Port& port, const QList<Command>& commands, QObject* receiver,
            std::function<void(const Result&)> done);
+
+// The devices among these that can be opened now, blocking (opening a port
+// takes a lock file on disk).
+QStringList openablePorts(const QStringList& devices);
+// The same on the worker pool, reported as start() does.
+void scan(const QStringList& devices, QObject* receiver, std::function<void(const QStringList&)> done);
 
 } // namespace BoardExchange

@@ -258,7 +258,9 @@ TEST(BoardDialog, UnpluggingTheOnlyPortDisablesTheDialog)
     press(d, &BoardDialog::onCheckPress);
     ASSERT_FALSE(child<QLineEdit>(d, "versionLE")->text().isEmpty());
     f.sim.stop();
-    d.onComTimeout();
+    QSignalSpy scanned(&d, &BoardDialog::portsScanned);
+    d.onComTimeout(); // the scan runs on a worker
+    ASSERT_TRUE(scanned.wait(10000));
     EXPECT_EQ(child<QComboBox>(d, "portCC")->count(), 0);
     EXPECT_FALSE(child<QPushButton>(d, "checkBtn")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(d, "okBtn")->isEnabled());

@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 const char* const kResources = ":/Pitchwright3/Resources/";
@@ -196,21 +197,14 @@ void BoardDialog::buildUi()
 
 // ---------------------------------------------------------------- ports
 
-QStringList BoardDialog::scanPorts() const
+QStringList BoardDialog::devices() const
 {
-    QStringList found;
-    for (int i = kScanFirst; i <= kScanLast; ++i) {
-        const QString name = deviceFor(m_devicePattern, i);
-        if (found.contains(name)) continue;
-        QSerialPort probe;
-        probe.setPortName(name);
-        if (probe.open(QIODevice::ReadWrite)) {
-            probe.close();
-            found << name;
-        }
-    }
-    return found;
+    QStringList names;
+    for (int i = kScanFirst; i <= kScanLast; ++i) names << deviceFor(m_devicePattern, i);
+    return names;
 }
+
+QStringList BoardDialog::scanPorts() const { return BoardExchange::openablePorts(devices()); }
 
 void BoardDialog::fillPorts(const QStringList& ports)
 {
@@ -220,7 +214,19 @@ void BoardDialog::fillPorts(const QStringList& ports)
 
 void BoardDialog::onComTimeout()
 {
-    const QStringList ports = scanPorts();
+    // Not while an exchange holds the port: it would look unplugged.
+    if (m_scanning || m_exchanging) return;
+    m_scanning = true;
+    BoardExchange::scan(devices(), this, [this](const QStringList& ports) {
+        m_scanning = false;
+        takePorts(ports);
+        emit portsScanned();
+        if (m_pending) std::exchange(m_pending, nullptr)();
+    });
+}
+
+void BoardDialog::takePorts(const QStringList& ports)
+{
     if (ports.size() == m_portCount) return;
     const QString current = m_portCC->currentText();
     fillPorts(ports);
@@ -262,6 +268,11 @@ bool BoardDialog::chosenPort(BoardExchange::Port* port) const
 void BoardDialog::talk(const QList<BoardExchange::Command>& commands,
                        void (BoardDialog::*present)(const BoardExchange::Result&))
 {
+    if (m_scanning) {
+        // The scan opens every port in turn: the board's waits until it is over.
+        m_pending = [this, commands, present] { talk(commands, present); };
+        return;
+    }
     BoardExchange::Port port;
     if (m_exchanging || !chosenPort(&port)) return;
     // While the worker holds the port: no second exchange, and no scan (it
@@ -372,7 +383,7 @@ void BoardDialog::showVoltages(int capacitor, int battery)
 
 void BoardDialog::onCheckPress()
 {
-    if (m_exchanging) return;
+    if (exchangeRunning()) return;
     clearReadings();
     talk({{QByteArray(1, GET_CONTROL_STATUS), 3}, {QByteArray(1, GET_CAP_VOLATAGE), 4}}, &BoardDialog::showCheck);
 }
@@ -406,7 +417,7 @@ void BoardDialog::showCheck(const BoardExchange::Result& r)
 
 void BoardDialog::onOkBtn()
 {
-    if (m_exchanging) return;
+    if (exchangeRunning()) return;
     m_bluetoothResLB->clear();
     const QString name = m_bluetoothNameLE->text().trimmed();
     const QString password = m_bluetoothPwdLE->text().trimmed();

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -28,14 +29,16 @@ public:
     // devicePattern maps a port number to a device, "%1" = number.
     BoardDialog(const QString& devicePattern, const Voltages& voltages, QWidget* parent = nullptr);
 
-    // Devices of the ports 0..19 that can be opened right now.
+    // Devices of the ports 0..19 that can be opened right now (blocking:
+    // used once as the dialog opens; after that the scan runs on a worker
+    // every second, portsScanned() following each).
     QStringList scanPorts() const;
     // Resource path of the battery picture on show (empty before any reading).
     QString batteryPicture() const { return m_batteryPicture; }
     // The module status document as written into the status area.
     QString statusHtml() const { return m_statusHtml; }
     // Is a CHECK or OK talking to the board? exchangeFinished() follows.
-    bool exchangeRunning() const { return m_exchanging; }
+    bool exchangeRunning() const { return m_exchanging || m_pending; }
 
     // A voltage field's text and colour: red abnormal, blue unopen/warn,
     // empty for the normal text colour.
@@ -52,6 +55,7 @@ public:
 
 signals:
     void exchangeFinished();
+    void portsScanned();
 
 public slots:
     void onComTimeout();
@@ -62,6 +66,8 @@ public slots:
 private:
     void buildUi();
     void fillPorts(const QStringList& ports);
+    QStringList devices() const;
+    void takePorts(const QStringList& ports);
     void clearReadings();
     void setBatteryPicture(const QString& path);
     // The chosen port and rate; false when no port is chosen.
@@ -79,7 +85,9 @@ private:
     QString m_batteryPicture;
     QString m_statusHtml;
     bool m_exchanging = false;
-    QString m_bluetoothName; // as sent, for the result line
+    bool m_scanning = false;
+    std::function<void()> m_pending; // a press during a scan, run once it is over
+    QString m_bluetoothName;         // as sent, for the result line
 
     QComboBox* m_portCC = nullptr;
     QComboBox* m_rateCC = nullptr;
