@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -414,8 +413,7 @@ void MainWindow::enterField(int type)
         m_resume.reset();
         m_referee->enterMatch();
     }
-    // The simulator needs a moment before its robots can be taken away.
-    if (Config::instance()->matchSetup().envir == 1) QThread::msleep(2000);
+    // In the simulator the page takes them away again once its robots are reported.
     m_referee->removeUnusedRobots();
 }
 

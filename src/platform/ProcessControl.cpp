@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <cerrno>
@@ -97,6 +98,46 @@ QString processWorkingDirectory(qint64 pid)
 {
     if (pid <= 0) return QString();
     return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
+}
+
+bool processRunsIn(qint64 pid, const QString& folder)
+{
+    const QString root = QDir(folder).canonicalPath();
+    const QString where = processWorkingDirectory(pid);
+    if (root.isEmpty() || where.isEmpty()) return false;
+    const QString cwd = QDir(where).canonicalPath();
+    return cwd == root || cwd.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+QList<int> processUdpPorts(qint64 pid)
+{
+    QList<int> ports;
+    if (pid <= 0) return ports;
+    // The process's sockets by inode ("socket:[1234]" links in fd/)...
+    QSet<QByteArray> inodes;
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd);
+        const int open = target.indexOf(QLatin1String("socket:["));
+        if (open < 0) continue;
+        inodes.insert(target.mid(open + 8).chopped(1).toLatin1());
+    }
+    if (inodes.isEmpty()) return ports;
+    // ...then the UDP table rows with those inodes: "sl local_address
+    // rem_address st tx:rx tr:when retrnsmt uid timeout inode ...", the
+    // local address as HEXADDR:HEXPORT.
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        const QList<QByteArray> lines = readProcFile(QLatin1String(table)).split('\n');
+        for (int i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> f = lines.at(i).simplified().split(' ');
+            if (f.size() < 10 || !inodes.contains(f.at(9))) continue;
+            const int colon = f.at(1).lastIndexOf(':');
+            bool ok = false;
+            const int port = f.at(1).mid(colon + 1).toInt(&ok, 16);
+            if (colon > 0 && ok && !ports.contains(port)) ports << port;
+        }
+    }
+    return ports;
 }
 
 bool isProgramRunning(const QString& imageName) { return !findProgramProcesses(imageName).isEmpty(); }

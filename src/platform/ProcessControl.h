@@ -29,5 +29,14 @@ bool isProcessRunning(qint64 pid);
 // process ended, or belongs to a user whose processes we may not inspect).
 QString processWorkingDirectory(qint64 pid);
 
+// True when the process's current folder is folder or a folder inside it
+// (both taken with links resolved); false when it cannot be read.
+bool processRunsIn(qint64 pid, const QString& folder);
+
+// Local ports of the UDP sockets the process holds, as the calling process's
+// network namespace sees them; empty when its descriptors cannot be read
+// (another user's process) or it holds none.
+QList<int> processUdpPorts(qint64 pid);
+
 // The comparison form of an image name: lower case, without a trailing ".exe".
 QString normalizedImageName(const QString& imageName);

@@ -114,9 +114,16 @@ void ScriptCheckProcess::cancel()
     QProcess* process = m_process;
     m_process = nullptr;
     process->disconnect(this);
+    if (process->state() == QProcess::NotRunning) {
+        delete process;
+        return;
+    }
+    // Killed, it ends at once; it is reaped when it has, not waited for here.
+    // Without a parent it outlives this object.
+    process->setParent(nullptr);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
     process->kill();
-    process->waitForFinished(5000);
-    delete process;
 }
 
 ScriptCheckResult ScriptCheckProcess::run(const QString& script, const QString& teamDir, int timeLimitSeconds,

@@ -43,7 +43,6 @@ protected:
         h.warning = [](const QString&, const QString&) {};
         h.message = [](const QString&) {};
         h.closeProgram = [](const QString&) {};
-        h.wait = [](int) {};
         client.reset(new Client);
         page.reset(new RefereePage(nullptr, h, client.get()));
         // The space the main window gives the page.

@@ -89,7 +89,6 @@ protected:
         h.message = [this](const QString& t) { boxes << t; };
         h.chooseRecording = [this] { return recordingToPlay; };
         h.closeProgram = [this](const QString& image) { closed << image; };
-        h.wait = [](int) {};
         client.reset(new Client);
         page.reset(new ::RefereePage(nullptr, h, client.get(), &clock));
         return page.get();

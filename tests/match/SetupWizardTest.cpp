@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -57,6 +58,7 @@ protected:
     }
     void TearDown() override
     {
+        QThreadPool::globalInstance()->waitForDone(); // the launches call back into this fixture
         drive.reset();
         page.reset();
         SetupFixture::TearDown();
@@ -404,6 +406,7 @@ TEST_F(WizardTest, StartGivesUpAfterTheConfiguredPollsWithoutFreezing)
     ASSERT_TRUE(drive->startMatch(plan(GAME, SIMU, true, true))) << qPrintable(drive->error());
     // The click came back at once: the page waits on a timer, showing so.
     EXPECT_TRUE(page->matchStart()->inProgress());
+    waitUntil([&] { return page->startStatusLabel()->text() != QString("Starting the simulator..."); });
     EXPECT_EQ(page->startStatusLabel()->text(), QString("Starting the strategy engine... 0 s"));
     EXPECT_FALSE(page->nextButton()->isEnabled());
     EXPECT_FALSE(page->prevButton()->isEnabled());
@@ -449,6 +452,8 @@ TEST_F(WizardTest, AStoredSetUpStartsAsAResume)
     QSignalSpy started(page.get(), &Page::startCompetition);
     QSignalSpy failed(page.get(), &Page::startFailed);
     page->startStoredSetup();
+    // The launch runs on a worker: its end shows as the first wait.
+    waitUntil([&] { return page->startStatusLabel()->text() != QString("Starting the simulator..."); });
     EXPECT_EQ(launches, 1);
     EXPECT_EQ(page->startStatusLabel()->text(),
               QString("Resuming the interrupted match: starting the strategy engine... 0 s"));

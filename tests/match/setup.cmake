@@ -9,6 +9,8 @@ target_link_libraries(pw_wizard_driver PUBLIC pw_setup_ui Qt5::Test Qt5::Widgets
 
 pw_add_test(match_setup_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MatchStartTest.cpp LIBS pw_match Qt5::Test)
+# Another folder's engine is played by the demo engine.
+add_dependencies(match_setup_rules_test demo_engine)
 # The transmitter step talks to tools/radio_sim on a pseudo-terminal.
 pw_add_test(match_setup_page_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/RosterWidgetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetupWizardTest.cpp ${CMAKE_SOURCE_DIR}/tests/platform/RadioSimProcess.cpp
@@ -27,3 +29,9 @@ add_dependencies(match_pwctl_start_test pwctl Gloamrun demo_engine)
 pw_add_test(match_stock_simulator_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/StockSimulatorFullRunTest.cpp
   LIBS pw_wizard_driver pw_app TIMEOUT 240)
 add_dependencies(match_stock_simulator_full_run_test Gloamrun)
+# The GUI thread's event loop from START to the match on the field, through a
+# board command and a script check: no stall over 100 ms.
+pw_add_test(match_gui_stall_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuiStallTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/RadioSimProcess.cpp LIBS pw_wizard_driver pw_app Qt5::Test TIMEOUT 240)
+target_include_directories(match_gui_stall_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform)
+add_dependencies(match_gui_stall_test Gloamrun demo_engine radio_sim pwscriptcheck)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -43,6 +44,17 @@ QList<QPair<QString, bool>> statusLines(QTextEdit* edit)
     return lines;
 }
 
+// CHECK and OK talk to the board on a worker: a press returns at once and
+// the dialog says when the board has answered.
+void press(BoardDialog& d, void (BoardDialog::*slot)())
+{
+    QSignalSpy done(&d, &BoardDialog::exchangeFinished);
+    (d.*slot)();
+    if (d.exchangeRunning()) {
+        EXPECT_TRUE(done.wait(10000));
+    }
+}
+
 struct BoardFixture {
     explicit BoardFixture(const QStringList& simArgs = {}) : sim(dir.path(), 3, simArgs)
     {
@@ -66,7 +78,7 @@ TEST(BoardDialog, CheckShowsVersionModulesAndVoltages)
     EXPECT_EQ(child<QComboBox>(d, "portCC")->currentText(), f.sim.devicePattern().arg(3));
     EXPECT_FALSE(child<QPushButton>(d, "okBtn")->isEnabled());
 
-    d.onCheckPress();
+    press(d, &BoardDialog::onCheckPress);
     EXPECT_EQ(child<QLineEdit>(d, "versionLE")->text(), "HEX: 01.02(DEC: 1.2)");
     const QList<QPair<QString, bool>> expected = {
         {"The status of gyroscope(mpu6050) is abnormal.", true},
@@ -111,7 +123,7 @@ TEST(BoardDialog, BoardAnsweringTooLittleOrTooMuch)
     for (const Case& c : cases) {
         BoardFixture f(c.replies);
         ASSERT_TRUE(f.started);
-        f.dialog->onCheckPress();
+        press(*f.dialog, &BoardDialog::onCheckPress);
         EXPECT_EQ(child<QLineEdit>(*f.dialog, "versionLE")->text(), c.version) << c.what;
         EXPECT_EQ(child<QLabel>(*f.dialog, "firmwareStatusLB")->text(), c.firmwareStatus) << c.what;
         EXPECT_EQ(child<QLineEdit>(*f.dialog, "batVoltageLE")->text(), c.battery) << c.what;
@@ -187,14 +199,14 @@ TEST(BoardDialog, BluetoothSettingsAreCheckedBeforeSending)
     for (const Case& c : refused) {
         name->setText(c.name);
         pwd->setText(c.password);
-        d.onOkBtn();
+        press(d, &BoardDialog::onOkBtn);
         EXPECT_EQ(result->text(), c.expected);
     }
     EXPECT_TRUE(f.sim.received("board").isEmpty());
 
     name->setText(" Robot_1 ");
     pwd->setText("654321");
-    d.onOkBtn();
+    press(d, &BoardDialog::onOkBtn);
     EXPECT_EQ(result->text(), "SET_BLUETOOTH_NAME:Robot_1success\nSET_BLUETOOTH_CODE:failed");
     EXPECT_EQ(f.sim.received("board"), (QList<QByteArray>{"\x01Robot_1", "\x02"
                                                                          "654321"}));
@@ -209,7 +221,7 @@ TEST(BoardDialog, TypedNameIsKeptAsTypedAndTheRuleIsShown)
         QCoreApplication::sendEvent(name, &press);
     }
     EXPECT_EQ(name->text(), "1ab"); // nothing dropped without a word
-    d.onOkBtn();
+    press(d, &BoardDialog::onOkBtn);
     EXPECT_EQ(child<QLabel>(d, "bluetoothResLB")->text(), "The name must start with a letter.");
     EXPECT_EQ(child<QLabel>(d, "bluetoothRuleLB")->text(), BluetoothCredentials::ruleText());
 }
@@ -233,7 +245,7 @@ TEST(BoardDialog, BluetoothWithoutAnswer)
     ASSERT_TRUE(f.started);
     child<QLineEdit>(*f.dialog, "bluetoothNameLE")->setText("Robot");
     child<QLineEdit>(*f.dialog, "bluetoothPwdLE")->setText("123456");
-    f.dialog->onOkBtn();
+    press(*f.dialog, &BoardDialog::onOkBtn);
     EXPECT_EQ(child<QLabel>(*f.dialog, "bluetoothResLB")->text(), "SET_BLUETOOTH_NAME:Robotnot receive result");
     EXPECT_EQ(f.sim.received("board").size(), 1); // the password is not sent
 }
@@ -243,10 +255,12 @@ TEST(BoardDialog, UnpluggingTheOnlyPortDisablesTheDialog)
     BoardFixture f;
     ASSERT_TRUE(f.started);
     BoardDialog& d = *f.dialog;
-    d.onCheckPress();
+    press(d, &BoardDialog::onCheckPress);
     ASSERT_FALSE(child<QLineEdit>(d, "versionLE")->text().isEmpty());
     f.sim.stop();
-    d.onComTimeout();
+    QSignalSpy scanned(&d, &BoardDialog::portsScanned);
+    d.onComTimeout(); // the scan runs on a worker
+    ASSERT_TRUE(scanned.wait(10000));
     EXPECT_EQ(child<QComboBox>(d, "portCC")->count(), 0);
     EXPECT_FALSE(child<QPushButton>(d, "checkBtn")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(d, "okBtn")->isEnabled());

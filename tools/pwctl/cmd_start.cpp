@@ -110,10 +110,14 @@ int runStart(const QStringList& input)
     MatchStart start(MatchStart::Settings::fromConfig(*cfg));
     QEventLoop loop;
     int rc = PWCTL_FAILED;
-    QObject::connect(&start, &MatchStart::refused, [&] {
-        err << "pwctl start: a strategy engine (" << ProgramNames::engineImage()
-            << ") runs already; stop that match first\n";
+    QObject::connect(&start, &MatchStart::refused, [&](const QString& clash) {
+        if (clash.isEmpty())
+            err << "pwctl start: a strategy engine (" << ProgramNames::engineImage()
+                << ") of this working folder runs already; stop that match first\n";
+        else err << "pwctl start: " << clash << "\n";
     });
+    QObject::connect(&start, &MatchStart::otherEnginesRunning,
+                     [&](const QString& text) { err << "pwctl start: warning: " << text << "\n"; });
     QObject::connect(&start, &MatchStart::launchNotice, [&](int, const QString& title, const QString& text) {
         err << "pwctl start: " << title << ": " << text << "\n";
         err.flush();

@@ -30,7 +30,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -43,7 +42,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -54,15 +52,9 @@ constexpr int kLogRows = 31;
 const QColor kBlueRow(132, 192, 235);
 const QColor kYellowRow(255, 199, 108);
 
-void defaultWait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        QThread::msleep(5);
-    }
-}
+// A simulator just started reports its robots a moment after the match is
+// entered; the robots it shows by then are taken away a second time.
+constexpr int kSimulatorSettleMs = 2000;
 
 } // namespace
 
@@ -84,7 +76,6 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
         };
     // Only the programs this console started: another console's simulator stays.
     if (!m_hooks.closeProgram) m_hooks.closeProgram = [](const QString& image) { CompanionProcesses::end(image); };
-    if (!m_hooks.wait) m_hooks.wait = defaultWait;
 
     m_ui.build(this);
     m_monitor = new VisionMonitor(this);
@@ -434,14 +425,20 @@ void RefereePage::startWatching()
 
 void RefereePage::removeUnusedRobots()
 {
-    const Config* cfg = Config::instance();
-    for (int team = 0; team < 2; ++team) {
-        const TeamConfig* tc = cfg->teamConfig(team);
-        const QList<int> leaving = MatchSetupRules::robotsLeaving(team, state()->data().chosenTeam,
-                                                                  tc ? tc->players() : std::map<int, MemberConfig>(),
-                                                                  m_client->simReportedIds(team));
-        for (int number : leaving) m_client->simRemoveOne(team, number);
-    }
+    auto takeAway = [this] {
+        const Config* cfg = Config::instance();
+        for (int team = 0; team < 2; ++team) {
+            const TeamConfig* tc = cfg->teamConfig(team);
+            const QList<int> leaving = MatchSetupRules::robotsLeaving(
+                team, state()->data().chosenTeam, tc ? tc->players() : std::map<int, MemberConfig>(),
+                m_client->simReportedIds(team));
+            for (int number : leaving) m_client->simRemoveOne(team, number);
+        }
+    };
+    takeAway();
+    // On a timer, not by waiting: the window stays live meanwhile. Once the
+    // match is over the client sends nothing.
+    if (m_simulatorTimer->isActive()) QTimer::singleShot(kSimulatorSettleMs, this, takeAway);
 }
 
 // The simulator's state in words under the clock: silent (the field keeps
@@ -463,10 +460,10 @@ void RefereePage::stopCompetition()
     m_hooks.closeProgram(ProgramNames::engineImage());
     m_hooks.closeProgram(ProgramNames::simulatorImage());
     m_session->stop();
-    m_hooks.wait(200);
+    // Frames and drawings still on their way are dropped from here on.
+    m_link->setLive(false);
     m_link->clearPairing();
     m_monitor->clearZoo();
-    m_link->setLive(false);
     m_ui.recTB->setChecked(false);
     m_ui.recTB->hide();
     m_ui.playbackBtn->setChecked(false);

@@ -35,7 +35,6 @@ struct RefereePageHooks {
     std::function<void(const QString& text)> message;                        // one OK button
     std::function<QString()> chooseRecording;                                // file browser
     std::function<void(const QString& image)> closeProgram;
-    std::function<void(int ms)> wait; // blocking pause
 };
 
 // The page on which a match or a training run takes place: field monitor,

@@ -16,7 +16,8 @@ public:
     virtual void setModeType(const QString& mode) = 0;
     // Entry step when the field page is entered.
     virtual void enterMatch() = 0;
-    // Simulator only: takes away the robots nobody plays with.
+    // Simulator only: takes away the robots nobody plays with, now and again
+    // once a simulator just started has reported its robots (on a timer).
     virtual void removeUnusedRobots() = 0;
     // Ends the running match (vision, companion programs, receivers).
     virtual void stopCompetition() = 0;

@@ -19,17 +19,14 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 const char* const kResources = ":/Pitchwright3/Resources/";
 constexpr int kScanFirst = 0;
 constexpr int kScanLast = 19;
-constexpr int kReplyWaitMs = 200;
-constexpr int kWriteWaitMs = 1000;
-constexpr int kMaxReply = 256;
 
 const char GET_CONTROL_STATUS = 0x04;
 const char GET_CAP_VOLATAGE = 0x07;
@@ -200,21 +197,14 @@ void BoardDialog::buildUi()
 
 // ---------------------------------------------------------------- ports
 
-QStringList BoardDialog::scanPorts() const
+QStringList BoardDialog::devices() const
 {
-    QStringList found;
-    for (int i = kScanFirst; i <= kScanLast; ++i) {
-        const QString name = deviceFor(m_devicePattern, i);
-        if (found.contains(name)) continue;
-        QSerialPort probe;
-        probe.setPortName(name);
-        if (probe.open(QIODevice::ReadWrite)) {
-            probe.close();
-            found << name;
-        }
-    }
-    return found;
+    QStringList names;
+    for (int i = kScanFirst; i <= kScanLast; ++i) names << deviceFor(m_devicePattern, i);
+    return names;
 }
+
+QStringList BoardDialog::scanPorts() const { return BoardExchange::openablePorts(devices()); }
 
 void BoardDialog::fillPorts(const QStringList& ports)
 {
@@ -224,7 +214,19 @@ void BoardDialog::fillPorts(const QStringList& ports)
 
 void BoardDialog::onComTimeout()
 {
-    const QStringList ports = scanPorts();
+    // Not while an exchange holds the port: it would look unplugged.
+    if (m_scanning || m_exchanging) return;
+    m_scanning = true;
+    BoardExchange::scan(devices(), this, [this](const QStringList& ports) {
+        m_scanning = false;
+        takePorts(ports);
+        emit portsScanned();
+        if (m_pending) std::exchange(m_pending, nullptr)();
+    });
+}
+
+void BoardDialog::takePorts(const QStringList& ports)
+{
     if (ports.size() == m_portCount) return;
     const QString current = m_portCC->currentText();
     fillPorts(ports);
@@ -252,42 +254,42 @@ void BoardDialog::onCloseBtn()
     done(1);
 }
 
-bool BoardDialog::openExchange(QSerialPort& port) const
+bool BoardDialog::chosenPort(BoardExchange::Port* port) const
 {
-    const QString name = m_portCC->currentText();
-    if (name.isEmpty()) return false;
-    port.setPortName(name);
+    port->name = m_portCC->currentText();
+    if (port->name.isEmpty()) return false;
     const QString rate = m_rateCC->currentText();
-    const int baud = (rate == QLatin1String("4800") || rate == QLatin1String("9600") || rate == QLatin1String("19200"))
-                         ? rate.toInt()
-                         : 115200;
-    port.setBaudRate(baud);
-    port.setDataBits(QSerialPort::Data8);
-    port.setParity(QSerialPort::NoParity);
-    port.setStopBits(QSerialPort::OneStop);
-    port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port.open(QIODevice::ReadWrite)) {
-        qDebug() << "BoardDialog: cannot open" << name << port.errorString();
-        return false;
-    }
-    port.setReadBufferSize(1024);
-    port.clear(QSerialPort::AllDirections);
+    port->baud = (rate == QLatin1String("4800") || rate == QLatin1String("9600") || rate == QLatin1String("19200"))
+                     ? rate.toInt()
+                     : 115200;
     return true;
 }
 
-QByteArray BoardDialog::exchange(QSerialPort& port, const QByteArray& command, int replyLength) const
+void BoardDialog::talk(const QList<BoardExchange::Command>& commands,
+                       void (BoardDialog::*present)(const BoardExchange::Result&))
 {
-    // Whatever is still waiting (a board that said too much last time) is
-    // not the answer to this command.
-    port.clear(QSerialPort::Input);
-    port.clearError();
-    port.write(command);
-    port.waitForBytesWritten(kWriteWaitMs);
-    QThread::msleep(kReplyWaitMs);
-    port.waitForReadyRead(0); // take what has arrived, without waiting for more
-    QByteArray reply = port.read(qMin(replyLength, kMaxReply));
-    QThread::msleep(kReplyWaitMs);
-    return reply;
+    if (m_scanning) {
+        // The scan opens every port in turn: the board's waits until it is over.
+        m_pending = [this, commands, present] { talk(commands, present); };
+        return;
+    }
+    BoardExchange::Port port;
+    if (m_exchanging || !chosenPort(&port)) return;
+    // While the worker holds the port: no second exchange, and no scan (it
+    // would find the port busy and take it for unplugged).
+    m_exchanging = true;
+    const bool okWasEnabled = m_okBtn->isEnabled();
+    m_checkBtn->setEnabled(false);
+    m_okBtn->setEnabled(false);
+    m_comTimer->stop();
+    BoardExchange::start(port, commands, this, [this, present, okWasEnabled](const BoardExchange::Result& r) {
+        m_exchanging = false;
+        m_checkBtn->setEnabled(m_portCount > 0);
+        m_okBtn->setEnabled(okWasEnabled);
+        m_comTimer->start();
+        (this->*present)(r);
+        emit exchangeFinished();
+    });
 }
 
 // ---------------------------------------------------------------- CHECK
@@ -381,12 +383,15 @@ void BoardDialog::showVoltages(int capacitor, int battery)
 
 void BoardDialog::onCheckPress()
 {
+    if (exchangeRunning()) return;
     clearReadings();
-    QSerialPort port;
-    if (!openExchange(port)) return;
+    talk({{QByteArray(1, GET_CONTROL_STATUS), 3}, {QByteArray(1, GET_CAP_VOLATAGE), 4}}, &BoardDialog::showCheck);
+}
 
-    qDebug() << "send GET_CONTROL_STATUS, length: " << 1;
-    const QByteArray status = exchange(port, QByteArray(1, GET_CONTROL_STATUS), 3);
+void BoardDialog::showCheck(const BoardExchange::Result& r)
+{
+    if (!r.opened) return;
+    const QByteArray status = r.replies.value(0);
     if (status.size() < 3) {
         m_firmwareStatusLB->setText(tr("No data received from com."));
     } else {
@@ -398,8 +403,7 @@ void BoardDialog::onCheckPress()
         m_statusTE->setHtml(m_statusHtml);
     }
 
-    qDebug() << "send GET_CAP_VOLATAGE, length: " << 1;
-    const QByteArray volts = exchange(port, QByteArray(1, GET_CAP_VOLATAGE), 4);
+    const QByteArray volts = r.replies.value(1);
     if (volts.size() < 4) {
         m_batteryStatusLB->setText(tr("No data received from com."));
     } else {
@@ -407,13 +411,13 @@ void BoardDialog::onCheckPress()
         const auto* v = reinterpret_cast<const quint8*>(volts.constData());
         showVoltages(v[0] | (v[1] << 8), v[2] | (v[3] << 8));
     }
-    port.close();
 }
 
 // ---------------------------------------------------------------- Bluetooth
 
 void BoardDialog::onOkBtn()
 {
+    if (exchangeRunning()) return;
     m_bluetoothResLB->clear();
     const QString name = m_bluetoothNameLE->text().trimmed();
     const QString password = m_bluetoothPwdLE->text().trimmed();
@@ -425,26 +429,27 @@ void BoardDialog::onOkBtn()
         return;
     }
 
-    QSerialPort port;
-    if (!openExchange(port)) return;
+    // The password goes only once the name is answered.
+    m_bluetoothName = name;
+    talk({{QByteArray(1, SET_BLUETOOTH_NAME) + name.toUtf8(), 1, true},
+          {QByteArray(1, SET_BLUETOOTH_CODE) + password.toUtf8(), 1}},
+         &BoardDialog::showBluetooth);
+}
 
-    const QByteArray nameCommand = QByteArray(1, SET_BLUETOOTH_NAME) + name.toUtf8();
-    qDebug() << "send SET_BLUETOOTH_NAME, length: " << nameCommand.size();
-    const QByteArray nameReply = exchange(port, nameCommand, 1);
-    QString nameLine = QStringLiteral("SET_BLUETOOTH_NAME:") + name;
+void BoardDialog::showBluetooth(const BoardExchange::Result& r)
+{
+    if (!r.opened) return;
+    const QByteArray nameReply = r.replies.value(0);
+    QString nameLine = QStringLiteral("SET_BLUETOOTH_NAME:") + m_bluetoothName;
     if (nameReply.isEmpty()) {
         m_bluetoothResLB->setText(nameLine + tr("not receive result"));
-        port.close();
         return;
     }
     nameLine += (nameReply.at(0) == 1 ? tr("success") : tr("failed")) + QLatin1Char('\n');
 
-    const QByteArray codeCommand = QByteArray(1, SET_BLUETOOTH_CODE) + password.toUtf8();
-    qDebug() << "send SET_BLUETOOTH_CODE, length: " << codeCommand.size();
-    const QByteArray codeReply = exchange(port, codeCommand, 1);
+    const QByteArray codeReply = r.replies.value(1);
     QString codeLine = QStringLiteral("SET_BLUETOOTH_CODE:");
     if (codeReply.isEmpty()) codeLine += tr("not receive result");
     else codeLine += codeReply.at(0) == 1 ? tr("success") : tr("failed");
-    port.close();
     m_bluetoothResLB->setText(nameLine + codeLine);
 }

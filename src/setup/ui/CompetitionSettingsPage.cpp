@@ -62,10 +62,20 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     connect(m_team, &TeamConfigWidget::yellowStateChosed, this, &CompetitionSettingsPage::onYellowStateChosed);
     connect(m_team, &TeamConfigWidget::blueStateChosed, this, &CompetitionSettingsPage::onBlueStateChosed);
 
-    connect(m_start, &MatchStart::refused, this, [this] {
+    connect(m_start, &MatchStart::refused, this, [this](const QString& clash) {
         m_resuming = false;
         emit startFailed();
-        showMessage(tr("There are some program started, click stop button on 'referee tab' please!"));
+        showMessage(clash.isEmpty() ? tr("There are some program started, click stop button on 'referee tab' please!")
+                                    : clash);
+    });
+    // Not modal: the start goes on while the operator reads it.
+    connect(m_start, &MatchStart::otherEnginesRunning, this, [this](const QString& text) {
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Pitchwright"), text, QMessageBox::Ok, window());
+        box->setObjectName(QStringLiteral("otherEnginesBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
     });
     connect(m_start, &MatchStart::launchNotice, this, [this](int notice, const QString& title, const QString& text) {
         if (notice == int(ProgramLauncher::Notice::SimulatorNotRunning)) QMessageBox::critical(window(), title, text);
