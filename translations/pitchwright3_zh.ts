@@ -35,6 +35,18 @@
         <source>over</source>
         <translation>比赛结束</translation>
     </message>
+    <message>
+        <source>extra time break</source>
+        <translation>加时赛前休息</translation>
+    </message>
+    <message>
+        <source>overtime break</source>
+        <translation>加时中场休息</translation>
+    </message>
+    <message>
+        <source>shoot-out break</source>
+        <translation>点球大战前休息</translation>
+    </message>
 </context>
 <context>
     <name>MatchResume</name>
@@ -175,6 +187,20 @@
     <message>
         <source>Match journal failed: %1</source>
         <translation>比赛日志写入失败：%1</translation>
+    </message>
+    <message>
+        <source>Play is running. Go to &quot;%1&quot; now?</source>
+        <translation>比赛正在进行。现在进入“%1”吗？</translation>
+    </message>
+    <message>
+        <source>undo
+over</source>
+        <translation>撤销
+结束</translation>
+    </message>
+    <message>
+        <source>Take the end of the match back: the stage and clock as they were, robots halted</source>
+        <translation>撤销比赛结束：阶段和时钟恢复原状，机器人停止</translation>
     </message>
     <message>
         <source>Timeout</source>

@@ -20,8 +20,12 @@
 
 namespace {
 
-const char* const kStageNames[] = {"before_start", "first_half", "half_break",    "second_half",
-                                   "overtime1",    "overtime2",  "penalty_shoot", "over"};
+// Indexed by MatchState::Stage; a journal names its stage, so new stages
+// only add names.
+const char* const kStageNames[] = {"before_start",     "first_half",      "half_break",    "second_half",
+                                   "overtime1",        "overtime2",       "penalty_shoot", "over",
+                                   "extra_time_break", "extra_half_time", "shootout_break"};
+static_assert(sizeof kStageNames / sizeof *kStageNames == MatchState::StageCount, "one name a stage");
 
 QJsonArray pair(const int v[2]) { return QJsonArray{v[0], v[1]}; }
 QJsonArray pair(const bool v[2]) { return QJsonArray{v[0], v[1]}; }

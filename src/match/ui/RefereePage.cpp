@@ -139,7 +139,10 @@ void RefereePage::connectCommands()
     for (const RefereeCommandButton& c : refereeCommandButtons()) {
         QPushButton* button = m_ui.*c.button;
         const RefereeAction action = c.action;
-        connect(button, &QPushButton::clicked, this, [this, action] { action.apply(*state()); });
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (action.kind == RefereeAction::Stage && !confirmStageChange(MatchState::Stage(action.what))) return;
+            action.apply(*state());
+        });
         if (c.tip) button->setToolTip(tr(c.tip));
         for (Qt::Key key : c.keys) {
             if (!key) continue;
@@ -501,6 +504,12 @@ void RefereePage::render()
     m_ui.scoreGB->setEnabled(s.scoreAllowed());
 
     m_ui.statusLB->setText(MatchState::stageText(d.stage));
+    // In "over" its button takes the end back (offered until a new match).
+    const bool over = d.stage == MatchState::Over;
+    m_ui.overBtn->setText(over ? tr("undo\nover") : tr("over"));
+    m_ui.overBtn->setToolTip(over ? tr("Take the end of the match back: the stage and clock as they were, robots "
+                                       "halted")
+                                  : QString());
     m_ui.matchRemainTimeLB->setText(MatchState::clockText(d.remaining));
     m_ui.yellowTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[YELLOW]));
     m_ui.blueTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[BLUE]));
@@ -512,6 +521,16 @@ void RefereePage::render()
     m_ui.bYellowcardNumLB->setText(QString::number(d.yellowCards[BLUE]));
     m_ui.masterRB->setEnabled(d.msMode);
     m_ui.slaveRB->setEnabled(d.msMode);
+}
+
+// A stage change while play runs ends the half or the match at once: one
+// question first, as a click during play is easily a mistake.
+bool RefereePage::confirmStageChange(MatchState::Stage button)
+{
+    if (!state()->playRunning()) return true;
+    const MatchState::Stage to = state()->stageFor(button);
+    if (to == MatchState::BeforeStart) return true;
+    return m_hooks.confirm(tr("Play is running. Go to \"%1\" now?").arg(MatchState::stageText(to)));
 }
 
 // ---------------------------------------------------------------- placement
