@@ -70,6 +70,10 @@
 <context>
     <name>MatchJournal</name>
     <message>
+        <source>the journal cannot be opened</source>
+        <translation>无法打开比赛日志</translation>
+    </message>
+    <message>
         <source>the journal holds no complete entry</source>
         <translation>日志中没有完整的记录</translation>
     </message>
@@ -181,12 +185,8 @@
 <context>
     <name>RefereePage</name>
     <message>
-        <source>Match journal</source>
-        <translation>比赛日志</translation>
-    </message>
-    <message>
-        <source>Match journal failed: %1</source>
-        <translation>比赛日志写入失败：%1</translation>
+        <source>The match journal cannot be written: %1. The match goes on, but could not be resumed after a crash; free space on the disk and the journal catches up at the next change.</source>
+        <translation>比赛日志无法写入：%1。比赛继续进行，但崩溃后将无法恢复；请释放磁盘空间，日志会在下一次变化时补上。</translation>
     </message>
     <message>
         <source>Play is running. Go to &quot;%1&quot; now?</source>

@@ -577,15 +577,74 @@ TEST_F(RefereePage, GameIsJournaledAndKeptAsItsReport)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(RefereePage, JournalOnAFullDiskIsShownOnceAndTheMatchGoesOn)
+// A journal that cannot be written is a red line on the page with the
+// system's reason, no box: the referee's keys keep working, and the line
+// goes once the journal is written again.
+TEST_F(RefereePage, JournalOnAFullDiskIsALineAndTheKeysStayTheReferees)
+{
+    QDir().mkpath(workDir.filePath("common/matches"));
+    const QString journal = workDir.filePath("common/matches/current.jsonl");
+    ASSERT_TRUE(QFile::link("/dev/full", journal));
+    ::RefereePage* p = matchPage(3);
+    p->show();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    QLabel* line = w<QLabel>("journalStateLB");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << line->text().toStdString();
+    EXPECT_FALSE(line->text().contains("Unknown error"));
+
+    QTest::keyClick(p, Qt::Key_Space);
+    QTest::keyClick(p, Qt::Key_F);
+    QTest::keyClick(p, Qt::Key_Escape);
+    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::FORCE_START, Cmd::HALT}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(", ").toStdString();
+    EXPECT_TRUE(line->isVisible()) << "it stays while the journal fails";
+
+    ASSERT_TRUE(QFile::remove(journal)); // space again
+    p->state()->stop();
+    EXPECT_FALSE(line->isVisible());
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(MatchJournal::parse(workDir.read("common/matches/current.jsonl"), &e, &why)) << why.toStdString();
+    EXPECT_EQ(e.data.lastSelector, int(MatchState::StopCmd));
+}
+
+// A resume whose journal cannot be written shows the resumed match at once
+// (not "Before Start 0:00 0:0" behind a box) and says why on its line.
+TEST_F(RefereePage, AResumeOnAFullDiskShowsTheMatchAndTheReason)
 {
     QDir().mkpath(workDir.filePath("common/matches"));
     ASSERT_TRUE(QFile::link("/dev/full", workDir.filePath("common/matches/current.jsonl")));
-    ::RefereePage* p = matchPage(3);
-    p->state()->stop();
-    p->state()->halt();
-    EXPECT_EQ(boxes, QStringList{"Match journal"});
-    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::HALT}));
+    MatchJournal::Entry saved;
+    saved.startMs = 1700000000000;
+    saved.data.stage = MatchState::ExtraHalfTime;
+    saved.data.remaining = 95;
+    saved.data.score[YELLOW] = 2;
+    saved.data.score[BLUE] = 2;
+    saved.data.chosenTeam = 3;
+    saved.data.started = true;
+    saved.data.lastCounter = 12;
+    saved.setup.match.teams = 3;
+    saved.setup.match.envir = 1;
+    cfg->matchSetup().teams = 3;
+    cfg->setEngineRunning(true);
+    ::RefereePage* p = makePage();
+    p->setModeType(GAME);
+    p->resumeMatch(saved);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(text("statusLB"), "overtime break");
+    EXPECT_EQ(text("matchRemainTimeLB"), "1:35");
+    EXPECT_EQ(text("yellowScoreLB"), "2");
+    EXPECT_EQ(text("blueScoreLB"), "2");
+    EXPECT_TRUE(w("overtime2Btn")->isEnabled()) << "the overtime break leads to overtime 2";
+    EXPECT_TRUE(w<QLabel>("journalStateLB")->isVisibleTo(p));
+    EXPECT_TRUE(text("journalStateLB").contains(QString::fromLocal8Bit(strerror(ENOSPC))));
+    const auto sent = received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].stage(), Cmd::EXTRA_HALF_TIME);
+    clock.advance(5000);
+    EXPECT_EQ(text("matchRemainTimeLB"), "1:30") << "a break counts on after a resume";
 }
 
 // An interrupted game taken up again: the page shows it as it was, HALT goes

@@ -100,10 +100,9 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
         new MatchSession(m_clock, QDir::currentPath(), MatchSession::Settings::fromConfig(*Config::instance()), this);
     connect(state(), &MatchState::changed, this, &RefereePage::render);
     connect(state(), &MatchState::placementChanged, this, &RefereePage::showPlacement);
-    // The match goes on without its journal; the operator is told once.
-    connect(m_session, &MatchSession::journalFailed, this, [this](const QString& reason) {
-        m_hooks.warning(tr("Match journal"), tr("Match journal failed: %1").arg(reason));
-    });
+    // The match goes on without its journal: a line on the page, never a
+    // box that would take the referee's keys.
+    connect(m_session, &MatchSession::journalProblemChanged, this, &RefereePage::showJournalProblem);
     m_simulatorTimer = new QTimer(this);
     m_simulatorTimer->setInterval(1000);
     connect(m_simulatorTimer, &QTimer::timeout, this, &RefereePage::watchSimulator);
@@ -531,6 +530,16 @@ bool RefereePage::confirmStageChange(MatchState::Stage button)
     const MatchState::Stage to = state()->stageFor(button);
     if (to == MatchState::BeforeStart) return true;
     return m_hooks.confirm(tr("Play is running. Go to \"%1\" now?").arg(MatchState::stageText(to)));
+}
+
+void RefereePage::showJournalProblem(const QString& reason)
+{
+    m_ui.journalStateLB->setText(reason.isEmpty() ? QString()
+                                                  : tr("The match journal cannot be written: %1. The match goes on, "
+                                                       "but could not be resumed after a crash; free space on the "
+                                                       "disk and the journal catches up at the next change.")
+                                                        .arg(reason));
+    m_ui.journalStateLB->setVisible(!reason.isEmpty());
 }
 
 // ---------------------------------------------------------------- placement

@@ -421,4 +421,9 @@ void RefereePageLayout::buildRecordRow(QWidget* page, QGridLayout* stateLay)
     simulatorStateLB->setWordWrap(true);
     stateLay->addWidget(simulatorStateLB, 5, 0, 1, 7);
     simulatorStateLB->hide();
+    journalStateLB = makeLabel("journalStateLB", QString());
+    journalStateLB->setStyleSheet(QStringLiteral("color:#F05050;"));
+    journalStateLB->setWordWrap(true);
+    stateLay->addWidget(journalStateLB, 6, 0, 1, 7);
+    journalStateLB->hide();
 }
