@@ -35,6 +35,18 @@
         <source>over</source>
         <translation>比赛结束</translation>
     </message>
+    <message>
+        <source>extra time break</source>
+        <translation>加时赛前休息</translation>
+    </message>
+    <message>
+        <source>overtime break</source>
+        <translation>加时中场休息</translation>
+    </message>
+    <message>
+        <source>shoot-out break</source>
+        <translation>点球大战前休息</translation>
+    </message>
 </context>
 <context>
     <name>MatchResume</name>
@@ -57,6 +69,10 @@
 </context>
 <context>
     <name>MatchJournal</name>
+    <message>
+        <source>the journal cannot be opened</source>
+        <translation>无法打开比赛日志</translation>
+    </message>
     <message>
         <source>the journal holds no complete entry</source>
         <translation>日志中没有完整的记录</translation>
@@ -169,12 +185,22 @@
 <context>
     <name>RefereePage</name>
     <message>
-        <source>Match journal</source>
-        <translation>比赛日志</translation>
+        <source>The match journal cannot be written: %1. The match goes on, but could not be resumed after a crash; free space on the disk and the journal catches up at the next change.</source>
+        <translation>比赛日志无法写入：%1。比赛继续进行，但崩溃后将无法恢复；请释放磁盘空间，日志会在下一次变化时补上。</translation>
     </message>
     <message>
-        <source>Match journal failed: %1</source>
-        <translation>比赛日志写入失败：%1</translation>
+        <source>Play is running. Go to &quot;%1&quot; now?</source>
+        <translation>比赛正在进行。现在进入“%1”吗？</translation>
+    </message>
+    <message>
+        <source>undo
+over</source>
+        <translation>撤销
+结束</translation>
+    </message>
+    <message>
+        <source>Take the end of the match back: the stage and clock as they were, robots halted</source>
+        <translation>撤销比赛结束：阶段和时钟恢复原状，机器人停止</translation>
     </message>
     <message>
         <source>Timeout</source>

@@ -1,5 +1,7 @@
 #include "match/MatchJournal.h"
 
+#include "base/Logger.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -20,8 +22,12 @@
 
 namespace {
 
-const char* const kStageNames[] = {"before_start", "first_half", "half_break",    "second_half",
-                                   "overtime1",    "overtime2",  "penalty_shoot", "over"};
+// Indexed by MatchState::Stage; a journal names its stage, so new stages
+// only add names.
+const char* const kStageNames[] = {"before_start",     "first_half",      "half_break",    "second_half",
+                                   "overtime1",        "overtime2",       "penalty_shoot", "over",
+                                   "extra_time_break", "extra_half_time", "shootout_break"};
+static_assert(sizeof kStageNames / sizeof *kStageNames == MatchState::StageCount, "one name a stage");
 
 QJsonArray pair(const int v[2]) { return QJsonArray{v[0], v[1]}; }
 QJsonArray pair(const bool v[2]) { return QJsonArray{v[0], v[1]}; }
@@ -287,7 +293,8 @@ bool MatchJournal::reopen(qint64 startMs, const Setup& setup)
     // A line the dying console was writing is cut off first: the next line
     // glued to it would be neither, and a second crash would leave a journal
     // whose last line no one can read.
-    if (m_file.open(QIODevice::ReadWrite)) {
+    // Only a file is read: a device in its place (a test's /dev/full) has no end.
+    if (QFileInfo(journalPath()).isFile() && m_file.open(QIODevice::ReadWrite)) {
         const QByteArray all = m_file.readAll();
         if (!all.isEmpty() && !all.endsWith('\n')) m_file.resize(all.lastIndexOf('\n') + 1);
         m_file.close();
@@ -302,24 +309,56 @@ bool MatchJournal::open(qint64 startMs, const Setup& setup, QIODevice::OpenMode 
     m_startMs = startMs;
     m_setup = setup;
     m_file.setFileName(journalPath());
-    if (!m_file.open(QIODevice::WriteOnly | how)) {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | how)) {
         m_error = m_file.errorString();
+        return fail();
+    }
+    m_failed = false;
+    return true;
+}
+
+bool MatchJournal::writeLine(const QByteArray& bytes)
+{
+#ifdef Q_OS_UNIX
+    // Written here rather than through QFile, which reports a short write (a
+    // full disk) as "Unknown error": the system's own reason is kept.
+    const int fd = m_file.handle();
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        m_error = QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC));
+        // Half a line would glue itself to the next one: the journal keeps
+        // whole lines only.
+        if (before >= 0 && ::ftruncate(fd, before) != 0)
+            PW_LOG_HERE(LOG_WARN, "%s: half a line left after a failed write\n", qPrintable(journalPath()));
         return false;
     }
     return true;
+#else
+    if (m_file.write(bytes) == bytes.size() && m_file.flush()) return true;
+    m_error = m_file.errorString();
+    return false;
+#endif
 }
 
 bool MatchJournal::append(qint64 timeMs, const MatchState::Data& d)
 {
-    if (!m_file.isOpen()) {
+    // After a failure the file is opened again by its name: a disk that was
+    // full or taken away and back works again from the next change on.
+    if (m_failed) {
+        if (!open(m_startMs, m_setup, QIODevice::Append)) return false;
+    } else if (!m_file.isOpen()) {
         if (m_error.isEmpty()) m_error = QStringLiteral("the journal is not open");
         return false;
     }
     const QByteArray bytes = line(timeMs, m_startMs, d, m_setup);
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        m_error = m_file.errorString();
-        return false;
-    }
+    if (!writeLine(bytes)) return fail();
 #ifdef Q_OS_UNIX
     // On disk, not only in the system's cache: a laptop that loses power
     // keeps the match too. A tick of the clock alone (once a second, on the
@@ -333,12 +372,21 @@ bool MatchJournal::append(qint64 timeMs, const MatchState::Data& d)
     if (decisions == m_syncedDecisions && timeMs - m_syncedAt < kClockSyncMs) return true;
     if (::fdatasync(m_file.handle()) != 0) {
         m_error = QString::fromLocal8Bit(strerror(errno));
-        return false;
+        return fail();
     }
     m_syncedDecisions = decisions;
     m_syncedAt = timeMs;
 #endif
+    m_failed = false;
+    m_error.clear();
     return true;
+}
+
+bool MatchJournal::fail()
+{
+    m_failed = true;
+    if (m_error.isEmpty()) m_error = QCoreApplication::translate("MatchJournal", "the journal cannot be opened");
+    return false;
 }
 
 QString MatchJournal::freeName(const QString& base, const QString& suffix) const

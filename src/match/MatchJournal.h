@@ -49,7 +49,9 @@ public:
 
     // Begins a new journal for a match that begins at startMs.
     bool begin(qint64 startMs, const Setup& setup = Setup());
-    // Appends one line; false (with error()) when it could not be written.
+    // Appends one line; false (with error(): the system's reason, e.g. "No
+    // space left on device") when it could not be written. After a failure
+    // each append tries again, opening the file anew.
     bool append(qint64 timeMs, const MatchState::Data& d);
     // Ends the match: the journal becomes the report; its path, or empty.
     QString finish();
@@ -76,6 +78,8 @@ public:
 
 private:
     bool open(qint64 startMs, const Setup& setup, QIODevice::OpenMode how);
+    bool writeLine(const QByteArray& bytes);
+    bool fail();
     QString freeName(const QString& base, const QString& suffix) const;
 
     QString m_folder;
@@ -83,6 +87,7 @@ private:
     qint64 m_startMs = 0;
     Setup m_setup;
     QString m_error;
+    bool m_failed = false; // the last append failed: the next one opens the file again
     // What the last line synced to disk said, apart from the clock.
     static constexpr qint64 kClockSyncMs = 5000;
     QByteArray m_syncedDecisions;

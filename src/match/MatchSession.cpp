@@ -69,6 +69,7 @@ void MatchSession::stop()
     const QString report = m_journal->finish();
     if (!report.isEmpty()) PW_LOG_HERE(LOG_INFO, "match report kept as %s\n", qPrintable(report));
     m_journal.reset();
+    setJournalProblem(QString());
 }
 
 void MatchSession::startRepeats()
@@ -80,7 +81,6 @@ void MatchSession::startRepeats()
 void MatchSession::openJournal(const MatchJournal::Entry* resumed)
 {
     m_journal.reset(new MatchJournal(m_folder));
-    m_journalFailed = false;
     // A failure to open shows with the first entry.
     if (resumed) {
         m_journal->reopen(resumed->startMs, resumed->setup);
@@ -98,11 +98,20 @@ void MatchSession::openJournal(const MatchJournal::Entry* resumed)
 
 void MatchSession::writeJournal()
 {
-    if (!m_journal || m_journal->append(m_clock->now(), m_state->data())) return;
-    if (m_journalFailed) return;
-    m_journalFailed = true;
-    PW_LOG_HERE(LOG_ERROR, "match journal failed: %s\n", qPrintable(m_journal->error()));
-    emit journalFailed(m_journal->error());
+    if (!m_journal) return;
+    const bool written = m_journal->append(m_clock->now(), m_state->data());
+    setJournalProblem(written ? QString() : m_journal->error());
+}
+
+void MatchSession::setJournalProblem(const QString& reason)
+{
+    if (reason == m_journalProblem) return;
+    if (!reason.isEmpty())
+        PW_LOG_HERE(LOG_ERROR, "match journal %s cannot be written: %s\n",
+                    m_journal ? qPrintable(m_journal->journalPath()) : "", qPrintable(reason));
+    else if (m_journal) PW_LOG_HERE(LOG_INFO, "match journal %s written again\n", qPrintable(m_journal->journalPath()));
+    m_journalProblem = reason;
+    emit journalProblemChanged(reason);
 }
 
 MatchJournal::Setup MatchSession::currentSetup() const

@@ -46,6 +46,8 @@ public:
     RefereeCommandSender& sender() { return m_sender; }
     RefereeRepeater* repeater() const { return m_repeater; }
     bool journaling() const { return m_journal != nullptr; }
+    // Why the journal cannot be written now (the system's reason), or empty.
+    QString journalProblem() const { return m_journalProblem; }
 
     // A game, or a training run of the set-up's test script.
     void setMode(ModeType mode);
@@ -73,14 +75,16 @@ public:
     MatchJournal::Setup currentSetup() const;
 
 signals:
-    // The journal cannot be written: said once per match, the match goes on.
-    void journalFailed(const QString& reason);
+    // The journal cannot be written (reason), or is written again (empty):
+    // said when that changes; the match goes on either way.
+    void journalProblemChanged(const QString& reason);
 
 private:
     bool sendDecision(int selector, quint32* counter);
     void writeJournal();
     void startRepeats();
     void openJournal(const MatchJournal::Entry* resumed);
+    void setJournalProblem(const QString& reason);
 
     MatchClock* m_clock;
     QString m_folder;
@@ -89,5 +93,5 @@ private:
     MatchState* m_state = nullptr;
     RefereeRepeater* m_repeater = nullptr;
     std::unique_ptr<MatchJournal> m_journal;
-    bool m_journalFailed = false;
+    QString m_journalProblem;
 };

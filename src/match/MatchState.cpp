@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "match/MatchClock.h"
+#include "match/MatchStages.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ constexpr quint32 kAllTeamCommands = (1u << MatchState::TeamCommandCount) - 1;
 // The first Stop of a match offers only these to each permitted team.
 constexpr quint32 kFirstStopCommands =
     bit(MatchState::KickOff) | bit(MatchState::Redcard) | bit(MatchState::Yellowcard);
+// The page's stage buttons, BeforeStart+1 .. Over.
+constexpr quint32 kStageButtons = ((1u << (MatchState::Over + 1)) - 1) & ~1u;
 
 int pick(TeamColor team, int yellowSelector, int blueSelector)
 {
@@ -41,11 +44,14 @@ QString MatchState::clockText(int seconds)
 QString MatchState::stageText(Stage stage)
 {
     static const char* const kTexts[] = {
-        QT_TRANSLATE_NOOP("MatchState", "Before Start"), QT_TRANSLATE_NOOP("MatchState", "1st half"),
-        QT_TRANSLATE_NOOP("MatchState", "half break"),   QT_TRANSLATE_NOOP("MatchState", "2nd half"),
-        QT_TRANSLATE_NOOP("MatchState", "overtime1"),    QT_TRANSLATE_NOOP("MatchState", "overtime2"),
-        QT_TRANSLATE_NOOP("MatchState", "penalty"),      QT_TRANSLATE_NOOP("MatchState", "over")};
-    return QCoreApplication::translate("MatchState", kTexts[stage]);
+        QT_TRANSLATE_NOOP("MatchState", "Before Start"),     QT_TRANSLATE_NOOP("MatchState", "1st half"),
+        QT_TRANSLATE_NOOP("MatchState", "half break"),       QT_TRANSLATE_NOOP("MatchState", "2nd half"),
+        QT_TRANSLATE_NOOP("MatchState", "overtime1"),        QT_TRANSLATE_NOOP("MatchState", "overtime2"),
+        QT_TRANSLATE_NOOP("MatchState", "penalty"),          QT_TRANSLATE_NOOP("MatchState", "over"),
+        QT_TRANSLATE_NOOP("MatchState", "extra time break"), QT_TRANSLATE_NOOP("MatchState", "overtime break"),
+        QT_TRANSLATE_NOOP("MatchState", "shoot-out break")};
+    static_assert(sizeof kTexts / sizeof *kTexts == StageCount, "one text a stage");
+    return QCoreApplication::translate("MatchState", kTexts[qBound(0, int(stage), StageCount - 1)]);
 }
 
 bool MatchState::stopsClock(int selector)
@@ -112,7 +118,7 @@ void MatchState::setMode(ModeType mode, const QString& trainKind, int setupTeams
     m_d.setupTeams = setupTeams;
     if (mode == GAME) {
         // The clock can only be run from a stage button; the first half opens it.
-        m_d.stages = bit(FirstHalf);
+        m_d.stages = kStageButtons;
         m_d.controls |= bit(StopControl);
         teamsOff();
     } else {
@@ -139,6 +145,7 @@ void MatchState::reset()
     // Its first Stop offers only the kick-off and card buttons, and no
     // pause of the last match carries over.
     m_d.started = m_d.forceStarted = m_d.halted = false;
+    m_canUndoOver = false;
     endPauses();
     emit changed();
 }
@@ -162,6 +169,7 @@ void MatchState::endMatch()
     m_d.controls = 0;
     teamsOff();
     m_d.stages = 0;
+    m_canUndoOver = false;
     m_d.scoreAllowed = false;
     m_d.clockRunning = false;
     m_d.remaining = 0;
@@ -205,6 +213,13 @@ void MatchState::halt()
 void MatchState::stop()
 {
     endPauses();
+    if (m_d.stage == Over) {
+        // The match is over: robots may still be stopped, nothing else.
+        freeze();
+        send(StopCmd);
+        emit changed();
+        return;
+    }
     const bool yellowAllowed = m_d.msMode || m_d.chosenTeam != 2;
     const bool blueAllowed = m_d.msMode || m_d.chosenTeam != 1;
     if (m_d.started || m_d.forceStarted) {
@@ -303,62 +318,83 @@ void MatchState::startClock(int seconds)
     m_clock->start(MatchClock::MatchTimer, 1000);
 }
 
-quint32 MatchState::stagesAfter(Stage stage)
+MatchState::Stage MatchState::stageFor(Stage button) const { return MatchStages::next(m_d.stage, button, level()); }
+
+bool MatchState::stageAllowed(Stage button) const
 {
-    auto bits = [](std::initializer_list<Stage> on) {
-        quint32 b = 0;
-        for (Stage s : on) b |= bit(s);
-        return b;
-    };
-    switch (stage) {
-    case BeforeStart: return bits({FirstHalf});
-    case FirstHalf:
-    case SecondHalf: return bits({HalfBreak, Over});
-    case HalfBreak: return bits({SecondHalf, OverTime1, OverTime2, PenaltyShoot, Over});
-    case OverTime1: return bits({HalfBreak, OverTime2, PenaltyShoot, Over});
-    case OverTime2: return bits({HalfBreak, PenaltyShoot, Over});
-    case PenaltyShoot: return bits({Over});
-    case Over: return bits({FirstHalf, PenaltyShoot, Over});
-    }
-    return 0;
+    if (!(m_d.stages & bit(button))) return false;
+    if (m_d.stage == Over && button == Over) return m_canUndoOver;
+    return stageFor(button) != BeforeStart;
+}
+
+bool MatchState::playRunning() const
+{
+    if (!MatchStages::isPlayed(m_d.stage)) return false;
+    const bool robotsPlay = m_d.lastSelector == NormalStart || m_d.lastSelector == ForceStartCmd;
+    const bool halfRuns = m_d.clockRunning && m_d.remaining > 0 && m_clock->isActive(MatchClock::MatchTimer);
+    return robotsPlay || halfRuns;
+}
+
+void MatchState::pressStage(Stage button)
+{
+    if (m_d.stage == Over && button == Over) undoOver();
+    else enterStage(button);
+}
+
+void MatchState::freeze()
+{
+    endPauses();
+    m_clock->stop(MatchClock::MatchTimer);
+    m_d.clockRunning = false;
+    setControls({HaltControl, StopControl});
+    teamsOff();
+    m_d.scoreAllowed = false;
 }
 
 void MatchState::enterStage(Stage stage)
 {
+    if (stage == BeforeStart || stage >= StageCount) return;
+    const Stage next = stageFor(stage);
+    if (next != BeforeStart) stage = next;
+    if (stage == Over && m_d.stage != Over) {
+        m_beforeOver = m_d;
+        m_canUndoOver = true;
+    }
     const CompetitionTimes t = times();
-    switch (stage) {
-    case BeforeStart: return;
-    case FirstHalf:
-    case SecondHalf:
-        m_d.clockRunning = true;
-        startClock(int(t.halfTime));
-        break;
-    case HalfBreak:
-        // The break counts down with the clock flag off, so decisions
-        // during the break do not restart it.
-        m_d.clockRunning = false;
-        startClock(int(t.breakTime));
-        break;
-    case OverTime1:
-    case OverTime2:
-        m_d.clockRunning = true;
-        startClock(int(t.extraHalfTime));
-        break;
-    case PenaltyShoot: break;
-    case Over:
-        m_d.clockRunning = false;
+    const MatchStages::Clock c = MatchStages::clock(stage);
+    // Only a half's clock is restarted by decisions; a break counts on
+    // whatever the referee decides.
+    m_d.clockRunning = c == MatchStages::Clock::Half || c == MatchStages::Clock::ExtraHalf;
+    switch (c) {
+    case MatchStages::Clock::Half: startClock(int(t.halfTime)); break;
+    case MatchStages::Clock::ExtraHalf: startClock(int(t.extraHalfTime)); break;
+    case MatchStages::Clock::Break: startClock(int(t.breakTime)); break;
+    case MatchStages::Clock::None:
+        m_d.remaining = 0;
         m_clock->stop(MatchClock::MatchTimer);
         break;
+    case MatchStages::Clock::Frozen: m_clock->stop(MatchClock::MatchTimer); break;
     }
-    m_d.stages = stagesAfter(stage);
     m_d.stage = stage;
+    if (stage == Over) freeze();
     emit changed();
+}
+
+void MatchState::undoOver()
+{
+    if (m_d.stage != Over || !m_canUndoOver) return;
+    m_canUndoOver = false;
+    Data back = m_d;
+    back.stage = m_beforeOver.stage;
+    back.remaining = m_beforeOver.remaining;
+    back.clockRunning = m_beforeOver.clockRunning;
+    back.started = m_beforeOver.started || m_beforeOver.forceStarted;
+    resume(back);
 }
 
 void MatchState::resume(const Data& saved)
 {
     m_d.stage = saved.stage;
-    m_d.stages = stagesAfter(saved.stage);
     m_d.remaining = saved.remaining;
     m_d.clockRunning = saved.clockRunning;
     for (int i = 0; i < 2; ++i) {
@@ -377,9 +413,15 @@ void MatchState::resume(const Data& saved)
     m_d.forceStarted = false;
     m_d.scoreAllowed = false;
     halt(); // a timeout that was running ends here, as Halt ends it
-    // The break is the teams' time, not play: it counts on while the robots
+    // A break is the teams' time, not play: it counts on while the robots
     // stand, as it would have had the console not stopped.
-    if (m_d.stage == HalfBreak && m_d.remaining > 0) m_clock->start(MatchClock::MatchTimer, 1000);
+    if (MatchStages::clock(m_d.stage) == MatchStages::Clock::Break && m_d.remaining > 0)
+        m_clock->start(MatchClock::MatchTimer, 1000);
+    // An ended match stays ended: Halt and Stop only.
+    if (m_d.stage == Over) {
+        freeze();
+        emit changed();
+    }
 }
 
 void MatchState::matchTick()

@@ -21,7 +21,23 @@ class MatchState : public QObject
 {
     Q_OBJECT
 public:
-    enum Stage { BeforeStart, FirstHalf, HalfBreak, SecondHalf, OverTime1, OverTime2, PenaltyShoot, Over };
+    // The first eight are also the page's stage buttons; the breaks after the
+    // 2nd half and between and after the overtimes follow (their order is
+    // MatchStages').
+    enum Stage {
+        BeforeStart,
+        FirstHalf,
+        HalfBreak,
+        SecondHalf,
+        OverTime1,
+        OverTime2,
+        PenaltyShoot,
+        Over,
+        ExtraTimeBreak,
+        ExtraHalfTime,
+        ShootoutBreak,
+        StageCount
+    };
     enum Control { StopControl, StartControl, ForceStartControl, HaltControl };
     enum TeamCommand { KickOff, Penalty, Direct, Indirect, Redcard, Yellowcard, Place, Timeout, TeamCommandCount };
 
@@ -75,7 +91,9 @@ public:
         QPointF placement[2];             // centimetres, each team's own frame
         QPointF trainPlacement;
         bool trainRunning = false;
-        // What the operator may press (bit per Control / TeamCommand / Stage).
+        // What the operator may press (bit per Control / TeamCommand / stage
+        // button); a stage button is offered when its bit is set and
+        // MatchStages lets it move the match on.
         quint32 controls = 0xF;
         quint32 teamCommands[2] = {0xFF, 0xFF};
         quint32 stages = 0xFF;
@@ -108,8 +126,6 @@ public:
     // clock, score, cards, timeouts and M-S mode as saved, then HALT so the
     // robots stand still until the operator decides.
     void resume(const Data& saved);
-    // The stage buttons offered once a stage has been entered.
-    static quint32 stagesAfter(Stage stage);
 
     // Match control.
     void stop();
@@ -126,7 +142,17 @@ public:
     void callTimeout(TeamColor team);
     void addGoal(TeamColor team);
     void removeGoal(TeamColor team);
+    // Enters a stage with its own clock. A stage button's stage enters what
+    // that button leads to now (MatchStages::next), any other as it is
+    // named. "over" freezes the match: Halt and Stop only, the clock where it
+    // stood, no stage but a new match.
     void enterStage(Stage stage);
+    // A press of a stage button: the stage it leads to, or in "over" the
+    // end taken back.
+    void pressStage(Stage button);
+    // Takes a mistaken "over" back: the stage and its clock as they stood,
+    // then HALT (as after a resume) until the referee decides.
+    void undoOver();
     void setMsMode(bool on, int choice);
     void setMsChoice(int choice);
 
@@ -151,7 +177,15 @@ public:
     // What the operator may use now.
     bool allowed(Control c) const { return m_d.controls & (1u << c); }
     bool allowed(TeamColor team, TeamCommand c) const;
-    bool stageAllowed(Stage s) const { return m_d.stages & (1u << s); }
+    // A stage button is offered: it moves the match on (or, on "over",
+    // takes the end back).
+    bool stageAllowed(Stage button) const;
+    // The stage a stage button leads to now; BeforeStart: none.
+    Stage stageFor(Stage button) const;
+    // Play is running (the robots play, or a half's clock runs with time
+    // left): a stage change then is asked about first.
+    bool playRunning() const;
+    bool level() const { return m_d.score[0] == m_d.score[1]; }
     bool scoreAllowed() const { return m_d.scoreAllowed; }
     bool trainStartAllowed() const { return !m_d.trainRunning; }
     bool trainStopAllowed() const { return m_d.trainRunning; }
@@ -179,10 +213,14 @@ private:
     void kick(TeamColor team, int yellowSelector, int blueSelector, bool forceStartToo);
     void freeKick(TeamColor team, int yellowSelector, int blueSelector);
     void endPauses();
+    void freeze();
     CompetitionTimes times() const;
 
     MatchClock* m_clock;
     CommandSink m_sink;
     std::function<CompetitionTimes()> m_times;
     Data m_d;
+    // The match as it stood when "over" was pressed, for undoOver().
+    Data m_beforeOver;
+    bool m_canUndoOver = false;
 };

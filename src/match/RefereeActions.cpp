@@ -24,7 +24,7 @@ void RefereeAction::apply(MatchState& s) const
         case MatchState::TeamCommandCount: break;
         }
         break;
-    case Stage: s.enterStage(MatchState::Stage(what)); break;
+    case Stage: s.pressStage(MatchState::Stage(what)); break;
     case Goal: s.addGoal(team); break;
     case GoalCorrection: s.removeGoal(team); break;
     case TrainStart: s.trainStart(); break;

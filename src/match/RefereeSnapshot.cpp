@@ -1,5 +1,6 @@
 #include "match/RefereeSnapshot.h"
 
+#include "match/MatchStages.h"
 #include "referee.pb.h"
 
 #include <limits>
@@ -39,6 +40,10 @@ int refereeStage(MatchState::Stage stage)
     case MatchState::OverTime2: return SSL_Referee::EXTRA_SECOND_HALF;
     case MatchState::PenaltyShoot: return SSL_Referee::PENALTY_SHOOTOUT;
     case MatchState::Over: return SSL_Referee::POST_GAME;
+    case MatchState::ExtraTimeBreak: return SSL_Referee::EXTRA_TIME_BREAK;
+    case MatchState::ExtraHalfTime: return SSL_Referee::EXTRA_HALF_TIME;
+    case MatchState::ShootoutBreak: return SSL_Referee::PENALTY_SHOOTOUT_BREAK;
+    case MatchState::StageCount: break;
     }
     return SSL_Referee::NORMAL_FIRST_HALF_PRE;
 }
@@ -49,8 +54,10 @@ RefereeSnapshot refereeSnapshot(const MatchState::Data& d, const QString& yellow
     s.yellow = team(d, 0, yellowName);
     s.blue = team(d, 1, blueName);
     s.match.stage = refereeStage(d.stage);
-    // Before the first stage there is no stage clock to report.
-    s.match.hasStageTimeLeft = d.stage != MatchState::BeforeStart;
+    // Before the first stage, in the shoot-out and after the end there is
+    // no stage clock to report.
+    const MatchStages::Clock clock = MatchStages::clock(d.stage);
+    s.match.hasStageTimeLeft = clock != MatchStages::Clock::None && clock != MatchStages::Clock::Frozen;
     s.match.stageTimeLeftUs = microseconds(d.remaining);
     return s;
 }

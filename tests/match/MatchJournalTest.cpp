@@ -13,7 +13,14 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <tuple>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -355,4 +362,80 @@ TEST(MatchJournal, AFullDiskIsReportedNotFatal)
     EXPECT_FALSE(m.journal.error().isEmpty());
     m.state.stop(); // the match goes on
     EXPECT_EQ(m.sent, std::vector<int>{MatchState::StopCmd});
+}
+
+// A full disk is reported with the system's own reason, not "Unknown error",
+// and once the disk takes lines again the journal catches up at the next
+// change, whole lines only.
+TEST(MatchJournal, AFullDiskSaysWhyAndTheJournalCatchesUp)
+{
+    if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ScopedWorkDir dir;
+    QDir().mkpath(dir.filePath("common/matches"));
+    const QString path = dir.filePath("common/matches/current.jsonl");
+    ASSERT_TRUE(QFile::link("/dev/full", path));
+    JournaledMatch m(dir.path());
+    m.state.setMode(GAME, QString(), 3);
+    ASSERT_TRUE(m.journal.begin(m.clock.now()));
+    m.state.stop();
+    EXPECT_EQ(m.journal.error(), QString::fromLocal8Bit(strerror(ENOSPC)));
+    m.state.addGoal(YELLOW);
+    EXPECT_EQ(m.journal.error(), QString::fromLocal8Bit(strerror(ENOSPC))) << "each change tries again";
+
+    // Space again: the journal's name now leads to a file that takes lines.
+    ASSERT_TRUE(QFile::remove(path));
+    m.state.addGoal(BLUE);
+    EXPECT_TRUE(m.journal.error().isEmpty()) << m.journal.error().toStdString();
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(m.journal.readUnfinished(&e, &why)) << why.toStdString();
+    EXPECT_EQ(e.data.score[YELLOW], 1);
+    EXPECT_EQ(e.data.score[BLUE], 1);
+    EXPECT_EQ(e.skippedLine, 0);
+}
+
+// Every stage, the breaks after the 2nd half included, is written by name
+// and read back, so a match resumes in any of them.
+TEST(MatchJournal, EveryStageIsWrittenAndReadBack)
+{
+    for (int s = MatchState::BeforeStart; s < MatchState::StageCount; ++s) {
+        MatchState::Data d;
+        d.stage = MatchState::Stage(s);
+        d.remaining = 42;
+        MatchJournal::Entry e;
+        QString why;
+        ASSERT_TRUE(MatchJournal::parse(MatchJournal::line(1000, 500, d), &e, &why)) << s << why.toStdString();
+        EXPECT_EQ(e.data.stage, d.stage);
+        EXPECT_EQ(e.data.remaining, 42);
+    }
+}
+
+// A disk that fills up in the middle of a line: the system takes part of
+// it, then refuses the rest. The journal says the system's reason (here the
+// file size limit the child runs under: "File too large"), never "Unknown
+// error", and keeps no half line.
+TEST(MatchJournal, AShortWriteSaysWhyAndLeavesNoHalfLine)
+{
+    ScopedWorkDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 0;
+        {
+            const rlimit limit{300, 300}; // less than one line
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+            JournaledMatch m(dir.path());
+            m.state.setMode(GAME, QString(), 3);
+            if (!m.journal.begin(m.clock.now())) code = 10;
+            m.state.stop();
+            if (m.journal.error() != QString::fromLocal8Bit(strerror(EFBIG))) code = 11;
+            if (QFileInfo(m.journal.journalPath()).size() != 0) code = 12;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: not begun, 11: not the system's reason, 12: half a line left";
 }

@@ -52,6 +52,7 @@ TEST(MatchResume, AsksWithStageTimeAndScore)
         {MatchState::SecondHalf, 125, "An unfinished match was found (2nd half, 2:05, 3:2). Resume it?"},
         {MatchState::HalfBreak, 300, "An unfinished match was found (half break, 5:00, 3:2). Resume it?"},
         {MatchState::PenaltyShoot, 0, "An unfinished match was found (penalty, 0:00, 3:2). Resume it?"},
+        {MatchState::ExtraTimeBreak, 240, "An unfinished match was found (extra time break, 4:00, 3:2). Resume it?"},
     };
     for (const auto& c : cases) {
         ScopedWorkDir dir;

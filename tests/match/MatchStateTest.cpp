@@ -1,9 +1,12 @@
 // The referee rules on their own: a virtual clock and a sink that records
 // which decisions would go on the wire.
 #include "match/MatchClock.h"
+#include "match/MatchStages.h"
 #include "match/MatchState.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,36 +198,235 @@ TEST_F(MatchRules, ScoreStaysWithinZeroAndHundred)
     EXPECT_EQ(takeSent(), (std::vector<int>{S::BlueGoal}));
 }
 
+// A level match played to the end through every stage, each press as the
+// page's button would make it: the stage it leads to, that stage's own clock
+// and the buttons offered next.
 TEST_F(MatchRules, StageTable)
 {
     struct Step {
+        S::Stage button;
         S::Stage stage;
-        bool running;
+        bool running; // decisions restart the clock
         int remain;
+        bool ticks;
         std::set<std::string> enabled;
     };
     const Step steps[] = {
-        {S::FirstHalf, true, 600, {"break", "over"}},
-        {S::HalfBreak, false, 300, {"second", "ot1", "ot2", "penalty", "over"}},
-        {S::SecondHalf, true, 600, {"break", "over"}},
-        {S::HalfBreak, false, 300, {"second", "ot1", "ot2", "penalty", "over"}},
-        {S::OverTime1, true, 120, {"break", "ot2", "penalty", "over"}},
-        {S::OverTime2, true, 120, {"break", "penalty", "over"}},
-        {S::PenaltyShoot, true, 120, {"over"}},
-        {S::Over, false, 120, {"first", "penalty", "over"}},
+        {S::FirstHalf, S::FirstHalf, true, 600, true, {"break", "over"}},
+        {S::HalfBreak, S::HalfBreak, false, 300, true, {"second", "over"}},
+        {S::SecondHalf, S::SecondHalf, true, 600, true, {"break", "penalty", "over"}},
+        {S::HalfBreak, S::ExtraTimeBreak, false, 300, true, {"ot1", "over"}},
+        {S::OverTime1, S::OverTime1, true, 120, true, {"break", "over"}},
+        {S::HalfBreak, S::ExtraHalfTime, false, 300, true, {"ot2", "over"}},
+        {S::OverTime2, S::OverTime2, true, 120, true, {"break", "penalty", "over"}},
+        {S::PenaltyShoot, S::ShootoutBreak, false, 300, true, {"penalty", "over"}},
+        {S::PenaltyShoot, S::PenaltyShoot, false, 0, false, {"over"}},
+        {S::Over, S::Over, false, 0, false, {"over"}}, // "over" now takes the end back
     };
     game(3);
     EXPECT_EQ(state.data().stage, S::BeforeStart);
     EXPECT_EQ(stages(), std::set<std::string>{"first"});
     for (const Step& s : steps) {
-        state.enterStage(s.stage);
-        EXPECT_EQ(state.data().stage, s.stage);
+        state.pressStage(s.button);
+        EXPECT_EQ(state.data().stage, s.stage) << s.stage;
         EXPECT_EQ(state.data().clockRunning, s.running) << s.stage;
         EXPECT_EQ(state.data().remaining, s.remain) << s.stage;
+        EXPECT_EQ(clockTicking(), s.ticks) << s.stage;
         EXPECT_EQ(stages(), s.enabled) << s.stage;
     }
-    EXPECT_FALSE(clockTicking()); // "over" stops the clock
-    EXPECT_TRUE(sent.empty());    // stages send nothing by themselves
+    EXPECT_TRUE(sent.empty()); // stages send nothing by themselves
+}
+
+// Extra time and the shoot-out follow only a level match; the score decides
+// at the moment of the press.
+TEST_F(MatchRules, ExtraTimeAndShootOutOnlyWhenLevel)
+{
+    const struct {
+        S::Stage stage;
+        int yellow, blue;
+        std::set<std::string> enabled;
+    } cases[] = {
+        {S::SecondHalf, 1, 0, {"over"}},
+        {S::SecondHalf, 2, 2, {"break", "penalty", "over"}},
+        {S::OverTime2, 0, 3, {"over"}},
+        {S::OverTime2, 3, 3, {"break", "penalty", "over"}},
+        // Once in the break, a corrected goal does not take extra time away.
+        {S::ExtraTimeBreak, 2, 1, {"ot1", "over"}},
+    };
+    for (const auto& c : cases) {
+        game(3);
+        for (int i = 0; i < c.yellow; ++i) state.addGoal(YELLOW);
+        for (int i = 0; i < c.blue; ++i) state.addGoal(BLUE);
+        state.enterStage(c.stage);
+        EXPECT_EQ(state.data().stage, c.stage);
+        EXPECT_EQ(stages(), c.enabled) << c.stage << " " << c.yellow << ":" << c.blue;
+    }
+    game(3);
+    state.addGoal(YELLOW);
+    state.enterStage(S::SecondHalf);
+    EXPECT_FALSE(state.stageAllowed(S::PenaltyShoot));
+    state.addGoal(BLUE); // the equaliser
+    EXPECT_TRUE(state.stageAllowed(S::PenaltyShoot));
+    state.pressStage(S::PenaltyShoot); // the shoot-out straight away, through its break
+    EXPECT_EQ(state.data().stage, S::ShootoutBreak);
+}
+
+// "over" freezes the match: its clock, the timeouts, every command but Halt
+// and Stop, every stage; only a new match or taking the end back leaves it.
+TEST_F(MatchRules, OverFreezesTheMatchUntilUndoneOrANewMatch)
+{
+    game(3);
+    state.pressStage(S::FirstHalf);
+    state.stop();
+    state.start();
+    state.stop();
+    state.callTimeout(YELLOW);
+    clock.advance(2000);
+    const int remaining = state.data().remaining;
+    sent.clear();
+    state.pressStage(S::Over);
+    EXPECT_EQ(state.data().stage, S::Over);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(enabled(), (std::set<std::string>{"halt", "stop"}));
+    EXPECT_FALSE(state.scoreAllowed());
+    EXPECT_FALSE(state.anyPause());
+    clock.advance(10000);
+    EXPECT_EQ(state.data().remaining, remaining) << "the clock stands";
+    EXPECT_EQ(state.data().pauseSeconds[YELLOW], 1) << "and so does the timeout";
+    state.stop(); // robots may still be stopped: nothing else opens
+    state.halt();
+    state.stop();
+    EXPECT_EQ(takeSent(), (std::vector<int>{S::StopCmd, S::HaltCmd, S::StopCmd}));
+    EXPECT_EQ(enabled(), (std::set<std::string>{"halt", "stop"}));
+    EXPECT_EQ(stages(), std::set<std::string>{"over"});
+    clock.advance(5000);
+    EXPECT_EQ(state.data().remaining, remaining);
+
+    state.pressStage(S::Over); // taken back: the half as it stood, robots halted
+    EXPECT_EQ(state.data().stage, S::FirstHalf);
+    EXPECT_EQ(state.data().remaining, remaining);
+    EXPECT_EQ(takeSent(), std::vector<int>{S::HaltCmd});
+    EXPECT_EQ(stages(), (std::set<std::string>{"break", "over"}));
+    state.stop();
+    EXPECT_EQ(enabled(), join(join({"halt", "forceStart"}, teamAll("yellow")), teamAll("blue")));
+    clock.advance(3000);
+    EXPECT_EQ(state.data().remaining, remaining - 3);
+
+    state.pressStage(S::Over);
+    state.reset(); // a new match
+    EXPECT_EQ(state.data().stage, S::BeforeStart);
+    EXPECT_EQ(stages(), std::set<std::string>{"first"});
+}
+
+// Before asking the operator about a stage change, the page asks the rules
+// whether play runs: the robots play, or a half's clock still runs.
+TEST_F(MatchRules, PlayRunsWhileRobotsPlayOrAHalfClockRuns)
+{
+    const struct {
+        const char* name;
+        std::function<void(S&)> play;
+        bool running;
+    } cases[] = {
+        {"before the match", [](S&) {}, false},
+        {"half just begun", [](S& m) { m.enterStage(S::FirstHalf); }, true},
+        {"half, robots halted",
+         [](S& m) {
+             m.enterStage(S::FirstHalf);
+             m.halt();
+         },
+         false},
+        {"half, stopped with time left",
+         [](S& m) {
+             m.enterStage(S::FirstHalf);
+             m.stop();
+         },
+         true},
+        {"half over on the clock, stopped",
+         [this](S& m) {
+             m.enterStage(S::FirstHalf);
+             m.stop();
+             clock.advance(601000);
+         },
+         false},
+        {"half over on the clock, robots playing",
+         [this](S& m) {
+             m.enterStage(S::FirstHalf);
+             clock.advance(601000);
+             m.forceStart();
+         },
+         true},
+        {"break, robots playing",
+         [](S& m) {
+             m.enterStage(S::HalfBreak);
+             m.forceStart();
+         },
+         false},
+        {"shoot-out, penalty taken",
+         [](S& m) {
+             m.enterStage(S::PenaltyShoot);
+             m.penalty(BLUE);
+             m.start();
+         },
+         true},
+        {"shoot-out, stopped",
+         [](S& m) {
+             m.enterStage(S::PenaltyShoot);
+             m.stop();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        game(3);
+        c.play(state);
+        EXPECT_EQ(state.playRunning(), c.running) << c.name;
+    }
+}
+
+// Every press of every stage button from every stage, level or not: only
+// the moves of the league's order go anywhere, and every one goes forward.
+TEST(MatchStages, OnlyTheLeaguesOrderAndOnlyForward)
+{
+    const S::Stage order[] = {S::BeforeStart,    S::FirstHalf,    S::HalfBreak,     S::SecondHalf,
+                              S::ExtraTimeBreak, S::OverTime1,    S::ExtraHalfTime, S::OverTime2,
+                              S::ShootoutBreak,  S::PenaltyShoot, S::Over};
+    enum Score { NotLevel, Level, Either };
+    struct Move {
+        S::Stage from, button;
+        Score score;
+        S::Stage to;
+    };
+    std::vector<Move> moves = {
+        {S::BeforeStart, S::FirstHalf, Either, S::FirstHalf},
+        {S::FirstHalf, S::HalfBreak, Either, S::HalfBreak},
+        {S::HalfBreak, S::SecondHalf, Either, S::SecondHalf},
+        {S::SecondHalf, S::HalfBreak, Level, S::ExtraTimeBreak},
+        {S::SecondHalf, S::PenaltyShoot, Level, S::ShootoutBreak},
+        {S::ExtraTimeBreak, S::OverTime1, Either, S::OverTime1},
+        {S::OverTime1, S::HalfBreak, Either, S::ExtraHalfTime},
+        {S::ExtraHalfTime, S::OverTime2, Either, S::OverTime2},
+        {S::OverTime2, S::HalfBreak, Level, S::ShootoutBreak},
+        {S::OverTime2, S::PenaltyShoot, Level, S::ShootoutBreak},
+        {S::ShootoutBreak, S::PenaltyShoot, Either, S::PenaltyShoot},
+    };
+    // A match that has begun can always end.
+    for (S::Stage from : order)
+        if (from != S::BeforeStart && from != S::Over) moves.push_back({from, S::Over, Either, S::Over});
+    auto rank = [&order](S::Stage s) { return int(std::find(std::begin(order), std::end(order), s) - order); };
+
+    for (S::Stage from : order)
+        for (int b = S::FirstHalf; b <= S::Over; ++b)
+            for (bool level : {false, true}) {
+                const S::Stage button = S::Stage(b);
+                S::Stage expected = S::BeforeStart;
+                for (const Move& m : moves)
+                    if (m.from == from && m.button == button && (m.score == Either || (m.score == Level) == level))
+                        expected = m.to;
+                const S::Stage got = MatchStages::next(from, button, level);
+                EXPECT_EQ(got, expected) << "from " << from << " button " << b << " level " << level;
+                if (got != S::BeforeStart) {
+                    EXPECT_GT(rank(got), rank(from)) << from << " -> " << got;
+                }
+            }
 }
 
 TEST_F(MatchRules, ClockTicksAndDecisionsStopOrRestartIt)
@@ -280,8 +482,9 @@ TEST_F(MatchRules, ResumeHaltsAndHoldsTheClockButNotABreak)
         bool clockRunning;
         bool ticksAfterResume;
     } cases[] = {
-        {S::FirstHalf, true, false}, {S::SecondHalf, true, false},    {S::HalfBreak, false, true},
-        {S::OverTime1, true, false}, {S::PenaltyShoot, false, false},
+        {S::FirstHalf, true, false},     {S::SecondHalf, true, false},    {S::HalfBreak, false, true},
+        {S::OverTime1, true, false},     {S::PenaltyShoot, false, false}, {S::ExtraTimeBreak, false, true},
+        {S::ExtraHalfTime, false, true}, {S::ShootoutBreak, false, true},
     };
     for (const auto& c : cases) {
         game(3);

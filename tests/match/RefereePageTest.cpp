@@ -43,7 +43,9 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -308,23 +310,118 @@ TEST_F(RefereePage, MessageCarriesScoreStageClockAndTimeouts)
     EXPECT_EQ(m.yellow().name(), "yellow") << "names stay the teams' own";
 }
 
+// A level match played through every stage by its buttons: each press
+// names its own stage on the wire (the breaks after the 2nd half included)
+// and carries that stage's clock, none in the shoot-out and after the end.
 TEST_F(RefereePage, EachStageButtonNamesItsStageOnTheWire)
 {
     ::RefereePage* p = matchPage(3);
-    const std::pair<const char*, Cmd::Stage> presses[] = {
-        {"firstHalfBtn", Cmd::NORMAL_FIRST_HALF},   {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
-        {"secondHalfBtn", Cmd::NORMAL_SECOND_HALF}, {"halfBreakBtn", Cmd::NORMAL_HALF_TIME},
-        {"overtime1Btn", Cmd::EXTRA_FIRST_HALF},    {"overtime2Btn", Cmd::EXTRA_SECOND_HALF},
-        {"penaltyShootBtn", Cmd::PENALTY_SHOOTOUT}, {"overBtn", Cmd::POST_GAME},
+    const struct {
+        const char* button;
+        Cmd::Stage stage;
+        bool hasClock;
+    } presses[] = {
+        {"firstHalfBtn", Cmd::NORMAL_FIRST_HALF, true},    {"halfBreakBtn", Cmd::NORMAL_HALF_TIME, true},
+        {"secondHalfBtn", Cmd::NORMAL_SECOND_HALF, true},  {"halfBreakBtn", Cmd::EXTRA_TIME_BREAK, true},
+        {"overtime1Btn", Cmd::EXTRA_FIRST_HALF, true},     {"halfBreakBtn", Cmd::EXTRA_HALF_TIME, true},
+        {"overtime2Btn", Cmd::EXTRA_SECOND_HALF, true},    {"penaltyShootBtn", Cmd::PENALTY_SHOOTOUT_BREAK, true},
+        {"penaltyShootBtn", Cmd::PENALTY_SHOOTOUT, false}, {"overBtn", Cmd::POST_GAME, false},
     };
     for (const auto& press : presses) {
-        ASSERT_TRUE(w(press.first)->isEnabled()) << press.first;
-        w(press.first)->click();
+        ASSERT_TRUE(w(press.button)->isEnabled()) << press.button;
+        w(press.button)->click();
         p->state()->halt();
         const auto msgs = received();
-        ASSERT_EQ(msgs.size(), 1u) << press.first;
-        EXPECT_EQ(msgs[0].stage(), press.second) << press.first;
+        ASSERT_EQ(msgs.size(), 1u) << press.button;
+        EXPECT_EQ(msgs[0].stage(), press.stage) << press.button;
+        EXPECT_EQ(msgs[0].has_stage_time_left(), press.hasClock) << press.button;
     }
+}
+
+// The page offers only the stages that may follow, and "over" leaves the
+// referee Halt and Stop alone, the clock standing, until the end is taken
+// back.
+TEST_F(RefereePage, StageButtonsFollowTheMatchAndOverFreezesIt)
+{
+    const char* const stageButtons[] = {"firstHalfBtn", "halfBreakBtn",    "secondHalfBtn", "overtime1Btn",
+                                        "overtime2Btn", "penaltyShootBtn", "overBtn"};
+    auto offered = [&] {
+        std::set<std::string> on;
+        for (const char* b : stageButtons)
+            if (w(b)->isEnabled()) on.insert(b);
+        return on;
+    };
+    cfg->competitionTimes().halfTime = 100;
+    cfg->competitionTimes().breakTime = 30;
+    matchPage(3);
+    w("firstHalfBtn")->click();
+    w("halfBreakBtn")->click();
+    w("secondHalfBtn")->click();
+    w("stopControlBtn")->click();
+    w("forceStartControlBtn")->click();
+    w("stopControlBtn")->click();
+    w("yellowScoreAddBtn")->click();
+    EXPECT_EQ(offered(), std::set<std::string>{"overBtn"}) << "1:0 after the 2nd half: the match can only end";
+    w("blueScoreAddBtn")->click();
+    EXPECT_EQ(offered(), (std::set<std::string>{"halfBreakBtn", "penaltyShootBtn", "overBtn"})) << "1:1";
+    w("penaltyShootBtn")->click();
+    EXPECT_EQ(text("statusLB"), "shoot-out break");
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:30");
+    w("penaltyShootBtn")->click();
+    EXPECT_EQ(text("statusLB"), "penalty");
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:00");
+    clock.advance(5000);
+    EXPECT_EQ(text("matchRemainTimeLB"), "0:00") << "the shoot-out has no clock";
+    EXPECT_EQ(offered(), std::set<std::string>{"overBtn"});
+
+    w("overBtn")->click();
+    EXPECT_EQ(text("statusLB"), "over");
+    EXPECT_EQ(offered(), std::set<std::string>{"overBtn"});
+    EXPECT_EQ(w("overBtn")->text(), "undo\nover");
+    EXPECT_EQ(enabledCommandButtons(), (std::set<std::string>{"haltControlBtn", "stopControlBtn"}));
+    EXPECT_FALSE(w<QGroupBox>("scoreGB")->isEnabled());
+    w("stopControlBtn")->click();
+    EXPECT_EQ(enabledCommandButtons(), (std::set<std::string>{"haltControlBtn", "stopControlBtn"}));
+    received();
+
+    w("overBtn")->click(); // taken back: the shoot-out again, robots halted
+    EXPECT_EQ(text("statusLB"), "penalty");
+    EXPECT_EQ(w("overBtn")->text(), "over");
+    EXPECT_EQ(receivedCommands(), std::vector<int>{Cmd::HALT});
+    EXPECT_EQ(enabledCommandButtons(), std::set<std::string>{"stopControlBtn"});
+}
+
+// Half break or over in the middle of play asks once; in a break, or with
+// the robots stopped at the end of the half, a stage button acts at once.
+TEST_F(RefereePage, AStageChangeDuringPlayAsksOnce)
+{
+    cfg->competitionTimes().halfTime = 60;
+    ::RefereePage* p = matchPage(3);
+    w("firstHalfBtn")->click();
+    EXPECT_TRUE(questions.isEmpty()) << "nothing runs before the first half";
+    w("stopControlBtn")->click();
+    w("forceStartControlBtn")->click();
+    confirmAnswer = false;
+    for (const char* b : {"halfBreakBtn", "overBtn"}) {
+        questions.clear();
+        w(b)->click();
+        EXPECT_EQ(questions.size(), 1) << b;
+        EXPECT_EQ(p->state()->data().stage, MatchState::FirstHalf) << b << ": declined, play goes on";
+    }
+    EXPECT_EQ(questions, QStringList{"Play is running. Go to \"over\" now?"});
+    confirmAnswer = true;
+    questions.clear();
+    w("halfBreakBtn")->click();
+    EXPECT_EQ(questions, QStringList{"Play is running. Go to \"half break\" now?"});
+    EXPECT_EQ(text("statusLB"), "half break");
+
+    questions.clear();
+    w("secondHalfBtn")->click(); // a break is no play
+    w("stopControlBtn")->click();
+    clock.advance(61000); // the half is played out, the robots stopped
+    w("halfBreakBtn")->click();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(text("statusLB"), "extra time break");
 }
 
 // "-" corrects a miscounted goal: no GOAL goes out and the counter does not
@@ -479,15 +576,74 @@ TEST_F(RefereePage, GameIsJournaledAndKeptAsItsReport)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(RefereePage, JournalOnAFullDiskIsShownOnceAndTheMatchGoesOn)
+// A journal that cannot be written is a red line on the page with the
+// system's reason, no box: the referee's keys keep working, and the line
+// goes once the journal is written again.
+TEST_F(RefereePage, JournalOnAFullDiskIsALineAndTheKeysStayTheReferees)
+{
+    QDir().mkpath(workDir.filePath("common/matches"));
+    const QString journal = workDir.filePath("common/matches/current.jsonl");
+    ASSERT_TRUE(QFile::link("/dev/full", journal));
+    ::RefereePage* p = matchPage(3);
+    p->show();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    QLabel* line = w<QLabel>("journalStateLB");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << line->text().toStdString();
+    EXPECT_FALSE(line->text().contains("Unknown error"));
+
+    QTest::keyClick(p, Qt::Key_Space);
+    QTest::keyClick(p, Qt::Key_F);
+    QTest::keyClick(p, Qt::Key_Escape);
+    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::FORCE_START, Cmd::HALT}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(", ").toStdString();
+    EXPECT_TRUE(line->isVisible()) << "it stays while the journal fails";
+
+    ASSERT_TRUE(QFile::remove(journal)); // space again
+    p->state()->stop();
+    EXPECT_FALSE(line->isVisible());
+    MatchJournal::Entry e;
+    QString why;
+    ASSERT_TRUE(MatchJournal::parse(workDir.read("common/matches/current.jsonl"), &e, &why)) << why.toStdString();
+    EXPECT_EQ(e.data.lastSelector, int(MatchState::StopCmd));
+}
+
+// A resume whose journal cannot be written shows the resumed match at once
+// (not "Before Start 0:00 0:0" behind a box) and says why on its line.
+TEST_F(RefereePage, AResumeOnAFullDiskShowsTheMatchAndTheReason)
 {
     QDir().mkpath(workDir.filePath("common/matches"));
     ASSERT_TRUE(QFile::link("/dev/full", workDir.filePath("common/matches/current.jsonl")));
-    ::RefereePage* p = matchPage(3);
-    p->state()->stop();
-    p->state()->halt();
-    EXPECT_EQ(boxes, QStringList{"Match journal"});
-    EXPECT_EQ(receivedCommands(), (std::vector<int>{Cmd::STOP, Cmd::HALT}));
+    MatchJournal::Entry saved;
+    saved.startMs = 1700000000000;
+    saved.data.stage = MatchState::ExtraHalfTime;
+    saved.data.remaining = 95;
+    saved.data.score[YELLOW] = 2;
+    saved.data.score[BLUE] = 2;
+    saved.data.chosenTeam = 3;
+    saved.data.started = true;
+    saved.data.lastCounter = 12;
+    saved.setup.match.teams = 3;
+    saved.setup.match.envir = 1;
+    cfg->matchSetup().teams = 3;
+    cfg->setEngineRunning(true);
+    ::RefereePage* p = makePage();
+    p->setModeType(GAME);
+    p->resumeMatch(saved);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(text("statusLB"), "overtime break");
+    EXPECT_EQ(text("matchRemainTimeLB"), "1:35");
+    EXPECT_EQ(text("yellowScoreLB"), "2");
+    EXPECT_EQ(text("blueScoreLB"), "2");
+    EXPECT_TRUE(w("overtime2Btn")->isEnabled()) << "the overtime break leads to overtime 2";
+    EXPECT_TRUE(w<QLabel>("journalStateLB")->isVisibleTo(p));
+    EXPECT_TRUE(text("journalStateLB").contains(QString::fromLocal8Bit(strerror(ENOSPC))));
+    const auto sent = received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].stage(), Cmd::EXTRA_HALF_TIME);
+    clock.advance(5000);
+    EXPECT_EQ(text("matchRemainTimeLB"), "1:30") << "a break counts on after a resume";
 }
 
 // An interrupted game taken up again: the page shows it as it was, HALT goes

@@ -92,10 +92,9 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
         new MatchSession(m_clock, QDir::currentPath(), MatchSession::Settings::fromConfig(*Config::instance()), this);
     connect(state(), &MatchState::changed, this, &RefereePage::render);
     connect(state(), &MatchState::placementChanged, this, &RefereePage::showPlacement);
-    // The match goes on without its journal; the operator is told once.
-    connect(m_session, &MatchSession::journalFailed, this, [this](const QString& reason) {
-        m_hooks.warning(tr("Match journal"), tr("Match journal failed: %1").arg(reason));
-    });
+    // The match goes on without its journal: a line on the page, never a
+    // box that would take the referee's keys.
+    connect(m_session, &MatchSession::journalProblemChanged, this, &RefereePage::showJournalProblem);
     m_simulatorTimer = new QTimer(this);
     m_simulatorTimer->setInterval(1000);
     connect(m_simulatorTimer, &QTimer::timeout, this, &RefereePage::watchSimulator);
@@ -131,7 +130,10 @@ void RefereePage::connectCommands()
     for (const RefereeCommandButton& c : refereeCommandButtons()) {
         QPushButton* button = m_ui.*c.button;
         const RefereeAction action = c.action;
-        connect(button, &QPushButton::clicked, this, [this, action] { action.apply(*state()); });
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (action.kind == RefereeAction::Stage && !confirmStageChange(MatchState::Stage(action.what))) return;
+            action.apply(*state());
+        });
         if (c.tip) button->setToolTip(tr(c.tip));
         for (Qt::Key key : c.keys) {
             if (!key) continue;
@@ -500,6 +502,12 @@ void RefereePage::render()
     m_ui.scoreGB->setEnabled(s.scoreAllowed());
 
     m_ui.statusLB->setText(MatchState::stageText(d.stage));
+    // In "over" its button takes the end back (offered until a new match).
+    const bool over = d.stage == MatchState::Over;
+    m_ui.overBtn->setText(over ? tr("undo\nover") : tr("over"));
+    m_ui.overBtn->setToolTip(over ? tr("Take the end of the match back: the stage and clock as they were, robots "
+                                       "halted")
+                                  : QString());
     m_ui.matchRemainTimeLB->setText(MatchState::clockText(d.remaining));
     m_ui.yellowTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[YELLOW]));
     m_ui.blueTimeoutBtn->setText(tr("Timeout (%1)").arg(d.timeoutsLeft[BLUE]));
@@ -511,6 +519,26 @@ void RefereePage::render()
     m_ui.bYellowcardNumLB->setText(QString::number(d.yellowCards[BLUE]));
     m_ui.masterRB->setEnabled(d.msMode);
     m_ui.slaveRB->setEnabled(d.msMode);
+}
+
+// A stage change while play runs ends the half or the match at once: one
+// question first, as a click during play is easily a mistake.
+bool RefereePage::confirmStageChange(MatchState::Stage button)
+{
+    if (!state()->playRunning()) return true;
+    const MatchState::Stage to = state()->stageFor(button);
+    if (to == MatchState::BeforeStart) return true;
+    return m_hooks.confirm(tr("Play is running. Go to \"%1\" now?").arg(MatchState::stageText(to)));
+}
+
+void RefereePage::showJournalProblem(const QString& reason)
+{
+    m_ui.journalStateLB->setText(reason.isEmpty() ? QString()
+                                                  : tr("The match journal cannot be written: %1. The match goes on, "
+                                                       "but could not be resumed after a crash; free space on the "
+                                                       "disk and the journal catches up at the next change.")
+                                                        .arg(reason));
+    m_ui.journalStateLB->setVisible(!reason.isEmpty());
 }
 
 // ---------------------------------------------------------------- placement

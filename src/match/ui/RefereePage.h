@@ -107,6 +107,8 @@ private:
     void pressObstacle(QPushButton* button);
     void recordMessage(const VisionMessage& message, const QByteArray& bytes);
     void showRecordingError(const QString& reason);
+    void showJournalProblem(const QString& reason);
+    bool confirmStageChange(MatchState::Stage button);
     void watchSimulator();
     void stopPlayback();
     void showPlaybackFinished(const QString& path);

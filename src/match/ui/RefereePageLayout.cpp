@@ -185,8 +185,9 @@ QGroupBox* RefereePageLayout::buildTeamGroup(bool yellow)
     QPushButton* ind = makeButton(name("IndirectBtn").constData(), tr("Indirect"));
     QPushButton* red = makeButton(name("RedcardBtn").constData(), tr("Red"));
     QPushButton* yel = makeButton(name("YellowcardBtn").constData(), tr("Yellow"));
-    red->setStyleSheet(QStringLiteral("color:#F05050;"));
-    yel->setStyleSheet(QStringLiteral("color:#EED702;"));
+    // Coloured only while enabled: a disabled card button must look so.
+    red->setStyleSheet(QStringLiteral("QPushButton:enabled{color:#F05050;}"));
+    yel->setStyleSheet(QStringLiteral("QPushButton:enabled{color:#EED702;}"));
     QLabel* redN = makeLabel(yellow ? "yRedcardNumLB" : "bRedcardNumLB", QStringLiteral("0"));
     QLabel* yelN = makeLabel(yellow ? "yYellowcardNumLB" : "bYellowcardNumLB", QStringLiteral("0"));
     QPushButton* place = makeButton(name("PlaceBtn").constData(), tr("Place"));
@@ -421,4 +422,9 @@ void RefereePageLayout::buildRecordRow(QWidget* page, QGridLayout* stateLay)
     simulatorStateLB->setWordWrap(true);
     stateLay->addWidget(simulatorStateLB, 5, 0, 1, 7);
     simulatorStateLB->hide();
+    journalStateLB = makeLabel("journalStateLB", QString());
+    journalStateLB->setStyleSheet(QStringLiteral("color:#F05050;"));
+    journalStateLB->setWordWrap(true);
+    stateLay->addWidget(journalStateLB, 6, 0, 1, 7);
+    journalStateLB->hide();
 }

@@ -71,6 +71,7 @@ public:
     QLabel *recordStateLB = nullptr, *playbackStateLB = nullptr;
     PlayerBar* playerBar = nullptr;
     QLabel* simulatorStateLB = nullptr;
+    QLabel* journalStateLB = nullptr; // the match journal cannot be written
     QGroupBox* infoGB = nullptr;
     QTabWidget* infoTabs = nullptr;
     QTableWidget *infoTable = nullptr, *logTable = nullptr;
