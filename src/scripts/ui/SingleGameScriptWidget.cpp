@@ -95,7 +95,7 @@ void SingleGameScriptWidget::initDefaultGroup()
         if (index >= 0) {
             m_packageBox->setCurrentIndex(index);
         } else {
-            PW_LOG_HERE(LOG_WARN, "m_selectedPackageName not in stragety list\n");
+            PW_LOG_HERE(LOG_INFO, "m_selectedPackageName not in stragety list\n");
         }
     }
     onInitIndexChanged(m_packageBox->currentIndex());
