@@ -16,7 +16,8 @@ public:
     explicit TranslatedTexts(const char* context) : m_context(context) {}
 
     // A label or button showing source; returns the widget.
-    template <class W> W* add(W* widget, const char* source)
+    template <class W>
+    W* add(W* widget, const char* source)
     {
         m_entries.push_back({widget, source, false});
         set(m_entries.back());

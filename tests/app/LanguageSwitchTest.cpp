@@ -54,7 +54,8 @@ protected:
     void start(bool withTranslation)
     {
         if (withTranslation) {
-            ASSERT_TRUE(QFile::copy(QString(PW_BINARY_DIR) + "/bin/pitchwright3_zh.qm", dir.filePath("pitchwright3_zh.qm")))
+            ASSERT_TRUE(
+                QFile::copy(QString(PW_BINARY_DIR) + "/bin/pitchwright3_zh.qm", dir.filePath("pitchwright3_zh.qm")))
                 << "translation not built";
         }
         dir.write("pitchwright_conf.json", R"({"interface": {"language": "en"}})");

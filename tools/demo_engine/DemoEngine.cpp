@@ -443,6 +443,9 @@ bool DemoEngine::colourPlays(int team)
 // reports lists the robots of both colours when both play, yellow first.
 void DemoEngine::onRobotInfo()
 {
+    // The other instance's look at this lock (taken and let go at once) may
+    // have coincided with this one's start: it is taken again then.
+    if (!m_colourLock->isLocked()) m_colourLock->tryLock(0);
     if (!isLeader()) return;
     QJsonArray arr;
     const double t = m_clock.elapsed() / 1000.0;
