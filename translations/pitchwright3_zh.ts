@@ -1207,6 +1207,10 @@ The file is kept as %3; the console starts without it.</source>
         <translation>控制台将在下次启动时切换为中文。</translation>
     </message>
     <message>
+        <source>The Chinese translation (pitchwright3_zh.qm) was not found in the working folder or next to the console, so the console stays in English. Rebuild the console (./run.sh) to get it back.</source>
+        <translation>在工作目录和控制台程序目录中都没有找到中文翻译文件（pitchwright3_zh.qm），控制台保持英文界面。请重新构建控制台（./run.sh）以恢复该文件。</translation>
+    </message>
+    <message>
         <source>No web site address is set. Put it in pitchwright_conf.json under &quot;interface&quot;, &quot;website&quot; and restart the console. HELP shows the operator guide without a browser.</source>
         <translation>未设置网站地址。请在 pitchwright_conf.json 的 &quot;interface&quot; 下设置 &quot;website&quot;，然后重新启动控制台。“帮助”无需浏览器即可显示操作指南。</translation>
     </message>

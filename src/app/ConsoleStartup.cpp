@@ -1,5 +1,7 @@
 #include "app/ConsoleStartup.h"
 
+#include "app/InterfaceTranslation.h"
+
 #include "resources/PwResources.h"
 #include "settings/Config.h"
 #include "base/Logger.h"
@@ -18,7 +20,6 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -42,7 +43,7 @@ ConsoleStartup::ConsoleStartup(Options options) : m_options(std::move(options))
 
 ConsoleStartup::~ConsoleStartup()
 {
-    if (m_translator) QCoreApplication::removeTranslator(m_translator.get());
+    m_translation.reset();
     qInstallMessageHandler(nullptr);
 }
 
@@ -62,16 +63,13 @@ void ConsoleStartup::installTranslation()
 {
     // Chinese unless the operator chose English; read before anything else
     // so that every box is in the chosen language.
-    m_translator.reset(new QTranslator);
-    if (Config::languageInFile() != QLatin1String("zh")) return;
     QStringList dirs = m_options.translationDirs;
     if (dirs.isEmpty()) dirs << QDir::currentPath() << QCoreApplication::applicationDirPath();
-    for (const QString& dir : dirs) {
-        m_translationInstalled = m_translator->load(m_options.translation, dir);
-        if (m_translationInstalled) break;
-    }
-    if (m_translationInstalled) QCoreApplication::installTranslator(m_translator.get());
+    m_translation.reset(new InterfaceTranslation(m_options.translation, dirs));
+    m_translation->apply(Config::languageInFile());
 }
+
+bool ConsoleStartup::translationInstalled() const { return m_translation && m_translation->installed(); }
 
 bool ConsoleStartup::takeWorkingFolder()
 {
@@ -171,6 +169,8 @@ bool ConsoleStartup::start(QApplication& app)
 
     std::unique_ptr<PageFactory> factory = m_options.pageFactory ? m_options.pageFactory() : nullptr;
     m_window.reset(new MainWindow(std::move(factory)));
+    InterfaceTranslation* translation = m_translation.get();
+    m_window->setLanguageSwitch([translation](const QString& code) { return translation->apply(code); });
     m_window->show();
     // Asked once the window stands, so the question has the console behind it.
     QTimer::singleShot(0, m_window.get(), &MainWindow::offerResume);
@@ -181,11 +181,8 @@ int ConsoleStartup::finish(int exitCode)
 {
     m_options.closeProgram("Tacticor-SSL.exe");
     m_options.closeProgram("Gloamrun.exe");
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator.get());
-        m_translator.reset();
-    }
     m_window.reset();
+    m_translation.reset();
     m_lock.reset();
     return exitCode;
 }

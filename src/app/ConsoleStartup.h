@@ -8,12 +8,12 @@
 class PageFactory;
 class MainWindow;
 class QApplication;
-class QTranslator;
+class InterfaceTranslation;
 class WorkingFolderLock;
 
 // The console's start-up and shut-down around the event loop:
 //   start():  language, one console per working folder, style sheet, logger,
-//             configuration store, window;
+//             configuration store, window (which switches the language);
 //   finish(): end the companion programs this console started, drop
 //             translation and window.
 class ConsoleStartup
@@ -51,7 +51,7 @@ public:
     int finish(int exitCode);
 
     MainWindow* window() const { return m_window.get(); }
-    bool translationInstalled() const { return m_translationInstalled; }
+    bool translationInstalled() const;
     bool folderWritable() const { return m_folderWritable; }
 
     // Reads a style sheet (up to its first zero byte, as Latin-1) and applies
@@ -65,8 +65,7 @@ private:
     bool stopRequested();
 
     Options m_options;
-    std::unique_ptr<QTranslator> m_translator;
-    bool m_translationInstalled = false;
+    std::unique_ptr<InterfaceTranslation> m_translation;
     bool m_folderWritable = true;
     int m_exitCode = -1;
     std::unique_ptr<WorkingFolderLock> m_lock;

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -44,6 +45,14 @@ const char* kNavStyle = "QPushButton{\n    color:#FFF;\n    border:none;\n"
 
 QString res(const char* name) { return QString(":/Pitchwright3/Resources/") + name; }
 
+// The navigation buttons' texts, in the order of the buttons.
+const char* const kNavTexts[] = {
+    QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE \n     READINESS"),
+    QT_TRANSLATE_NOOP("mainWindow", "      SCRIPTS\n MANAGEMENT"),
+    QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE\n       REFEREE"),
+    QT_TRANSLATE_NOOP("mainWindow", "        SINGLE\n      CONTROL  "),
+};
+
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<PageFactory> factory, QWidget* parent)
@@ -55,7 +64,6 @@ MainWindow::MainWindow(std::unique_ptr<PageFactory> factory, QWidget* parent)
     Client::setSettingsSource([] { return ClientSettings::fromConfig(*Config::instance()); });
 
     buildInterface();
-    setWindowTitle(tr("Pitchwright"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowIcon(QIcon(res("logo.ico")));
 
@@ -70,6 +78,24 @@ MainWindow::MainWindow(std::unique_ptr<PageFactory> factory, QWidget* parent)
     connect(m_exitBtn, &QPushButton::clicked, this, &MainWindow::onExitPress);
 
     createPages();
+    retranslateUi();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+// Every text of the window and its menu; the pages set their own.
+void MainWindow::retranslateUi()
+{
+    setWindowTitle(tr("Pitchwright"));
+    m_titleLB->setText(QCoreApplication::translate("mainWindow", "Pitchwright"));
+    for (int i = 0; i < m_navButtons.size(); ++i)
+        m_navButtons.at(i)->setText(QCoreApplication::translate("mainWindow", kNavTexts[i]));
+    for (const auto& entry : m_menuTexts) entry.first->setText(tr(entry.second));
+    m_languageMenu->setTitle(tr("LANGUAGE"));
 }
 
 MainWindow::~MainWindow()
@@ -95,7 +121,6 @@ QPoint MainWindow::placementFor(const QSize& available)
 void MainWindow::buildInterface()
 {
     setObjectName("mainWindow");
-    setWindowTitle(QCoreApplication::translate("mainWindow", "Pitchwright"));
     setFixedSize(kWidth, kHeight);
     setStyleSheet("#mainWindow{\n    \n\tbackground-image: url(:/Pitchwright3/Resources/banner.png);\n}");
 
@@ -114,7 +139,6 @@ void MainWindow::buildInterface()
     m_titleLB = new QLabel(m_banner);
     m_titleLB->setObjectName("titleLB");
     m_titleLB->setGeometry(80, 23, 170, 20);
-    m_titleLB->setText(QCoreApplication::translate("mainWindow", "Pitchwright"));
     m_titleLB->setFont(QFont(QString::fromUtf8("微软雅黑"), 16));
     m_titleLB->setStyleSheet("color:#1778c3;\nopacity:255;");
 
@@ -140,17 +164,13 @@ void MainWindow::buildInterface()
 
     const struct {
         const char* name;
-        const char* text;
         const char* icon;
         const char* iconOn;
     } nav[] = {
-        {"competitionBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE \n     READINESS"), "competition.png",
-         "competition_hover.png"},
-        {"scriptBtn", QT_TRANSLATE_NOOP("mainWindow", "      SCRIPTS\n MANAGEMENT"), "lua.png", "lua_hover.png"},
-        {"refereeBtn", QT_TRANSLATE_NOOP("mainWindow", "   COMPETITIVE\n       REFEREE"), "referee.png",
-         "referee_hover.png"},
-        {"singleControlBtn", QT_TRANSLATE_NOOP("mainWindow", "        SINGLE\n      CONTROL  "), "single_control.png",
-         "single_control_hover.png"},
+        {"competitionBtn", "competition.png", "competition_hover.png"},
+        {"scriptBtn", "lua.png", "lua_hover.png"},
+        {"refereeBtn", "referee.png", "referee_hover.png"},
+        {"singleControlBtn", "single_control.png", "single_control_hover.png"},
     };
     for (const auto& n : nav) {
         auto* b = new QPushButton(m_navPanel);
@@ -160,7 +180,6 @@ void MainWindow::buildInterface()
         b->setFlat(true);
         b->setFont(QFont(QString::fromUtf8("微软雅黑"), 12));
         b->setStyleSheet(kNavStyle);
-        b->setText(QCoreApplication::translate("mainWindow", n.text));
         // The highlighted picture shows while the button is checked or hovered.
         QIcon icon;
         icon.addPixmap(QPixmap(res(n.icon)), QIcon::Normal, QIcon::Off);
@@ -183,22 +202,26 @@ void MainWindow::buildMenu()
 {
     m_menu = new QMenu(this);
     m_menu->setObjectName("settingsMenu");
-    m_menu->addAction(QIcon(res("88.png")), tr("UPGRADE"), this, &MainWindow::showUpgradeDlg);
-    m_menu->addAction(QIcon(res("89.png")), tr("SHORT CUTS"), this, &MainWindow::showShortCutsDlg);
-    m_menu->addAction(QIcon(res("90.png")), tr("FIELD Settings"), this, &MainWindow::showFieldSettingsDlg);
-    m_menu->addAction(tr("USB CONNECT"), this, &MainWindow::showUSBConnectDlg);
+    auto add = [this](const char* picture, const char* text, void (MainWindow::*slot)()) {
+        QAction* a = m_menu->addAction(picture ? QIcon(res(picture)) : QIcon(), QString(), this, slot);
+        m_menuTexts.append({a, text});
+    };
+    add("88.png", QT_TR_NOOP("UPGRADE"), &MainWindow::showUpgradeDlg);
+    add("89.png", QT_TR_NOOP("SHORT CUTS"), &MainWindow::showShortCutsDlg);
+    add("90.png", QT_TR_NOOP("FIELD Settings"), &MainWindow::showFieldSettingsDlg);
+    add(nullptr, QT_TR_NOOP("USB CONNECT"), &MainWindow::showUSBConnectDlg);
     buildLanguageMenu();
     m_menu->addSeparator();
-    m_menu->addAction(QIcon(res("91.png")), tr("WEBSITE"), this, &MainWindow::goToWebSite);
-    m_menu->addAction(QIcon(res("92.png")), tr("HELP"), this, &MainWindow::showHelpDlg);
-    m_menu->addAction(tr("ABOUT"), this, &MainWindow::showAboutDlg);
+    add("91.png", QT_TR_NOOP("WEBSITE"), &MainWindow::goToWebSite);
+    add("92.png", QT_TR_NOOP("HELP"), &MainWindow::showHelpDlg);
+    add(nullptr, QT_TR_NOOP("ABOUT"), &MainWindow::showAboutDlg);
 }
 
 // The languages go by their own names, so an operator who cannot read the
 // current one still finds theirs.
 void MainWindow::buildLanguageMenu()
 {
-    m_languageMenu = m_menu->addMenu(tr("LANGUAGE"));
+    m_languageMenu = m_menu->addMenu(QString());
     m_languageMenu->setObjectName("languageMenu");
     auto* group = new QActionGroup(m_languageMenu);
     const QString chosen = Config::instance()->interfaceSettings().language;
@@ -228,8 +251,15 @@ void MainWindow::chooseLanguage(const QString& code)
                     .arg(QDir(config->startupDirectory()).absoluteFilePath(Config::fileName())));
         return;
     }
-    message(code == QLatin1String("en") ? tr("The console will be in English from its next start.")
-                                        : tr("The console will be in Chinese from its next start."));
+    if (!m_switchLanguage) {
+        message(code == QLatin1String("en") ? tr("The console will be in English from its next start.")
+                                            : tr("The console will be in Chinese from its next start."));
+        return;
+    }
+    // Every page and dialog sets its texts again on the change.
+    if (!m_switchLanguage(code))
+        message(tr("The Chinese translation (pitchwright3_zh.qm) was not found in the working folder or next to the "
+                   "console, so the console stays in English. Rebuild the console (./run.sh) to get it back."));
 }
 
 void MainWindow::createPages()
@@ -267,6 +297,8 @@ void MainWindow::setMessageFunction(MessageFunction messageFn) { m_message = std
 void MainWindow::setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
 void MainWindow::setProgramAdopter(ProgramAdopter adopter) { m_adoptPrograms = std::move(adopter); }
+
+void MainWindow::setLanguageSwitch(LanguageSwitch languageSwitch) { m_switchLanguage = std::move(languageSwitch); }
 
 void MainWindow::offerResume()
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QPair>
 #include <QPoint>
 #include <QSize>
 #include <functional>
@@ -15,6 +16,7 @@
 
 class BannerWidget;
 class PageFactory;
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -38,6 +40,9 @@ public:
     // Takes over the strategy engines and simulators still running in the
     // working folder; returns the engines. Default: MatchResume::adoptPrograms.
     using ProgramAdopter = std::function<QList<qint64>(const QString& folder)>;
+    // Puts the interface in a language (a code of Config::languages()) at
+    // once; false when that language is not available.
+    using LanguageSwitch = std::function<bool(const QString& code)>;
 
     explicit MainWindow(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -49,6 +54,8 @@ public:
     void setMessageFunction(MessageFunction message);
     void setUrlOpener(UrlOpener opener);
     void setProgramAdopter(ProgramAdopter adopter);
+    // Without a switch a new language applies from the next start.
+    void setLanguageSwitch(LanguageSwitch languageSwitch);
 
     // At start-up: an unfinished match in the working folder is offered for
     // resuming; one that cannot be resumed is kept aside and said so.
@@ -90,7 +97,11 @@ public slots:
     // The operator picked an interface language (a code of Config::languages()).
     void chooseLanguage(const QString& code);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void buildInterface();
     void buildMenu();
     void createPages();
@@ -109,6 +120,7 @@ private:
     MessageFunction m_message;
     UrlOpener m_openUrl;
     ProgramAdopter m_adoptPrograms;
+    LanguageSwitch m_switchLanguage;
     // The interrupted match waiting for its engine to start.
     std::unique_ptr<MatchJournal::Entry> m_resume;
 
@@ -122,6 +134,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_languageMenu = nullptr;
+    QList<QPair<QAction*, const char*>> m_menuTexts; // entry, its text before translation
 
     QList<QPushButton*> m_navButtons;
     QMap<QPushButton*, QWidget*> m_pageOf;

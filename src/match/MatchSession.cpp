@@ -89,7 +89,7 @@ void MatchSession::openJournal(const MatchJournal::Entry* resumed)
     // An unfinished match nobody resumed is kept as its report, never overwritten.
     if (m_journal->hasUnfinished()) {
         const QString kept = m_journal->keepAsReport();
-        PW_LOG(LOG_WARN, "WARN MatchSession::enter():", "an unfinished match journal is kept as %s\n",
+        PW_LOG(LOG_INFO, "INFO MatchSession::enter():", "an unfinished match journal is kept as %s\n",
                qPrintable(kept));
     }
     m_journal->begin(m_clock->now(), currentSetup());

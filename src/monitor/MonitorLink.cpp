@@ -42,14 +42,14 @@ bool MonitorLink::openMonitor(const QHostAddress& host, quint16 port)
 {
     m_monitorSocket = new QUdpSocket(this);
     connect(m_monitorSocket, &QUdpSocket::readyRead, this, &MonitorLink::readFrames);
-    connect(m_monitorSocket, &QUdpSocket::connected, this, [] { PW_LOG_HERE(LOG_WARN, "onMonitor Connected\n"); });
+    connect(m_monitorSocket, &QUdpSocket::connected, this, [] { PW_LOG_HERE(LOG_DEBUG, "onMonitor Connected\n"); });
     connect(m_monitorSocket, &QUdpSocket::disconnected, this,
-            [] { PW_LOG_HERE(LOG_WARN, "onMonitor Disconnected\n"); });
+            [] { PW_LOG_HERE(LOG_DEBUG, "onMonitor Disconnected\n"); });
     connect(m_monitorSocket, &QUdpSocket::errorOccurred, this, [](QAbstractSocket::SocketError error) {
         PW_LOG_HERE(LOG_ERROR, "onMonitorSocketError:%d\n", int(error));
     });
     connect(m_monitorSocket, &QUdpSocket::stateChanged, this,
-            [](QAbstractSocket::SocketState state) { PW_LOG_HERE(LOG_WARN, "SocketState %d\n", int(state)); });
+            [](QAbstractSocket::SocketState state) { PW_LOG_HERE(LOG_DEBUG, "SocketState %d\n", int(state)); });
     if (m_monitorSocket->bind(host, port)) return true;
     PW_LOG_HERE(LOG_FATAL, "init vision udp socket on server(%s)/port(%d) failed!\n", qPrintable(host.toString()),
                 int(port));
@@ -112,7 +112,7 @@ void MonitorLink::drainDrawings()
     if (!m_strategyData) return;
     while (m_debugSocket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_debugSocket->receiveDatagram(GuiDebug::kMaxDatagramSize);
-        PW_LOG_HERE(LOG_WARN,
+        PW_LOG_HERE(LOG_DEBUG,
                     "onDebugDrawingSecondTimeout(): Received vision msg from server(%s)/port(%d) with size(%lld)\n",
                     qPrintable(d.senderAddress().toString()), d.senderPort(), qint64(d.data().size()));
     }

@@ -103,7 +103,7 @@ void end(const QString& imageName)
     }
     for (const Companion& c : ending) {
         signalCompanion(c.pid, SIGTERM);
-        PW_LOG(LOG_WARN, "WARN CompanionProcesses::end():", "TerminateProcess %lld (%s)\n", c.pid,
+        PW_LOG(LOG_INFO, "INFO CompanionProcesses::end():", "TerminateProcess %lld (%s)\n", c.pid,
                c.image.toUtf8().constData());
     }
     // The caller relies on the programs being gone when this returns.

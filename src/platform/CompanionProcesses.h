@@ -20,7 +20,7 @@ QList<qint64> running(const QString& imageName = QString());
 
 // Ends the remembered programs of that image name (SIGTERM to the program
 // and its process group, SIGKILL for any left after a grace time) and
-// forgets them. Logs one WARN line per program ended.
+// forgets them. Logs one INFO line per program ended.
 void end(const QString& imageName);
 
 // Tests only.

@@ -150,7 +150,7 @@ void closeProgram(const QString& imageName)
         // Only processes we may signal count as opened.
         if (::kill(pid_t(pid), 0) != 0) continue;
         const int ret = ::kill(pid_t(pid), SIGTERM) == 0 ? 1 : 0;
-        PW_LOG_HERE(LOG_WARN, "TerminateProcess:ret = %d\n", ret);
+        PW_LOG_HERE(LOG_DEBUG, "TerminateProcess:ret = %d\n", ret);
         if (ret) signalled.append(pid);
     }
 
@@ -165,5 +165,5 @@ void closeProgram(const QString& imageName)
     }
     for (qint64 pid : signalled) ::kill(pid_t(pid), SIGKILL);
 
-    PW_LOG_HERE(LOG_WARN, "CloseProgram\n");
+    PW_LOG_HERE(LOG_DEBUG, "CloseProgram\n");
 }

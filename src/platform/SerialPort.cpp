@@ -510,9 +510,9 @@ bool SerialPort::getRobotInfo(std::vector<RobotReport>& reports)
     }
     if (d->searchThread.joinable()) d->searchThread.join();
     std::lock_guard<std::mutex> lock(d->tableLock);
-    PW_LOG_HERE(LOG_ERROR, "rotVec.size is %d\n", static_cast<int>(d->table.size()));
+    PW_LOG_HERE(LOG_DEBUG, "rotVec.size is %d\n", static_cast<int>(d->table.size()));
     if (d->ignoredFrames > 0)
-        PW_LOG_HERE(LOG_WARN, "%d received frames were no robot report and were ignored\n", d->ignoredFrames.load());
+        PW_LOG_HERE(LOG_INFO, "%d received frames were no robot report and were ignored\n", d->ignoredFrames.load());
     reports.clear();
     for (const auto& entry : d->table) reports.push_back(entry.second);
     return true;

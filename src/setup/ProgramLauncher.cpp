@@ -176,7 +176,7 @@ bool ProgramLauncher::startSimulator(const QString& workDir)
     // another would only fail to bind the same ports. It is used as it is and,
     // not being ours, never ended by the console.
     if (m_simulatorAnswers(300, &why)) {
-        PW_LOG(LOG_WARN, "WARN ProgramLauncher::startBackgroundExes():",
+        PW_LOG(LOG_INFO, "INFO ProgramLauncher::startBackgroundExes():",
                "a simulator already answers on %s: it is used, %s is not started\n", qPrintable(where),
                qPrintable(m_s.simulatorProgram));
         return true;

@@ -166,7 +166,7 @@ bool Client::connectUdp(QString* mode)
     QHostAddress host;
     const bool ok = host.setAddress(s.vision.udpHost) && validPort(s.vision.udpPort) &&
                     m_receive->bind(host, quint16(s.vision.udpPort), false, &why);
-    PW_LOG(LOG_WARN, "WARN Client::doVisionConnect():", "Enter doVisionConnect, bind res is %d\n", ok ? 1 : 0);
+    PW_LOG(LOG_DEBUG, "DEBUG Client::doVisionConnect():", "Enter doVisionConnect, bind res is %d\n", ok ? 1 : 0);
     if (!ok) {
         m_lastError = QStringLiteral("bind %1:%2 failed: %3")
                           .arg(s.vision.udpHost)

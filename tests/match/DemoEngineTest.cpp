@@ -13,6 +13,8 @@
 #include <QUdpSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -138,3 +140,55 @@ TEST_F(DemoEngine, MissingOrBrokenSettingsFallBackToDefaults)
 }
 
 } // namespace
+
+// In a two-team game the one instance that reports robots lists both
+// colours; alone, an instance lists its own colour only.
+TEST(DemoEngineRobotInfo, ListsEveryColourThatPlays)
+{
+    struct Case {
+        QStringList colours;
+        QStringList ids;
+    };
+    const QStringList yellow{"Y1", "Y2", "Y3", "Y4", "Y5", "Y6"};
+    const QStringList blue{"B1", "B2", "B3", "B4", "B5", "B6"};
+    const Case cases[] = {{{"yellow"}, yellow}, {{"blue"}, blue}, {{"yellow", "blue"}, yellow + blue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours.join(" ").toStdString());
+        ScopedWorkDir dir;
+        QDir().mkpath(dir.filePath("Team"));
+        QUdpSocket info;
+        ASSERT_TRUE(info.bind(QHostAddress(QHostAddress::LocalHost), 20011));
+        std::vector<std::unique_ptr<QProcess>> engines;
+        for (const QString& colour : c.colours) {
+            dir.write("Team/Tacticor_" + colour + ".xml",
+                      "<Tacticor><VisionConfig><ourTeam>" + colour.left(1).toLatin1() +
+                          "</ourTeam><isSimulation>1</isSimulation></VisionConfig></Tacticor>");
+            engines.emplace_back(new QProcess);
+            QProcess& e = *engines.back();
+            e.setWorkingDirectory(dir.filePath("Team"));
+            e.start(builtProgram("Tacticor-SSL"),
+                    {"Tacticor_" + colour + ".xml", "--referee-port", "10015", "--info-port", "20011", "--log-port",
+                     "20019", "--debug-port", "20015", "--vision-port", "54413", "--sim-vision-port", "10029"});
+            ASSERT_TRUE(e.waitForStarted());
+        }
+        // The reporting instance finds the other one within its next reports.
+        QStringList ids;
+        waitUntil(
+            [&] {
+                while (info.hasPendingDatagrams()) {
+                    QByteArray d(int(info.pendingDatagramSize()), '\0');
+                    info.readDatagram(d.data(), d.size());
+                    ids.clear();
+                    for (const QJsonValue& v : QJsonDocument::fromJson(d).array())
+                        ids << v.toObject().value("ID").toString();
+                }
+                return ids == c.ids;
+            },
+            10000);
+        EXPECT_EQ(ids, c.ids);
+        for (auto& e : engines) {
+            e->kill();
+            e->waitForFinished();
+        }
+    }
+}

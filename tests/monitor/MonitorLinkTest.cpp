@@ -3,6 +3,7 @@
 // to be shown.
 #include "monitor/MonitorLink.h"
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include <QUdpSocket>
@@ -205,6 +206,19 @@ TEST(StrategySwitch, DatagramsAreFramedWithFAndAZeroByte)
 {
     EXPECT_EQ(MonitorLink::strategySwitchDatagram(true), QByteArray("fstrategy_on\0", 13));
     EXPECT_EQ(MonitorLink::strategySwitchDatagram(false), QByteArray("fstrategy_off\0", 14));
+}
+
+// Opening and closing the sockets is routine: nothing at WARN or ERROR.
+TEST(MonitorLinkLog, RoutineSocketEventsAreNoWarnings)
+{
+    LogCapture log(LOG_WARN);
+    {
+        MonitorLink link{nullptr, kInfoPort, kLogPort};
+        ASSERT_TRUE(link.openMonitor(QHostAddress::LocalHost, kMonitorPort));
+        ASSERT_TRUE(link.openDrawings(QHostAddress::LocalHost, kDrawingsPort));
+        settle();
+    }
+    EXPECT_EQ(log.text(), QString());
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "base/Logger.h"
 
+#include "platform/CompanionProcesses.h"
+
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -46,7 +49,7 @@ public:
     {
         Logger* log = Logger::instance();
         log->resetForTests();
-        log->setLevel(LOG_WARN);
+        log->setLevel(LOG_DEBUG);
         log->setTimePrefix(false);
         log->setCloseImmediately(true);
         log->setFileName(m_path);
@@ -154,7 +157,7 @@ TEST(ProcessControl, CloseProgramLogsEachTerminationAndTheEnd)
     closeProgram(engine + ".exe");
 
     const QString text = log.text();
-    EXPECT_EQ(text.count("WARN closeProgram():"), 3) << text.toStdString();
+    EXPECT_EQ(text.count("DEBUG closeProgram():"), 3) << text.toStdString();
     EXPECT_EQ(text.count("TerminateProcess:ret = 1\n"), 2) << text.toStdString();
     // The closing line comes last.
     EXPECT_TRUE(text.endsWith("CloseProgram\n")) << text.toStdString();
@@ -170,4 +173,21 @@ TEST(ProcessControl, CloseProgramWithoutMatchOnlyLogsTheEnd)
     const QString text = log.text();
     EXPECT_FALSE(text.contains("TerminateProcess")) << text.toStdString();
     EXPECT_EQ(text.count("CloseProgram\n"), 1) << text.toStdString();
+}
+
+// Ending the console's own companions is routine: nothing at WARN or ERROR.
+TEST(ProcessControl, ClosingProgramsIsNoWarning)
+{
+    ScopedWorkDir dir;
+    const QString engine = uniqueName("Tact");
+    DummyProgram a(dir, engine);
+    DummyProgram b(dir, engine);
+    ASSERT_TRUE(a.started() && b.started());
+    CompanionProcesses::add(b.process().processId(), engine);
+    LogCapture log(LOG_WARN);
+
+    CompanionProcesses::end(engine);
+    closeProgram(engine + ".exe");
+
+    EXPECT_EQ(log.text(), QString());
 }

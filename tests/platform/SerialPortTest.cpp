@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 
+#include "LogCapture.h"
 #include "RadioSimProcess.h"
 #include "TestSupport.h"
 
@@ -245,6 +246,21 @@ TEST(SerialPort, SearchWithoutReportsGivesAnEmptyTable)
     EXPECT_TRUE(port.getRobotInfo(reports));
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(port.searchRunning());
+}
+
+// A search and its result are routine: nothing at WARN or ERROR.
+TEST(SerialPort, SearchIsNoWarning)
+{
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 9);
+    ASSERT_TRUE(sim.start());
+    SerialPort port(quickOptions(sim.devicePattern()));
+    ASSERT_TRUE(port.open(9, 1, 115200));
+    LogCapture log(LOG_WARN);
+    ASSERT_TRUE(port.startSearch());
+    std::vector<RobotReport> reports;
+    EXPECT_TRUE(port.getRobotInfo(reports));
+    EXPECT_EQ(log.text(), QString());
 }
 
 TEST(SerialPort, DeviceLossClearsTheOpenFlag)

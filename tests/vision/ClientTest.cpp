@@ -301,7 +301,7 @@ TEST(VisionClient, LogLinesOfFailedConnects)
         // one line per entry, also for messages that bring their own newline
         {true, "ERROR Client::doVisionConnect(): Bind port 41008 failed\n"
                "ERROR Client::doVisionConnect(): Can't connected to vision\n"},
-        {false, "WARN Client::doVisionConnect(): Enter doVisionConnect, bind res is 0\n"
+        {false, "DEBUG Client::doVisionConnect(): Enter doVisionConnect, bind res is 0\n"
                 "ERROR Client::doVisionConnect(): Can't connected to vision\n"},
     };
     for (const Case& c : cases) {

@@ -114,6 +114,11 @@ bool DemoEngine::start()
             say(error + "; the transmitter and SSL-Vision use their usual settings");
     }
     loadRoster();
+    // Tells the other colour's instance that this colour plays.
+    m_colourLock.reset(
+        new QLockFile(QDir::current().filePath(QString(".demo_engine_%1.lock").arg(m_s.blue() ? "blue" : "yellow"))));
+    m_colourLock->setStaleLockTime(0);
+    if (!m_colourLock->tryLock(0)) say("another engine of this colour runs in this folder");
     m_planner.reset(new TacticPlanner(ourTeam(), m_s.attackSign(), m_roster));
 
     const auto shared = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
@@ -420,20 +425,41 @@ void DemoEngine::drawToyWorld(GuiDebugDatagramBuilder& d)
     d.text(0, x + 2, y, text);
 }
 
+// The other colour's instance holds its lock while it runs (a lock left by
+// an instance that died is stale and taken over here, then let go).
+bool DemoEngine::colourPlays(int team)
+{
+    if (team == ourTeam()) return true;
+    QLockFile other(QDir::current().filePath(QString(".demo_engine_%1.lock").arg(team ? "blue" : "yellow")));
+    other.setStaleLockTime(0);
+    if (other.tryLock(0)) {
+        other.unlock();
+        return false;
+    }
+    return other.error() == QLockFile::LockFailedError;
+}
+
+// The console replaces its table with every report, so the one instance that
+// reports lists the robots of both colours when both play, yellow first.
 void DemoEngine::onRobotInfo()
 {
+    // The other instance's look at this lock (taken and let go at once) may
+    // have coincided with this one's start: it is taken again then.
+    if (!m_colourLock->isLocked()) m_colourLock->tryLock(0);
     if (!isLeader()) return;
     QJsonArray arr;
-    const int team = ourTeam();
     const double t = m_clock.elapsed() / 1000.0;
-    for (int i = 0; i < 6; ++i) {
-        QJsonObject o;
-        o["ID"] = QString(team ? "B" : "Y") + QString::number(i + 1);
-        o["Number"] = i + 1;
-        // Raw readings as the robots report them; the console scales them to volts.
-        o["Battery"] = int(165 - i * 2 - std::fmod(t / 30.0, 10.0));
-        o["Capacity"] = int(300 + 40 * std::sin(t + i));
-        arr.append(o);
+    for (int team = 0; team < 2; ++team) {
+        if (!colourPlays(team)) continue;
+        for (int i = 0; i < 6; ++i) {
+            QJsonObject o;
+            o["ID"] = QString(team ? "B" : "Y") + QString::number(i + 1);
+            o["Number"] = i + 1;
+            // Raw readings as the robots report them; the console scales them to volts.
+            o["Battery"] = int(165 - i * 2 - std::fmod(t / 30.0, 10.0));
+            o["Capacity"] = int(300 + 40 * std::sin(t + i));
+            arr.append(o);
+        }
     }
     m_out.writeDatagram(QJsonDocument(arr).toJson(QJsonDocument::Compact), QHostAddress::LocalHost, m_ports.robotInfo);
 }

@@ -84,6 +84,7 @@ private:
     void drawToyWorld(GuiDebugDatagramBuilder& d);
     void sendLog(const QString& command, const QString& play, const QString& status);
     bool isLeader();
+    bool colourPlays(int team);
     int ourTeam() const { return m_s.blue() ? 1 : 0; }
 
     EngineSettings m_s;
@@ -97,6 +98,7 @@ private:
     QUdpSocket m_out;
     QElapsedTimer m_clock;
     std::unique_ptr<QLockFile> m_leaderLock;
+    std::unique_ptr<QLockFile> m_colourLock; // held while this colour's engine runs
     bool m_leader = false;
     qint64 m_lastLeaderTry = -10000;
 

@@ -23,6 +23,7 @@
 #include "widgets/ShadowDialog.h"
 #include "widgets/TFileDialog.h"
 
+#include <QEvent>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -106,7 +107,35 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
     sender().setSentHook([this](const QByteArray& datagram) { m_recording.officialLog().addReferee(datagram); });
 
     setModeType(GAME);
+    retranslateUi();
 }
+
+void RefereePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    RefereePageInterface::changeEvent(event);
+}
+
+// Every text in the current language: the fixed ones, then those that show
+// the mode, the training team and the match.
+void RefereePage::retranslateUi()
+{
+    m_ui.retranslate();
+    for (const RefereeCommandButton& c : refereeCommandButtons())
+        if (c.tip) (m_ui.*c.button)->setToolTip(tr(c.tip));
+    const bool training = m_ui.stack->currentIndex() == 1;
+    m_ui.exitPB->setText(training ? tr("Back to Script \n Config") : tr("Exit"));
+    const TrainingRun run = TrainingRun::fromConfig(*Config::instance());
+    if (training && run.knownTeam()) m_ui.teamLB->setText(teamText(run.team == 1));
+    for (int row = 0; row < m_ui.logTable->rowCount(); ++row) {
+        QTableWidgetItem* item = m_ui.logTable->item(row, 0);
+        const QString shown = item ? item->data(Qt::UserRole).toString() : QString();
+        if (!shown.isEmpty()) item->setText(tr(qPrintable(shown)));
+    }
+    render();
+}
+
+QString RefereePage::teamText(bool yellow) { return yellow ? tr("TEAM YELLOW") : tr("TEAM BLUE"); }
 
 RefereePage::~RefereePage()
 {
@@ -134,7 +163,6 @@ void RefereePage::connectCommands()
             if (action.kind == RefereeAction::Stage && !confirmStageChange(MatchState::Stage(action.what))) return;
             action.apply(*state());
         });
-        if (c.tip) button->setToolTip(tr(c.tip));
         for (Qt::Key key : c.keys) {
             if (!key) continue;
             auto* shortcut = new QShortcut(QKeySequence(key), this);
@@ -332,7 +360,7 @@ void RefereePage::showTrainingRun()
         m_ui.bluePileBox->setVisible(run.blueObstacles());
         m_ui.teamPicLB->setPixmap(QPixmap(yellow ? QStringLiteral(":/Pitchwright3/Resources/teamYellowSmall.png")
                                                  : QStringLiteral(":/Pitchwright3/Resources/teamBlueSmall.png")));
-        m_ui.teamLB->setText(yellow ? tr("TEAM YELLOW") : tr("TEAM BLUE"));
+        m_ui.teamLB->setText(teamText(yellow));
         m_ui.teamLB->setStyleSheet(yellow ? QStringLiteral("color:#FFC76C;") : QStringLiteral("color:#84C0EB;"));
     } else {
         PW_LOG(LOG_ERROR, "ERROR RefereePage::setModeType():", "chosen team error in train mode.");
@@ -590,6 +618,7 @@ void RefereePage::showLogLine(const StatusReports::LogRow& r)
     if (r.hasCommand) {
         const QString shown = StatusReports::commandDisplayText(r.commandKey);
         put(0, shown.isEmpty() ? QString() : tr(qPrintable(shown)));
+        table->item(row, 0)->setData(Qt::UserRole, shown); // translated again on a language change
     }
     if (r.hasPlay) put(1, r.play);
     if (r.hasStatus) put(2, r.status);

@@ -98,6 +98,9 @@ private:
     void startWatching();
     void takeKeyboard();
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void retranslateUi();
+    static QString teamText(bool yellow);
     void render();
     void showPlacement();
     void showTrainingRun();

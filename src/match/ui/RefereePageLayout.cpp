@@ -81,6 +81,7 @@ void RefereePageLayout::build(QWidget* page)
 
     buildInfo(page, right);
     buildRecordRow(page, stateLay);
+    retranslate();
 
     // Compact controls: the page shares 1095 x 600 pixels with nothing else.
     page->setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 2px 6px; }"
@@ -95,10 +96,59 @@ void RefereePageLayout::build(QWidget* page)
     }
 }
 
+// The texts that do not depend on the match; the page sets the others.
+void RefereePageLayout::retranslate()
+{
+    stateGB->setTitle(tr("STAGE"));
+    firstHalfBtn->setText(tr("1st half"));
+    halfBreakBtn->setText(tr("half break"));
+    secondHalfBtn->setText(tr("2nd half"));
+    overtime1Btn->setText(tr("over\n  time1"));
+    overtime2Btn->setText(tr("over\n  time2"));
+    penaltyShootBtn->setText(tr("penalty\nshoot"));
+    overBtn->setText(tr("over"));
+    matchControlGB->setTitle(tr("CONTROL"));
+    stopControlBtn->setText(tr("Stop"));
+    startControlBtn->setText(tr("Start"));
+    forceStartControlBtn->setText(tr("Force\nStart"));
+    haltControlBtn->setText(tr("Halt"));
+    bothControl_cb->setText(tr("M-S MODE"));
+    masterRB->setText(tr("MASTER"));
+    slaveRB->setText(tr("SLAVE"));
+    yellowControlGB->setTitle(tr("YELLOW"));
+    blueControlGB->setTitle(tr("BLUE"));
+    for (bool yellow : {true, false}) {
+        (yellow ? yellowKickOffBtn : blueKickOffBtn)->setText(tr("KickOff"));
+        (yellow ? yellowPenaltyBtn : bluePenaltyBtn)->setText(tr("Penalty"));
+        (yellow ? yellowDirectBtn : blueDirectBtn)->setText(tr("Direct"));
+        (yellow ? yellowIndirectBtn : blueIndirectBtn)->setText(tr("Indirect"));
+        (yellow ? yellowRedcardBtn : blueRedcardBtn)->setText(tr("Red"));
+        (yellow ? yellowYellowcardBtn : blueYellowcardBtn)->setText(tr("Yellow"));
+        (yellow ? yellowPlaceBtn : bluePlaceBtn)->setText(tr("Place"));
+        QPushButton* timeout = yellow ? yellowTimeoutBtn : blueTimeoutBtn;
+        timeout->setText(tr("Timeout"));
+        timeout->setToolTip(tr("Call a timeout for this team (the number of timeouts left in brackets)"));
+    }
+    scoreGB->setTitle(tr("SCORE"));
+    trainStartBtn->setText(tr("Execute"));
+    trainStopBtn->setText(tr("Stop"));
+    transferToFormalBtn->setText(tr("Transfer to formal script"));
+    infoTable->setHorizontalHeaderLabels({tr("ID"), tr("Number"), tr("Battery"), tr("Capacity")});
+    logTable->setHorizontalHeaderLabels({tr("CMD"), tr("SCRIPT"), tr("STATUS")});
+    infoTabs->setTabText(infoTabs->indexOf(infoTable), tr("ROBOT INFO"));
+    infoTabs->setTabText(infoTabs->indexOf(logTable), tr("LOG"));
+    yellowPileBox->setTitle(tr("YELLOW OBSTACLES"));
+    bluePileBox->setTitle(tr("BLUE OBSTACLES"));
+    dataTB->setText(tr("DATA"));
+    recTB->setText(tr("REC"));
+    playbackBtn->setText(tr("PLAYBACK"));
+    exitPB->setText(tr("EXIT"));
+}
+
 // Stage and clock.
 QGridLayout* RefereePageLayout::buildStage(QWidget* page)
 {
-    stateGB = new QGroupBox(tr("STAGE"), page);
+    stateGB = new QGroupBox(page);
     stateGB->setObjectName(QStringLiteral("stateGB"));
     auto* stateLay = new QGridLayout(stateGB);
     statusLB = makeLabel("statusLB", MatchState::stageText(MatchState::BeforeStart));
@@ -114,13 +164,13 @@ QGridLayout* RefereePageLayout::buildStage(QWidget* page)
     stateLay->addWidget(statusLB, 0, 0, 1, 1);
     stateLay->addWidget(matchRemainTimeLB, 0, 1, 1, 2);
     stateLay->addWidget(msecLB, 0, 3);
-    firstHalfBtn = makeButton("firstHalfBtn", tr("1st half"));
-    halfBreakBtn = makeButton("halfBreakBtn", tr("half break"));
-    secondHalfBtn = makeButton("secondHalfBtn", tr("2nd half"));
-    overtime1Btn = makeButton("overtime1Btn", tr("over\n  time1"));
-    overtime2Btn = makeButton("overtime2Btn", tr("over\n  time2"));
-    penaltyShootBtn = makeButton("penaltyShootBtn", tr("penalty\nshoot"));
-    overBtn = makeButton("overBtn", tr("over"));
+    firstHalfBtn = makeButton("firstHalfBtn", QString());
+    halfBreakBtn = makeButton("halfBreakBtn", QString());
+    secondHalfBtn = makeButton("secondHalfBtn", QString());
+    overtime1Btn = makeButton("overtime1Btn", QString());
+    overtime2Btn = makeButton("overtime2Btn", QString());
+    penaltyShootBtn = makeButton("penaltyShootBtn", QString());
+    overBtn = makeButton("overBtn", QString());
     int col = 0;
     for (QPushButton* b :
          {firstHalfBtn, halfBreakBtn, secondHalfBtn, overtime1Btn, overtime2Btn, penaltyShootBtn, overBtn}) {
@@ -134,13 +184,13 @@ QGridLayout* RefereePageLayout::buildStage(QWidget* page)
 void RefereePageLayout::buildControl(QWidget* page, QVBoxLayout* right)
 {
     auto* controlRow = new QHBoxLayout;
-    matchControlGB = new QGroupBox(tr("CONTROL"), page);
+    matchControlGB = new QGroupBox(page);
     matchControlGB->setObjectName(QStringLiteral("matchControlGB"));
     auto* ctlLay = new QHBoxLayout(matchControlGB);
-    stopControlBtn = makeButton("stopControlBtn", tr("Stop"));
-    startControlBtn = makeButton("startControlBtn", tr("Start"));
-    forceStartControlBtn = makeButton("forceStartControlBtn", tr("Force\nStart"));
-    haltControlBtn = makeButton("haltControlBtn", tr("Halt"));
+    stopControlBtn = makeButton("stopControlBtn", QString());
+    startControlBtn = makeButton("startControlBtn", QString());
+    forceStartControlBtn = makeButton("forceStartControlBtn", QString());
+    haltControlBtn = makeButton("haltControlBtn", QString());
     for (QPushButton* b : {stopControlBtn, startControlBtn, forceStartControlBtn, haltControlBtn}) {
         b->setMinimumHeight(36);
         ctlLay->addWidget(b);
@@ -148,11 +198,11 @@ void RefereePageLayout::buildControl(QWidget* page, QVBoxLayout* right)
     controlRow->addWidget(matchControlGB, 3);
     auto* msBox = new QGroupBox(page);
     auto* msLay = new QVBoxLayout(msBox);
-    bothControl_cb = new QCheckBox(tr("M-S MODE"), msBox);
+    bothControl_cb = new QCheckBox(msBox);
     bothControl_cb->setObjectName(QStringLiteral("bothControl_cb"));
-    masterRB = new QRadioButton(tr("MASTER"), msBox);
+    masterRB = new QRadioButton(msBox);
     masterRB->setObjectName(QStringLiteral("masterRB"));
-    slaveRB = new QRadioButton(tr("SLAVE"), msBox);
+    slaveRB = new QRadioButton(msBox);
     slaveRB->setObjectName(QStringLiteral("slaveRB"));
     msGroup = new QButtonGroup(page);
     msGroup->setExclusive(true);
@@ -172,27 +222,26 @@ void RefereePageLayout::buildControl(QWidget* page, QVBoxLayout* right)
 
 QGroupBox* RefereePageLayout::buildTeamGroup(bool yellow)
 {
-    auto* gb = new QGroupBox(yellow ? tr("YELLOW") : tr("BLUE"));
+    auto* gb = new QGroupBox;
     gb->setObjectName(yellow ? QStringLiteral("yellowControlGB") : QStringLiteral("blueControlGB"));
     gb->setStyleSheet(yellow ? QStringLiteral("QGroupBox{color:#FFC76C;}")
                              : QStringLiteral("QGroupBox{color:#84C0EB;}"));
     auto* g = new QGridLayout(gb);
     const char* p = yellow ? "yellow" : "blue";
     auto name = [p](const char* rest) { return QByteArray(p) + rest; };
-    QPushButton* kick = makeButton(name("KickOffBtn").constData(), tr("KickOff"));
-    QPushButton* pen = makeButton(name("PenaltyBtn").constData(), tr("Penalty"));
-    QPushButton* dir = makeButton(name("DirectBtn").constData(), tr("Direct"));
-    QPushButton* ind = makeButton(name("IndirectBtn").constData(), tr("Indirect"));
-    QPushButton* red = makeButton(name("RedcardBtn").constData(), tr("Red"));
-    QPushButton* yel = makeButton(name("YellowcardBtn").constData(), tr("Yellow"));
+    QPushButton* kick = makeButton(name("KickOffBtn").constData(), QString());
+    QPushButton* pen = makeButton(name("PenaltyBtn").constData(), QString());
+    QPushButton* dir = makeButton(name("DirectBtn").constData(), QString());
+    QPushButton* ind = makeButton(name("IndirectBtn").constData(), QString());
+    QPushButton* red = makeButton(name("RedcardBtn").constData(), QString());
+    QPushButton* yel = makeButton(name("YellowcardBtn").constData(), QString());
     // Coloured only while enabled: a disabled card button must look so.
     red->setStyleSheet(QStringLiteral("QPushButton:enabled{color:#F05050;}"));
     yel->setStyleSheet(QStringLiteral("QPushButton:enabled{color:#EED702;}"));
     QLabel* redN = makeLabel(yellow ? "yRedcardNumLB" : "bRedcardNumLB", QStringLiteral("0"));
     QLabel* yelN = makeLabel(yellow ? "yYellowcardNumLB" : "bYellowcardNumLB", QStringLiteral("0"));
-    QPushButton* place = makeButton(name("PlaceBtn").constData(), tr("Place"));
-    QPushButton* timeout = makeButton(name("TimeoutBtn").constData(), tr("Timeout"));
-    timeout->setToolTip(tr("Call a timeout for this team (the number of timeouts left in brackets)"));
+    QPushButton* place = makeButton(name("PlaceBtn").constData(), QString());
+    QPushButton* timeout = makeButton(name("TimeoutBtn").constData(), QString());
     QDoubleSpinBox* bx = makeCmBox(name("BallXDoubleSpinBox").constData(), 1000);
     QDoubleSpinBox* by = makeCmBox(name("BallYDoubleSpinBox").constData(), 1000);
     g->addWidget(kick, 0, 0);
@@ -234,7 +283,7 @@ QWidget* RefereePageLayout::buildGamePage()
     auto* gameLay = new QHBoxLayout(gamePage);
     gameLay->setContentsMargins(0, 0, 0, 0);
     gameLay->addWidget(buildTeamGroup(true), 3);
-    scoreGB = new QGroupBox(tr("SCORE"));
+    scoreGB = new QGroupBox;
     scoreGB->setObjectName(QStringLiteral("scoreGB"));
     auto* sg = new QGridLayout(scoreGB);
     yellowScoreLB = makeLabel("yellowScoreLB", QStringLiteral("0"));
@@ -279,11 +328,11 @@ QWidget* RefereePageLayout::buildTrainPage()
     descEdit->setObjectName(QStringLiteral("descEdit"));
     descEdit->setReadOnly(true);
     descEdit->setMaximumHeight(60);
-    trainStartBtn = makeButton("trainStartBtn", tr("Execute"));
-    trainStopBtn = makeButton("trainStopBtn", tr("Stop"));
+    trainStartBtn = makeButton("trainStartBtn", QString());
+    trainStopBtn = makeButton("trainStopBtn", QString());
     trainXPosDoubleSpinBox = makeCmBox("trainXPosDoubleSpinBox", 1000);
     trainYPosDoubleSpinBox = makeCmBox("trainYPosDoubleSpinBox", 1000);
-    transferToFormalBtn = makeButton("transferToFormalBtn", tr("Transfer to formal script"));
+    transferToFormalBtn = makeButton("transferToFormalBtn", QString());
     transferResultLB = makeLabel("transferResultLB", QString());
     transferResultPic = makeLabel("transferResultPic", QString());
     transferResultPic->setPixmap(QPixmap(QStringLiteral(":/Pitchwright3/Resources/success.png")));
@@ -318,7 +367,6 @@ void RefereePageLayout::buildInfo(QWidget* page, QVBoxLayout* right)
     infoTabs = new QTabWidget(infoGB);
     infoTable = new QTableWidget(0, 4);
     infoTable->setObjectName(QStringLiteral("infoTable"));
-    infoTable->setHorizontalHeaderLabels({tr("ID"), tr("Number"), tr("Battery"), tr("Capacity")});
     infoTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     infoTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     infoTable->setColumnWidth(0, 60);
@@ -329,7 +377,6 @@ void RefereePageLayout::buildInfo(QWidget* page, QVBoxLayout* right)
     infoTable->verticalHeader()->setDefaultSectionSize(20);
     logTable = new QTableWidget(0, 3);
     logTable->setObjectName(QStringLiteral("logTable"));
-    logTable->setHorizontalHeaderLabels({tr("CMD"), tr("SCRIPT"), tr("STATUS")});
     logTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     logTable->horizontalHeader()->setStretchLastSection(true);
     logTable->setColumnWidth(0, 130);
@@ -337,16 +384,16 @@ void RefereePageLayout::buildInfo(QWidget* page, QVBoxLayout* right)
     logTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     logTable->verticalHeader()->setDefaultSectionSize(20);
     logTable->verticalHeader()->hide();
-    infoTabs->addTab(infoTable, tr("ROBOT INFO"));
-    infoTabs->addTab(logTable, tr("LOG"));
+    infoTabs->addTab(infoTable, QString());
+    infoTabs->addTab(logTable, QString());
     infoLay->addWidget(infoTabs);
     infoRow->addWidget(infoGB, 4);
     pileColumn = new QWidget(page);
     auto* piles = new QVBoxLayout(pileColumn);
     piles->setContentsMargins(0, 0, 0, 0);
-    yellowPileBox = new QGroupBox(tr("YELLOW OBSTACLES"), pileColumn);
+    yellowPileBox = new QGroupBox(pileColumn);
     yellowPileBox->setObjectName(QStringLiteral("yellowPileBox"));
-    bluePileBox = new QGroupBox(tr("BLUE OBSTACLES"), pileColumn);
+    bluePileBox = new QGroupBox(pileColumn);
     bluePileBox->setObjectName(QStringLiteral("bluePileBox"));
     buildPileBox(yellowPileBox, false);
     buildPileBox(bluePileBox, true);
@@ -383,20 +430,18 @@ void RefereePageLayout::buildRecordRow(QWidget* page, QGridLayout* stateLay)
     auto* bottom = new QHBoxLayout;
     dataTB = new QToolButton(page);
     dataTB->setObjectName(QStringLiteral("dataTB"));
-    dataTB->setText(tr("DATA"));
     dataTB->setCheckable(true);
     dataTB->setEnabled(false);
     recTB = new QToolButton(page);
     recTB->setObjectName(QStringLiteral("recTB"));
-    recTB->setText(tr("REC"));
     recTB->setCheckable(true);
     recTB->hide();
-    playbackBtn = makeButton("playbackBtn", tr("PLAYBACK"));
+    playbackBtn = makeButton("playbackBtn", QString());
     playbackBtn->setCheckable(true);
     recordStateLB = makeLabel("recordStateLB", QString());
     recordStateLB->setStyleSheet(QStringLiteral("color:#F05050;"));
     recordStateLB->setWordWrap(true);
-    exitPB = makeButton("exitPB", tr("EXIT"));
+    exitPB = makeButton("exitPB", QString());
     exitPB->setMinimumSize(110, 36);
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(dataTB), static_cast<QAbstractButton*>(recTB),
                                static_cast<QAbstractButton*>(playbackBtn)})

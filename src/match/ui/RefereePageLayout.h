@@ -32,6 +32,8 @@ struct RefereePageLayout {
 public:
     // Builds every widget into page (which gets the layout and the style).
     void build(QWidget* page);
+    // Sets the texts in the current language (at build and on a language change).
+    void retranslate();
 
     QGraphicsView* visionMonitorView = nullptr;
     QStackedWidget* stack = nullptr; // 0: game page, 1: training page

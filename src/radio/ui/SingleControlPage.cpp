@@ -9,6 +9,7 @@
 
 #include "resources/PwResources.h"
 
+#include <QEvent>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDebug>
@@ -74,6 +75,27 @@ SingleControlPage::SingleControlPage(TeamTransmitter* transmitter, const Velocit
             Qt::QueuedConnection);
     if (m_transmitter)
         connect(m_transmitter, &TeamTransmitter::openFinished, this, &SingleControlPage::onTransmitterOpenFinished);
+    retranslateUi();
+}
+
+void SingleControlPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+// The fixed texts, then those of the link, the search and the robot; a
+// failure keeps its reason in the language it came in.
+void SingleControlPage::retranslateUi()
+{
+    m_texts.apply();
+    for (const auto& tip : m_padTips) tip.first->setToolTip(tr(tip.second));
+    m_suckLB->setText(m_dribbler ? tr("YES") : tr("NO"));
+    m_searchBtn->setText(searching() ? tr("SEARCHING...") : tr("SEARCH ROBOT"));
+    m_connectRobotBtn->setText(m_connectRobotBtn->isChecked() ? tr("DISCONNECT") : tr("CONNECT ROBOT"));
+    m_connectTransmitterBtn->setText(m_link == Link::Connected ? tr("DISCONNECT") : tr("CONNECT TRANSMITTER"));
+    if (m_link == Link::Connecting) m_transmitterStateLB->setText(tr("Connecting..."));
+    else if (m_link == Link::Connected) m_transmitterStateLB->setText(tr("Connected!"));
     updateControls();
 }
 
@@ -105,20 +127,20 @@ QPushButton* SingleControlPage::pictureButton(const QString& objectName, const Q
 void SingleControlPage::buildUi(const Velocities& velocities)
 {
     // ---- control panel: values and sliders
-    auto* panel = new QGroupBox(tr("CONTROL PANEL"), this);
+    auto* panel = m_texts.addTitle(new QGroupBox(this), QT_TR_NOOP("CONTROL PANEL"));
     panel->setObjectName(QStringLiteral("controlPanelGB"));
     auto* panelGrid = new QGridLayout(panel);
     m_vxLB = valueLabel(QStringLiteral("xAxisValueLB"), QStringLiteral("0"), panel);
     m_vyLB = valueLabel(QStringLiteral("yAxisValueLB"), QStringLiteral("0"), panel);
     m_rotationLB = valueLabel(QStringLiteral("rotationalValueLB"), QStringLiteral("0"), panel);
-    m_suckLB = valueLabel(QStringLiteral("suckValueLB"), tr("NO"), panel);
-    panelGrid->addWidget(new QLabel(tr("X-AXIS:"), panel), 0, 0);
+    m_suckLB = valueLabel(QStringLiteral("suckValueLB"), QString(), panel);
+    panelGrid->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("X-AXIS:")), 0, 0);
     panelGrid->addWidget(m_vxLB, 0, 1);
-    panelGrid->addWidget(new QLabel(tr("Y-AXIS:"), panel), 0, 2);
+    panelGrid->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("Y-AXIS:")), 0, 2);
     panelGrid->addWidget(m_vyLB, 0, 3);
-    panelGrid->addWidget(new QLabel(tr("ROTATIONAL:"), panel), 1, 0);
+    panelGrid->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("ROTATIONAL:")), 1, 0);
     panelGrid->addWidget(m_rotationLB, 1, 1);
-    panelGrid->addWidget(new QLabel(tr("SUCK:"), panel), 1, 2);
+    panelGrid->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("SUCK:")), 1, 2);
     panelGrid->addWidget(m_suckLB, 1, 3);
 
     auto makeSlider = [panel](const QString& name, int maximum) {
@@ -134,16 +156,16 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     m_speedLB = valueLabel(QStringLiteral("speedValueLB"), QStringLiteral("0"), panel);
     m_shootPowerLB = valueLabel(QStringLiteral("shootPowerValueLB"), QStringLiteral("0"), panel);
     m_chipPowerLB = valueLabel(QStringLiteral("chipPowerValueLB"), QStringLiteral("0"), panel);
-    panelGrid->addWidget(new QLabel(tr("SPEED "), panel), 2, 0);
+    panelGrid->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("SPEED ")), 2, 0);
     panelGrid->addWidget(m_speedSlider, 2, 1, 1, 2);
     auto* speedValue = new QHBoxLayout;
     speedValue->addWidget(m_speedLB);
-    speedValue->addWidget(new QLabel(tr("cm/s"), panel));
+    speedValue->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("cm/s")));
     panelGrid->addLayout(speedValue, 2, 3);
-    panelGrid->addWidget(new QLabel(tr("SHOOT POWER"), panel), 3, 0);
+    panelGrid->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("SHOOT POWER")), 3, 0);
     panelGrid->addWidget(m_shootSlider, 3, 1, 1, 2);
     panelGrid->addWidget(m_shootPowerLB, 3, 3);
-    panelGrid->addWidget(new QLabel(tr("CHIP POWER"), panel), 4, 0);
+    panelGrid->addWidget(m_texts.add(new QLabel(panel), QT_TR_NOOP("CHIP POWER")), 4, 0);
     panelGrid->addWidget(m_chipSlider, 4, 1, 1, 2);
     panelGrid->addWidget(m_chipPowerLB, 4, 3);
     connect(m_speedSlider, &QSlider::valueChanged, this, &SingleControlPage::onSpeedChanged);
@@ -151,7 +173,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     connect(m_chipSlider, &QSlider::valueChanged, this, &SingleControlPage::onChipPowerChanged);
 
     // ---- steering wheel
-    auto* steering = new QGroupBox(tr("STEERING WHEEL"), this);
+    auto* steering = m_texts.addTitle(new QGroupBox(this), QT_TR_NOOP("STEERING WHEEL"));
     steering->setObjectName(QStringLiteral("steeringGB"));
     auto* wheel = new QGridLayout(steering);
     struct Pad {
@@ -175,16 +197,17 @@ void SingleControlPage::buildUi(const Velocities& velocities)
         {"suckBtn", "control_suck.png", QT_TR_NOOP("Suck"), 3, 1, &SingleControlPage::onSuckPress},
     };
     for (const Pad& pad : pads) {
-        QPushButton* button = pictureButton(QLatin1String(pad.name), QLatin1String(pad.picture), tr(pad.toolTip));
+        QPushButton* button = pictureButton(QLatin1String(pad.name), QLatin1String(pad.picture), QString());
+        m_padTips.append({button, pad.toolTip});
         wheel->addWidget(button, pad.row, pad.column, Qt::AlignCenter);
         connect(button, &QPushButton::clicked, this, pad.slot);
     }
 
     // ---- robot list and search
-    auto* robots = new QGroupBox(tr("CONTROL ROBOT"), this);
+    auto* robots = m_texts.addTitle(new QGroupBox(this), QT_TR_NOOP("CONTROL ROBOT"));
     robots->setObjectName(QStringLiteral("controlRobotGB"));
     auto* robotsLayout = new QVBoxLayout(robots);
-    robotsLayout->addWidget(new QLabel(tr("ROBOTS LIST:"), robots));
+    robotsLayout->addWidget(m_texts.add(new QLabel(robots), QT_TR_NOOP("ROBOTS LIST:")));
     auto* scroll = new QScrollArea(robots);
     scroll->setObjectName(QStringLiteral("robotListSA"));
     scroll->setWidgetResizable(true);
@@ -193,7 +216,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     listHolder->setObjectName(QStringLiteral("robotListWidget"));
     m_robotListLayout = new QVBoxLayout(listHolder);
     m_robotListLayout->setContentsMargins(2, 2, 2, 2);
-    m_noRobotLB = new QLabel(tr("Find no robot"), listHolder);
+    m_noRobotLB = m_texts.add(new QLabel(listHolder), QT_TR_NOOP("Find no robot"));
     m_noRobotLB->setObjectName(QStringLiteral("findNoRobotLB"));
     m_noRobotLB->hide();
     m_robotListLayout->addWidget(m_noRobotLB);
@@ -205,9 +228,9 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     robotsLayout->addWidget(scroll, 1);
     m_robotGroup = new QButtonGroup(this);
     m_robotGroup->setExclusive(true);
-    m_searchBtn = new QPushButton(tr("SEARCH ROBOT"), robots);
+    m_searchBtn = new QPushButton(robots);
     m_searchBtn->setObjectName(QStringLiteral("searchRobotBtn"));
-    m_connectRobotBtn = new QPushButton(tr("CONNECT ROBOT"), robots);
+    m_connectRobotBtn = new QPushButton(robots);
     m_connectRobotBtn->setObjectName(QStringLiteral("connectRobotBtn"));
     m_connectRobotBtn->setCheckable(true);
     auto* robotButtons = new QHBoxLayout;
@@ -218,7 +241,7 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     connect(m_connectRobotBtn, &QPushButton::toggled, this, &SingleControlPage::onConnectRobotPress);
 
     // ---- transmitter
-    auto* transmitter = new QGroupBox(tr("TRANSMITTER CONFIG"), this);
+    auto* transmitter = m_texts.addTitle(new QGroupBox(this), QT_TR_NOOP("TRANSMITTER CONFIG"));
     transmitter->setObjectName(QStringLiteral("transmitterConfigGB"));
     auto* txGrid = new QGridLayout(transmitter);
     m_portCB = new QComboBox(transmitter);
@@ -227,15 +250,15 @@ void SingleControlPage::buildUi(const Velocities& velocities)
     m_frequencyCB = new QComboBox(transmitter);
     m_frequencyCB->setObjectName(QStringLiteral("frequencyCB"));
     for (int i = 1; i <= 15; ++i) m_frequencyCB->addItem(QString::number(i));
-    m_connectTransmitterBtn = new QPushButton(tr("CONNECT TRANSMITTER"), transmitter);
+    m_connectTransmitterBtn = new QPushButton(transmitter);
     m_connectTransmitterBtn->setObjectName(QStringLiteral("connectTransmitterBtn"));
     m_connectTransmitterBtn->setCheckable(true);
     m_transmitterStateLB = new QLabel(transmitter);
     m_transmitterStateLB->setObjectName(QStringLiteral("transmitterStateLB"));
     m_transmitterStateLB->setWordWrap(true); // a failure's reason can be long
-    txGrid->addWidget(new QLabel(tr("PORT"), transmitter), 0, 0);
+    txGrid->addWidget(m_texts.add(new QLabel(transmitter), QT_TR_NOOP("PORT")), 0, 0);
     txGrid->addWidget(m_portCB, 0, 1);
-    txGrid->addWidget(new QLabel(tr("FREQUENCY"), transmitter), 1, 0);
+    txGrid->addWidget(m_texts.add(new QLabel(transmitter), QT_TR_NOOP("FREQUENCY")), 1, 0);
     txGrid->addWidget(m_frequencyCB, 1, 1);
     txGrid->addWidget(m_connectTransmitterBtn, 2, 0, 1, 2);
     txGrid->addWidget(m_transmitterStateLB, 3, 0, 1, 2);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "settings/Config.h"
+#include "widgets/TranslatedTexts.h"
 
 #include <QList>
+#include <QPair>
 #include <QWidget>
 
 class CarStatusWidget;
@@ -71,8 +73,10 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslateUi();
     void buildUi(const Velocities& velocities);
     QPushButton* pictureButton(const QString& objectName, const QString& picture, const QString& toolTip);
     void setDirection(double radians);
@@ -110,6 +114,8 @@ private:
     QLabel* m_vyLB = nullptr;
     QLabel* m_rotationLB = nullptr;
     QLabel* m_suckLB = nullptr;
+    TranslatedTexts m_texts{staticMetaObject.className()};
+    QList<QPair<QPushButton*, const char*>> m_padTips; // steering button, its tool tip before translation
     QLabel* m_speedLB = nullptr;
     QLabel* m_shootPowerLB = nullptr;
     QLabel* m_chipPowerLB = nullptr;

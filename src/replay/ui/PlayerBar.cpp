@@ -2,6 +2,7 @@
 
 #include "replay/ReplayPlayer.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,20 +115,19 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
     buttons->setSpacing(4);
     lay->addLayout(position);
     lay->addLayout(buttons);
-    m_pause = barButton("playerPauseBtn", tr("Pause"), tr("Pause or resume the playback"), this);
+    m_pause = barButton("playerPauseBtn", QString(), QString(), this);
     m_pause->setMinimumWidth(72);
-    m_step = barButton("playerStepBtn", tr("Step"), tr("Play one frame (while paused)"), this);
+    m_step = barButton("playerStepBtn", QString(), QString(), this);
     m_speed = new QComboBox(this);
     m_speed->setObjectName(QStringLiteral("playerSpeedBox"));
-    m_speed->setToolTip(tr("Playback speed"));
     m_speed->setFocusPolicy(Qt::NoFocus);
     for (int p = -4; p <= 4; ++p) {
         const double speed = std::ldexp(1.0, p);
         m_speed->addItem(speedText(speed), speed);
     }
     m_speed->setCurrentIndex(4);
-    m_previous = barButton("playerPreviousBtn", tr("< Decision"), tr("Jump to the previous referee decision"), this);
-    m_next = barButton("playerNextBtn", tr("Decision >"), tr("Jump to the next referee decision"), this);
+    m_previous = barButton("playerPreviousBtn", QString(), QString(), this);
+    m_next = barButton("playerNextBtn", QString(), QString(), this);
     m_slider = new PositionSlider(this);
     m_slider->setObjectName(QStringLiteral("playerSlider"));
     m_slider->setFocusPolicy(Qt::NoFocus);
@@ -143,7 +143,6 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
     m_decision = new QLabel(this);
     m_decision->setObjectName(QStringLiteral("playerDecisionLB"));
     m_decision->setStyleSheet(QStringLiteral("color:#EED702;"));
-    m_decision->setToolTip(tr("The referee decision in force"));
 
     position->addWidget(m_slider, 1);
     position->addWidget(m_time);
@@ -153,6 +152,7 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
     buttons->addWidget(m_previous);
     buttons->addWidget(m_next);
     buttons->addWidget(m_decision, 1);
+    retranslateUi();
 
     m_poll = new QTimer(this);
     m_poll->setInterval(100);
@@ -226,6 +226,27 @@ QString PlayerBar::timeText(qint64 ms)
             .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
             .arg(s % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+void PlayerBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void PlayerBar::retranslateUi()
+{
+    m_pause->setText(tr("Pause"));
+    m_pause->setToolTip(tr("Pause or resume the playback"));
+    m_step->setText(tr("Step"));
+    m_step->setToolTip(tr("Play one frame (while paused)"));
+    m_speed->setToolTip(tr("Playback speed"));
+    m_previous->setText(tr("< Decision"));
+    m_previous->setToolTip(tr("Jump to the previous referee decision"));
+    m_next->setText(tr("Decision >"));
+    m_next->setToolTip(tr("Jump to the next referee decision"));
+    m_decision->setToolTip(tr("The referee decision in force"));
+    refresh();
 }
 
 void PlayerBar::refresh()

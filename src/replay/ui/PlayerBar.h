@@ -39,7 +39,11 @@ public slots:
     // Reads the player's status now (the timer does it every 100 ms).
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void seekTo(int at); // a slider position
     void showTime(qint64 elapsedMs, qint64 totalMs);
 

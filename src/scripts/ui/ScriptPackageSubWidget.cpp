@@ -8,6 +8,7 @@
 #include "scripts/ui/ScriptUi.h"
 #include "scripts/ui/TStraDialog.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -70,23 +71,23 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
 {
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(tr("Package Editor"), this);
+    auto* title = m_texts.add(new QLabel(this), QT_TR_NOOP("Package Editor"));
     title->setStyleSheet("color: #5eb0e9; font: bold 18px;");
     layout->addWidget(title);
 
     auto* form = new QGridLayout;
-    form->addWidget(new QLabel(tr("PACKAGE:"), this), 0, 0);
+    form->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("PACKAGE:")), 0, 0);
     m_packageBox = new QComboBox(this);
     m_packageBox->setObjectName("packageChooserCB");
     m_packageBox->setMinimumWidth(160);
     form->addWidget(m_packageBox, 0, 1);
-    form->addWidget(new QLabel(tr("Name:"), this), 0, 2);
+    form->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("Name:")), 0, 2);
     m_nameEdit = new QLineEdit("Default", this);
     m_nameEdit->setObjectName("packageNameLE");
     m_nameEdit->setValidator(
         new PackageNameValidator([this](const QString& removed) { noteRemovedCharacters(removed); }, m_nameEdit));
     form->addWidget(m_nameEdit, 0, 3);
-    form->addWidget(new QLabel(tr("Description:"), this), 1, 0, Qt::AlignTop);
+    form->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("Description:")), 1, 0, Qt::AlignTop);
     m_descEdit = new QTextEdit(this);
     m_descEdit->setObjectName("packageDescTE");
     m_descEdit->setAcceptRichText(false);
@@ -95,13 +96,12 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     form->setColumnStretch(3, 1);
     layout->addLayout(form);
 
-    m_table =
-        new PlayChoiceTable({tr("Strategy Type"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")}, this);
+    m_table = new PlayChoiceTable(QStringList(QVector<QString>(4).toList()), this);
     m_table->setObjectName("packageTable");
     layout->addWidget(m_table, 1);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(tr("Selection:"), this));
+    bottom->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("Selection:")));
     m_multi = new MultiStraComboBox(this);
     m_multi->setObjectName("multiStraCB");
     m_multi->setMinimumWidth(200);
@@ -109,10 +109,10 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     m_status = new QLabel(this);
     m_status->setObjectName("packageStatusLB");
     bottom->addWidget(m_status, 1);
-    m_scriptBtn = new QPushButton(tr("SCRIPTS"), this);
-    m_saveBtn = new QPushButton(tr("SAVE"), this);
+    m_scriptBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("SCRIPTS"));
+    m_saveBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("SAVE"));
     m_saveBtn->setObjectName("packageSaveBtn");
-    m_delBtn = new QPushButton(tr("DELETE"), this);
+    m_delBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("DELETE"));
     m_delBtn->setObjectName("packageDelBtn");
     bottom->addWidget(m_scriptBtn);
     bottom->addWidget(m_saveBtn);
@@ -137,6 +137,22 @@ ScriptPackageSubWidget::ScriptPackageSubWidget(ScriptCatalogue* catalogue, QWidg
     connect(m_delBtn, &QPushButton::clicked, this, &ScriptPackageSubWidget::onDelBtnClicked);
 
     refreshPackages("Default");
+    retranslateUi();
+}
+
+void ScriptPackageSubWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void ScriptPackageSubWidget::retranslateUi()
+{
+    m_texts.apply();
+    m_table->setHorizontalHeaderLabels(
+        {tr("Strategy Type"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")});
+    const int defaultIndex = m_packageBox->findData(QStringLiteral("Default"));
+    if (defaultIndex >= 0) m_packageBox->setItemText(defaultIndex, tr("Default"));
 }
 
 QString ScriptPackageSubWidget::fileNameOf(const QString& shown) const

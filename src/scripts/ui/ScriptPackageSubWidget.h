@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scripts/ScriptStore.h"
+#include "widgets/TranslatedTexts.h"
 
 #include <QWidget>
 
@@ -54,7 +55,11 @@ public slots:
     void onTextChanged(const QString& text);
     void onScrollBarValueChanged(int value);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     struct Snapshot {
         QString name;
         QString description;
@@ -78,6 +83,7 @@ private:
     QPushButton* m_saveBtn = nullptr;
     QPushButton* m_delBtn = nullptr;
     QLabel* m_status = nullptr;
+    TranslatedTexts m_texts{staticMetaObject.className()};
     Snapshot m_loaded;     // the package as loaded or last saved
     int m_shownIndex = -1; // chooser index of the package shown
 };

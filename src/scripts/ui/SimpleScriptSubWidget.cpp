@@ -7,6 +7,7 @@
 #include "scripts/ui/ScriptPageCommon.h"
 #include "scripts/ui/ScriptUi.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -39,20 +40,19 @@ SimpleScriptSubWidget::SimpleScriptSubWidget(ScriptCatalogue* catalogue, QWidget
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    auto* title = new QLabel(tr("Formal Scripts"), this);
+    auto* title = m_texts.add(new QLabel(this), QT_TR_NOOP("Formal Scripts"));
     title->setObjectName("scriptPageTitleLB");
     title->setStyleSheet("color: #5eb0e9; font: bold 18px;");
     top->addWidget(title);
     top->addStretch(1);
-    top->addWidget(new QLabel(tr("Strategy Type:"), this));
+    top->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("Strategy Type:")));
     m_filter = new QComboBox(this);
     m_filter->setObjectName("scriptFilterCB");
     m_filter->setMinimumWidth(160);
     top->addWidget(m_filter);
     layout->addLayout(top);
 
-    m_table = new ScriptManageTable(
-        {QString(), tr("Strategy Code"), tr("Bash Name"), tr("Modified Time"), tr("Bash Description")}, this);
+    m_table = new ScriptManageTable(QStringList(QVector<QString>(5).toList()), this);
     m_table->setObjectName("formalScriptTable");
 
     // The result area shares the page with the table: it grows to what a
@@ -61,11 +61,11 @@ SimpleScriptSubWidget::SimpleScriptSubWidget(ScriptCatalogue* catalogue, QWidget
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
-    m_checkBtn = new QPushButton(tr("Syntax Check"), bottom);
+    m_checkBtn = m_texts.add(new QPushButton(bottom), QT_TR_NOOP("Syntax Check"));
     m_checkBtn->setObjectName("syntaxCheckBtn");
-    m_deleteBtn = new QPushButton(tr("Delete"), bottom);
+    m_deleteBtn = m_texts.add(new QPushButton(bottom), QT_TR_NOOP("Delete"));
     m_deleteBtn->setObjectName("deleteScriptBtn");
-    m_packageBtn = new QPushButton(tr("Package"), bottom);
+    m_packageBtn = m_texts.add(new QPushButton(bottom), QT_TR_NOOP("Package"));
     m_packageBtn->setObjectName("packageBtn");
     buttons->addWidget(m_checkBtn);
     buttons->addWidget(m_deleteBtn);
@@ -100,6 +100,22 @@ SimpleScriptSubWidget::SimpleScriptSubWidget(ScriptCatalogue* catalogue, QWidget
     });
 
     refresh();
+    retranslateUi();
+}
+
+void SimpleScriptSubWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void SimpleScriptSubWidget::retranslateUi()
+{
+    m_texts.apply();
+    m_table->setHorizontalHeaderLabels(
+        {QString(), tr("Strategy Code"), tr("Bash Name"), tr("Modified Time"), tr("Bash Description")});
+    const QSignalBlocker block(m_filter);
+    if (m_filter->count() > 0) m_filter->setItemText(0, tr("ALL"));
 }
 
 void SimpleScriptSubWidget::refresh()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/TranslatedTexts.h"
+
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -61,7 +63,11 @@ public slots:
     void onStateChanged(int);
     void onTextChanged(const QString&);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     QVector<int> checkedRows() const;
     QString rowLabel(int row) const;
     void checkNext();
@@ -73,6 +79,7 @@ private:
     QComboBox* m_filter = nullptr;
     ScriptManageTable* m_table = nullptr;
     QTextEdit* m_result = nullptr;
+    TranslatedTexts m_texts{staticMetaObject.className()};
     QSplitter* m_splitter = nullptr;
     ScriptCheckProcess* m_check = nullptr;
     QStringList m_checkQueue;  // paths still to check

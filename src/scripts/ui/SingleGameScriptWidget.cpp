@@ -10,6 +10,7 @@
 #include "scripts/ui/ScriptUi.h"
 #include "scripts/TeamScriptFiles.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,8 +24,8 @@ SingleGameScriptWidget::SingleGameScriptWidget(int colour, QWidget* parent, Scri
     auto* top = new QHBoxLayout;
     m_header = new QLabel(this);
     m_header->setObjectName("teamHeaderLB");
-    m_yellowBtn = new QPushButton(tr("YELLOW"), this);
-    m_blueBtn = new QPushButton(tr("BLUE"), this);
+    m_yellowBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("YELLOW"));
+    m_blueBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("BLUE"));
     m_yellowBtn->setCheckable(true);
     m_blueBtn->setCheckable(true);
     m_yellowBtn->setVisible(false);
@@ -33,17 +34,16 @@ SingleGameScriptWidget::SingleGameScriptWidget(int colour, QWidget* parent, Scri
     top->addWidget(m_yellowBtn);
     top->addWidget(m_blueBtn);
     top->addStretch(1);
-    top->addWidget(new QLabel(tr("PACKAGE:"), this));
+    top->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("PACKAGE:")));
     m_packageBox = new QComboBox(this);
     m_packageBox->setMinimumWidth(160);
     top->addWidget(m_packageBox);
     layout->addLayout(top);
 
-    m_table =
-        new PlayChoiceTable({tr("Strategy Class"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")}, this);
+    m_table = new PlayChoiceTable(QStringList(QVector<QString>(4).toList()), this);
     layout->addWidget(m_table, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(tr("Selection:"), this));
+    bottom->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("Selection:")));
     m_multi = new MultiStraComboBox(this);
     m_multi->setMinimumWidth(200);
     bottom->addWidget(m_multi);
@@ -63,6 +63,23 @@ SingleGameScriptWidget::SingleGameScriptWidget(int colour, QWidget* parent, Scri
 
     setColour(colour);
     initDefaultGroup();
+    retranslateUi();
+}
+
+void SingleGameScriptWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void SingleGameScriptWidget::retranslateUi()
+{
+    m_texts.apply();
+    m_table->setHorizontalHeaderLabels(
+        {tr("Strategy Class"), tr("Strategy Code"), tr("Bash Name"), tr("Bash Description")});
+    updateHeader();
+    const int defaultIndex = m_packageBox->findData(QStringLiteral("Default"));
+    if (defaultIndex >= 0) m_packageBox->setItemText(defaultIndex, tr("Default"));
 }
 
 void SingleGameScriptWidget::setColour(int colour)
@@ -95,7 +112,7 @@ void SingleGameScriptWidget::initDefaultGroup()
         if (index >= 0) {
             m_packageBox->setCurrentIndex(index);
         } else {
-            PW_LOG_HERE(LOG_WARN, "m_selectedPackageName not in stragety list\n");
+            PW_LOG_HERE(LOG_INFO, "m_selectedPackageName not in stragety list\n");
         }
     }
     onInitIndexChanged(m_packageBox->currentIndex());

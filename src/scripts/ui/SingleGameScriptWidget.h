@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/TranslatedTexts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -51,7 +53,11 @@ public slots:
     void onYellowBtnPress();
     void onBlueBtnPress();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     QString fileNameOf(const QString& shown) const;
     void updateHeader();
 
@@ -59,6 +65,7 @@ private:
     ScriptCatalogue* m_catalogue;
     QString m_selectedPackageName = "Default";
     QLabel* m_header = nullptr;
+    TranslatedTexts m_texts{staticMetaObject.className()};
     QPushButton* m_yellowBtn = nullptr;
     QPushButton* m_blueBtn = nullptr;
     QComboBox* m_packageBox = nullptr;

@@ -9,6 +9,8 @@
 #include "scripts/ui/ScriptUi.h"
 #include "scripts/TeamScriptFiles.h"
 
+#include <QEvent>
+#include <QSignalBlocker>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,36 +35,33 @@ TrainScriptWidget::TrainScriptWidget(int colour, QWidget* parent, ScriptCatalogu
     : QWidget(parent), m_colour(colour), m_catalogue(catalogue ? catalogue : ScriptCatalogue::current())
 {
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QLabel(colour == 1 ? tr("BLUE TEAM") : tr("YELLOW TEAM"), this);
+    auto* header = m_texts.add(new QLabel(this), colour == 1 ? QT_TR_NOOP("BLUE TEAM") : QT_TR_NOOP("YELLOW TEAM"));
     header->setStyleSheet(colour == 1 ? "color:#84C0EB;" : "color:#FFC76C;");
     header->setObjectName("teamHeaderLB");
     layout->addWidget(header);
 
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(tr("By strategy Type:"), this));
+    search->addWidget(m_texts.add(new QLabel(this), QT_TR_NOOP("By strategy Type:")));
     m_typeBox = new QComboBox(this);
-    m_typeBox->addItem(tr("ALL"), QString());
-    for (const QString& play : playNameList())
-        m_typeBox->addItem(QCoreApplication::translate("Config", play.toUtf8().constData()), play);
+    m_typeBox->addItem(QString(), QString()); // all types
+    for (const QString& play : playNameList()) m_typeBox->addItem(QString(), play);
     search->addWidget(m_typeBox);
     m_searchEdit = new QLineEdit(this);
     search->addWidget(m_searchEdit, 1);
-    m_searchBtn = new QPushButton(tr("Search"), this);
+    m_searchBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("Search"));
     search->addWidget(m_searchBtn);
     layout->addLayout(search);
 
     auto* import = new QGridLayout;
     m_pathEdit = new QLineEdit(this);
-    m_pathEdit->setPlaceholderText(tr("Lua file to import"));
-    m_browseBtn = new QPushButton(tr("Browse"), this);
+    m_browseBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("Browse"));
     m_playBox = new QComboBox(this);
     const PackageCatalogue& pc = ScriptPages::defaultPackage(m_catalogue);
     for (int i = 0; i < pc.names.size(); ++i) m_playBox->addItem(pc.titles.value(i), pc.names[i]);
     m_descEdit = new QTextEdit(this);
     m_descEdit->setAcceptRichText(false);
-    m_descEdit->setPlaceholderText(tr("Description of the imported script"));
     m_descEdit->setMaximumHeight(50);
-    m_importBtn = new QPushButton(tr("Import"), this);
+    m_importBtn = m_texts.add(new QPushButton(this), QT_TR_NOOP("Import"));
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     import->addWidget(m_pathEdit, 0, 0, 1, 2);
@@ -74,9 +73,7 @@ TrainScriptWidget::TrainScriptWidget(int colour, QWidget* parent, ScriptCatalogu
     import->setColumnStretch(1, 1);
     layout->addLayout(import);
 
-    m_table = new ScriptManageTable({QString(), tr("Strategy Type"), tr("Strategy Code"), tr("Bash Name"),
-                                     tr("Modified Time"), tr("Bash Description")},
-                                    this);
+    m_table = new ScriptManageTable(QStringList(QVector<QString>(6).toList()), this);
     layout->addWidget(m_table, 1);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -89,7 +86,31 @@ TrainScriptWidget::TrainScriptWidget(int colour, QWidget* parent, ScriptCatalogu
     m_check = new ScriptCheckProcess(this);
     connect(m_check, &ScriptCheckProcess::finished, this, &TrainScriptWidget::finishImport);
 
+    retranslateUi();
     refresh();
+}
+
+void TrainScriptWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void TrainScriptWidget::retranslateUi()
+{
+    m_texts.apply();
+    {
+        const QSignalBlocker block(m_typeBox);
+        for (int i = 0; i < m_typeBox->count(); ++i) {
+            const QString play = m_typeBox->itemData(i).toString();
+            m_typeBox->setItemText(
+                i, play.isEmpty() ? tr("ALL") : QCoreApplication::translate("Config", play.toUtf8().constData()));
+        }
+    }
+    m_pathEdit->setPlaceholderText(tr("Lua file to import"));
+    m_descEdit->setPlaceholderText(tr("Description of the imported script"));
+    m_table->setHorizontalHeaderLabels({QString(), tr("Strategy Type"), tr("Strategy Code"), tr("Bash Name"),
+                                        tr("Modified Time"), tr("Bash Description")});
 }
 
 void TrainScriptWidget::refresh(const QString& selectPlay, const QString& selectBash)

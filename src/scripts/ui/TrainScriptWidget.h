@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/TranslatedTexts.h"
+
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -61,7 +63,11 @@ public slots:
     void onSearchTypeChanged(const QString& text);
     void onSearchTextChanged(const QString& text);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void finishImport(const ScriptCheckResult& result);
 
     int m_colour;
@@ -75,6 +81,7 @@ private:
     QTextEdit* m_descEdit = nullptr;
     QPushButton* m_importBtn = nullptr;
     QLabel* m_status = nullptr;
+    TranslatedTexts m_texts{staticMetaObject.className()};
     ScriptManageTable* m_table = nullptr;
     QButtonGroup* m_group = nullptr;
     QVector<std::shared_ptr<BashTabStrategyItem>> m_rows;

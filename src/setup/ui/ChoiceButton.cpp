@@ -116,29 +116,43 @@ void ChoiceButton::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
     p->drawText(r.adjusted(100, 0, -8, 0), Qt::AlignCenter, m_text);
 }
 
+void ChoiceButton::setText(const QString& text)
+{
+    m_text = text;
+    update();
+}
+
 // ---------------------------------------------------------------- subclasses
 
 ModeButton::ModeButton(ModeType mode, QGraphicsItem* parent)
-    : ChoiceButton(mode == TRAIN ? tr("TRAIN") : tr("GAME"), mode == TRAIN ? "train_normal.png" : "game_normal.png",
+    : ChoiceButton(QString(), mode == TRAIN ? "train_normal.png" : "game_normal.png",
                    mode == TRAIN ? "train_selected.png" : "game_selected.png", parent),
       m_mode(mode)
 {
+    retranslate();
 }
 
+void ModeButton::retranslate() { setText(m_mode == TRAIN ? tr("TRAIN") : tr("GAME")); }
+
 EnvironmentButton::EnvironmentButton(EnvironmentType envir, QGraphicsItem* parent)
-    : ChoiceButton(envir == REAL ? tr("REAL") : tr("SIMU"), envir == REAL ? "real_normal.png" : "simu_normal.png",
+    : ChoiceButton(QString(), envir == REAL ? "real_normal.png" : "simu_normal.png",
                    envir == REAL ? "real_selected.png" : "simu_selected.png", parent),
       m_envir(envir)
 {
+    retranslate();
 }
 
+void EnvironmentButton::retranslate() { setText(m_envir == REAL ? tr("REAL") : tr("SIMU")); }
+
 TeamButton::TeamButton(TeamColor colour, QGraphicsItem* parent)
-    : ChoiceButton(colour == YELLOW ? tr("YELLOW TEAM") : tr("BLUE TEAM"),
-                   colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png",
+    : ChoiceButton(QString(), colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png",
                    colour == YELLOW ? "teamYellowNormal.png" : "teamBlueNormal.png", parent),
       m_colour(colour)
 {
+    retranslate();
 }
+
+void TeamButton::retranslate() { setText(m_colour == YELLOW ? tr("YELLOW TEAM") : tr("BLUE TEAM")); }
 
 void TeamButton::clicked()
 {
@@ -157,8 +171,10 @@ ChangeEndsButton::ChangeEndsButton(QGraphicsItem* parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(tr("Change ends"));
+    retranslate();
 }
+
+void ChangeEndsButton::retranslate() { setToolTip(tr("Change ends")); }
 
 QRectF ChangeEndsButton::boundingRect() const
 {

@@ -26,6 +26,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     QString text() const { return m_text; }
+    // Sets the text in the current language (the set-up steps call it on a
+    // language change: a scene item gets no such event).
+    virtual void retranslate() {}
     bool chosen() const { return m_chosen; }
     void setChosen(bool on);
     int backgroundColor() const { return m_level; }
@@ -35,6 +38,7 @@ signals:
     void pressed();
 
 protected:
+    void setText(const QString& text);
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     // What a completed click does; the plain button becomes chosen.
@@ -62,6 +66,7 @@ class ModeButton : public ChoiceButton
 public:
     explicit ModeButton(ModeType mode, QGraphicsItem* parent = nullptr);
     ModeType mode() const { return m_mode; }
+    void retranslate() override;
 
 private:
     ModeType m_mode;
@@ -74,6 +79,7 @@ class EnvironmentButton : public ChoiceButton
 public:
     explicit EnvironmentButton(EnvironmentType envir, QGraphicsItem* parent = nullptr);
     EnvironmentType envir() const { return m_envir; }
+    void retranslate() override;
 
 private:
     EnvironmentType m_envir;
@@ -86,6 +92,7 @@ class TeamButton : public ChoiceButton
 public:
     explicit TeamButton(TeamColor colour, QGraphicsItem* parent = nullptr);
     TeamColor colour() const { return m_colour; }
+    void retranslate() override;
     bool isChecked() const { return chosen(); }
     // Without btnChecked.
     void setChecked(bool on) { setChosen(on); }
@@ -109,6 +116,7 @@ class ChangeEndsButton : public QGraphicsObject
     Q_OBJECT
 public:
     explicit ChangeEndsButton(QGraphicsItem* parent = nullptr);
+    void retranslate();
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

@@ -3,6 +3,7 @@
 #include "widgets/ShadowDialog.h"
 #include "setup/ui/ChoiceButton.h"
 
+#include <QEvent>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -30,6 +31,17 @@ ChoiceStepWidget::ChoiceStepWidget(QWidget* parent) : SubPageWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+}
+
+void ChoiceStepWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        for (QGraphicsItem* item : m_scene->items()) {
+            if (auto* b = dynamic_cast<ChoiceButton*>(item)) b->retranslate();
+            else if (auto* e = dynamic_cast<ChangeEndsButton*>(item)) e->retranslate();
+        }
+    }
+    SubPageWidget::changeEvent(event);
 }
 
 void ChoiceStepWidget::showMessage(const QString& text) { ShadowDialog(text, window(), 0).exec(); }

@@ -23,6 +23,8 @@ public:
     QGraphicsView* view() const { return m_view; }
 
 protected:
+    // The scene's buttons take the new language.
+    void changeEvent(QEvent* event) override;
     // The two places of the choice buttons.
     static QPointF upperPlace() { return QPointF(733, 133); }
     static QPointF lowerPlace() { return QPointF(733, 261); }

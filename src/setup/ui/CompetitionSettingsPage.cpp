@@ -10,6 +10,7 @@
 #include "setup/ui/SummaryDialogs.h"
 #include "setup/ui/TeamConfigWidget.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,13 @@ QString res(const QString& name) { return QStringLiteral(":/Pitchwright3/Resourc
 const char* kTitleStyle =
     "QLabel { color: #5eb0e9; font-family: \"Microsoft YaHei\"; font-size: 15px; font-weight: bold; }"
     "QLabel:disabled { color: #3e4f60; }";
+
+const char* const kStepTitles[] = {QT_TRANSLATE_NOOP("CompetitionSettingsPage", "SELECT MODE"),
+                                   QT_TRANSLATE_NOOP("CompetitionSettingsPage", "SELECT ENVIRONMENT"),
+                                   QT_TRANSLATE_NOOP("CompetitionSettingsPage", "SELECT TEAM"),
+                                   QT_TRANSLATE_NOOP("CompetitionSettingsPage", "SELECT NUMBER"),
+                                   QT_TRANSLATE_NOOP("CompetitionSettingsPage", "SCRIPT CONFIG"),
+                                   QT_TRANSLATE_NOOP("CompetitionSettingsPage", "CONNECT CONFIG")};
 
 } // namespace
 
@@ -112,6 +120,27 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
     for (QWidget* w : m_indicators) w->hide();
     m_stack->setCurrentIndex(ModeStep);
     onSubChanged(ModeStep);
+    retranslateUi();
+}
+
+void CompetitionSettingsPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    SetupPageInterface::changeEvent(event);
+}
+
+// The steps' titles, the indicators of the choices made and the buttons;
+// each step sets its own texts.
+void CompetitionSettingsPage::retranslateUi()
+{
+    for (int i = 0; i < m_titles.size(); ++i) m_titles[i]->setText(tr(kStepTitles[i]));
+    const QPair<int, QString> indicators[] = {{ModeIndicator, m_modeType == TRAIN ? tr("TRAIN") : tr("GAME")},
+                                              {EnvironmentIndicator, m_envir == REAL ? tr("REAL") : tr("SIMU")},
+                                              {YellowIndicator, tr("YELLOW")},
+                                              {BlueIndicator, tr("BLUE")}};
+    for (const auto& i : indicators) m_indicators[i.first]->findChild<QLabel*>("textLB")->setText(i.second);
+    m_prevBtn->setText(tr("PREV"));
+    onSubChanged(currentStep());
 }
 
 CompetitionSettingsPage::~CompetitionSettingsPage() = default;
@@ -126,9 +155,6 @@ void CompetitionSettingsPage::buildTitleBar()
     layout->setContentsMargins(24, 16, 24, 8);
     layout->setSpacing(14);
     layout->addStretch(1);
-    const char* titles[] = {QT_TR_NOOP("SELECT MODE"),   QT_TR_NOOP("SELECT ENVIRONMENT"),
-                            QT_TR_NOOP("SELECT TEAM"),   QT_TR_NOOP("SELECT NUMBER"),
-                            QT_TR_NOOP("SCRIPT CONFIG"), QT_TR_NOOP("CONNECT CONFIG")};
     for (int i = 0; i < StepCount; ++i) {
         if (i > 0) {
             auto* arrow = new QLabel(QStringLiteral(">"), bar);
@@ -136,7 +162,7 @@ void CompetitionSettingsPage::buildTitleBar()
             layout->addWidget(arrow);
             m_arrows << arrow;
         }
-        auto* title = new QLabel(tr(titles[i]), bar);
+        auto* title = new QLabel(bar);
         title->setObjectName(QStringLiteral("titleLB%1").arg(i + 1));
         layout->addWidget(title);
         m_titles << title;
@@ -193,8 +219,8 @@ void CompetitionSettingsPage::buildBottomBar()
         m_indicators << w;
     }
     layout->addStretch(1);
-    setIndicator(YellowIndicator, "teamYellowTiny.png", tr("YELLOW"), "#FFC76C");
-    setIndicator(BlueIndicator, "teamBlueTiny.png", tr("BLUE"), "#84C0EB");
+    setIndicator(YellowIndicator, "teamYellowTiny.png", QString(), "#FFC76C");
+    setIndicator(BlueIndicator, "teamBlueTiny.png", QString(), "#84C0EB");
 
     m_startStatusLB = new QLabel(this);
     m_startStatusLB->setObjectName("startStatusLB");
@@ -202,7 +228,7 @@ void CompetitionSettingsPage::buildBottomBar()
     m_startStatusLB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_startStatusLB->setStyleSheet("color: #5eb0e9; font-size: 14px;");
 
-    m_prevBtn = new QPushButton(tr("PREV"), this);
+    m_prevBtn = new QPushButton(this);
     m_prevBtn->setObjectName("prevBtn");
     m_prevBtn->setGeometry(815, 510, 120, 60);
     m_prevBtn->setFont(QFont(QStringLiteral("Microsoft YaHei"), 16));

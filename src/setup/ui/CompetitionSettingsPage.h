@@ -76,7 +76,11 @@ public slots:
     void onYellowStateChosed(bool chosen);
     void onBlueStateChosed(bool chosen);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void buildTitleBar();
     void buildBottomBar();
     QWidget* makeIndicator(const QString& objectName);

@@ -5,6 +5,7 @@
 #include "radio/TeamTransmitter.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,21 +40,24 @@ ConnectConfigWidget::ConnectConfigWidget(QWidget* parent) : SubPageWidget(parent
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(18);
-    grid->addWidget(new QLabel(tr("Communicate Port:"), this), 0, 0);
+    m_fixedTexts.append({new QLabel(this), QT_TR_NOOP("Communicate Port:")});
+    grid->addWidget(m_fixedTexts.last().first, 0, 0);
     m_portBox = new QComboBox(this);
     m_portBox->setObjectName("portBox");
     for (int i = 1; i <= 9; ++i) m_portBox->addItem(QString::number(i));
     grid->addWidget(m_portBox, 0, 1);
-    grid->addWidget(new QLabel(tr("Communicate Frequency:"), this), 1, 0);
+    m_fixedTexts.append({new QLabel(this), QT_TR_NOOP("Communicate Frequency:")});
+    grid->addWidget(m_fixedTexts.last().first, 1, 0);
     m_freqBox = new QComboBox(this);
     m_freqBox->setObjectName("frequencyBox");
     for (int i = 1; i <= 15; ++i) m_freqBox->addItem(QString::number(i));
     grid->addWidget(m_freqBox, 1, 1);
-    grid->addWidget(new QLabel(tr("Connect State:"), this), 2, 0);
+    m_fixedTexts.append({new QLabel(this), QT_TR_NOOP("Connect State:")});
+    grid->addWidget(m_fixedTexts.last().first, 2, 0);
     m_stateLB = new QLabel(this);
     m_stateLB->setObjectName("connectStateLB");
     grid->addWidget(m_stateLB, 2, 1);
-    m_connectBtn = new QPushButton(tr("Connect"), this);
+    m_connectBtn = new QPushButton(this);
     m_connectBtn->setObjectName("connectBtn");
     m_connectBtn->setCheckable(true);
     m_connectBtn->setMinimumSize(120, 36);
@@ -69,6 +73,22 @@ ConnectConfigWidget::ConnectConfigWidget(QWidget* parent) : SubPageWidget(parent
     // Room for a failure and its reason, so the form does not jump when one shows.
     m_stateLB->setMinimumHeight(2 * m_stateLB->fontMetrics().lineSpacing() + 4);
     connect(m_connectBtn, &QPushButton::toggled, this, &ConnectConfigWidget::onConnectPress);
+    retranslateUi();
+}
+
+void ConnectConfigWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    SubPageWidget::changeEvent(event);
+}
+
+// A failure keeps its reason in the language it came in.
+void ConnectConfigWidget::retranslateUi()
+{
+    for (const auto& t : m_fixedTexts) t.first->setText(tr(t.second));
+    if (m_opening) m_stateLB->setText(tr("Connecting..."));
+    else if (m_connected) m_stateLB->setText(tr("Connected!"));
+    updateControls();
 }
 
 int ConnectConfigWidget::chosenColour() const

@@ -2,6 +2,9 @@
 
 #include "setup/ui/SubPageWidget.h"
 
+#include <QList>
+#include <QPair>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -26,7 +29,11 @@ public slots:
     void onConnectPress(bool checked);
     void onTransmitterOpenFinished(bool ok, const QString& error);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void updateControls();
     int chosenColour() const;
 
@@ -34,6 +41,7 @@ private:
     QComboBox* m_freqBox = nullptr;
     QPushButton* m_connectBtn = nullptr;
     QLabel* m_stateLB = nullptr;
+    QList<QPair<QLabel*, const char*>> m_fixedTexts; // label, its text before translation
     QLabel* m_pictureLB = nullptr;
     bool m_opening = false;   // a test is under way
     bool m_connected = false; // the last test opened the transmitter

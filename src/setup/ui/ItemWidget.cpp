@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,7 @@ ItemWidget::ItemWidget(TeamColor colour, int index, QWidget* parent)
     m_icon->setFixedSize(30, 30);
     m_icon->setScaledContents(true);
     m_icon->setPixmap(QPixmap(kGrey));
-    auto* label = new QLabel(tr("Player"), this);
+    auto* label = m_playerLB = new QLabel(this);
     label->setStyleSheet("font-family: \"Microsoft YaHei\"; font-size: 13px;");
     m_numberBox = new QComboBox(this);
     m_numberBox->setObjectName("numberBox");
@@ -56,6 +57,7 @@ ItemWidget::ItemWidget(TeamColor colour, int index, QWidget* parent)
     layout->addWidget(m_numberBox);
     layout->addWidget(m_roleBox);
 
+    retranslateUi();
     m_numberBox->setEnabled(false);
     m_roleBox->setEnabled(false);
 
@@ -102,6 +104,23 @@ bool ItemWidget::chooseRole(const QString& role)
     m_roleBox->setCurrentIndex(i);
     onRoleChose(role);
     return true;
+}
+
+void ItemWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+// The label and the roles' names; the choice stays.
+void ItemWidget::retranslateUi()
+{
+    m_playerLB->setText(tr("Player"));
+    for (int i = 0; i < m_roleBox->count(); ++i) {
+        const QString key = m_roleBox->itemData(i).toString();
+        if (key != Roster::none())
+            m_roleBox->setItemText(i, QCoreApplication::translate("MemberSubWidget", key.toUtf8().constData()));
+    }
 }
 
 void ItemWidget::fill(QComboBox* box, const QStringList& keys, const QString& current, bool translate)

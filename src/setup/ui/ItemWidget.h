@@ -55,7 +55,11 @@ public slots:
     void onNumberChose(const QString& number);
     void onRoleChose(const QString& role);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void fill(QComboBox* box, const QStringList& keys, const QString& current, bool translate);
 
     TeamColor m_colour;
@@ -64,6 +68,7 @@ private:
     QString m_role;
     QCheckBox* m_check = nullptr;
     QLabel* m_icon = nullptr;
+    QLabel* m_playerLB = nullptr;
     QComboBox* m_numberBox = nullptr;
     QComboBox* m_roleBox = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "setup/ui/MemberSubWidget.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,9 +19,9 @@ NumberChoiceWidget::NumberChoiceWidget(QWidget* parent) : QWidget(parent)
 
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(0);
-    m_yellowTab = new QPushButton(tr("YELLOW"), this);
+    m_yellowTab = new QPushButton(this);
     m_yellowTab->setObjectName("yellowTabBtn");
-    m_blueTab = new QPushButton(tr("BLUE "), this);
+    m_blueTab = new QPushButton(this);
     m_blueTab->setObjectName("blueTabBtn");
     auto* tabGroup = new QButtonGroup(this);
     for (QPushButton* b : {m_yellowTab, m_blueTab}) {
@@ -35,9 +36,9 @@ NumberChoiceWidget::NumberChoiceWidget(QWidget* parent) : QWidget(parent)
     layout->addLayout(tabs);
 
     auto* pick = new QHBoxLayout;
-    m_allBtn = new QPushButton(tr("ALL"), this);
+    m_allBtn = new QPushButton(this);
     m_allBtn->setObjectName("allBtn");
-    m_customBtn = new QPushButton(tr("CUSTOM"), this);
+    m_customBtn = new QPushButton(this);
     m_customBtn->setObjectName("customBtn");
     auto* pickGroup = new QButtonGroup(this);
     for (QPushButton* b : {m_allBtn, m_customBtn}) {
@@ -57,6 +58,21 @@ NumberChoiceWidget::NumberChoiceWidget(QWidget* parent) : QWidget(parent)
     connect(m_allBtn, &QPushButton::clicked, this, [this] { onAllPressed(true); });
     connect(m_customBtn, &QPushButton::clicked, this, [this] { onAllPressed(false); });
     clear();
+    retranslateUi();
+}
+
+void NumberChoiceWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void NumberChoiceWidget::retranslateUi()
+{
+    m_yellowTab->setText(tr("YELLOW"));
+    m_blueTab->setText(tr("BLUE "));
+    m_allBtn->setText(tr("ALL"));
+    m_customBtn->setText(tr("CUSTOM"));
 }
 
 void NumberChoiceWidget::clear()

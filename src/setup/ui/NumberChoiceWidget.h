@@ -28,7 +28,11 @@ public:
     QPushButton* allButton() const { return m_allBtn; }
     QPushButton* customButton() const { return m_customBtn; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void onAllPressed(bool all);
 
     QPushButton* m_yellowTab = nullptr;
