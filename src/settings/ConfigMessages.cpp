@@ -46,12 +46,11 @@ void ConfigMessages::warning(const QString& title, const QString& text)
     critical(title, text);
 }
 
-QString ConfigMessages::loadFailure(const ConfigFileRead& read, bool keptAside)
+QString ConfigMessages::fileProblem(const ConfigFileRead& read, const QString& file)
 {
-    const QString file = absolutePath(QString::fromLatin1(ConfigFile::name()));
     QString what;
     switch (read.problem) {
-    case ConfigFileRead::None: return QString();
+    case ConfigFileRead::None: break;
     case ConfigFileRead::Missing: what = tr("The settings file %1 was not found.").arg(file); break;
     case ConfigFileRead::Unreadable:
         what = tr("The settings file %1 cannot be read: %2.").arg(file, read.detail);
@@ -69,6 +68,13 @@ QString ConfigMessages::loadFailure(const ConfigFileRead& read, bool keptAside)
                    .arg(file);
         break;
     }
+    return what;
+}
+
+QString ConfigMessages::loadFailure(const ConfigFileRead& read, bool keptAside)
+{
+    if (read.problem == ConfigFileRead::None) return QString();
+    const QString what = fileProblem(read, absolutePath(QString::fromLatin1(ConfigFile::name())));
     // There is nothing to fix in a file that is not there: say where one comes from.
     QStringList parts{what, read.problem == ConfigFileRead::Missing
                                 ? tr("The console uses the default settings for now. Copy a settings file there "

@@ -24,6 +24,9 @@ public:
     static void setWarningHandler(Handler handler);
     static void warning(const QString& title, const QString& text);
 
+    // What is wrong with the file (named as given), with line and column for
+    // a syntax error; empty when nothing is.
+    static QString fileProblem(const ConfigFileRead& read, const QString& file);
     // Why the file could not be loaded and what happens now; empty when it
     // was. keptAside: the file is to be copied aside before the first write.
     static QString loadFailure(const ConfigFileRead& read, bool keptAside);

@@ -23,11 +23,7 @@ int check(const QString& path)
     QTextStream out(stdout);
     QStringList boxes;
     const int rc = loadQuietly(path, &boxes);
-    if (rc != PWCTL_OK) {
-        // A file that is there but unusable: say why, as the console does.
-        if (QFileInfo(path).isFile()) QTextStream(stderr) << Config::instance()->loadFailureMessage() << "\n";
-        return rc;
-    }
+    if (rc != PWCTL_OK) return rc; // loadConfig said why, with line and column
     Config* c = Config::instance();
     const IgnoredSettings ignored = c->ignoredSettings();
     for (const IgnoredSetting& i : ignored) out << "ignored " << Config::describeIgnored(i) << "\n";
@@ -84,8 +80,8 @@ PWCTL_COMMAND(settings, "settings",
               "settings check [--config FILE]\n"
               "    reads the settings file as the console does and prints every value it\n"
               "    cannot use with the value used instead; exit 0 when all are used, 1 when\n"
-              "    some are ignored, 3 when the file cannot be used at all (the reason is\n"
-              "    printed with line and column)\n"
+              "    some are ignored, 3 when the file cannot be used at all (one line with\n"
+              "    the file, the reason and, for a syntax error, line and column)\n"
               "settings language [zh|en] [--config FILE]\n"
               "    prints the interface language, or stores zh (Chinese) or en (English)\n"
               "    for the console's next start",
