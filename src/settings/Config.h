@@ -105,6 +105,8 @@ public:
     void setEngineRunning(bool on) { m_run.engineRunning = on; }
 
     void setCameraNumbers(int count) { m_sections.monitor.cameraNumbers = count; }
+    // Selects the field type in use (the monitor follows at once); the next
+    // saveSettings keeps it for the next start.
     bool setFieldType(unsigned index);
 
     // False when a competition time is out of range (nothing is written) or
@@ -134,6 +136,7 @@ public:
     static const char* brokenCopyName() { return ConfigFile::brokenCopyName(); }
 
 private:
+    void applySavedFieldType();
     void reportStartupProblems();
 
     ConfigFile m_file;

@@ -170,7 +170,7 @@ void FieldSettingsDlg::fill()
     }
     // The type in use this run is the one shown, so a save without touching
     // the box keeps it.
-    const int current = FieldGeometry::currentFieldType();
+    const int current = zoo ? zoo->currentFieldType() : -1;
     if (current >= 0 && current < count) m_fieldSizeCB->setCurrentIndex(current);
     showMarks(m_fieldSizeCB->currentIndex());
 
