@@ -86,6 +86,8 @@ public:
     // nothing to say.
     QString loadFailureMessage() const { return ConfigMessages::loadFailure(fileRead(), m_file.keepsBrokenCopy()); }
     QString ignoredSettingsMessage() const { return ConfigMessages::ignoredSettings(m_ignored, fileRead(), m_loaded); }
+    // Why saves do not reach the file (it holds a key twice); empty when they do.
+    QString saveRefusedMessage() const { return ConfigMessages::saveRefused(fileRead()); }
     // One line of the ignored-settings box, in the operator's language.
     static QString describeIgnored(const IgnoredSetting& ignored) { return ConfigMessages::describeIgnored(ignored); }
 

@@ -122,6 +122,16 @@ QString ConfigMessages::ignoredSettings(const IgnoredSettings& ignored, const Co
         parts << tr("Some settings cannot be used; the console uses the value shown instead:") + QStringLiteral("\n") +
                      lines.join(QLatin1Char('\n'));
     }
+    const bool twice = loaded && !read.duplicates.isEmpty();
+    if (twice) {
+        QStringList lines;
+        for (const JsonTextMap::Duplicate& d : read.duplicates)
+            lines << QStringLiteral("\u2022 ") + describeDuplicate(d);
+        parts << tr("%1 holds keys more than once; the console uses the last value of each and saves no settings into "
+                    "the file until every key appears once:")
+                         .arg(absolutePath(QString::fromLatin1(ConfigFile::name()))) +
+                     QStringLiteral("\n") + lines.join(QLatin1Char('\n'));
+    }
     const bool stray = loaded && !read.strayBytes.isEmpty();
     if (stray) {
         parts << tr("%1 is UTF-8 except for %n byte(s) (the first at byte %2); they are shown as \uFFFD and saved "
@@ -135,8 +145,22 @@ QString ConfigMessages::ignoredSettings(const IgnoredSettings& ignored, const Co
     QStringList files;
     for (const IgnoredSetting& i : ignored)
         if (!files.contains(i.file)) files << i.file;
-    if (stray && !files.contains(QLatin1String(ConfigFile::name()))) files << QString::fromLatin1(ConfigFile::name());
+    if ((stray || twice) && !files.contains(QLatin1String(ConfigFile::name())))
+        files << QString::fromLatin1(ConfigFile::name());
     for (QString& f : files) f = absolutePath(f);
     parts << tr("Fix %1 and restart the console to use your own values.").arg(files.join(QStringLiteral(", ")));
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString ConfigMessages::describeDuplicate(const JsonTextMap::Duplicate& d)
+{
+    return tr("%1 (lines %2 and %3)").arg(d.path).arg(d.firstLine).arg(d.line);
+}
+
+QString ConfigMessages::saveRefused(const ConfigFileRead& read)
+{
+    if (read.duplicates.isEmpty()) return QString();
+    return tr("%1 holds %2 more than once; the console saves nothing into it until every key appears once. Remove "
+              "the copy you do not want and restart the console.")
+        .arg(absolutePath(QString::fromLatin1(ConfigFile::name())), describeDuplicate(read.duplicates.first()));
 }

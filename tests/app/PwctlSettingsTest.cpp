@@ -40,6 +40,10 @@ TEST(PwctlSettings, CheckListsWhatTheConsoleWouldIgnore)
          ""},
         {"syntax", "{\n\"competition\" 900}", 3, "", "is not valid JSON: missing name separator at line 2, column 15."},
         {"missing", QByteArray(), 3, "", "cannot read configuration file"},
+        {"key twice", "{\"competition\": {\"half_time\": 900,\n\"half_time\": 600}}", 1,
+         "duplicate competition.half_time (lines 1 and 2): the last value is used; the console saves nothing into "
+         "this file until the key appears once\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

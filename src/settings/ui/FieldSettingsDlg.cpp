@@ -233,9 +233,13 @@ bool FieldSettingsDlg::onSavePress()
 
     const bool saved = m_config->saveSettings();
     if (!saved) {
-        const QString text = tr("The field settings could not be written to %1 (see the log). They apply until the "
-                                "console is closed; check that the working folder is writable.")
-                                 .arg(QLatin1String(Config::fileName()));
+        const QString notSaved = m_config->saveRefusedMessage();
+        const QString text =
+            !notSaved.isEmpty()
+                ? tr("The field settings apply until the console is closed but were not saved: %1").arg(notSaved)
+                : tr("The field settings could not be written to %1 (see the log). They apply until the "
+                     "console is closed; check that the working folder is writable.")
+                      .arg(QLatin1String(Config::fileName()));
         if (m_message) m_message(text, this);
         else ShadowDialog(text, this, 0).exec();
     }
