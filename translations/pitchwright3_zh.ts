@@ -695,6 +695,18 @@ Start</source>
         <translation>设置文件 %1 中没有设置：它必须是一个包含 &quot;competition&quot; 等分节的 JSON 对象。</translation>
     </message>
     <message>
+        <source>%1 holds keys more than once; the console uses the last value of each and saves no settings into the file until every key appears once:</source>
+        <translation>%1 中有重复的键；控制台使用每个键的最后一个值，并且在每个键只出现一次之前不会把设置保存到该文件：</translation>
+    </message>
+    <message>
+        <source>%1 (lines %2 and %3)</source>
+        <translation>%1（第 %2 行和第 %3 行）</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 more than once; the console saves nothing into it until every key appears once. Remove the copy you do not want and restart the console.</source>
+        <translation>%1 中 %2 出现了不止一次；在每个键只出现一次之前，控制台不会向其中保存任何内容。请删除不需要的那一份并重启控制台。</translation>
+    </message>
+    <message>
         <source>The console uses the default settings for now. Fix the file and restart the console to use your own settings.</source>
         <translation>控制台暂时使用默认设置。请修正该文件并重新启动控制台，以使用您自己的设置。</translation>
     </message>
@@ -973,6 +985,10 @@ Start</source>
         <source>The field settings were not saved: %1</source>
         <translation>场地设置未保存：%1</translation>
     </message>
+    <message>
+        <source>The field settings apply until the console is closed but were not saved: %1</source>
+        <translation>场地设置在关闭控制台前有效，但未能保存：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWidget</name>
@@ -1197,6 +1213,10 @@ The file is kept as %3; the console starts without it.</source>
     <message>
         <source>The language could not be saved: %1 cannot be written. The console keeps its current language.</source>
         <translation>无法保存语言设置：无法写入 %1。控制台保持当前语言。</translation>
+    </message>
+    <message>
+        <source>The language could not be saved: %1</source>
+        <translation>语言无法保存：%1</translation>
     </message>
     <message>
         <source>The console will be in English from its next start.</source>

@@ -246,6 +246,11 @@ void MainWindow::chooseLanguage(const QString& code)
     const QString before = config->interfaceSettings().language;
     if (!config->setLanguage(code)) {
         for (QAction* a : m_languageMenu->actions()) a->setChecked(a->data().toString() == before);
+        const QString refused = config->saveRefusedMessage();
+        if (!refused.isEmpty()) {
+            message(tr("The language could not be saved: %1").arg(refused));
+            return;
+        }
         message(tr("The language could not be saved: %1 cannot be written. The console keeps its current "
                    "language.")
                     .arg(QDir(config->startupDirectory()).absoluteFilePath(Config::fileName())));

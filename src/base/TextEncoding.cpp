@@ -142,14 +142,15 @@ int utf8Sequence(const unsigned char* p, int n, int i, uint* cp)
 
 } // namespace
 
-DecodedText decodeKeepingStrayBytes(const QByteArray& bytes)
+namespace {
+
+// UTF-8 with every byte that starts no well-formed sequence as its mark.
+QString utf8WithMarks(const QByteArray& bytes, QList<int>* strayBytes, int* valid)
 {
     const int n = bytes.size();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     QVector<uint> cps;
     cps.reserve(n);
-    DecodedText result;
-    int valid = 0;
     for (int i = 0; i < n;) {
         if (p[i] < 0x80) {
             cps.append(p[i++]);
@@ -159,14 +160,31 @@ DecodedText decodeKeepingStrayBytes(const QByteArray& bytes)
         const int len = utf8Sequence(p, n, i, &cp);
         if (len > 0) {
             cps.append(cp);
-            ++valid;
+            ++*valid;
             i += len;
         } else {
             cps.append(kStrayMarkBase + p[i]);
-            result.strayBytes.append(i);
+            strayBytes->append(i);
             ++i;
         }
     }
+    return QString::fromUcs4(cps.constData(), cps.size());
+}
+
+} // namespace
+
+QString decodeUtf8KeepingStrayBytes(const QByteArray& bytes)
+{
+    QList<int> stray;
+    int valid = 0;
+    return utf8WithMarks(bytes, &stray, &valid);
+}
+
+DecodedText decodeKeepingStrayBytes(const QByteArray& bytes)
+{
+    DecodedText result;
+    int valid = 0;
+    const QString text = utf8WithMarks(bytes, &result.strayBytes, &valid);
     // A GBK file breaks UTF-8 at nearly every Chinese character; a UTF-8 file
     // with a stray byte still has far more good sequences than bad ones.
     const int stray = result.strayBytes.size();
@@ -176,7 +194,7 @@ DecodedText decodeKeepingStrayBytes(const QByteArray& bytes)
         result.strayBytes.clear();
         return result;
     }
-    result.text = QString::fromUcs4(cps.constData(), cps.size());
+    result.text = text;
     result.encoding = TextEncoding::Utf8;
     return result;
 }

@@ -29,6 +29,8 @@ struct DecodedText {
 // in the text as a private mark that encodeKeepingStrayBytes turns back into
 // the byte); GBK only when the bytes look like GBK and not like damaged UTF-8.
 DecodedText decodeKeepingStrayBytes(const QByteArray& bytes);
+// The UTF-8 half of it alone: stray bytes become marks, whatever their number.
+QString decodeUtf8KeepingStrayBytes(const QByteArray& bytes);
 // The reverse: marks become their bytes again. GBK text that GBK cannot hold
 // (for example a newly typed emoji) is written as UTF-8; *encoding tells
 // which one was used.

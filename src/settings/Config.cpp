@@ -41,12 +41,26 @@ Config::Config(QObject* parent) : QObject(parent)
 
     // A file this store could not read has been reported already.
     m_run.field = new FieldGeometry(0, this, m_loaded || fileRead().problem == ConfigFileRead::NotAnObject);
+    applySavedFieldType();
     reportStartupProblems();
 }
 
 Config::~Config()
 {
     if (s_instance == this) s_instance = nullptr;
+}
+
+void Config::applySavedFieldType()
+{
+    const int saved = m_sections.monitor.fieldType;
+    const int count = m_run.field->fieldTypeCount();
+    if (saved < count) {
+        m_run.field->setCurrentFieldType(saved);
+        return;
+    }
+    // A field entry was removed since the choice was saved.
+    m_ignored.append({QString::fromLatin1(fileName()), QStringLiteral("monitor.field_type"), QString::number(saved),
+                      IgnoredSetting::AboveMaximum, QString::number(count - 1), QStringLiteral("0")});
 }
 
 void Config::reportStartupProblems()
@@ -87,7 +101,7 @@ bool Config::setLanguage(const QString& code)
 bool Config::setFieldType(unsigned index)
 {
     if (!m_run.field || index >= static_cast<unsigned>(m_run.field->fieldTypeCount())) return false;
-    FieldGeometry::setCurrentFieldType(static_cast<int>(index));
+    m_run.field->setCurrentFieldType(static_cast<int>(index));
     return true;
 }
 
@@ -145,9 +159,17 @@ bool Config::saveSettings()
     }
 
     const QString monitorKey = QStringLiteral("monitor");
-    if (document.contains(monitorKey)) {
+    // The chosen field type is kept for the next start; a file that names
+    // none and still uses the first one is left as it is.
+    const QString fieldTypeKey = QStringLiteral("field_type");
+    const int fieldType = m_run.field ? m_run.field->currentFieldType() : 0;
+    const bool newFieldType =
+        ConfigValue::toInt(document.value(monitorKey).toObject().value(fieldTypeKey), 0) != fieldType;
+    if (document.contains(monitorKey) || newFieldType) {
         QJsonObject m = document.value(monitorKey).toObject();
-        m[QStringLiteral("camera_numbers")] = QString::number(m_sections.monitor.cameraNumbers);
+        if (document.contains(monitorKey))
+            m[QStringLiteral("camera_numbers")] = QString::number(m_sections.monitor.cameraNumbers);
+        if (newFieldType) m[fieldTypeKey] = fieldType;
         document[monitorKey] = m;
     }
 

@@ -86,6 +86,8 @@ public:
     // nothing to say.
     QString loadFailureMessage() const { return ConfigMessages::loadFailure(fileRead(), m_file.keepsBrokenCopy()); }
     QString ignoredSettingsMessage() const { return ConfigMessages::ignoredSettings(m_ignored, fileRead(), m_loaded); }
+    // Why saves do not reach the file (it holds a key twice); empty when they do.
+    QString saveRefusedMessage() const { return ConfigMessages::saveRefused(fileRead()); }
     // One line of the ignored-settings box, in the operator's language.
     static QString describeIgnored(const IgnoredSetting& ignored) { return ConfigMessages::describeIgnored(ignored); }
 
@@ -105,6 +107,8 @@ public:
     void setEngineRunning(bool on) { m_run.engineRunning = on; }
 
     void setCameraNumbers(int count) { m_sections.monitor.cameraNumbers = count; }
+    // Selects the field type in use (the monitor follows at once); the next
+    // saveSettings keeps it for the next start.
     bool setFieldType(unsigned index);
 
     // False when a competition time is out of range (nothing is written) or
@@ -134,6 +138,7 @@ public:
     static const char* brokenCopyName() { return ConfigFile::brokenCopyName(); }
 
 private:
+    void applySavedFieldType();
     void reportStartupProblems();
 
     ConfigFile m_file;

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Logger.h"
+#include "settings/JsonTextEdit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,13 @@ ConfigFileRead ConfigFile::read(const char* tag)
         if (tag)
             PW_LOG(LOG_ERROR, tag, "Read config file(%s) error: %s at line %d, column %d.", fileName.constData(),
                    r.detail.toUtf8().constData(), r.line, r.column);
+        return r;
+    }
+    r.bytes = bytes;
+    if (r.document.isObject()) {
+        JsonTextMap map;
+        r.mapped = map.parse(bytes, r.encoding == TextEncoding::Gbk);
+        r.duplicates = map.duplicates();
     }
     return r;
 }
@@ -72,12 +80,19 @@ bool ConfigFile::load()
         m_keepBrokenFile = info.isFile() && info.size() > 0;
         return false;
     }
+    for (const JsonTextMap::Duplicate& d : m_read.duplicates)
+        PW_LOG(LOG_WARN, kWarnTag,
+               "Config file(%s) holds %s twice, at lines %d and %d; the second is used, and settings are not "
+               "saved into the file until the key appears once.",
+               name(), d.path.toUtf8().constData(), d.firstLine, d.line);
     if (!m_read.strayBytes.isEmpty())
         PW_LOG(LOG_WARN, kWarnTag,
                "Config file(%s) is UTF-8 except for %d stray byte(s), the first at offset %d; "
                "they are kept as they are.",
                name(), m_read.strayBytes.size(), m_read.strayBytes.first());
     m_document = doc.object();
+    m_written = m_document;
+    m_loaded = true;
     return true;
 }
 
@@ -100,22 +115,43 @@ void ConfigFile::keepBrokenFile()
 
 bool ConfigFile::write()
 {
-    keepBrokenFile();
-    if (m_keepBrokenFile) return false; // the operator's file could not be copied aside: leave it alone
-    // Written in the encoding it was read in; stray bytes go back as they came.
+    const char* tag = "ERROR Config::writeConfigFile():";
+    if (!m_loaded) {
+        keepBrokenFile();
+        if (m_keepBrokenFile) return false; // the operator's file could not be copied aside: leave it alone
+        if (!writeBytes(QJsonDocument(m_document).toJson(QJsonDocument::Indented))) return false;
+        m_read.encoding = TextEncoding::Utf8;
+        return true;
+    }
+    if (!m_read.duplicates.isEmpty()) {
+        const JsonTextMap::Duplicate& d = m_read.duplicates.first();
+        PW_LOG(LOG_ERROR, tag, "Config file(%s) not written: it holds %s twice (lines %d and %d).", name(),
+               d.path.toUtf8().constData(), d.firstLine, d.line);
+        return false;
+    }
+    // Only what changed is written, in the encoding the file was read in.
     TextEncoding encoding = m_read.encoding;
-    const QByteArray text = encodeKeepingStrayBytes(
-        QString::fromUtf8(QJsonDocument(m_document).toJson(QJsonDocument::Indented)), &encoding);
+    QByteArray text;
+    if (!m_read.mapped || !JsonTextEdit::apply(m_read.bytes, &encoding, m_written, m_document, &text)) {
+        PW_LOG(LOG_ERROR, tag, "Config file(%s) not written: its values could not be located in its text.", name());
+        return false;
+    }
     if (encoding != m_read.encoding)
         PW_LOG(LOG_WARN,
                "WARN Config::writeConfigFile():", "Config file(%s) holds text GBK cannot encode; written as UTF-8.",
                name());
-    QString error;
-    if (!writeFileAtomically(QString::fromLatin1(name()), text, &error)) {
-        PW_LOG(LOG_ERROR, "ERROR Config::writeConfigFile():", "Write config file(%s) error: %s.", name(),
-               error.toUtf8().constData());
-        return false;
-    }
+    if (text != m_read.bytes && !writeBytes(text)) return false;
+    m_read.bytes = text;
     m_read.encoding = encoding;
+    m_written = m_document;
     return true;
+}
+
+bool ConfigFile::writeBytes(const QByteArray& bytes)
+{
+    QString error;
+    if (writeFileAtomically(QString::fromLatin1(name()), bytes, &error)) return true;
+    PW_LOG(LOG_ERROR, "ERROR Config::writeConfigFile():", "Write config file(%s) error: %s.", name(),
+           error.toUtf8().constData());
+    return false;
 }

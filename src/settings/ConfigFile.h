@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TextEncoding.h"
+#include "settings/JsonTextMap.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,12 +18,19 @@ struct ConfigFileRead {
     int column = 0;
     TextEncoding encoding = TextEncoding::Utf8;
     QList<int> strayBytes; // offsets of bytes that are not UTF-8
+    QByteArray bytes;      // the file as it was read
+    // Keys written twice in one object (the parser keeps the last value).
+    QList<JsonTextMap::Duplicate> duplicates;
+    bool mapped = false; // the text's values were located for in-place saves
 };
 
-// pitchwright_conf.json of the current folder as a document: read once,
-// changed in place by the store and written back whole. The file keeps the
-// encoding and the stray bytes it was read with, and a file that could not
-// be loaded is copied aside before the first write replaces it.
+// pitchwright_conf.json of the current folder as a document: read once and
+// changed in place by the store. A write edits the file's text where the
+// document changed and nowhere else, so unchanged values, key order, spacing,
+// a byte-order mark, the encoding and stray bytes all stay as they were. A
+// file with a key written twice is not written at all: which of the two the
+// operator meant is theirs to say. A file that could not be loaded is copied
+// aside before the first write replaces it with a new document.
 class ConfigFile
 {
 public:
@@ -43,13 +51,17 @@ public:
     bool keepsBrokenCopy() const { return m_keepBrokenFile; }
 
     // Writes the document atomically; false when the file could not be
-    // written, or the unreadable file could not be copied aside first.
+    // written, holds a key twice, or the unreadable file could not be copied
+    // aside first.
     bool write();
 
 private:
     void keepBrokenFile();
+    bool writeBytes(const QByteArray& bytes);
 
     ConfigFileRead m_read;
     QJsonObject m_document;
+    QJsonObject m_written; // what the file's text holds
+    bool m_loaded = false;
     bool m_keepBrokenFile = false;
 };

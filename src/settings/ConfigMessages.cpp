@@ -46,12 +46,11 @@ void ConfigMessages::warning(const QString& title, const QString& text)
     critical(title, text);
 }
 
-QString ConfigMessages::loadFailure(const ConfigFileRead& read, bool keptAside)
+QString ConfigMessages::fileProblem(const ConfigFileRead& read, const QString& file)
 {
-    const QString file = absolutePath(QString::fromLatin1(ConfigFile::name()));
     QString what;
     switch (read.problem) {
-    case ConfigFileRead::None: return QString();
+    case ConfigFileRead::None: break;
     case ConfigFileRead::Missing: what = tr("The settings file %1 was not found.").arg(file); break;
     case ConfigFileRead::Unreadable:
         what = tr("The settings file %1 cannot be read: %2.").arg(file, read.detail);
@@ -69,6 +68,13 @@ QString ConfigMessages::loadFailure(const ConfigFileRead& read, bool keptAside)
                    .arg(file);
         break;
     }
+    return what;
+}
+
+QString ConfigMessages::loadFailure(const ConfigFileRead& read, bool keptAside)
+{
+    if (read.problem == ConfigFileRead::None) return QString();
+    const QString what = fileProblem(read, absolutePath(QString::fromLatin1(ConfigFile::name())));
     // There is nothing to fix in a file that is not there: say where one comes from.
     QStringList parts{what, read.problem == ConfigFileRead::Missing
                                 ? tr("The console uses the default settings for now. Copy a settings file there "
@@ -116,6 +122,16 @@ QString ConfigMessages::ignoredSettings(const IgnoredSettings& ignored, const Co
         parts << tr("Some settings cannot be used; the console uses the value shown instead:") + QStringLiteral("\n") +
                      lines.join(QLatin1Char('\n'));
     }
+    const bool twice = loaded && !read.duplicates.isEmpty();
+    if (twice) {
+        QStringList lines;
+        for (const JsonTextMap::Duplicate& d : read.duplicates)
+            lines << QStringLiteral("\u2022 ") + describeDuplicate(d);
+        parts << tr("%1 holds keys more than once; the console uses the last value of each and saves no settings into "
+                    "the file until every key appears once:")
+                         .arg(absolutePath(QString::fromLatin1(ConfigFile::name()))) +
+                     QStringLiteral("\n") + lines.join(QLatin1Char('\n'));
+    }
     const bool stray = loaded && !read.strayBytes.isEmpty();
     if (stray) {
         parts << tr("%1 is UTF-8 except for %n byte(s) (the first at byte %2); they are shown as \uFFFD and saved "
@@ -129,8 +145,22 @@ QString ConfigMessages::ignoredSettings(const IgnoredSettings& ignored, const Co
     QStringList files;
     for (const IgnoredSetting& i : ignored)
         if (!files.contains(i.file)) files << i.file;
-    if (stray && !files.contains(QLatin1String(ConfigFile::name()))) files << QString::fromLatin1(ConfigFile::name());
+    if ((stray || twice) && !files.contains(QLatin1String(ConfigFile::name())))
+        files << QString::fromLatin1(ConfigFile::name());
     for (QString& f : files) f = absolutePath(f);
     parts << tr("Fix %1 and restart the console to use your own values.").arg(files.join(QStringLiteral(", ")));
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString ConfigMessages::describeDuplicate(const JsonTextMap::Duplicate& d)
+{
+    return tr("%1 (lines %2 and %3)").arg(d.path).arg(d.firstLine).arg(d.line);
+}
+
+QString ConfigMessages::saveRefused(const ConfigFileRead& read)
+{
+    if (read.duplicates.isEmpty()) return QString();
+    return tr("%1 holds %2 more than once; the console saves nothing into it until every key appears once. Remove "
+              "the copy you do not want and restart the console.")
+        .arg(absolutePath(QString::fromLatin1(ConfigFile::name())), describeDuplicate(read.duplicates.first()));
 }

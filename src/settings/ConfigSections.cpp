@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <limits>
 
 namespace {
 
@@ -27,9 +28,9 @@ int port(SettingsReader& r, const Section& s, const char* key, int def, qint64 l
     return static_cast<int>(r.integer(s, key, def, lo, kMaxPort));
 }
 
-int integer(SettingsReader& r, const Section& s, const char* key, int def)
+int integer(SettingsReader& r, const Section& s, const char* key, int def, int lo = std::numeric_limits<int>::min())
 {
-    return static_cast<int>(r.integer(s, key, def));
+    return static_cast<int>(r.integer(s, key, def, lo));
 }
 
 // One reader per section; each reads its own part of root into the record.
@@ -149,6 +150,8 @@ void readMonitor(SettingsReader& r, const QJsonObject& root, ConfigSections& all
     v.startDetectCnt = integer(r, s, "start_detect_cnt", v.startDetectCnt);
     v.onlyForReferee = r.boolean(s, "only_for_referee", v.onlyForReferee);
     v.cameraNumbers = integer(r, s, "camera_numbers", v.cameraNumbers);
+    // The upper end depends on the "fields" list; the store checks it.
+    v.fieldType = integer(r, s, "field_type", v.fieldType, 0);
 }
 
 void readProgram(SettingsReader& r, const QJsonObject& root, ConfigSections& all)

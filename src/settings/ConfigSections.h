@@ -82,6 +82,7 @@ struct MonitorSettings {
     int startDetectCnt = 50;
     bool onlyForReferee = false;
     int cameraNumbers = 2;
+    int fieldType = 0; // index of the chosen field type in the usable "fields" entries
 };
 
 struct ProgramSettings {

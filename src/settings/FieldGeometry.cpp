@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-int FieldGeometry::s_currentFieldType = 0;
-
 const char* FieldGeometry::fallbackLabel() { return "Invalid Zoo Type, Restart the Application please!"; }
 
 FieldGeometry::FieldGeometry(int initialFieldType, QObject* parent, bool reportLoadFailure) : QObject(parent)
@@ -22,7 +20,14 @@ FieldGeometry::FieldGeometry(int initialFieldType, QObject* parent, bool reportL
         reportFailure(tr("Init Fields Error"),
                       tr("Init the fields failed, unavaliable zoo type has been choosed! Please reset the zoo type"));
     }
-    s_currentFieldType = initialFieldType;
+    m_current = initialFieldType;
+}
+
+void FieldGeometry::setCurrentFieldType(int index)
+{
+    if (index == m_current) return;
+    m_current = index;
+    emit currentFieldTypeChanged(index);
 }
 
 void FieldGeometry::reportFailure(const QString& title, const QString& text) { Config::reportCritical(title, text); }

@@ -25,10 +25,15 @@ public:
     int setTeamSide(int team, int side);
     int teamSide(int team) const;
 
-    static int currentFieldType() { return s_currentFieldType; }
-    static void setCurrentFieldType(int index) { s_currentFieldType = index; }
+    // The field type in use: the monitor draws it, the simulator link sizes
+    // the simulator's field by it.
+    int currentFieldType() const { return m_current; }
+    void setCurrentFieldType(int index);
 
     static const char* fallbackLabel();
+
+signals:
+    void currentFieldTypeChanged(int index);
 
 private:
     bool loadZooTypes();
@@ -37,5 +42,5 @@ private:
     QVector<FieldType> m_fields;
     IgnoredSettings m_ignored;
     int m_sides[2] = {-1, -1};
-    static int s_currentFieldType;
+    int m_current = 0;
 };

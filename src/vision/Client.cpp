@@ -65,7 +65,7 @@ ClientSettings ClientSettings::fromConfig(const Config& config)
             const int side = zoo->teamSide(team);
             if (side == 1 || side == 2) s.simulator.ownHalf[team] = side == 1 ? 1 : -1;
         }
-        const int type = FieldGeometry::currentFieldType();
+        const int type = zoo->currentFieldType();
         if (type >= 0 && type < zoo->fieldTypeCount()) {
             const FieldType& f = zoo->fieldType(type);
             if (f.validLength > 1000 && f.validWidth > 1000) {

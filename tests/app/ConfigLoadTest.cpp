@@ -523,7 +523,32 @@ TEST_F(ConfigLoad, SetFieldTypeAcceptsOnlyIndexesInTheList)
     const Case cases[] = {{1, true, 1}, {2, false, 1}, {0xFFFFFFFFu, false, 1}, {0, true, 0}};
     for (const Case& k : cases) {
         EXPECT_EQ(c->setFieldType(k.index), k.accepted) << k.index;
-        EXPECT_EQ(FieldGeometry::currentFieldType(), k.current) << k.index;
+        EXPECT_EQ(c->fieldGeometry()->currentFieldType(), k.current) << k.index;
+    }
+}
+
+TEST_F(ConfigLoad, SavedFieldTypeIsInUseFromTheStart)
+{
+    struct Case {
+        const char* monitor;
+        int current;
+        const char* ignored; // empty: nothing to report
+    };
+    const Case cases[] = {
+        {"{}", 0, ""},
+        {R"({"field_type": 1})", 1, ""},
+        {R"({"field_type": "1"})", 1, ""},
+        {R"({"field_type": 2})", 0, "monitor.field_type: 2 is above the maximum 1; 0 is used."},
+        {R"({"field_type": -1})", 0, "monitor.field_type: -1 is below the minimum 0; 0 is used."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.monitor);
+        Config::resetInstanceForTests();
+        Config* c = load(QByteArray(R"({"fields": [{"label": "A"}, {"label": "B"}], "monitor": )") + k.monitor + "}");
+        EXPECT_EQ(c->fieldGeometry()->currentFieldType(), k.current);
+        QStringList ignored;
+        for (const IgnoredSetting& i : c->ignoredSettings()) ignored << Config::describeIgnored(i);
+        EXPECT_EQ(ignored.join('|'), k.ignored);
     }
 }
 
@@ -535,7 +560,7 @@ TEST_F(ConfigLoad, UnavailableInitialFieldTypeIsReported)
     EXPECT_EQ(boxes[0].first, kFieldsBox);
     EXPECT_EQ(boxes[0].second,
               "Init the fields failed, unavaliable zoo type has been choosed! Please reset the zoo type");
-    EXPECT_EQ(FieldGeometry::currentFieldType(), 2);
+    EXPECT_EQ(zoo.currentFieldType(), 2);
     EXPECT_EQ(zoo.setTeamSide(1, 2), 1);
     EXPECT_EQ(zoo.teamSide(1), 2);
     EXPECT_EQ(zoo.teamSide(0), -1);

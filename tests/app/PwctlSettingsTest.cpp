@@ -1,6 +1,7 @@
 // pwctl settings, run as an operator or a script would.
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,10 @@ TEST(PwctlSettings, CheckListsWhatTheConsoleWouldIgnore)
          ""},
         {"syntax", "{\n\"competition\" 900}", 3, "", "is not valid JSON: missing name separator at line 2, column 15."},
         {"missing", QByteArray(), 3, "", "cannot read configuration file"},
+        {"key twice", "{\"competition\": {\"half_time\": 900,\n\"half_time\": 600}}", 1,
+         "duplicate competition.half_time (lines 1 and 2): the last value is used; the console saves nothing into "
+         "this file until the key appears once\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,6 +53,38 @@ TEST(PwctlSettings, CheckListsWhatTheConsoleWouldIgnore)
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_EQ(r.out, c.out);
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+    }
+}
+
+// One line with the operator's file, the reason and where, whether --config
+// names the file relative to the current folder or absolutely.
+TEST(PwctlSettings, UnusableFileIsOneLineNamingFileLineAndColumn)
+{
+    struct Case {
+        const char* name;
+        QByteArray settings;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"syntax", "{\n\"competition\" 900}", "is not valid JSON: missing name separator at line 2, column 15."},
+        {"not an object", "[1, 2]",
+         "holds no settings: it must be a JSON object with sections such as \"competition\"."},
+        {"empty", "", "is empty."},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"conf/my.json", "conf/pitchwright_conf.json"}) {
+            ScopedWorkDir dir;
+            dir.write(name, c.settings);
+            const QString relative = QString::fromLatin1(name);
+            const QString absolute = QDir(QDir::currentPath()).absoluteFilePath(relative);
+            for (const QString& given : {relative, absolute}) {
+                SCOPED_TRACE(std::string(c.name) + " " + given.toStdString());
+                const Result r = pwctl({"settings", "check", "--config", given});
+                EXPECT_EQ(r.code, 3);
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(r.err, "pwctl: The settings file " + absolute + " " + c.reason + "\n");
+            }
+        }
     }
 }
 

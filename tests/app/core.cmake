@@ -1,5 +1,6 @@
 # Configuration store: loading, conversions, field types, write-back.
-pw_add_test(test_config SOURCES ConfigLoadTest.cpp ConfigWriteTest.cpp ConfigTestSupport.cpp LIBS pw_settings)
+pw_add_test(test_config SOURCES ConfigLoadTest.cpp ConfigWriteTest.cpp ConfigTextTest.cpp ConfigTestSupport.cpp
+            LIBS pw_settings)
 # Logger: levels, prefixes, rotation, concurrent writers.
 pw_add_test(test_logger SOURCES LoggerTest.cpp LIBS pw_base)
 # HELP: the operator guide built in.

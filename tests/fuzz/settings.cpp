@@ -22,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzWorkDir::write(QString::fromLatin1(Config::fileName()), FuzzInput::bytes(data, size));
     Config first;
     if (!first.loaded()) return 0;
+    // Every file the parser takes can be saved into, in place.
+    FUZZ_CHECK(first.fileRead().mapped);
+    if (!first.fileRead().duplicates.isEmpty()) {
+        const QByteArray before = first.fileRead().bytes;
+        FUZZ_CHECK(!first.saveSettings());
+        QFile file(QString::fromLatin1(Config::fileName()));
+        FUZZ_CHECK(file.open(QIODevice::ReadOnly) && file.readAll() == before);
+        return 0;
+    }
     const CompetitionTimes times = first.competitionTimes();
     if (!first.saveSettings()) return 0;
     Config second;

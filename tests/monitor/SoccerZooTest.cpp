@@ -4,6 +4,7 @@
 #include "monitor/GuiDebugDatagram.h"
 #include "monitor/ui/QGraphicsGuiDebugItem.h"
 #include "monitor/ui/QGraphicsRobotItem.h"
+#include "settings/Config.h"
 
 #include "TestSupport.h"
 
@@ -31,6 +32,41 @@ TEST(SoccerZoo, ScalesAConfiguredFieldTypeOntoTheDrawing)
         QStringLiteral("Scale real field size with scale: %1, %2").arg(440.0f / 9000.0f).arg(301.0f / 6000.0f)))
         << debug.lines().join('|').toStdString();
     EXPECT_EQ(zoo.sceneRect(), QRectF(-248, -171.5, 496, 343));
+}
+
+// The monitor shows the field type saved at the last start and follows the
+// operator's choice at once.
+TEST(SoccerZoo, FollowsTheSelectedFieldType)
+{
+    ScopedWorkDir dir;
+    dir.write(Config::fileName(), R"({"fields": [{"label": "Full", "valid_length": 9000, "valid_width": 6000},
+                                                 {"label": "Half", "valid_length": 4500, "valid_width": 3000}],
+                                      "monitor": {"field_type": 1}})");
+    Config::resetInstanceForTests();
+    {
+        TestZoo zoo;
+        EXPECT_FLOAT_EQ(zoo.scaleX(), 440.0f / 4500.0f);
+        EXPECT_FLOAT_EQ(zoo.scaleY(), 301.0f / 3000.0f);
+        struct Step {
+            unsigned type;
+            bool accepted;
+            float length, width;
+            bool redrawn; // what was drawn at the old scale is gone
+        };
+        const Step steps[] = {{0, true, 9000, 6000, true},
+                              {1, true, 4500, 3000, true},
+                              {7, false, 4500, 3000, false},
+                              {1, true, 4500, 3000, false}};
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.type);
+            zoo.placeBall(100, 100);
+            EXPECT_EQ(Config::instance()->setFieldType(s.type), s.accepted);
+            EXPECT_FLOAT_EQ(zoo.scaleX(), 440.0f / s.length);
+            EXPECT_FLOAT_EQ(zoo.scaleY(), 301.0f / s.width);
+            EXPECT_EQ(zoo.ballItem() == nullptr, s.redrawn);
+        }
+    }
+    Config::resetInstanceForTests();
 }
 
 TEST(SoccerZoo, FieldTypeEqualToTheDrawingKeepsUnitScale)

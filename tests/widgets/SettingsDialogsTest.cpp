@@ -43,13 +43,11 @@ protected:
     {
         Config::resetInstanceForTests();
         Config::setMessageHandler([](const QString&, const QString&) {});
-        FieldGeometry::setCurrentFieldType(0);
     }
     void TearDown() override
     {
         Config::resetInstanceForTests();
         Config::setMessageHandler(nullptr);
-        FieldGeometry::setCurrentFieldType(0);
     }
 
     std::unique_ptr<Config> load(const QByteArray& json)
@@ -128,7 +126,7 @@ TEST_F(FieldSettingsTest, ChoosingAnotherFieldTypeShowsAndSavesItsMarks)
     EXPECT_EQ(dlg.kickOffBox()->text(), "80");
     dlg.onSavePress();
 
-    EXPECT_EQ(FieldGeometry::currentFieldType(), 1);
+    EXPECT_EQ(config->fieldGeometry()->currentFieldType(), 1);
     EXPECT_EQ(savedField(0, "default_start_distance"), "45");
     EXPECT_EQ(savedField(0, "default_penalty_distance"), "60");
     EXPECT_EQ(savedField(1, "default_start_distance"), "80");
@@ -138,6 +136,27 @@ TEST_F(FieldSettingsTest, ChoosingAnotherFieldTypeShowsAndSavesItsMarks)
     FieldSettingsDlg again(config.get());
     EXPECT_EQ(again.fieldSizeBox()->currentIndex(), 1);
     EXPECT_EQ(again.kickOffBox()->text(), "80");
+}
+
+// The type chosen is the one in use after the next start.
+TEST_F(FieldSettingsTest, ChosenFieldTypeIsKeptForTheNextStart)
+{
+    auto config = load(conf(600, 50));
+    EXPECT_EQ(config->fieldGeometry()->currentFieldType(), 0);
+    for (int chosen : {1, 0, 1}) {
+        SCOPED_TRACE(chosen);
+        {
+            FieldSettingsDlg dlg(config.get());
+            dlg.fieldSizeBox()->setCurrentIndex(chosen);
+            ASSERT_TRUE(dlg.onSavePress());
+        }
+        EXPECT_EQ(saved().value("monitor").toObject().value("field_type").toInt(-1), chosen);
+        config.reset();
+        config = std::make_unique<Config>(); // the next start
+        EXPECT_EQ(config->fieldGeometry()->currentFieldType(), chosen);
+        FieldSettingsDlg shown(config.get());
+        EXPECT_EQ(shown.fieldSizeBox()->currentIndex(), chosen);
+    }
 }
 
 TEST_F(FieldSettingsTest, CameraCountStaysOneOrTwo)

@@ -71,7 +71,9 @@ int loadConfig(const QString& path)
         return PWCTL_CONFIG;
     }
     if (!Config::instance()->loaded()) {
-        err << "pwctl: configuration file " << path << " is not a JSON object with settings\n";
+        // The operator's file, not the copy read in its place.
+        err << "pwctl: " << ConfigMessages::fileProblem(Config::instance()->fileRead(), info.absoluteFilePath())
+            << "\n";
         return PWCTL_CONFIG;
     }
     return PWCTL_OK;

@@ -23,19 +23,20 @@ int check(const QString& path)
     QTextStream out(stdout);
     QStringList boxes;
     const int rc = loadQuietly(path, &boxes);
-    if (rc != PWCTL_OK) {
-        // A file that is there but unusable: say why, as the console does.
-        if (QFileInfo(path).isFile()) QTextStream(stderr) << Config::instance()->loadFailureMessage() << "\n";
-        return rc;
-    }
+    if (rc != PWCTL_OK) return rc; // loadConfig said why, with line and column
     Config* c = Config::instance();
     const IgnoredSettings ignored = c->ignoredSettings();
+    const ConfigFileRead& read = c->fileRead();
     for (const IgnoredSetting& i : ignored) out << "ignored " << Config::describeIgnored(i) << "\n";
-    if (!c->fileRead().strayBytes.isEmpty())
-        out << "stray bytes " << c->fileRead().strayBytes.size() << ", the first at byte "
-            << c->fileRead().strayBytes.first() << " (not UTF-8; shown as U+FFFD, saved back unchanged)\n";
-    if (ignored.isEmpty() && c->fileRead().strayBytes.isEmpty()) out << "ok " << path << "\n";
-    return ignored.isEmpty() ? PWCTL_OK : PWCTL_FAILED;
+    for (const JsonTextMap::Duplicate& d : read.duplicates)
+        out << "duplicate " << ConfigMessages::describeDuplicate(d)
+            << ": the last value is used; the console saves nothing into this file until the key appears once\n";
+    if (!read.strayBytes.isEmpty())
+        out << "stray bytes " << read.strayBytes.size() << ", the first at byte " << read.strayBytes.first()
+            << " (not UTF-8; shown as U+FFFD, saved back unchanged)\n";
+    const bool usable = ignored.isEmpty() && read.duplicates.isEmpty();
+    if (usable && read.strayBytes.isEmpty()) out << "ok " << path << "\n";
+    return usable ? PWCTL_OK : PWCTL_FAILED;
 }
 
 int language(const QString& path, const QString& code)
@@ -59,7 +60,9 @@ int language(const QString& path, const QString& code)
         return PWCTL_OK;
     }
     if (!c->setLanguage(code)) {
-        err << "settings language: cannot write " << QFileInfo(path).absoluteFilePath() << "\n";
+        const QString refused = c->saveRefusedMessage();
+        if (!refused.isEmpty()) err << "settings language: " << refused << "\n";
+        else err << "settings language: cannot write " << QFileInfo(path).absoluteFilePath() << "\n";
         return PWCTL_FAILED;
     }
     out << "language " << code << " from the console's next start\n";
@@ -83,9 +86,10 @@ int runSettings(const QStringList& arguments)
 PWCTL_COMMAND(settings, "settings",
               "settings check [--config FILE]\n"
               "    reads the settings file as the console does and prints every value it\n"
-              "    cannot use with the value used instead; exit 0 when all are used, 1 when\n"
-              "    some are ignored, 3 when the file cannot be used at all (the reason is\n"
-              "    printed with line and column)\n"
+              "    cannot use with the value used instead, and every key written twice with\n"
+              "    its lines; exit 0 when all are used, 1 when some are ignored or written\n"
+              "    twice, 3 when the file cannot be used at all (one line with the file, the\n"
+              "    reason and, for a syntax error, line and column)\n"
               "settings language [zh|en] [--config FILE]\n"
               "    prints the interface language, or stores zh (Chinese) or en (English)\n"
               "    for the console's next start",

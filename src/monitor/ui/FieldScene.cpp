@@ -26,7 +26,7 @@ FieldType selectedFieldType()
 {
     FieldGeometry* zoo = Config::instance()->fieldGeometry();
     if (!zoo || zoo->fieldTypeCount() == 0) return FieldType{};
-    return zoo->fieldType(FieldGeometry::currentFieldType());
+    return zoo->fieldType(zoo->currentFieldType());
 }
 
 bool usableLength(float v) { return std::isfinite(v) && v > 0.0f; }
@@ -57,7 +57,17 @@ QGraphicsPixmapItem* centredPicture(const QPixmap& pm, qreal z)
 
 } // namespace
 
-FieldScene::FieldScene(QObject* parent) : QGraphicsScene(parent) { init(selectedFieldType()); }
+FieldScene::FieldScene(QObject* parent) : QGraphicsScene(parent)
+{
+    init(selectedFieldType());
+    // A field type chosen in the field settings is drawn at once.
+    if (FieldGeometry* zoo = Config::instance()->fieldGeometry()) {
+        connect(zoo, &FieldGeometry::currentFieldTypeChanged, this, [this, zoo](int index) {
+            applyFieldType(zoo->fieldType(index));
+            invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
+        });
+    }
+}
 
 FieldScene::FieldScene(const FieldType& fieldType, QObject* parent) : QGraphicsScene(parent) { init(fieldType); }
 

@@ -21,7 +21,8 @@ class FieldScene : public QGraphicsScene
 public:
     static constexpr int kRobotsPerTeam = 12;
 
-    // Uses the field type selected in the configuration.
+    // Uses the field type selected in the configuration, and follows it when
+    // the operator selects another.
     explicit FieldScene(QObject* parent = nullptr);
     // Uses the given field type (tests, tools).
     explicit FieldScene(const FieldType& fieldType, QObject* parent = nullptr);

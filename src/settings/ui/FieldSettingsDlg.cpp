@@ -170,7 +170,7 @@ void FieldSettingsDlg::fill()
     }
     // The type in use this run is the one shown, so a save without touching
     // the box keeps it.
-    const int current = FieldGeometry::currentFieldType();
+    const int current = zoo ? zoo->currentFieldType() : -1;
     if (current >= 0 && current < count) m_fieldSizeCB->setCurrentIndex(current);
     showMarks(m_fieldSizeCB->currentIndex());
 
@@ -233,9 +233,13 @@ bool FieldSettingsDlg::onSavePress()
 
     const bool saved = m_config->saveSettings();
     if (!saved) {
-        const QString text = tr("The field settings could not be written to %1 (see the log). They apply until the "
-                                "console is closed; check that the working folder is writable.")
-                                 .arg(QLatin1String(Config::fileName()));
+        const QString notSaved = m_config->saveRefusedMessage();
+        const QString text =
+            !notSaved.isEmpty()
+                ? tr("The field settings apply until the console is closed but were not saved: %1").arg(notSaved)
+                : tr("The field settings could not be written to %1 (see the log). They apply until the "
+                     "console is closed; check that the working folder is writable.")
+                      .arg(QLatin1String(Config::fileName()));
         if (m_message) m_message(text, this);
         else ShadowDialog(text, this, 0).exec();
     }
