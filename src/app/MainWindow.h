@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/ExitQuestion.h"
 #include "match/ui/RefereePageInterface.h"
 #include "scripts/ui/ScriptPageInterface.h"
 #include "setup/ui/SetupPageInterface.h"
@@ -38,6 +39,8 @@ public:
     // Takes over the strategy engines and simulators still running in the
     // working folder; returns the engines. Default: MatchResume::adoptPrograms.
     using ProgramAdopter = std::function<QList<qint64>(const QString& folder)>;
+    // Asks what leaving during a match means. Default: ExitQuestionDialog.
+    using ExitAsker = std::function<ExitQuestion::Answer(QWidget* parent)>;
 
     explicit MainWindow(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -49,6 +52,7 @@ public:
     void setMessageFunction(MessageFunction message);
     void setUrlOpener(UrlOpener opener);
     void setProgramAdopter(ProgramAdopter adopter);
+    void setExitAsker(ExitAsker asker);
 
     // At start-up: an unfinished match in the working folder is offered for
     // resuming; one that cannot be resumed is kept aside and said so.
@@ -90,6 +94,10 @@ public slots:
     // The operator picked an interface language (a code of Config::languages()).
     void chooseLanguage(const QString& code);
 
+protected:
+    // Closing the window (from the desktop) asks as the exit button does.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildInterface();
     void buildMenu();
@@ -109,6 +117,7 @@ private:
     MessageFunction m_message;
     UrlOpener m_openUrl;
     ProgramAdopter m_adoptPrograms;
+    ExitAsker m_askExit;
     // The interrupted match waiting for its engine to start.
     std::unique_ptr<MatchJournal::Entry> m_resume;
 

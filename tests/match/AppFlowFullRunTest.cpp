@@ -1,7 +1,11 @@
 // The console's window around a match, through its own controls and the demo
 // programs: what the set-up page shows once a match has ended (one set up in
-// the wizard, or one taken up from its journal).
+// the wizard, or one taken up from its journal), and what leaving the console
+// during a match does to the match.
 #include "app/MainWindow.h"
+#include "match/ExitQuestion.h"
+#include "match/MatchResume.h"
+#include "match/ui/ExitQuestionDialog.h"
 #include "match/ui/RefereePage.h"
 #include "platform/CompanionProcesses.h"
 #include "platform/ProcessControl.h"
@@ -21,12 +25,16 @@
 #include "OwnProgramsPages.h"
 #include "SetupFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QRegExp>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <map>
@@ -151,8 +159,8 @@ protected:
         if (folder.isEmpty()) return;
         QTest::qWait(500); // painted on the screen
         QScreen* screen = QGuiApplication::primaryScreen();
-        const QPixmap shot = screen && QGuiApplication::platformName() != "offscreen" ? screen->grabWindow(0)
-                                                                                     : window->grab();
+        const QPixmap shot =
+            screen && QGuiApplication::platformName() != "offscreen" ? screen->grabWindow(0) : window->grab();
         shot.save(QDir(folder).filePath(name));
     }
 
@@ -231,6 +239,93 @@ TEST_F(AppFlow, AfterAnyMatchTheSetUpPageIsThatMatchReadyToStartAgain)
         EXPECT_EQ(storedPlayers(), players);
         pressExit();
         ASSERT_TRUE(programsGone());
+    }
+}
+
+// Leaving the console (its close button) while a game runs asks whether the
+// match ends here, is kept for the next start, or goes on.
+TEST_F(AppFlow, LeavingDuringAMatchAsksWhetherToEndOrKeepIt)
+{
+    const QString journal = dir.filePath("common/matches/current.jsonl");
+    auto reports = [&] {
+        return QDir(dir.filePath("common/matches")).entryList({"*.jsonl"}, QDir::Files).filter(QRegExp("^2"));
+    };
+    struct Case {
+        ExitQuestion::Answer answer;
+        int exitCode;         // 7: the console stays
+        bool programsStopped; // by the window itself, before the console ends
+        MatchResume::Kind next;
+        int reports;
+    } cases[] = {
+        {ExitQuestion::EndMatch, 0, true, MatchResume::Nothing, 1},
+        {ExitQuestion::KeepMatch, 0, false, MatchResume::Resumable, 0},
+        {ExitQuestion::Cancel, 7, false, MatchResume::Resumable, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        for (const QString& f : reports()) QFile::remove(dir.filePath("common/matches/" + f));
+        {
+            WizardDriver drive(pages->setup);
+            ASSERT_TRUE(drive.startMatch(WizardDriver::Plan())) << qPrintable(drive.error());
+        }
+        ASSERT_TRUE(onField());
+        RefereePage* page = pages->referee;
+        QTest::mouseClick(page->findChild<QPushButton*>("firstHalfBtn"), Qt::LeftButton);
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        questions.clear();
+        pages->closed.clear();
+
+        // The close button, inside the event loop; the question is answered
+        // with a click on its button.
+        QString asked;
+        QStringList offered;
+        QObject pass;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<ExitQuestionDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            asked = dlg->findChild<QLabel*>("msgLB")->text();
+            for (ExitQuestion::Answer a : ExitQuestion::answers())
+                if (dlg->button(a) && dlg->button(a)->isVisible()) offered << dlg->button(a)->text();
+            if (c.answer == ExitQuestion::Cancel && QTest::qWaitForWindowExposed(dlg)) keepPicture("exit-question.png");
+            QTest::mouseClick(dlg->button(c.answer), Qt::LeftButton);
+        });
+        answerer.start(20);
+        QTimer::singleShot(0, &pass, [&] {
+            QTest::mouseClick(window->exitButton(), Qt::LeftButton);
+            QTimer::singleShot(0, &pass, [] { QCoreApplication::exit(7); });
+        });
+        EXPECT_EQ(qApp->exec(), c.exitCode);
+        answerer.stop();
+
+        EXPECT_TRUE(questions.isEmpty()) << "not the plain question: " << qPrintable(questions.join(" | "));
+        EXPECT_EQ(asked, ExitQuestion::text());
+        EXPECT_EQ(offered, (QStringList{"End the match", "Keep to resume", "Cancel"}));
+        EXPECT_EQ(MatchResume(dir.path()).kind(), c.next);
+        EXPECT_EQ(reports().size(), c.reports) << qPrintable(reports().join(" "));
+        if (c.programsStopped) {
+            EXPECT_EQ(pages->closed, (QStringList{ProgramNames::engineImage(), ProgramNames::simulatorImage()}));
+            EXPECT_TRUE(programsGone());
+            EXPECT_FALSE(page->matchInProgress());
+        } else {
+            // Kept: the console's end stops them (ConsoleStartup::finish); cancelled: the match goes on.
+            EXPECT_TRUE(pages->closed.isEmpty());
+            EXPECT_TRUE(page->matchInProgress());
+            EXPECT_EQ(window->currentPage(), page);
+        }
+        if (c.answer == ExitQuestion::Cancel) {
+            EXPECT_TRUE(Config::instance()->engineRunning());
+            EXPECT_EQ(pages->running(ProgramNames::engineImage()), 2);
+        }
+
+        // Ready for the next case: a match still running ends as the referee
+        // page's EXIT ends it; after its end the operator goes to the set-up.
+        if (page->matchInProgress()) pressExit();
+        else QTest::mouseClick(window->navigationButtons().at(0), Qt::LeftButton);
+        ASSERT_EQ(window->currentPage(), pages->setup);
+        ASSERT_TRUE(programsGone());
+        for (const QString& f : reports()) QFile::remove(dir.filePath("common/matches/" + f));
+        ASSERT_EQ(MatchResume(dir.path()).kind(), MatchResume::Nothing);
     }
 }
 
