@@ -99,6 +99,25 @@
     </message>
 </context>
 <context>
+    <name>ExitQuestion</name>
+    <message>
+        <source>A match is in progress. End it now (its journal becomes the match report), or keep it to resume when the console starts next? Either way the strategy engines and the simulator are stopped.</source>
+        <translation>比赛正在进行。现在结束比赛（比赛日志成为比赛报告），还是保留比赛，在下次启动控制台时继续？两种情况下策略引擎和仿真器都会停止。</translation>
+    </message>
+    <message>
+        <source>End the match</source>
+        <translation>结束比赛</translation>
+    </message>
+    <message>
+        <source>Keep to resume</source>
+        <translation>保留以便继续</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>AboutDlg</name>
     <message>
         <source>AboutDlg</source>

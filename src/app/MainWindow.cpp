@@ -10,6 +10,7 @@
 #include "widgets/ShadowDialog.h"
 #include "settings/Types.h"
 #include "match/MatchResume.h"
+#include "match/ui/ExitQuestionDialog.h"
 #include "setup/ProgramNames.h"
 #include "platform/CompanionProcesses.h"
 #include "platform/WebBrowser.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -304,6 +306,7 @@ void MainWindow::setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener);
 void MainWindow::setProgramAdopter(ProgramAdopter adopter) { m_adoptPrograms = std::move(adopter); }
 
 void MainWindow::setLanguageSwitch(LanguageSwitch languageSwitch) { m_switchLanguage = std::move(languageSwitch); }
+void MainWindow::setExitAsker(ExitAsker asker) { m_askExit = std::move(asker); }
 
 void MainWindow::offerResume()
 {
@@ -522,7 +525,29 @@ void MainWindow::onMinimizePress() { showMinimized(); }
 void MainWindow::onExitPress()
 {
     if (!m_script->confirmLeave()) return;
-    if (confirm(tr("Do you want to exit program?"), this)) QCoreApplication::exit(0);
+    if (!m_referee->matchInProgress()) {
+        if (confirm(tr("Do you want to exit program?"), this)) QCoreApplication::exit(0);
+        return;
+    }
+    // A game in progress would be offered for resuming at the next start:
+    // the operator says whether that is meant.
+    const ExitQuestion::Answer answer = m_askExit ? m_askExit(this) : ExitQuestionDialog::ask(this);
+    if (ExitQuestion::endsMatch(answer)) {
+        PW_LOG_HERE(LOG_INFO, "the match is ended on leaving the console\n");
+        m_referee->stopCompetition();
+    } else if (ExitQuestion::quits(answer)) {
+        PW_LOG_HERE(LOG_INFO, "leaving the console; the match is kept to be resumed at the next start\n");
+    }
+    // The engines and the simulator end with the console (ConsoleStartup::finish).
+    if (ExitQuestion::quits(answer)) QCoreApplication::exit(0);
+}
+
+// The console ends through its event loop (then ConsoleStartup::finish),
+// never by closing the window: a close from the desktop asks first.
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    onExitPress();
 }
 
 void MainWindow::closeMe() { QCoreApplication::quit(); }

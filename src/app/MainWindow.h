@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/ExitQuestion.h"
 #include "match/ui/RefereePageInterface.h"
 #include "scripts/ui/ScriptPageInterface.h"
 #include "setup/ui/SetupPageInterface.h"
@@ -43,6 +44,8 @@ public:
     // Puts the interface in a language (a code of Config::languages()) at
     // once; false when that language is not available.
     using LanguageSwitch = std::function<bool(const QString& code)>;
+    // Asks what leaving during a match means. Default: ExitQuestionDialog.
+    using ExitAsker = std::function<ExitQuestion::Answer(QWidget* parent)>;
 
     explicit MainWindow(std::unique_ptr<PageFactory> factory = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -56,6 +59,7 @@ public:
     void setProgramAdopter(ProgramAdopter adopter);
     // Without a switch a new language applies from the next start.
     void setLanguageSwitch(LanguageSwitch languageSwitch);
+    void setExitAsker(ExitAsker asker);
 
     // At start-up: an unfinished match in the working folder is offered for
     // resuming; one that cannot be resumed is kept aside and said so.
@@ -99,6 +103,8 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Closing the window (from the desktop) asks as the exit button does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void retranslateUi();
@@ -121,6 +127,7 @@ private:
     UrlOpener m_openUrl;
     ProgramAdopter m_adoptPrograms;
     LanguageSwitch m_switchLanguage;
+    ExitAsker m_askExit;
     // The interrupted match waiting for its engine to start.
     std::unique_ptr<MatchJournal::Entry> m_resume;
 

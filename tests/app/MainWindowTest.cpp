@@ -75,6 +75,8 @@ public:
                        .arg(saved.data.score[0])
                        .arg(saved.data.score[1]);
     }
+    bool matchInProgress() const override { return inProgress; }
+    bool inProgress = false;
 };
 
 class FakeUpdateDialog : public UpdateDialogInterface
@@ -401,6 +403,47 @@ TEST_F(MainWindowTest, ExitAsksWithTheWindowAsParent)
         EXPECT_EQ(qApp->exec(), c.code);
         EXPECT_EQ(questions, QStringList({"Do you want to exit program?"}));
         EXPECT_EQ(questionParents, QList<QWidget*>({window.get()}));
+    }
+}
+
+// During a game the plain question would leave the match for the next
+// start to resume without saying so: the window asks what leaving means,
+// from its close button or from the window's own close.
+TEST_F(MainWindowTest, LeavingDuringAGameAsksWhetherToEndOrKeepTheMatch)
+{
+    struct Case {
+        bool byWindowClose;
+        ExitQuestion::Answer answer;
+        int code;
+        QStringList calls;
+    } cases[] = {
+        {false, ExitQuestion::EndMatch, 0, {"referee.stopCompetition"}},
+        {false, ExitQuestion::KeepMatch, 0, {}},
+        {false, ExitQuestion::Cancel, 7, {}},
+        {true, ExitQuestion::EndMatch, 0, {"referee.stopCompetition"}},
+        {true, ExitQuestion::Cancel, 7, {}},
+    };
+    factory->referee->inProgress = true;
+    window->show();
+    for (const Case& c : cases) {
+        questions.clear();
+        g_calls.clear();
+        QList<QWidget*> asked;
+        window->setExitAsker([&](QWidget* parent) {
+            asked << parent;
+            return c.answer;
+        });
+        QObject pass;
+        QTimer::singleShot(0, &pass, [&] {
+            if (c.byWindowClose) window->close();
+            else window->exitButton()->click();
+            QTimer::singleShot(0, &pass, [] { QCoreApplication::exit(7); });
+        });
+        EXPECT_EQ(qApp->exec(), c.code) << c.answer;
+        EXPECT_EQ(asked, QList<QWidget*>({window.get()})) << c.answer;
+        EXPECT_TRUE(questions.isEmpty()) << c.answer;
+        EXPECT_EQ(g_calls, c.calls) << c.answer;
+        EXPECT_TRUE(window->isVisible()) << "the console ends the window itself";
     }
 }
 

@@ -27,6 +27,7 @@ add_dependencies(match_referee_resend_test demo_engine)
 # The match journal; kills a copy of itself in the middle of a match.
 pw_add_test(match_journal_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MatchJournalTest.cpp LIBS pw_match)
 pw_add_test(match_resume_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MatchResumeTest.cpp LIBS pw_match)
+pw_add_test(match_exit_question_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExitQuestionTest.cpp LIBS pw_match)
 # The referee page's commands as data, training runs and the script transfer.
 pw_add_test(match_referee_actions_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RefereeActionsTest.cpp LIBS pw_match)
 pw_add_test(match_training_run_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/TrainingRunTest.cpp LIBS pw_match)

@@ -21,6 +21,10 @@ add_dependencies(match_setup_page_test radio_sim)
 pw_add_test(match_wizard_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/WizardFullRunTest.cpp
   LIBS pw_wizard_driver pw_app TIMEOUT 240)
 add_dependencies(match_wizard_full_run_test Gloamrun demo_engine)
+# What the window does around a match: the set-up after it, leaving during it.
+pw_add_test(match_app_flow_full_run_test GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppFlowFullRunTest.cpp
+  LIBS pw_wizard_driver pw_app TIMEOUT 300)
+add_dependencies(match_app_flow_full_run_test Gloamrun demo_engine)
 # pwctl start runs its programs in a process namespace of its own (unshare).
 pw_add_test(match_pwctl_start_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PwctlStartTest.cpp)
 add_dependencies(match_pwctl_start_test pwctl Gloamrun demo_engine)

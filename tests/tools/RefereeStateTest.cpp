@@ -56,6 +56,39 @@ TEST(RefereeState, ActsOnEachDecisionOnce)
     }
 }
 
+// The console repeats its decision many times a second; two seconds without
+// any referee datagram mean nobody referees: the robots stand, and the last
+// decision holds for when the referee is back (a repeat is enough).
+TEST(RefereeState, SilenceHaltsUntilTheRefereeIsBack)
+{
+    RefereeState state(false, 1);
+    QString line;
+    EXPECT_FALSE(state.silent(60000)) << "never heard: not silent, and halted anyway";
+    EXPECT_EQ(state.playing(60000).play, Play::Halt);
+    state.heard(1000);
+    ASSERT_TRUE(state.onReferee(decision(SSL_Referee::FORCE_START, 7), &line));
+    struct Step {
+        qint64 at;   // ms
+        bool heard;  // a datagram (the same decision repeated) arrives at `at`
+        bool silent; // then
+        Play play;
+    } steps[] = {
+        {1100, true, false, Play::Running},   {2900, false, false, Play::Running}, // 1.8 s after the last
+        {3099, false, false, Play::Running},  {3100, false, true, Play::Halt},     // 2 s: nobody referees
+        {9000, false, true, Play::Halt},      {9500, true, false, Play::Running},  // the repeat is back
+        {11499, false, false, Play::Running}, {11500, false, true, Play::Halt},
+    };
+    for (const Step& s : steps) {
+        if (s.heard) {
+            state.heard(s.at);
+            EXPECT_FALSE(state.onReferee(decision(SSL_Referee::FORCE_START, 7), &line)) << "a repeat, no decision";
+        }
+        EXPECT_EQ(state.silent(s.at), s.silent) << s.at;
+        EXPECT_EQ(state.playing(s.at).play, s.play) << s.at;
+        EXPECT_EQ(state.situation().play, Play::Running) << "the decision holds, " << s.at;
+    }
+}
+
 TEST(RefereeState, TeamCommandsAreOursOrTheirs)
 {
     struct Case {

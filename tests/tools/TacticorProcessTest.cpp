@@ -248,6 +248,47 @@ TEST_F(Tacticor, CommandsTheSimulatorsRobotsAndStopsThemWithoutVision)
     EXPECT_EQ(m_engine.state(), QProcess::Running);
 }
 
+// A console repeats its decision every 100 ms. When it is gone (killed), the
+// robots must not play on under its last decision: after 2 s without any
+// referee datagram they stand, and they play on once the repeats are back.
+TEST_F(Tacticor, StandsWhileNobodyRefereesAndPlaysOnWhenTheRefereeIsBack)
+{
+    FakeSimulator sim;
+    FakeVision vision(kSimVision);
+    startEngine(kSimYellowSettings, {"--sim-vision-port", QString::number(kSimVision), "--sim-yellow-port",
+                                     QString::number(kSimYellow), "--roster", "absent.json"});
+    ASSERT_TRUE(outputContains("robot commands go to the simulator")) << output().constData();
+    vision.start();
+    QTimer console;
+    QObject::connect(&console, &QTimer::timeout, [this] { referee(SSL_Referee::FORCE_START, 1); });
+    console.start(100);
+    auto playing = [](const sslsim::RobotControl& c) { return !FakeSimulator::allStanding(c); };
+    ASSERT_TRUE(sim.until(playing)) << output().constData();
+    // Still playing a while later: the repeats keep it going.
+    waitUntil([] { return false; }, 2500);
+    EXPECT_TRUE(sim.until(playing, 500)) << output().constData();
+    EXPECT_FALSE(output().contains("no referee datagram")) << output().constData();
+
+    // The console is killed.
+    console.stop();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(sim.until(FakeSimulator::allStanding, 5000)) << output().constData();
+    EXPECT_GE(clock.elapsed(), 1500) << "not before the 2 s are up";
+    EXPECT_LE(clock.elapsed(), 3000);
+    EXPECT_TRUE(sim.until(FakeSimulator::allStanding, 1000)) << "and they keep standing";
+    EXPECT_EQ(output().count("no referee datagram for 2 s"), 1) << output().constData();
+
+    // A console takes the match up again: the same decision repeated is enough.
+    console.start(100);
+    clock.restart();
+    EXPECT_TRUE(sim.until(playing, 3000)) << output().constData();
+    EXPECT_LE(clock.elapsed(), 1000);
+    EXPECT_TRUE(outputContains("the referee is back -> open play"));
+    EXPECT_EQ(output().count("referee #1: FORCE_START"), 1) << "no new decision" << output().constData();
+    EXPECT_EQ(m_engine.state(), QProcess::Running);
+}
+
 TEST_F(Tacticor, RealFieldDrivesTheRobotsThroughTheTransmitter)
 {
     RadioSimProcess radio(m_dir.path(), 3);

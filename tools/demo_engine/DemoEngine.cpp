@@ -190,6 +190,13 @@ void DemoEngine::handleReferee(const QByteArray& d)
         say(QString("ignored a datagram of %1 bytes on the referee port (not a referee command)").arg(d.size()));
         return;
     }
+    const qint64 now = m_clock.elapsed();
+    m_state.heard(now);
+    if (m_refereeSilent) {
+        m_refereeSilent = false;
+        say("the referee is back -> " + RefereeState::describe(m_state.playing(now)));
+        sendLog(m_state.command(), m_state.play(), "referee back");
+    }
     QString line;
     if (!m_state.onReferee(msg, &line)) return;
     say(line);
@@ -230,7 +237,8 @@ void DemoEngine::onVision()
 
 void DemoEngine::stepToyWorld(double dt)
 {
-    if (m_state.situation().play == Play::Halt || m_state.situation().play == Play::GameOver) return;
+    const Play play = m_state.playing(m_clock.elapsed()).play;
+    if (play == Play::Halt || play == Play::GameOver) return;
     m_phase += dt * 0.4;
     m_toyBall = QPointF(1800 * std::cos(m_phase * 0.7), 1100 * std::sin(m_phase));
     for (int t = 0; t < 2; ++t) {
@@ -254,6 +262,14 @@ void DemoEngine::onControlTick()
     m_lastTick = now;
     ++m_cycle;
     const bool live = m_world.visionLive(now);
+    // The console repeats its decision; without it nobody referees, and the
+    // robots must not play on under a decision nobody watches any more.
+    if (!m_refereeSilent && m_state.silent(now)) {
+        m_refereeSilent = true;
+        say(QString("no referee datagram for %1 s -> every robot stands until the referee is back")
+                .arg(RefereeState::kSilenceMs / 1000.0));
+        sendLog(m_state.command(), m_state.play(), "no referee: halted");
+    }
     if (!live) stepToyWorld(dt);
 
     QString line;
@@ -265,7 +281,7 @@ void DemoEngine::onControlTick()
     QVector<RobotDrive> drives;
     QSet<int> moving;
     m_planLive = live;
-    m_plan = live ? m_planner->plan(m_state.situation(), m_world, now, m_drive->ballContact()) : Plan();
+    m_plan = live ? m_planner->plan(m_state.playing(now), m_world, now, m_drive->ballContact()) : Plan();
     for (const RobotOrder& o : m_plan.orders) {
         const RobotDrive d =
             m_motion.drive(o, m_world.robot(ourTeam(), o.id), MotionControl::obstaclesFor(o, m_world, ourTeam(), now));
@@ -399,7 +415,9 @@ void DemoEngine::drawPlan(GuiDebugDatagramBuilder& d)
         d.text(0, float(pos.x() + 12), float(pos.y() + 12), o.role.toUtf8());
     }
     // What the team is doing, in the corner of its own half.
-    const QString title = QString("%1: %2").arg(m_s.blue() ? "Blue" : "Yellow", m_state.play());
+    const QString title = QString("%1: %2%3")
+                              .arg(m_s.blue() ? "Blue" : "Yellow", m_state.play(),
+                                   m_refereeSilent ? QString(" (no referee)") : QString());
     const double corner = -m_s.attackSign();
     d.text(colour, float(corner * (f.halfLength / 10 - 25)), float(-f.halfWidth / 10 + 10), title.toUtf8().left(60));
 }
@@ -467,9 +485,10 @@ void DemoEngine::onRobotInfo()
 void DemoEngine::onStatus()
 {
     ++m_statusStep;
-    const Play p = m_state.situation().play;
+    const Play p = m_state.playing(m_clock.elapsed()).play;
     const bool standing = p == Play::Halt || p == Play::Timeout || p == Play::GameOver;
     QString status = standing ? QString("halted") : QString("step %1").arg(m_statusStep);
+    if (m_refereeSilent) status += " (no referee)";
     if (!m_world.visionLive(m_clock.elapsed())) status += " (no vision)";
     sendLog(m_state.command(), m_state.play(), status);
 }

@@ -109,7 +109,8 @@ private:
     std::unique_ptr<DriveLink> m_drive;
     Plan m_plan;
     bool m_planLive = false;
-    QSet<int> m_driven; // robots that were sent a move: they get a stop when they leave the plan
+    bool m_refereeSilent = false; // said once per silence
+    QSet<int> m_driven;           // robots that were sent a move: they get a stop when they leave the plan
     qint64 m_lastTick = 0;
     qint64 m_lastDrawing = -1000;
     bool m_drawingQueued = false;

@@ -15,6 +15,18 @@ void RefereeState::enter(Play play, bool ours)
     m_haveStartBall = false;
 }
 
+void RefereeState::heard(qint64 nowMs)
+{
+    m_heard = true;
+    m_lastHeardMs = nowMs;
+}
+
+Situation RefereeState::playing(qint64 nowMs) const
+{
+    if (!silent(nowMs)) return m_situation;
+    return Situation(); // a halt
+}
+
 bool RefereeState::onReferee(const SSL_Referee& msg, QString* line)
 {
     const quint32 counter = msg.command_counter();

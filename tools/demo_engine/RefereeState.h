@@ -36,6 +36,9 @@ class RefereeState
 {
 public:
     static constexpr double kBallInPlayMm = 50;
+    // A console repeats its decision several times a second; this long
+    // without any referee datagram means nobody referees any more.
+    static constexpr qint64 kSilenceMs = 2000;
 
     RefereeState(bool weAreBlue, int attackSign) : m_blue(weAreBlue), m_sign(attackSign) {}
 
@@ -44,6 +47,14 @@ public:
     // Watches the ball during kick-offs, penalties and free kicks; true (and
     // *line) when play has opened.
     bool update(bool ballSeen, const QPointF& ball, QString* line);
+
+    // A referee datagram arrived at nowMs (a repeat too: the referee is there).
+    void heard(qint64 nowMs);
+    // The referee was heard once and has been silent for kSilenceMs since.
+    bool silent(qint64 nowMs) const { return m_heard && nowMs - m_lastHeardMs >= kSilenceMs; }
+    // What the team plays at nowMs: the last decision, or a halt while the
+    // referee is silent (the decision holds for when the referee is back).
+    Situation playing(qint64 nowMs) const;
 
     const Situation& situation() const { return m_situation; }
     // The decision in the words of the strategy log channel.
@@ -58,6 +69,8 @@ private:
     int m_sign;
     Situation m_situation;
     bool m_haveDecision = false;
+    bool m_heard = false;
+    qint64 m_lastHeardMs = 0;
     quint32 m_lastCounter = 0;
     int m_lastCommand = -1;
     bool m_watchBall = false;

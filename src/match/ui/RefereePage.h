@@ -59,6 +59,7 @@ public:
     void stopCompetition() override;
     void resetMatchDisplays() override;
     void resumeMatch(const MatchJournal::Entry& saved) override;
+    bool matchInProgress() const override { return m_session->journaling(); }
 
     void setModeType(ModeType mode);
     bool sendCommand(int selector);

@@ -26,6 +26,9 @@ public:
     // Entry step for an interrupted game taken up from its journal, instead
     // of enterMatch.
     virtual void resumeMatch(const MatchJournal::Entry& saved) = 0;
+    // A game runs with its journal: leaving the console now would leave it
+    // for the next start to resume.
+    virtual bool matchInProgress() const = 0;
 
 signals:
     // The operator leaves the field for the set-up's script step.

@@ -28,6 +28,8 @@ public:
     void initDefaultGroup();
     void setSelectedPackageName(const QString& name) { m_selectedPackageName = name; }
     QString selectedPackageName() const { return m_selectedPackageName; }
+    // The package file name of a name as the chooser shows it ("Default" translated).
+    QString fileNameOf(const QString& shown) const;
     // Both colour buttons visible and the team header hidden, or the reverse.
     void showColourSwitch(bool on);
     // Checks the button of colour (0 yellow, 1 blue) without emitting anotherChecked.
@@ -58,7 +60,6 @@ protected:
 
 private:
     void retranslateUi();
-    QString fileNameOf(const QString& shown) const;
     void updateHeader();
 
     int m_colour;

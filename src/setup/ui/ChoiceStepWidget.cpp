@@ -74,3 +74,9 @@ void ChoiceStepWidget::clearChoice()
     for (ChoiceButton* b : m_pair)
         if (b) b->setChosen(false);
 }
+
+void ChoiceStepWidget::choose(ChoiceButton* button)
+{
+    for (ChoiceButton* b : m_pair)
+        if (b) b->setChosen(b == button);
+}

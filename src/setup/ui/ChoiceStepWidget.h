@@ -36,6 +36,9 @@ protected:
     // The chosen button of the pair, or nullptr.
     ChoiceButton* chosenButton() const;
     void clearChoice();
+    // Makes button (one of the pair) the chosen one, as a press would, but
+    // without telling anyone.
+    void choose(ChoiceButton* button);
 
 private:
     ChoiceButton* m_pair[2] = {nullptr, nullptr};

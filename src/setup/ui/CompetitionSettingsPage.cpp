@@ -9,6 +9,7 @@
 #include "setup/ui/SelectNumberWidget.h"
 #include "setup/ui/SummaryDialogs.h"
 #include "setup/ui/TeamConfigWidget.h"
+#include "scripts/ui/SingleGameScriptWidget.h"
 
 #include <QEvent>
 #include <QFont>
@@ -305,8 +306,33 @@ void CompetitionSettingsPage::enterScriptStep() { m_script->enterPage(); }
 
 void CompetitionSettingsPage::showScriptStep()
 {
+    showStoredSetup();
     m_script->enterPage();
     m_stack->setCurrentIndex(ScriptStep);
+    onSubChanged(ScriptStep);
+}
+
+// A match may come from the store rather than from the steps (one taken up
+// from its journal): every step shows the store's set-up as if chosen there,
+// so that PREV, the indicators and START are those of the match.
+void CompetitionSettingsPage::showStoredSetup()
+{
+    Config* cfg = Config::instance();
+    const MatchSetup s = cfg->matchSetup(); // a copy: the steps write into the store
+    if (s.mode < 1 || s.envir < 1 || s.teams < 1) return;
+    const ModeType mode = s.mode == 1 ? TRAIN : GAME;
+    const EnvironmentType envir = s.envir == 2 ? REAL : SIMU;
+    m_mode->showChoice(mode);
+    onChosedMode(mode);
+    m_envirStep->showChoice(envir);
+    changedSceneMode(envir);
+    m_team->showStoredTeams();
+    m_number->showStoredPlayers();
+    for (int colour = 0; colour < 2; ++colour) {
+        const QString name = colour == 0 ? s.yellowName : s.blueName;
+        SingleGameScriptWidget* page = m_script->gamePage(colour);
+        if (mode == GAME && !name.isEmpty()) page->setSelectedPackageName(page->fileNameOf(name));
+    }
 }
 
 // ---------------------------------------------------------------- choices

@@ -87,6 +87,7 @@ private:
     void setIndicator(int which, const QString& picture, const QString& text, const QString& colour = QString());
     void openSummary();
     void setStarting(bool on);
+    void showStoredSetup();
     void showMessage(const QString& text);
 
     ModeType m_modeType = TRAIN;

@@ -27,3 +27,5 @@ bool EnvironmentChoiceWidget::checkPage()
     Config::instance()->matchSetup().envir = chosenButton() == m_simu ? 1 : 2;
     return true;
 }
+
+void EnvironmentChoiceWidget::showChoice(EnvironmentType envir) { choose(envir == REAL ? m_real : m_simu); }

@@ -14,6 +14,8 @@ public:
 
     EnvironmentButton* realButton() const { return m_real; }
     EnvironmentButton* simuButton() const { return m_simu; }
+    // Shows envir as chosen, without chosedEnv.
+    void showChoice(EnvironmentType envir);
 
 public slots:
     bool checkPage() override;

@@ -118,6 +118,19 @@ void MemberSubWidget::readChosenMember()
     }
 }
 
+void MemberSubWidget::showPlayers(const std::map<int, MemberConfig>& players)
+{
+    int i = 0;
+    for (const auto& entry : players) {
+        if (i >= m_rows.size()) break;
+        ItemWidget* row = m_rows.at(i++);
+        const MemberConfig& m = entry.second;
+        row->setChecked(true);
+        row->chooseRole(Roster::roleKeys().value(m.roleIndex, Roster::none()));
+        row->chooseNumber(QString::number(m.number));
+    }
+}
+
 void MemberSubWidget::showMessage(const QString& text) { ShadowDialog(text, window(), 0).exec(); }
 
 bool MemberSubWidget::checkRoster()

@@ -4,6 +4,7 @@
 #include "setup/RosterRules.h"
 
 #include <QList>
+#include <map>
 #include <QWidget>
 
 class ItemWidget;
@@ -25,6 +26,9 @@ public:
 
     // Fills rows from the colour's role file (never writes it).
     void readChosenMember();
+    // Fills rows with a match's players (the colour's player table), in
+    // number order; the other rows stay unticked.
+    void showPlayers(const std::map<int, MemberConfig>& players);
     // Validates the rows and rebuilds the colour's player table; shows what is wrong.
     bool checkRoster();
 

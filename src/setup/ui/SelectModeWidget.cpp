@@ -20,3 +20,5 @@ bool SelectModeWidget::checkPage()
     Config::instance()->matchSetup().mode = chosenButton() == m_train ? 1 : 2;
     return true;
 }
+
+void SelectModeWidget::showChoice(ModeType mode) { choose(mode == TRAIN ? m_train : m_game); }

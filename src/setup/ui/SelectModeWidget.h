@@ -14,6 +14,8 @@ public:
 
     ModeButton* trainButton() const { return m_train; }
     ModeButton* gameButton() const { return m_game; }
+    // Shows mode as chosen, without chosedMode.
+    void showChoice(ModeType mode);
 
 public slots:
     bool checkPage() override;

@@ -1,6 +1,7 @@
 #include "setup/ui/SelectNumberWidget.h"
 
 #include "settings/Config.h"
+#include "settings/TeamConfig.h"
 #include "base/Logger.h"
 #include "setup/ui/ChoiceStepWidget.h"
 #include "setup/ui/NumberChoiceWidget.h"
@@ -58,7 +59,7 @@ void SelectNumberWidget::removeMarkers()
     }
 }
 
-void SelectNumberWidget::enterPage()
+void SelectNumberWidget::rebuild()
 {
     const MatchSetup& s = Config::instance()->matchSetup();
     removeMarkers();
@@ -70,8 +71,24 @@ void SelectNumberWidget::enterPage()
         connect(roster, &MemberSubWidget::playerSelect, this, &SelectNumberWidget::onPlayerSelect);
         connect(roster, &MemberSubWidget::numberChange, this, &SelectNumberWidget::onNumberChange);
     }
+}
+
+void SelectNumberWidget::enterPage()
+{
+    rebuild();
     for (TeamColor colour : {YELLOW, BLUE})
         if (MemberSubWidget* roster = m_chose->roster(colour)) roster->readChosenMember();
+}
+
+void SelectNumberWidget::showStoredPlayers()
+{
+    rebuild();
+    const Config* cfg = Config::instance();
+    for (TeamColor colour : {YELLOW, BLUE}) {
+        MemberSubWidget* roster = m_chose->roster(colour);
+        const TeamConfig* team = cfg->teamConfig(colour);
+        if (roster && team) roster->showPlayers(team->players());
+    }
 }
 
 void SelectNumberWidget::resetPage() { removeMarkers(); }

@@ -22,6 +22,9 @@ public:
     QGraphicsView* view() const { return m_view; }
     // Marker of a roster row, or nullptr while the colour does not play.
     playerItem* marker(TeamColor colour, int row) const;
+    // The rosters of the store's set-up with the match's players ticked,
+    // instead of the role files' (a match that was played).
+    void showStoredPlayers();
 
 public slots:
     bool checkPage() override;
@@ -31,6 +34,7 @@ public slots:
     void onNumberChange(TeamColor colour, int row, int number);
 
 private:
+    void rebuild();
     void placeMarkers(TeamColor colour, int side);
     void removeMarkers();
 

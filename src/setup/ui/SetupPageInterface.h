@@ -14,7 +14,9 @@ public:
     virtual bool showsScriptStep() const = 0;
     // Runs enterPage of the script step again (the step stays where it is).
     virtual void enterScriptStep() = 0;
-    // Makes the wizard show its script step and runs that step's enterPage.
+    // After a match (resumed or not): makes the wizard show the match's
+    // set-up from the store, every step as chosen, on its script step (that
+    // step's enterPage runs), ready to start it again.
     virtual void showScriptStep() = 0;
     // Starts the match whose set-up is in the store, as the summary's START
     // does (an interrupted match taken up again).

@@ -130,6 +130,27 @@ void TeamConfigWidget::enterPage()
     m_envir = s.envir;
 }
 
+void TeamConfigWidget::showStoredTeams()
+{
+    enterPage();
+    const MatchSetup& s = Config::instance()->matchSetup();
+    const bool yellow = s.teams == 1 || s.teams == 3;
+    const bool blue = s.teams == 2 || s.teams == 3;
+    // Side 1 is the left of the picture; a side not set keeps yellow there.
+    m_ends = yellow ? s.yellowSide != 2 : s.blueSide != 1;
+    for (TeamColor colour : {YELLOW, BLUE}) {
+        const bool on = colour == YELLOW ? yellow : blue;
+        ImageItem* image = teamImage(colour);
+        for (QParallelAnimationGroup* running :
+             image->findChildren<QParallelAnimationGroup*>(QString(), Qt::FindDirectChildrenOnly))
+            running->stop();
+        const bool left = onLeft(colour);
+        image->setPos(on ? (left ? leftPlace() : rightPlace()) : outerPlace(left));
+        image->setOpacity(on ? 1.0 : 0.0);
+        setTeam(colour, on);
+    }
+}
+
 bool TeamConfigWidget::checkPage()
 {
     const bool yellow = m_yellowBtn->isChecked();

@@ -26,6 +26,9 @@ public:
     ImageItem* teamImage(TeamColor colour) const { return colour == YELLOW ? m_yellowImage : m_blueImage; }
     // True while yellow is drawn on the left.
     bool yellowOnLeft() const { return m_ends; }
+    // Shows the teams and sides of the store's set-up as chosen (no
+    // animation), and tells which colours play.
+    void showStoredTeams();
 
     static QPointF leftPlace() { return QPointF(189, 190); }
     static QPointF rightPlace() { return QPointF(427, 190); }
