@@ -102,9 +102,8 @@ void HealthListener::drain(QUdpSocket* socket, bool vision)
             m_health->vision().addDatagram(RefereeHealth::senderName(d.senderAddress(), quint16(d.senderPort())),
                                            data.constData(), data.size(), now, wallMs());
         else
-            m_health->referee().addDatagram(d.senderAddress(), quint16(d.senderPort()), data.constData(),
-                                            data.size(), now);
+            m_health->referee().addDatagram(d.senderAddress(), quint16(d.senderPort()), data.constData(), data.size(),
+                                            now);
     }
-    if (socket->hasPendingDatagrams())
-        QTimer::singleShot(0, this, [this, socket, vision] { drain(socket, vision); });
+    if (socket->hasPendingDatagrams()) QTimer::singleShot(0, this, [this, socket, vision] { drain(socket, vision); });
 }

@@ -26,7 +26,7 @@ public:
 
     // A companion program as the page that started it sees it.
     struct ProgramStatus {
-        QString label;       // "strategy engine", "simulator"
+        QString label; // "strategy engine", "simulator"
         bool running = false;
         qint64 silentMs = -1; // since its last status; -1: none yet (noteStatus counts too)
     };

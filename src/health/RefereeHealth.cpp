@@ -6,6 +6,7 @@ namespace {
 
 constexpr size_t kMaxArrivals = 4096;
 constexpr qint64 kUndecodableWindowMs = 10000;
+constexpr qint64 kMinWindowMs = 500;
 
 } // namespace
 
@@ -38,6 +39,7 @@ void RefereeHealth::addDatagram(const QHostAddress& address, quint16 port, const
             return;
         }
         it = m_senders.emplace(name, Sender()).first;
+        it->second.firstMs = nowMs;
     }
     Sender& s = it->second;
     s.lastMs = nowMs;
@@ -76,7 +78,9 @@ QVector<RefereeRow> RefereeHealth::rows(qint64 nowMs)
         const Sender& s = entry.second;
         RefereeRow r;
         r.sender = entry.first;
-        r.perSecond = double(s.arrivals.size()) * 1000.0 / double(kActiveMs);
+        // A sender heard for less than the window is measured over its time.
+        const qint64 window = qBound<qint64>(kMinWindowMs, nowMs - s.firstMs, kActiveMs);
+        r.perSecond = double(s.arrivals.size()) * 1000.0 / double(window);
         r.lastCommand = s.lastCommand;
         r.undecodable = s.undecodable;
         r.active = active.contains(entry.first);

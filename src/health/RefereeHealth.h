@@ -41,6 +41,7 @@ public:
 private:
     struct Sender {
         std::deque<qint64> arrivals; // decoded datagrams, the last kActiveMs
+        qint64 firstMs = 0;
         qint64 lastMs = 0;
         qint64 lastDecodedMs = -1;
         qint64 lastUndecodableMs = -1;

@@ -55,7 +55,8 @@ void VisionHealth::addDatagram(const QString& sender, const char* data, int size
     SSL_WrapperPacket packet;
     // Protocol buffers read many byte strings as an empty message: a packet
     // with neither detection nor geometry is no SSL-Vision packet either.
-    if (size < 0 || !data || !packet.ParseFromArray(data, size) || (!packet.has_detection() && !packet.has_geometry())) {
+    if (size < 0 || !data || !packet.ParseFromArray(data, size) ||
+        (!packet.has_detection() && !packet.has_geometry())) {
         ++s.undecodable;
         s.lastUndecodableMs = nowMs;
         return;
@@ -166,8 +167,7 @@ QVector<VisionRow> VisionHealth::rows(qint64 nowMs)
     QVector<VisionRow> out;
     for (const auto& s : m_senders) {
         const Sender& sender = s.second;
-        const bool recentGarbage =
-            sender.lastUndecodableMs >= 0 && nowMs - sender.lastUndecodableMs < kGapWindowMs;
+        const bool recentGarbage = sender.lastUndecodableMs >= 0 && nowMs - sender.lastUndecodableMs < kGapWindowMs;
         const bool recentAbsurdIds = sender.lastAbsurdIdMs >= 0 && nowMs - sender.lastAbsurdIdMs < kGapWindowMs;
         if (sender.undecodable || sender.absurdIds || sender.cameras.empty()) {
             VisionRow r;
@@ -180,8 +180,9 @@ QVector<VisionRow> VisionHealth::rows(qint64 nowMs)
                 why << QStringLiteral("%1 frames with a camera id over %2 (ignored)")
                            .arg(sender.absurdIds)
                            .arg(kMaxCameraId);
-            if (why.isEmpty()) why << (sender.geometry ? QStringLiteral("geometry only, no camera frames")
-                                                       : QStringLiteral("no camera frames"));
+            if (why.isEmpty())
+                why << (sender.geometry ? QStringLiteral("geometry only, no camera frames")
+                                        : QStringLiteral("no camera frames"));
             r.state = recentGarbage || recentAbsurdIds ? HealthState::Warning : HealthState::Ok;
             r.reason = why.join(QStringLiteral("; "));
             out << r;

@@ -180,6 +180,7 @@ bool RefereeCommandSender::writeDatagram(const std::string& bytes, const Referee
             // Bound first so the multicast card can be chosen before the first datagram.
             m_socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0);
             MulticastInterface::fromSetting(m_channel.multicastInterface).applyForSending(*m_socket);
+            m_socket->setSocketOption(QAbstractSocket::MulticastTtlOption, qBound(1, m_channel.multicastTtl, 255));
         }
         written = m_socket->writeDatagram(bytes.data(), qint64(bytes.size()), to.host, to.port);
     }
@@ -194,6 +195,13 @@ bool RefereeCommandSender::writeDatagram(const std::string& bytes, const Referee
         m_lastBytes = sent;
     }
     return whole;
+}
+
+quint16 RefereeCommandSender::localPort() const { return m_socket ? m_socket->localPort() : 0; }
+
+int RefereeCommandSender::multicastTtl() const
+{
+    return m_socket ? m_socket->socketOption(QAbstractSocket::MulticastTtlOption).toInt() : 0;
 }
 
 void RefereeCommandSender::continueCountersAfter(quint32 counter)

@@ -58,9 +58,7 @@ const QString kVision = QStringLiteral("10.0.0.5:10002");
 TEST(FieldHealth, SlowAndGappyCamerasAreWarningsWithTheirFigures)
 {
     VisionHealth v;
-    feed(v,
-         {{kVision, 0, 60}, {kVision, 1, 60}, {kVision, 2, 30}, {kVision, 3, 60, 300, 2000}},
-         0, 12000);
+    feed(v, {{kVision, 0, 60}, {kVision, 1, 60}, {kVision, 2, 30}, {kVision, 3, 60, 300, 2000}}, 0, 12000);
     const QVector<VisionRow> rows = v.rows(12000);
     ASSERT_EQ(rows.size(), 4);
     struct Expect {
@@ -166,7 +164,8 @@ TEST(FieldHealth, StoppedCameraFailsThenLeaves)
     const VisionRow* stopped = rowOf(rows, kVision, 1);
     ASSERT_NE(stopped, nullptr);
     EXPECT_EQ(stopped->state, HealthState::Failed);
-    EXPECT_TRUE(stopped->reason.startsWith(QLatin1String("stopped: nothing for 3.0 s"))) << stopped->reason.toStdString();
+    EXPECT_TRUE(stopped->reason.startsWith(QLatin1String("stopped: nothing for 3.0 s")))
+        << stopped->reason.toStdString();
     EXPECT_EQ(rowOf(rows, kVision, 0)->state, HealthState::Ok);
     feed(v, {{kVision, 0, 60}}, 6000, 64000);
     const QVector<VisionRow> later = v.rows(64000);
@@ -231,10 +230,18 @@ TEST(FieldHealth, SecondRefereeFailsWithItsAddress)
     };
     const Case cases[] = {
         {"console alone", true, {{own, 40000}}, 0, HealthState::Ok, ""},
-        {"console and another", true, {{own, 40000}, {other, 51000}},
-         1, HealthState::Failed, "Another referee is sending on 224.5.23.1:10003 from 10.0.0.7:51000"},
+        {"console and another",
+         true,
+         {{own, 40000}, {other, 51000}},
+         1,
+         HealthState::Failed,
+         "Another referee is sending on 224.5.23.1:10003 from 10.0.0.7:51000"},
         {"doctor, one referee", false, {{other, 51000}}, 1, HealthState::Ok, "sending STOP, 9.5 a second"},
-        {"doctor, two referees", false, {{other, 51000}, {third, 52000}}, 2, HealthState::Failed,
+        {"doctor, two referees",
+         false,
+         {{other, 51000}, {third, 52000}},
+         2,
+         HealthState::Failed,
          "the robots will obey both"},
     };
     for (const Case& c : cases) {
@@ -242,10 +249,10 @@ TEST(FieldHealth, SecondRefereeFailsWithItsAddress)
         FieldHealth h;
         h.referee().setGroup(QStringLiteral("224.5.23.1:10003"));
         h.referee().setConsoleSends(c.console);
-        h.referee().setOwnSender(
-            [&](const QHostAddress& a, quint16 p) { return a == own && p == 40000; });
+        h.referee().setOwnSender([&](const QHostAddress& a, quint16 p) { return a == own && p == 40000; });
         for (int k = 0; k < 30; ++k)
-            for (const auto& s : c.senders) h.referee().addDatagram(s.first, s.second, stop.data(), int(stop.size()), k * 100);
+            for (const auto& s : c.senders)
+                h.referee().addDatagram(s.first, s.second, stop.data(), int(stop.size()), k * 100);
         const HealthReport r = h.report(3000);
         ASSERT_EQ(r.referee.size(), c.rows);
         EXPECT_EQ(r.worst(), c.worst);
@@ -268,7 +275,8 @@ TEST(FieldHealth, GarbageOnTheRefereePortIsAWarningNotAReferee)
     FieldHealth h;
     h.referee().setConsoleSends(true);
     const QByteArray junk("\x08\x01garbage", 9);
-    for (int k = 0; k < 5; ++k) h.referee().addDatagram(QHostAddress("10.0.0.9"), 9000, junk.constData(), junk.size(), k);
+    for (int k = 0; k < 5; ++k)
+        h.referee().addDatagram(QHostAddress("10.0.0.9"), 9000, junk.constData(), junk.size(), k);
     const HealthReport r = h.report(100);
     ASSERT_EQ(r.referee.size(), 1);
     EXPECT_EQ(r.referee[0].undecodable, 5u);
@@ -346,7 +354,8 @@ TEST(FieldHealth, JsonReport)
     h.referee().setGroup(QStringLiteral("224.5.23.1:10003"));
     feed(h.vision(), {{kVision, 2, 30}, {kVision, 1, 60}, {kVision, 0, 60}}, 0, 4000);
     const std::string halt = refereeDatagram(SSL_Referee::HALT);
-    h.referee().addDatagram(QHostAddress("10.0.0.7"), 51000, halt.data(), int(halt.size()), 3900);
+    for (qint64 t = 2000; t < 4000; t += 100)
+        h.referee().addDatagram(QHostAddress("10.0.0.7"), 51000, halt.data(), int(halt.size()), t);
     const QJsonObject o = h.report(4000).toJson();
     const QJsonArray vision = o.value("vision").toArray();
     ASSERT_EQ(vision.size(), 3);
@@ -361,7 +370,7 @@ TEST(FieldHealth, JsonReport)
     ASSERT_EQ(referee.size(), 1);
     EXPECT_EQ(referee.at(0).toObject().value("sender").toString(), QStringLiteral("10.0.0.7:51000"));
     EXPECT_EQ(referee.at(0).toObject().value("last_command").toString(), QStringLiteral("HALT"));
-    EXPECT_NEAR(referee.at(0).toObject().value("per_second").toDouble(), 0.5, 0.01);
+    EXPECT_NEAR(referee.at(0).toObject().value("per_second").toDouble(), 10, 0.6);
     EXPECT_EQ(o.value("warnings").toArray().size(), 1);
     EXPECT_TRUE(o.value("failed").toArray().isEmpty());
 }

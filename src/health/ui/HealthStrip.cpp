@@ -99,9 +99,10 @@ void HealthStrip::showReport(const HealthReport& report)
         const HealthItem& i = items.at(k);
         QToolButton* b = m_marks.at(k);
         b->setObjectName(QStringLiteral("healthMark_%1").arg(QLatin1String(healthStateName(i.state))));
-        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #0f1720; border-radius: %2px; }")
-                             .arg(colourOf(i.state))
-                             .arg(kMarkSize / 2));
+        b->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border: 1px solid #0f1720; border-radius: %2px; }")
+                .arg(colourOf(i.state))
+                .arg(kMarkSize / 2));
         b->setToolTip(i.label + QStringLiteral(": ") + i.reason);
     }
     m_more->setVisible(items.size() > shown);
