@@ -88,6 +88,12 @@ void HealthListener::close()
     m_refereeGroup.clear();
 }
 
+void HealthListener::drainPending()
+{
+    if (m_vision) drain(m_vision, true);
+    if (m_referee) drain(m_referee, false);
+}
+
 void HealthListener::drain(QUdpSocket* socket, bool vision)
 {
     if (socket != m_vision && socket != m_referee) return; // closed meanwhile

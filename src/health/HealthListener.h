@@ -24,6 +24,8 @@ public:
     bool listenVision(const QString& group, int port, const QString& iface, QString* error = nullptr);
     bool listenReferee(const QString& group, int port, const QString& iface, QString* error = nullptr);
     void close();
+    // Reads every datagram pending now (the event loop may have been busy).
+    void drainPending();
     QString visionGroup() const { return m_visionGroup; }
     QString refereeGroup() const { return m_refereeGroup; }
 

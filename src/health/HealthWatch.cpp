@@ -59,7 +59,7 @@ void HealthWatch::noteStatus(const QString& label) { m_health.noteStatus(label, 
 
 bool HealthWatch::isOwn(const QHostAddress& address, quint16 port) const
 {
-    if (!m_ownPort || port == 0 || port != m_ownPort()) return false;
+    if (!m_ownPort || port == 0 || !m_ownPort(port)) return false;
     if (address.isLoopback()) return true;
     // Another program of this machine never has this console's sending port
     // at the same time; another machine may.
@@ -83,6 +83,8 @@ void HealthWatch::follow()
     const int refereePort = cfg->refereeCommunication().udpPort;
     m_health.setSettings(cfg->healthSettings());
     m_health.setRefereeTtl(cfg->refereeCommunication().multicastTtl);
+    // The simulator's capture times are its own simulated clock, no camera's.
+    m_health.vision().setCheckClock(!simulator);
 
     const QString vision = QStringLiteral("%1:%2 %3").arg(visionHost).arg(visionPort).arg(iface);
     const QString referee = QStringLiteral("%1:%2 %3").arg(QLatin1String(kRefereeGroup)).arg(refereePort).arg(iface);
@@ -115,6 +117,8 @@ void HealthWatch::follow()
 
 void HealthWatch::refresh()
 {
+    // What arrived while the window was busy counts before the report.
+    m_listener->drainPending();
     const qint64 now = HealthListener::steadyMs();
     if (m_timer->isActive()) follow();
     if (m_match && m_programs) {

@@ -43,8 +43,9 @@ public:
     // Why a group could not be listened to (empty when both are).
     QString listenError() const { return m_listenError; }
 
-    // The console's referee sending socket: its datagrams are its own.
-    void setOwnRefereePort(std::function<quint16()> port) { m_ownPort = std::move(port); }
+    // Tells the console's referee sending sockets by their local port: a
+    // datagram from this machine with such a port is the console's own.
+    void setOwnRefereePorts(std::function<bool(quint16)> isOwnPort) { m_ownPort = std::move(isOwnPort); }
     // A match runs on the field: vision is due and the programs are watched.
     void setMatchRunning(bool on);
     void setProgramProbe(std::function<QVector<ProgramStatus>()> probe) { m_programs = std::move(probe); }
@@ -72,7 +73,7 @@ private:
     QString m_wantedVision;
     QString m_wantedReferee;
     bool m_match = false;
-    std::function<quint16()> m_ownPort;
+    std::function<bool(quint16)> m_ownPort;
     std::function<QVector<ProgramStatus>()> m_programs;
     std::function<RadioFigures()> m_radio;
 };

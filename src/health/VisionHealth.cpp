@@ -238,7 +238,7 @@ QVector<VisionRow> VisionHealth::rows(qint64 nowMs)
             if (m >= 3 && cam.delays.back().first - cam.delays.front().first >= kDriftSpanMs) {
                 const double denominator = m * stt - st * st;
                 if (denominator > 0) r.driftMsPerMin = (m * sdt - st * sd) / denominator * 60000.0;
-                if (std::fabs(r.driftMsPerMin) > m_settings.visionDriftMsPerMin)
+                if (m_checkClock && std::fabs(r.driftMsPerMin) > m_settings.visionDriftMsPerMin)
                     problems << QStringLiteral("its clock drifts %1 ms a minute against this machine's")
                                     .arg(QString::number(r.driftMsPerMin, 'f', 0));
             }

@@ -28,6 +28,9 @@ public:
 
     explicit VisionHealth(const HealthSettings& settings = HealthSettings());
     void setSettings(const HealthSettings& settings) { m_settings = settings; }
+    // Off: capture times are no camera clock (a simulator's own time), so
+    // their drift is shown but never a warning.
+    void setCheckClock(bool on) { m_checkClock = on; }
 
     // One datagram from sender ("ADDR:PORT"), whatever it holds.
     void addDatagram(const QString& sender, const char* data, int size, qint64 nowMs, double wallMs);
@@ -71,6 +74,7 @@ private:
     void prune(qint64 nowMs);
 
     HealthSettings m_settings;
+    bool m_checkClock = true;
     std::map<QString, Sender> m_senders;
     int m_cameraCount = 0;
     quint64 m_untrackedDatagrams = 0;

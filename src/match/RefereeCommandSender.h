@@ -119,9 +119,12 @@ public:
     // The last message built and its serialised size (for the caller's clock
     // handling and for reporting).
     const SSL_Referee& lastMessage() const { return m_last; }
-    // The sending socket's local port (0 before the first datagram), by which
-    // the field health tells this console's datagrams from another referee's.
+    // The sending socket's local port (0 before the first datagram).
     quint16 localPort() const;
+    // Was port the local port of a sending socket of this process (any
+    // sender, its socket made anew with each channel)? The field health
+    // tells this console's datagrams from another referee's by it.
+    static bool isOwnPort(quint16 port);
     // The time-to-live its multicast datagrams leave with, as the system
     // has it (0 before the first datagram).
     int multicastTtl() const;

@@ -179,12 +179,15 @@ TEST(FieldHealth, ClockDriftIsMeasured)
 {
     struct Case {
         double driftPerMin;
+        bool checkClock; // off: a simulator's own clock
         HealthState state;
     };
-    for (const Case& c : {Case{0, HealthState::Ok}, Case{60, HealthState::Ok}, Case{300, HealthState::Warning},
-                          Case{-300, HealthState::Warning}}) {
+    for (const Case& c :
+         {Case{0, true, HealthState::Ok}, Case{60, true, HealthState::Ok}, Case{300, true, HealthState::Warning},
+          Case{-300, true, HealthState::Warning}, Case{-300, false, HealthState::Ok}}) {
         SCOPED_TRACE(c.driftPerMin);
         VisionHealth v;
+        v.setCheckClock(c.checkClock);
         Camera cam{kVision, 0, 60};
         cam.delayMs = 50;
         cam.driftPerMin = c.driftPerMin;

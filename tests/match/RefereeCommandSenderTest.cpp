@@ -240,8 +240,8 @@ TEST_F(RefereeSender, DatagramsDecodeOnTheReceivingSide)
 
 // The console's multicast referee datagrams leave with the configured
 // time-to-live (2 by default, so a lab with a router still gets them), and
-// the sending socket's port is known, for the field health to tell them
-// from another referee's.
+// the ports of the sending sockets are known, for the field health to tell
+// them from another referee's.
 TEST_F(RefereeSender, MulticastLeavesWithTheConfiguredTimeToLive)
 {
     struct Case {
@@ -264,7 +264,12 @@ TEST_F(RefereeSender, MulticastLeavesWithTheConfiguredTimeToLive)
         ASSERT_TRUE(group.waitForReadyRead(3000));
         const QNetworkDatagram d = group.receiveDatagram();
         EXPECT_EQ(d.senderPort(), int(sender.localPort()));
+        EXPECT_TRUE(RefereeCommandSender::isOwnPort(sender.localPort()));
     }
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    EXPECT_FALSE(RefereeCommandSender::isOwnPort(stranger.localPort()));
+    EXPECT_FALSE(RefereeCommandSender::isOwnPort(0));
 }
 
 TEST_F(RefereeSender, UnusedSelectorSendsNothing)

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,6 +72,18 @@ void HealthStrip::showEvent(QShowEvent* event)
     if (m_watch) m_watch->start();
 }
 
+void HealthStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    elideSummary();
+}
+
+void HealthStrip::elideSummary()
+{
+    m_summary->setText(
+        m_summary->fontMetrics().elidedText(m_summaryText, Qt::ElideRight, qMax(40, m_summary->width())));
+}
+
 void HealthStrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) showDetails();
@@ -111,9 +124,12 @@ void HealthStrip::showReport(const HealthReport& report)
     QString text;
     if (items.isEmpty()) text = tr("waiting for the first look at the field");
     else if (m_state == HealthState::Ok) text = tr("ready: %n item(s) ok", nullptr, items.size());
-    else text = items.first().label + QStringLiteral(": ") + items.first().reason;
-    m_summary->setText(text);
-    m_summary->setToolTip(text);
+    else text = items.first().reason; // the label is in its mark's tip and the list
+    m_summaryText = text;
+    elideSummary();
+    m_summary->setToolTip(items.isEmpty() || m_state == HealthState::Ok
+                              ? text
+                              : items.first().label + QStringLiteral(": ") + items.first().reason);
     m_summary->setStyleSheet(
         QStringLiteral("color: %1;").arg(m_state == HealthState::Ok ? QStringLiteral("#9aa7b3") : colourOf(m_state)));
 

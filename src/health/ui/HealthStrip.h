@@ -37,9 +37,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void elideSummary();
+
     HealthWatch* m_watch;
     HealthReport m_report;
     HealthState m_state = HealthState::Ok;
@@ -47,6 +50,7 @@ private:
     QList<QToolButton*> m_marks;
     QLabel* m_more = nullptr;
     QLabel* m_summary = nullptr;
+    QString m_summaryText; // shown elided to the room there is
     QFrame* m_details = nullptr;
     QLabel* m_detailsText = nullptr;
 };
