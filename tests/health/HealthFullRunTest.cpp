@@ -129,7 +129,8 @@ TEST_F(HealthFullRun, SecondRefereeTurnsTheStripFailedUntilItStops)
     ASSERT_TRUE(other.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return strip->state() == HealthState::Failed; }, 8000)) << qPrintable(tips(strip));
     const QString failed = tips(strip);
-    EXPECT_TRUE(failed.contains("Another referee is sending on 224.5.23.1:10003 from 127.0.0.1:")) << qPrintable(failed);
+    EXPECT_TRUE(failed.contains("Another referee is sending on 224.5.23.1:10003 from 127.0.0.1:"))
+        << qPrintable(failed);
     EXPECT_TRUE(failed.contains("the robots will obey both")) << qPrintable(failed);
     EXPECT_EQ(strip->mark(0)->objectName(), QStringLiteral("healthMark_failed"));
     EXPECT_TRUE(strip->summary()->text().startsWith("Another referee is sending on 224.5.23.1:10003 from"))
@@ -138,8 +139,8 @@ TEST_F(HealthFullRun, SecondRefereeTurnsTheStripFailedUntilItStops)
     EXPECT_TRUE(strip->details()->isVisible());
     keepPicture(window.get(), "referee-failed.png");
     if (!qgetenv("PW_HEALTH_SCREENSHOTS").isEmpty())
-        strip->details()->grab().save(QDir(QString::fromLocal8Bit(qgetenv("PW_HEALTH_SCREENSHOTS")))
-                                          .filePath("referee-failed-details.png"));
+        strip->details()->grab().save(
+            QDir(QString::fromLocal8Bit(qgetenv("PW_HEALTH_SCREENSHOTS"))).filePath("referee-failed-details.png"));
     strip->details()->hide();
 
     // It stops: two seconds of silence later the strip is ok again.

@@ -27,8 +27,8 @@ void watchTransmitter(int colour)
     watch->setRadioProbe([colour] {
         RadioFigures f;
         const Config* cfg = Config::instance();
-        TeamTransmitter* t = TeamTransmitter::forTeam(cfg->teamConfig(colour), cfg->wirelessCommunication(),
-                                                      cfg->velocities());
+        TeamTransmitter* t =
+            TeamTransmitter::forTeam(cfg->teamConfig(colour), cfg->wirelessCommunication(), cfg->velocities());
         if (!t) return f;
         // Only a transmitter someone tried to open belongs to the report.
         f.used = t->isOpen() || t->opening() || !t->error().isEmpty();
