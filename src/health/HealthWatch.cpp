@@ -65,8 +65,7 @@ bool HealthWatch::isOwn(const QHostAddress& address, quint16 port) const
     // at the same time; another machine may.
     bool v4 = false;
     const quint32 ip = address.toIPv4Address(&v4);
-    static const QList<QHostAddress> local = QNetworkInterface::allAddresses();
-    for (const QHostAddress& a : local)
+    for (const QHostAddress& a : m_localAddresses)
         if (v4 ? a.toIPv4Address() == ip : a == address) return true;
     return false;
 }
@@ -86,6 +85,8 @@ void HealthWatch::follow()
     // The simulator's capture times are its own simulated clock, no camera's.
     m_health.vision().setCheckClock(!simulator);
 
+    // A card may get its address after the console started.
+    m_localAddresses = QNetworkInterface::allAddresses();
     const QString vision = QStringLiteral("%1:%2 %3").arg(visionHost).arg(visionPort).arg(iface);
     const QString referee = QStringLiteral("%1:%2 %3").arg(QLatin1String(kRefereeGroup)).arg(refereePort).arg(iface);
     QStringList errors;
@@ -94,21 +95,22 @@ void HealthWatch::follow()
         m_wantedVision = vision;
         m_health.vision().clear();
         if (!m_listener->listenVision(visionHost, visionPort, iface, &why)) {
-            PW_LOG_HERE(LOG_WARN, "Field health cannot listen to vision: %s\n", why.toUtf8().constData());
+            if (!m_listenError.contains(why))
+                PW_LOG_HERE(LOG_WARN, "Field health cannot listen to vision: %s\n", why.toUtf8().constData());
             errors << why;
+            m_wantedVision.clear(); // tried again at the next tick
         }
-    } else if (m_listener->visionGroup().isEmpty()) {
-        errors << m_listenError;
     }
     if (referee != m_wantedReferee) {
         m_wantedReferee = referee;
         m_health.referee().clear();
         if (!m_listener->listenReferee(QLatin1String(kRefereeGroup), refereePort, iface, &why)) {
-            PW_LOG_HERE(LOG_WARN, "Field health cannot listen to the referee group: %s\n", why.toUtf8().constData());
+            if (!m_listenError.contains(why))
+                PW_LOG_HERE(LOG_WARN, "Field health cannot listen to the referee group: %s\n",
+                            why.toUtf8().constData());
             errors << why;
+            m_wantedReferee.clear();
         }
-    } else if (m_listener->refereeGroup().isEmpty()) {
-        errors << m_listenError;
     }
     errors.removeAll(QString());
     m_listenError = errors.join(QStringLiteral("; "));

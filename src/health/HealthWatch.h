@@ -3,6 +3,8 @@
 #include "health/FieldHealth.h"
 #include "health/HealthReport.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -74,6 +76,7 @@ private:
     QString m_wantedReferee;
     bool m_match = false;
     std::function<bool(quint16)> m_ownPort;
+    QList<QHostAddress> m_localAddresses;
     std::function<QVector<ProgramStatus>()> m_programs;
     std::function<RadioFigures()> m_radio;
 };
