@@ -2713,4 +2713,32 @@ Start your simulator first, or set simulator.program in pitchwright_conf.json so
         <translation>单车控制</translation>
     </message>
 </context>
+<context>
+    <name>HealthStrip</name>
+    <message>
+        <source>FIELD</source>
+        <translation>场地</translation>
+    </message>
+    <message>
+        <source>waiting for the first look at the field</source>
+        <translation>正在检查场地</translation>
+    </message>
+    <message numerus="yes">
+        <source>ready: %n item(s) ok</source>
+        <translation>
+            <numerusform>就绪：%n 项正常</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing seen yet.</source>
+        <translation>尚未收到任何数据。</translation>
+    </message>
+</context>
+<context>
+    <name>SetupPageHealth</name>
+    <message>
+        <source>Start anyway?</source>
+        <translation>仍要开始吗？</translation>
+    </message>
+</context>
 </TS>

@@ -138,6 +138,7 @@ bool MatchSession::sendDecision(int selector, quint32* counter)
     ch.refereeHost = m_settings.referee->udpHost;
     ch.refereePort = m_settings.referee->udpPort;
     ch.multicastInterface = m_settings.vision->multicastInterface;
+    ch.multicastTtl = m_settings.referee->multicastTtl;
     m_sender.setChannel(ch);
     m_sender.setEnvironment(m_settings.run->match.envir);
     m_sender.setMsMode(m_state->data().msMode);

@@ -8,6 +8,9 @@
 #include <QVector>
 #include <atomic>
 #include <string>
+#include <algorithm>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -26,7 +29,28 @@ void fillTeam(SSL_Referee::TeamInfo* info, const RefereeTeamValues& values)
     info->set_goalkeeper(0);
 }
 
+// The ports of this process's sending sockets, the newest last; a socket
+// lives for one channel, so a few dozen cover every datagram still around.
+constexpr int kOwnPortsKept = 64;
+std::mutex g_ownPortsLock;
+std::deque<quint16> g_ownPorts;
+
+void rememberOwnPort(quint16 port)
+{
+    if (port == 0) return;
+    std::lock_guard<std::mutex> guard(g_ownPortsLock);
+    if (std::find(g_ownPorts.begin(), g_ownPorts.end(), port) != g_ownPorts.end()) return;
+    g_ownPorts.push_back(port);
+    while (int(g_ownPorts.size()) > kOwnPortsKept) g_ownPorts.pop_front();
+}
+
 } // namespace
+
+bool RefereeCommandSender::isOwnPort(quint16 port)
+{
+    std::lock_guard<std::mutex> guard(g_ownPortsLock);
+    return port != 0 && std::find(g_ownPorts.begin(), g_ownPorts.end(), port) != g_ownPorts.end();
+}
 
 RefereeCommandSender::RefereeCommandSender(const RefereeChannel& channel) : m_channel(channel) {}
 
@@ -180,6 +204,8 @@ bool RefereeCommandSender::writeDatagram(const std::string& bytes, const Referee
             // Bound first so the multicast card can be chosen before the first datagram.
             m_socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0);
             MulticastInterface::fromSetting(m_channel.multicastInterface).applyForSending(*m_socket);
+            m_socket->setSocketOption(QAbstractSocket::MulticastTtlOption, qBound(1, m_channel.multicastTtl, 255));
+            rememberOwnPort(m_socket->localPort());
         }
         written = m_socket->writeDatagram(bytes.data(), qint64(bytes.size()), to.host, to.port);
     }
@@ -194,6 +220,13 @@ bool RefereeCommandSender::writeDatagram(const std::string& bytes, const Referee
         m_lastBytes = sent;
     }
     return whole;
+}
+
+quint16 RefereeCommandSender::localPort() const { return m_socket ? m_socket->localPort() : 0; }
+
+int RefereeCommandSender::multicastTtl() const
+{
+    return m_socket ? m_socket->socketOption(QAbstractSocket::MulticastTtlOption).toInt() : 0;
 }
 
 void RefereeCommandSender::continueCountersAfter(quint32 counter)

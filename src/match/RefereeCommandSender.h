@@ -34,6 +34,7 @@ struct RefereeChannel {
     QString refereeHost = "127.0.0.1"; // referee_communication.udp_host (simulator)
     int refereePort = 10003;           // referee_communication.udp_port
     QString multicastInterface;        // vision_communication.multicast_interface
+    int multicastTtl = 2;              // referee_communication.multicast_ttl
 };
 
 struct RefereeDestination {
@@ -118,6 +119,15 @@ public:
     // The last message built and its serialised size (for the caller's clock
     // handling and for reporting).
     const SSL_Referee& lastMessage() const { return m_last; }
+    // The sending socket's local port (0 before the first datagram).
+    quint16 localPort() const;
+    // Was port the local port of a sending socket of this process (any
+    // sender, its socket made anew with each channel)? The field health
+    // tells this console's datagrams from another referee's by it.
+    static bool isOwnPort(quint16 port);
+    // The time-to-live its multicast datagrams leave with, as the system
+    // has it (0 before the first datagram).
+    int multicastTtl() const;
     int lastSize() const { return m_lastSize; }
 
     // A resumed match: the next decision carries counter + 1 (a counter that

@@ -135,6 +135,7 @@ bool TeamTransmitter::getRobotInfo(std::map<int, RobotInfo>& table)
     std::vector<RobotReport> reports;
     if (!m_serialPort->getRobotInfo(reports)) return false;
     for (const RobotReport& r : reports) table[r.id] = RobotInfo{r.id, r.a, r.b, r.c};
+    m_answersSeen += reports.size();
     return true;
 }
 
@@ -158,6 +159,7 @@ bool TeamTransmitter::sendRobotCommand(int id, int vx, int vy, int r, bool chip,
            "Send data to robot: id(%d), vx(%d), vy(%d), r(%d), chip(%s), suck(%s), kickpow(%d). result(%d).\n", id, vx,
            vy, r, chip ? "yes" : "no", suck ? "yes" : "no", kickPower, result);
     PW_LOG(LOG_DEBUG, "DEBUG", "Packet(%d):%s\n", RobotPacket::kLength, RobotPacket::toLogHex(packet).constData());
+    if (result > 0) ++m_packetsSent;
     return result > 0;
 }
 
@@ -166,5 +168,7 @@ bool TeamTransmitter::sendStatusQuery(int id)
     if (!isOpen()) return false;
     fillOptions();
     const QByteArray packet = RobotPacket::statusQuery(m_options.version, id, m_frequency);
-    return m_serialPort->write(packet) > 0;
+    const bool written = m_serialPort->write(packet) > 0;
+    if (written) ++m_packetsSent;
+    return written;
 }

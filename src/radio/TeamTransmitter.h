@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <map>
 
 class QThread;
@@ -77,6 +78,11 @@ public:
     // The status query a search sends to robot id.
     bool sendStatusQuery(int id);
 
+    // For the field health: packets the port took (commands and queries)
+    // and robot reports read since the transmitter was made.
+    quint64 packetsSent() const { return m_packetsSent; }
+    quint64 answersSeen() const { return m_answersSeen; }
+
 signals:
     // The end of beginOpen: ok, or the reason it failed.
     void openFinished(bool ok, const QString& error);
@@ -100,4 +106,6 @@ private:
     bool m_connected = false;
     int m_frequency = 0;
     QByteArray m_reply;
+    std::atomic<quint64> m_packetsSent{0};
+    std::atomic<quint64> m_answersSeen{0};
 };

@@ -66,6 +66,7 @@ public:
     const SimulatorSettings& simulator() const { return m_sections.simulator; }
     const UpdateSettings& updateSettings() const { return m_sections.update; }
     const InterfaceSettings& interfaceSettings() const { return m_sections.interfaceSettings; }
+    const HealthSettings& healthSettings() const { return m_sections.health; }
 
     // The interface languages an operator can choose, by code.
     static QStringList languages() { return InterfaceSettings::languages(); }

@@ -54,6 +54,7 @@ void readReferee(SettingsReader& r, const QJsonObject& root, ConfigSections& all
     v.udpHost2 = r.text(s, "udp_host2", v.udpHost2);
     v.udpPort2 = port(r, s, "udp_port2", v.udpPort2, 0); // 0: no second destination
     v.resendMs = static_cast<int>(r.integer(s, "resend_ms", v.resendMs, 0, kMaxResendMs));
+    v.multicastTtl = static_cast<int>(r.integer(s, "multicast_ttl", v.multicastTtl, 1, 255));
 }
 
 void readInfo(SettingsReader& r, const QJsonObject& root, ConfigSections& all)
@@ -203,12 +204,24 @@ void readInterface(SettingsReader& r, const QJsonObject& root, ConfigSections& a
     v.website = r.text(s, "website", v.website).trimmed();
 }
 
+void readHealth(SettingsReader& r, const QJsonObject& root, ConfigSections& all)
+{
+    HealthSettings& v = all.health;
+    const auto s = r.section(root, QStringLiteral("health"));
+    v.visionRatePercent = static_cast<int>(r.integer(s, "vision_rate_warning_percent", v.visionRatePercent, 1, 100));
+    v.visionGapMs = static_cast<int>(r.integer(s, "vision_gap_warning_ms", v.visionGapMs, 1, 60000));
+    v.cameraStoppedMs = static_cast<int>(r.integer(s, "camera_stopped_ms", v.cameraStoppedMs, 100, 60000));
+    v.visionExpectedFps = r.clamped(s, "vision_expected_fps", float(v.visionExpectedFps), 0, 1000);
+    v.visionDriftMsPerMin =
+        static_cast<int>(r.integer(s, "vision_drift_warning_ms_per_min", v.visionDriftMsPerMin, 1, 600000));
+}
+
 // In this order: the operator's list of ignored settings follows it.
 using SectionReader = void (*)(SettingsReader&, const QJsonObject&, ConfigSections&);
 const SectionReader kReaders[] = {
-    readVision,      readReferee, readInfo,       readReport,   readWireless,
-    readCompetition, readRoles,   readVelocities, readVoltages, readStrategies,
-    readMonitor,     readProgram, readSimulator,  readUpdate,   readInterface,
+    readVision,    readReferee,    readInfo,      readReport,     readWireless, readCompetition,
+    readRoles,     readVelocities, readVoltages,  readStrategies, readMonitor,  readProgram,
+    readSimulator, readUpdate,     readInterface, readHealth,
 };
 
 } // namespace

@@ -25,6 +25,9 @@ struct RefereeCommunication {
     QString udpHost2 = "127.0.0.1";
     int udpPort2 = 0;
     int resendMs = 100; // the last decision sent again this often during a match; 0 = once
+    // Hops the console's multicast referee datagrams live: 1 never crosses a
+    // router, so a lab whose field network sits behind one needs 2.
+    int multicastTtl = 2;
 };
 
 struct InfoCommunication {
@@ -110,6 +113,15 @@ struct UpdateSettings {
     int maxPackageMb = 1024;
 };
 
+// When the field health watch calls a camera or a referee a problem.
+struct HealthSettings {
+    int visionRatePercent = 80;    // a camera under this share of its usual rate is a warning
+    int visionGapMs = 80;          // a longer gap between two frames of a camera is a warning
+    int cameraStoppedMs = 1000;    // a camera silent this long has stopped (failed)
+    double visionExpectedFps = 0;  // the cameras' usual rate; 0: learnt from the cameras
+    int visionDriftMsPerMin = 100; // a capture delay changing faster than this is a warning
+};
+
 // The operator's choices about the console itself.
 struct InterfaceSettings {
     QString language = "zh"; // "zh" Chinese or "en" English, applied at start-up
@@ -136,6 +148,7 @@ struct ConfigSections {
     SimulatorSettings simulator;
     UpdateSettings update;
     InterfaceSettings interfaceSettings;
+    HealthSettings health;
 };
 
 // Reads every section of root over the values in sections (the defaults, for

@@ -668,3 +668,54 @@ TEST_F(ConfigLoad, WorkingFolderLoggerTemplate)
     EXPECT_EQ(log->maxSize(), 1048576);
     EXPECT_EQ(log->fileCount(), 5);
 }
+
+// The field health's thresholds and the referee's multicast time-to-live:
+// read when usable, the default kept (and listed) when not.
+TEST_F(ConfigLoad, HealthThresholdsAndMulticastTimeToLive)
+{
+    struct Case {
+        const char* json;
+        std::function<double(Config*)> held;
+        double expected;
+        const char* ignoredKey; // empty: nothing ignored
+    };
+    auto ttl = [](Config* c) { return double(c->refereeCommunication().multicastTtl); };
+    auto gap = [](Config* c) { return double(c->healthSettings().visionGapMs); };
+    auto rate = [](Config* c) { return double(c->healthSettings().visionRatePercent); };
+    const Case cases[] = {
+        {R"({"monitor": {}})", ttl, 2, ""},
+        {R"({"monitor": {}})", gap, 80, ""},
+        {R"({"monitor": {}})", rate, 80, ""},
+        {R"({"monitor": {}})", [](Config* c) { return double(c->healthSettings().cameraStoppedMs); }, 1000, ""},
+        {R"({"monitor": {}})", [](Config* c) { return c->healthSettings().visionExpectedFps; }, 0, ""},
+        {R"({"monitor": {}})", [](Config* c) { return double(c->healthSettings().visionDriftMsPerMin); }, 100, ""},
+        {R"({"referee_communication": {"multicast_ttl": 1}})", ttl, 1, ""},
+        {R"({"referee_communication": {"multicast_ttl": "5"}})", ttl, 5, ""},
+        {R"({"referee_communication": {"multicast_ttl": 0}})", ttl, 2, "referee_communication.multicast_ttl"},
+        {R"({"referee_communication": {"multicast_ttl": 300}})", ttl, 2, "referee_communication.multicast_ttl"},
+        {R"({"health": {"vision_gap_warning_ms": 120}})", gap, 120, ""},
+        {R"({"health": {"vision_gap_warning_ms": -3}})", gap, 80, "health.vision_gap_warning_ms"},
+        {R"({"health": {"vision_rate_warning_percent": 90}})", rate, 90, ""},
+        {R"({"health": {"vision_rate_warning_percent": 150}})", rate, 80, "health.vision_rate_warning_percent"},
+        {R"({"health": {"vision_expected_fps": 75}})", [](Config* c) { return c->healthSettings().visionExpectedFps; },
+         75, ""},
+        {R"({"health": {"camera_stopped_ms": 2500}})",
+         [](Config* c) { return double(c->healthSettings().cameraStoppedMs); }, 2500, ""},
+        {R"({"health": "loud"})", gap, 80, "health"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.json);
+        boxes.clear();
+        Config::resetInstanceForTests();
+        Config* c = load(k.json);
+        ASSERT_TRUE(c->loaded());
+        EXPECT_DOUBLE_EQ(k.held(c), k.expected);
+        const IgnoredSettings ignored = c->ignoredSettings();
+        if (*k.ignoredKey) {
+            ASSERT_EQ(ignored.size(), 1);
+            EXPECT_EQ(ignored[0].key, k.ignoredKey);
+        } else {
+            EXPECT_TRUE(ignored.isEmpty());
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "match/RefereeCommandSender.h"
 
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -235,6 +236,40 @@ TEST_F(RefereeSender, DatagramsDecodeOnTheReceivingSide)
     EXPECT_EQ(msg.command(), SSL_Referee::HALT);
     EXPECT_EQ(msg.stage(), SSL_Referee::POST_GAME);
     EXPECT_EQ(msg.command_counter(), 2u);
+}
+
+// The console's multicast referee datagrams leave with the configured
+// time-to-live (2 by default, so a lab with a router still gets them), and
+// the ports of the sending sockets are known, for the field health to tell
+// them from another referee's.
+TEST_F(RefereeSender, MulticastLeavesWithTheConfiguredTimeToLive)
+{
+    struct Case {
+        int configured; // 0: the default
+        int expected;
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 1}, Case{2, 2}, Case{5, 5}}) {
+        SCOPED_TRACE(c.configured);
+        QUdpSocket group;
+        ASSERT_TRUE(group.bind(QHostAddress("224.5.23.1"), 41405, QUdpSocket::ShareAddress));
+        ASSERT_TRUE(group.joinMulticastGroup(QHostAddress("224.5.23.1")));
+        RefereeChannel mc = channel(41405);
+        if (c.configured) mc.multicastTtl = c.configured;
+        RefereeCommandSender sender(mc);
+        sender.setEnvironment(2);
+        sender.setMsMode(true);
+        EXPECT_EQ(sender.localPort(), 0);
+        ASSERT_TRUE(sender.sendCommand(1, kYellow, kBlue));
+        EXPECT_EQ(sender.multicastTtl(), c.expected);
+        ASSERT_TRUE(group.waitForReadyRead(3000));
+        const QNetworkDatagram d = group.receiveDatagram();
+        EXPECT_EQ(d.senderPort(), int(sender.localPort()));
+        EXPECT_TRUE(RefereeCommandSender::isOwnPort(sender.localPort()));
+    }
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    EXPECT_FALSE(RefereeCommandSender::isOwnPort(stranger.localPort()));
+    EXPECT_FALSE(RefereeCommandSender::isOwnPort(0));
 }
 
 TEST_F(RefereeSender, UnusedSelectorSendsNothing)

@@ -237,3 +237,33 @@ TEST(TeamTransmitter, OpeningAnotherPortClosesTheFirst)
     EXPECT_FALSE(team.isOpen());
     EXPECT_FALSE(team.sendRobotCommand(5, 10, 0, 0, false, 0, false));
 }
+
+// The field health's transmitter figures: packets the port took and robot
+// reports read; a closed transmitter counts nothing.
+TEST(TeamTransmitter, CountsPacketsAndAnswersForTheFieldHealth)
+{
+    TeamTransmitter closed;
+    closed.setOptions(simOptions("/nonexistent/tty%1"));
+    closed.sendRobotCommand(1, 10, 0, 0, false, 0, false);
+    closed.sendStatusQuery(1);
+    EXPECT_EQ(closed.packetsSent(), 0u);
+    EXPECT_EQ(closed.answersSeen(), 0u);
+
+    QTemporaryDir dir;
+    RadioSimProcess sim(dir.path(), 1, {"--robots", "2:150:0,3:170:0"});
+    ASSERT_TRUE(sim.start());
+    TeamTransmitter team;
+    team.setOptions(simOptions(sim.devicePattern(), 2016));
+    ASSERT_TRUE(team.open(1, 3, 115200));
+    const quint64 afterOpen = team.packetsSent();
+    ASSERT_TRUE(team.startSearch());
+    pollRobots(team);
+    for (int k = 0; k < 5; ++k) team.sendRobotCommand(2, 10, 0, 0, false, 0, false);
+    EXPECT_EQ(team.packetsSent() - afterOpen, 27u);
+    ASSERT_TRUE(waitUntil([&] { return sim.received("query").size() == 22; }));
+    QThread::msleep(200);
+    std::map<int, TeamTransmitter::RobotInfo> table;
+    ASSERT_TRUE(team.getRobotInfo(table));
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_GE(team.answersSeen(), 2u);
+}

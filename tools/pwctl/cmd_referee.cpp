@@ -133,6 +133,7 @@ int runReferee(const QStringList& argsIn)
     channel.refereeHost = config->refereeCommunication().udpHost;
     channel.refereePort = config->refereeCommunication().udpPort;
     channel.multicastInterface = config->visionCommunication().multicastInterface;
+    channel.multicastTtl = config->refereeCommunication().multicastTtl;
     qInstallMessageHandler(dropDebugOutput);
     RefereeCommandSender sender(channel);
     const bool real = hasEnvironment ? envir == "real" : config->environment() == REAL;

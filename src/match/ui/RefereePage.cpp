@@ -5,6 +5,7 @@
 #include "match/MatchClock.h"
 #include "match/TrainingRun.h"
 #include "match/ui/RefereeCommandButtons.h"
+#include "match/ui/RefereePageHealth.h"
 #include "monitor/MonitorLink.h"
 #include "monitor/ui/MonitorView.h"
 #include "monitor/ui/VisionMonitor.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +105,7 @@ RefereePage::RefereePage(QWidget* parent, RefereePageHooks hooks, Client* client
 
     // Every SSL-Vision packet and every decision sent also goes into the
     // official log while one is being recorded.
+    m_healthStrip = RefereePageHealth::attach(this, qobject_cast<QGridLayout*>(m_ui.stateGB->layout()), m_link);
     m_client->setDatagramTap([this](const char* bytes, int size) { m_recording.officialLog().addVision(bytes, size); });
     sender().setSentHook([this](const QByteArray& datagram) { m_recording.officialLog().addReferee(datagram); });
 
@@ -447,6 +450,7 @@ void RefereePage::startWatching()
             m_simulatorTimer->start();
         }
     }
+    RefereePageHealth::matchStarted(m_client, simu, cfg->engineRunning());
     m_ui.dataTB->setEnabled(cfg->engineRunning());
     m_ui.recTB->show();
     m_ui.playbackBtn->hide();
@@ -483,6 +487,7 @@ void RefereePage::watchSimulator()
 void RefereePage::stopCompetition()
 {
     Config* cfg = Config::instance();
+    RefereePageHealth::matchStopped();
     m_client->doVisionDisconnect();
     m_simulatorTimer->stop();
     m_ui.simulatorStateLB->hide();

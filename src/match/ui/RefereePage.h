@@ -20,6 +20,7 @@
 
 struct VisionMessage;
 class Client;
+class HealthStrip;
 class MatchClock;
 class QTimer;
 class ReplaySenderThread;
@@ -73,6 +74,7 @@ public:
     bool monitorActive() const { return m_link->live(); }
     bool strategyDataOn() const { return m_link->strategyData(); }
     VisionMonitor* monitor() const { return m_monitor; }
+    HealthStrip* healthStrip() const { return m_healthStrip; }
     MonitorLink* link() const { return m_link; }
     const VisionRecorder& recorder() const { return m_recording.vision(); }
     // The official game log written beside the .vdata while REC runs.
@@ -132,4 +134,5 @@ private:
     bool m_recordingFailed = false;
     QTimer* m_simulatorTimer = nullptr; // watches the simulator during a simulator match
     std::unique_ptr<SimulatorWatch> m_simulatorWatch;
+    HealthStrip* m_healthStrip = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "setup/ui/ScriptConfigWidget.h"
 #include "setup/ui/SelectModeWidget.h"
 #include "setup/ui/SelectNumberWidget.h"
+#include "health/ui/HealthStrip.h"
+#include "setup/ui/SetupPageHealth.h"
 #include "setup/ui/SummaryDialogs.h"
 #include "setup/ui/TeamConfigWidget.h"
 #include "scripts/ui/SingleGameScriptWidget.h"
@@ -62,6 +64,8 @@ CompetitionSettingsPage::CompetitionSettingsPage(QWidget* parent, MatchStart::Ho
 
     buildTitleBar();
     buildBottomBar();
+    m_healthStrip = SetupPageHealth::attach(this);
+    m_healthStrip->setGeometry(24, 486, 780, 22);
 
     connect(m_stack, &QStackedWidget::currentChanged, this, &CompetitionSettingsPage::onSubChanged);
     connect(m_prevBtn, &QPushButton::clicked, this, &CompetitionSettingsPage::onPrevBtnPressed);
@@ -256,6 +260,7 @@ void CompetitionSettingsPage::onNextBtnPressed()
     const int i = currentStep();
     if (!step(i)->checkPage()) return;
     if (i >= lastStep()) {
+        if (!SetupPageHealth::confirmStart(window())) return;
         openSummary();
         return;
     }
@@ -291,6 +296,10 @@ void CompetitionSettingsPage::onSubChanged(int index)
     m_indicators[ModeIndicator]->setVisible(index != ModeStep);
     m_indicators[EnvironmentIndicator]->setVisible(index >= TeamStep);
 
+    m_healthStrip->setVisible(index == lastStep());
+    // The real field's one team: blue when only blue plays.
+    const int colour = Config::instance()->matchSetup().teams == 2 ? 1 : 0;
+    SetupPageHealth::watchTransmitter(m_envir == REAL && index == ConnectStep ? colour : -1);
     if (index == lastStep()) {
         m_nextBtn->setText(m_modeType == GAME ? tr("START \n GAME") : tr("START \n TRAIN"));
         m_nextBtn->setFont(QFont(QStringLiteral("Microsoft YaHei"), 12));

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class ConnectConfigWidget;
+class HealthStrip;
 class EnvironmentChoiceWidget;
 class QLabel;
 class QPushButton;
@@ -52,6 +53,7 @@ public:
     QPushButton* prevButton() const { return m_prevBtn; }
     QPushButton* nextButton() const { return m_nextBtn; }
     QLabel* startStatusLabel() const { return m_startStatusLB; }
+    HealthStrip* healthStrip() const { return m_healthStrip; }
     const QList<QLabel*>& titleLabels() const { return m_titles; }
     const QList<QLabel*>& arrowLabels() const { return m_arrows; }
     QWidget* indicator(int which) const { return m_indicators.value(which); }
@@ -108,6 +110,7 @@ private:
     QPushButton* m_prevBtn = nullptr;
     QPushButton* m_nextBtn = nullptr;
     QLabel* m_startStatusLB = nullptr;
+    HealthStrip* m_healthStrip = nullptr;
     QPointer<ConfigSummaryDialog> m_summary;
     MatchStart* m_start = nullptr;
 };
