@@ -50,9 +50,9 @@ protected:
         cfg->setEngineRunning(true);
         // A division B field, so what is shown lies inside the drawn field.
         FieldGeometry* fields = cfg->fieldGeometry();
-        ASSERT_GT(fields->fieldTypeCount(), FieldGeometry::currentFieldType());
-        fields->fieldTypeRef(FieldGeometry::currentFieldType()).validLength = 9000;
-        fields->fieldTypeRef(FieldGeometry::currentFieldType()).validWidth = 6000;
+        ASSERT_GT(fields->fieldTypeCount(), fields->currentFieldType());
+        fields->fieldTypeRef(fields->currentFieldType()).validLength = 9000;
+        fields->fieldTypeRef(fields->currentFieldType()).validWidth = 6000;
         // The simulator's control port takes the page's commands.
         ASSERT_TRUE(control.bind(QHostAddress(QHostAddress::LocalHost), 10300));
         ASSERT_TRUE(cameras.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
@@ -110,7 +110,6 @@ protected:
         h.message = [](const QString&) {};
         h.chooseRecording = [this] { return recordingToPlay; };
         h.closeProgram = [](const QString&) {};
-        h.wait = [](int) {};
         client.reset(new Client);
         page.reset(new ::RefereePage(nullptr, h, client.get(), &clock));
         page->resize(1280, 860);
