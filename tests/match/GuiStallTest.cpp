@@ -18,12 +18,19 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
 namespace {
 
+// Under the sanitizers every slot runs a few times slower; a sleep or a wait
+// for a process (hundreds of milliseconds and more) still shows far above.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kLongestStallMs = 300;
+#else
 constexpr qint64 kLongestStallMs = 100;
+#endif
 
 class GuiStall : public SetupFixture
 {
@@ -104,6 +111,8 @@ TEST_F(GuiStall, StartMatchBoardCommandAndScriptCheckNeverStallTheWindow)
 
     for (const char* phase : {"START", "entering the match", "board command", "script check"}) {
         EXPECT_GE(watch.longestMs(phase), 0) << phase;
+        std::cout << "longest stall during " << phase << ": " << watch.longestMs(phase) << " ms ("
+                  << watch.longestWallMs(phase) << " ms with the waits for a core)\n";
         EXPECT_LE(watch.longestMs(phase), kLongestStallMs)
             << phase << " (" << watch.longestWallMs(phase) << " ms with the waits for a core)";
     }
