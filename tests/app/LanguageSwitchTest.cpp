@@ -31,6 +31,7 @@ const Text kTexts[] = {
     {"exitPB", "RefereePage", "Exit"},
     {"searchRobotBtn", "SingleControlPage", "SEARCH ROBOT"},
     {"controlPanelGB", "SingleControlPage", "CONTROL PANEL"},
+    {"healthTitle", "HealthStrip", "FIELD"},
 };
 
 QString shown(const MainWindow& window, const char* objectName)

@@ -3,6 +3,7 @@
 #include "health/HealthWatch.h"
 
 #include <QFrame>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,10 +35,10 @@ HealthStrip::HealthStrip(HealthWatch* watch, QWidget* parent) : QWidget(parent),
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* title = new QLabel(tr("FIELD"), this);
-    title->setObjectName(QStringLiteral("healthTitle"));
-    title->setStyleSheet(QStringLiteral("color: #5eb0e9; font-weight: bold;"));
-    layout->addWidget(title);
+    m_title = new QLabel(tr("FIELD"), this);
+    m_title->setObjectName(QStringLiteral("healthTitle"));
+    m_title->setStyleSheet(QStringLiteral("color: #5eb0e9; font-weight: bold;"));
+    layout->addWidget(m_title);
     m_marksLayout = new QHBoxLayout;
     m_marksLayout->setSpacing(3);
     layout->addLayout(m_marksLayout);
@@ -139,6 +140,17 @@ void HealthStrip::showReport(const HealthReport& report)
                     .arg(colourOf(i.state), html(i.label), QLatin1String(healthStateName(i.state)), html(i.reason));
     m_detailsText->setText(list.isEmpty() ? tr("Nothing seen yet.") : list);
     if (m_details->isVisible()) m_details->adjustSize();
+}
+
+// A language switch: the strip's own words again (the items' reasons come
+// with the next report).
+void HealthStrip::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_title->setText(tr("FIELD"));
+        showReport(m_report);
+    }
+    QWidget::changeEvent(event);
 }
 
 void HealthStrip::showDetails()

@@ -39,11 +39,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void elideSummary();
 
     HealthWatch* m_watch;
+    QLabel* m_title = nullptr;
     HealthReport m_report;
     HealthState m_state = HealthState::Ok;
     QHBoxLayout* m_marksLayout = nullptr;
