@@ -192,7 +192,8 @@ TEST(FieldHealth, ClockDriftIsMeasured)
         cam.delayMs = 50;
         cam.driftPerMin = c.driftPerMin;
         feed(v, {cam}, 0, 10000);
-        const VisionRow* r = rowOf(v.rows(10000), kVision, 0);
+        const QVector<VisionRow> rows = v.rows(10000);
+        const VisionRow* r = rowOf(rows, kVision, 0);
         ASSERT_NE(r, nullptr);
         EXPECT_NEAR(r->driftMsPerMin, c.driftPerMin, 2);
         EXPECT_EQ(r->state, c.state) << r->reason.toStdString();

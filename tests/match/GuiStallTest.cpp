@@ -26,7 +26,12 @@ namespace {
 
 // Under the sanitizers every slot runs a few times slower; a sleep or a wait
 // for a process (hundreds of milliseconds and more) still shows far above.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PW_STALL_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PW_STALL_UNDER_ASAN)
 constexpr qint64 kLongestStallMs = 300;
 #else
 constexpr qint64 kLongestStallMs = 100;
