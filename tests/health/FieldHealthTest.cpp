@@ -49,7 +49,7 @@ const VisionRow* rowOf(const QVector<VisionRow>& rows, const QString& sender, in
     return nullptr;
 }
 
-const QString kVision = QStringLiteral("10.0.0.5:10002");
+const QString kVision = QStringLiteral("127.0.0.5:10002");
 
 } // namespace
 
@@ -100,12 +100,12 @@ TEST(FieldHealth, GarbageIsCountedPerSenderAndChangesNothingElse)
                                QByteArray("hello vision")};
     for (int k = 0; k < 40; ++k) {
         const QByteArray& j = junk[k % 4];
-        dirty.addDatagram(QStringLiteral("10.0.0.99:4000"), j.constData(), j.size(), 4000 + k, kWallBase + 4000 + k);
+        dirty.addDatagram(QStringLiteral("127.0.0.99:4000"), j.constData(), j.size(), 4000 + k, kWallBase + 4000 + k);
     }
     const QVector<VisionRow> a = clean.rows(5000);
     const QVector<VisionRow> b = dirty.rows(5000);
     ASSERT_EQ(b.size(), a.size() + 1);
-    const VisionRow* garbage = rowOf(b, QStringLiteral("10.0.0.99:4000"), -1);
+    const VisionRow* garbage = rowOf(b, QStringLiteral("127.0.0.99:4000"), -1);
     ASSERT_NE(garbage, nullptr);
     EXPECT_EQ(garbage->undecodable, 40u);
     EXPECT_EQ(garbage->state, HealthState::Warning);
@@ -132,7 +132,7 @@ TEST(FieldHealth, AbsurdIdsAndTimesAreWarningsThatLeaveTheRatesAlone)
         v.addDatagram(kVision, badId.data(), int(badId.size()), t, kWallBase + t);
         const double captures[] = {-5, 0, std::nan(""), 1e300, 3.0};
         const std::string badTime = cameraDatagram(1, captures[k % 5]);
-        v.addDatagram(QStringLiteral("10.0.0.6:10002"), badTime.data(), int(badTime.size()), t, kWallBase + t);
+        v.addDatagram(QStringLiteral("127.0.0.6:10002"), badTime.data(), int(badTime.size()), t, kWallBase + t);
     }
     const QVector<VisionRow> rows = v.rows(5000);
     const VisionRow* sender = rowOf(rows, kVision, -1);
@@ -146,7 +146,7 @@ TEST(FieldHealth, AbsurdIdsAndTimesAreWarningsThatLeaveTheRatesAlone)
         EXPECT_EQ(r->state, HealthState::Ok) << r->reason.toStdString();
         EXPECT_NEAR(r->fps, 60, 1);
     }
-    const VisionRow* odd = rowOf(rows, QStringLiteral("10.0.0.6:10002"), 1);
+    const VisionRow* odd = rowOf(rows, QStringLiteral("127.0.0.6:10002"), 1);
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->state, HealthState::Warning);
     EXPECT_TRUE(odd->reason.contains(QLatin1String("absurd capture times in 300 frames"))) << odd->reason.toStdString();
@@ -222,8 +222,8 @@ TEST(FieldHealth, SecondRefereeFailsWithItsAddress)
 {
     const std::string stop = refereeDatagram(SSL_Referee::STOP);
     const QHostAddress own(QStringLiteral("127.0.0.1"));
-    const QHostAddress other(QStringLiteral("10.0.0.7"));
-    const QHostAddress third(QStringLiteral("10.0.0.8"));
+    const QHostAddress other(QStringLiteral("127.0.0.7"));
+    const QHostAddress third(QStringLiteral("127.0.0.8"));
     struct Case {
         const char* name;
         bool console;
@@ -239,7 +239,7 @@ TEST(FieldHealth, SecondRefereeFailsWithItsAddress)
          {{own, 40000}, {other, 51000}},
          1,
          HealthState::Failed,
-         "Another referee is sending on 224.5.23.1:10003 from 10.0.0.7:51000"},
+         "Another referee is sending on 224.5.23.1:10003 from 127.0.0.7:51000"},
         {"doctor, one referee", false, {{other, 51000}}, 1, HealthState::Ok, "sending STOP, 9.5 a second"},
         {"doctor, two referees",
          false,
@@ -280,7 +280,7 @@ TEST(FieldHealth, GarbageOnTheRefereePortIsAWarningNotAReferee)
     h.referee().setConsoleSends(true);
     const QByteArray junk("\x08\x01garbage", 9);
     for (int k = 0; k < 5; ++k)
-        h.referee().addDatagram(QHostAddress("10.0.0.9"), 9000, junk.constData(), junk.size(), k);
+        h.referee().addDatagram(QHostAddress("127.0.0.9"), 9000, junk.constData(), junk.size(), k);
     const HealthReport r = h.report(100);
     ASSERT_EQ(r.referee.size(), 1);
     EXPECT_EQ(r.referee[0].undecodable, 5u);
@@ -359,7 +359,7 @@ TEST(FieldHealth, JsonReport)
     feed(h.vision(), {{kVision, 2, 30}, {kVision, 1, 60}, {kVision, 0, 60}}, 0, 4000);
     const std::string halt = refereeDatagram(SSL_Referee::HALT);
     for (qint64 t = 2000; t < 4000; t += 100)
-        h.referee().addDatagram(QHostAddress("10.0.0.7"), 51000, halt.data(), int(halt.size()), t);
+        h.referee().addDatagram(QHostAddress("127.0.0.7"), 51000, halt.data(), int(halt.size()), t);
     const QJsonObject o = h.report(4000).toJson();
     const QJsonArray vision = o.value("vision").toArray();
     ASSERT_EQ(vision.size(), 3);
@@ -372,7 +372,7 @@ TEST(FieldHealth, JsonReport)
     EXPECT_FALSE(slow.value("reason").toString().isEmpty());
     const QJsonArray referee = o.value("referee").toArray();
     ASSERT_EQ(referee.size(), 1);
-    EXPECT_EQ(referee.at(0).toObject().value("sender").toString(), QStringLiteral("10.0.0.7:51000"));
+    EXPECT_EQ(referee.at(0).toObject().value("sender").toString(), QStringLiteral("127.0.0.7:51000"));
     EXPECT_EQ(referee.at(0).toObject().value("last_command").toString(), QStringLiteral("HALT"));
     EXPECT_NEAR(referee.at(0).toObject().value("per_second").toDouble(), 10, 0.6);
     EXPECT_EQ(o.value("warnings").toArray().size(), 1);
