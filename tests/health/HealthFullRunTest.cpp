@@ -8,8 +8,7 @@
 #include "match/ui/RefereePage.h"
 #include "setup/ui/CompetitionSettingsPage.h"
 
-#include "OwnProgramsPages.h"
-#include "SetupFixture.h"
+#include "OwnProgramsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,12 +50,11 @@ void keepPicture(QWidget* window, const char* name)
     if (!folder.isEmpty()) window->grab().save(QDir(folder).filePath(QLatin1String(name)));
 }
 
-class HealthFullRun : public SetupFixture
+class HealthFullRun : public OwnProgramsWindow
 {
 protected:
-    void SetUp() override
+    void beforeWindow() override
     {
-        SetupFixture::SetUp();
         // This machine is shared with other builds: a camera gap there is
         // the test's load, not the field's. The referee is what is tested.
         QFile f(dir.filePath("pitchwright_conf.json"));
@@ -66,23 +64,7 @@ protected:
         conf["health"] = QJsonObject{{"vision_gap_warning_ms", 2000}, {"vision_rate_warning_percent", 20}};
         dir.write("pitchwright_conf.json", QJsonDocument(conf).toJson());
         Config::resetInstanceForTests();
-
-        auto f2 = std::make_unique<OwnProgramsPages>();
-        pages = f2.get();
-        window = std::make_unique<MainWindow>(std::move(f2));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override
-    {
-        if (pages)
-            for (qint64 pid : pages->launched()) ::kill(pid_t(pid), SIGKILL);
-        window.reset();
-        SetupFixture::TearDown();
-    }
-
-    OwnProgramsPages* pages = nullptr;
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace

@@ -8,9 +8,8 @@
 #include "scripts/ScriptCheckProcess.h"
 
 #include "EventLoopWatchdog.h"
-#include "OwnProgramsPages.h"
+#include "OwnProgramsWindow.h"
 #include "RadioSimProcess.h"
-#include "SetupFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,28 +36,8 @@ constexpr qint64 kLongestStallMs = 300;
 constexpr qint64 kLongestStallMs = 100;
 #endif
 
-class GuiStall : public SetupFixture
+class GuiStall : public OwnProgramsWindow
 {
-protected:
-    void SetUp() override
-    {
-        SetupFixture::SetUp();
-        auto f = std::make_unique<OwnProgramsPages>();
-        pages = f.get();
-        window = std::make_unique<MainWindow>(std::move(f));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override
-    {
-        if (pages)
-            for (qint64 pid : pages->launched()) ::kill(pid_t(pid), SIGKILL); // should a check have failed
-        window.reset();
-        SetupFixture::TearDown();
-    }
-
-    OwnProgramsPages* pages = nullptr;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(GuiStall, StartMatchBoardCommandAndScriptCheckNeverStallTheWindow)

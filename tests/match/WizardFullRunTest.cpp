@@ -16,8 +16,7 @@
 #include "scripts/ScriptCatalogue.h"
 
 #include "FieldWatcher.h"
-#include "OwnProgramsPages.h"
-#include "SetupFixture.h"
+#include "OwnProgramsWindow.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -40,27 +39,9 @@ bool monitorShowsRobots(VisionMonitor* m, int team)
     return false;
 }
 
-class WizardFullRun : public SetupFixture
+class WizardFullRun : public OwnProgramsWindow
 {
 protected:
-    void SetUp() override
-    {
-        SetupFixture::SetUp();
-        auto f = std::make_unique<OwnProgramsPages>();
-        pages = f.get();
-        window = std::make_unique<MainWindow>(std::move(f));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override
-    {
-        if (pages)
-            for (qint64 pid : pages->launched()) ::kill(pid_t(pid), SIGKILL); // should a check have failed
-        for (qint64 pid : orphans) ::kill(pid_t(pid), SIGKILL);
-        window.reset();
-        SetupFixture::TearDown();
-    }
-
     // Runs the plan through START and checks what the window then shows.
     void runMatch(const WizardDriver::Plan& plan, int engines)
     {
@@ -109,10 +90,6 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << name;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-
-    OwnProgramsPages* pages = nullptr;
-    std::unique_ptr<MainWindow> window;
-    QList<qint64> orphans; // programs of a console that "died"
 };
 
 TEST_F(WizardFullRun, GameWithBothTeamsInTheSimulator)
